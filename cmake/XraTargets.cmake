@@ -1,0 +1,29 @@
+# Helpers that turn a folder of sources into a static library or a test program.
+
+function(xra_add_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  if(NOT _srcs)
+    set(_srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# One test program per folder under tests/, each test case registered with ctest.
+function(xra_add_tests folder)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  set(_exe test_${folder})
+  add_executable(${_exe} ${_srcs})
+  target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+  gtest_discover_tests(${_exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XRA_TIMEOUT_SCALE=0.05"
+               TIMEOUT 120)
+endfunction()
