@@ -3,6 +3,7 @@
 function(xra_add_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  list(FILTER _srcs EXCLUDE REGEX "TestMain\\.cpp$")
   if(NOT _srcs)
     set(_srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -20,7 +21,14 @@ function(xra_add_tests folder)
   endif()
   set(_exe test_${folder})
   add_executable(${_exe} ${_srcs})
-  target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Folders whose tests need Qt get the support library's main (one QApplication); the rest
+  # use GoogleTest's own.
+  if("xra_testsupport" IN_LIST ARGN)
+    target_sources(${_exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
