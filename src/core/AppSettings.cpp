@@ -1,0 +1,75 @@
+// Program settings an installation may change: named text values with built-in defaults.
+#include "core/AppSettings.h"
+
+#include <array>
+#include <cstdlib>
+#include <map>
+
+namespace AppSettings {
+namespace {
+
+struct KnownKey {
+    std::string_view key;
+    const char* environment;
+    const char* defaultValue;
+};
+
+// Six printable characters each; a device never read from an amplifier carries these.
+constexpr std::array<KnownKey, 2> Known{{
+    {DefaultAdminPassword, "XRA_DEFAULT_ADMIN_PASSWORD", "000000"},
+    {DefaultUserPassword, "XRA_DEFAULT_USER_PASSWORD", "111111"},
+}};
+
+const KnownKey* Find(std::string_view key)
+{
+    for (const auto& k : Known)
+        if (k.key == key)
+            return &k;
+    return nullptr;
+}
+
+std::map<std::string, std::string, std::less<>>& Values()
+{
+    static std::map<std::string, std::string, std::less<>> values;
+    return values;
+}
+
+} // namespace
+
+std::string EnvironmentName(std::string_view key)
+{
+    const KnownKey* k = Find(key);
+    return k ? k->environment : "";
+}
+
+std::string DefaultValue(std::string_view key)
+{
+    const KnownKey* k = Find(key);
+    return k ? k->defaultValue : "";
+}
+
+std::string Get(std::string_view key)
+{
+    const auto& values = Values();
+    if (auto it = values.find(key); it != values.end())
+        return it->second;
+    const KnownKey* k = Find(key);
+    if (!k)
+        return "";
+    if (const char* env = std::getenv(k->environment))
+        return env;
+    return k->defaultValue;
+}
+
+void Set(std::string_view key, std::string value) { Values()[std::string(key)] = std::move(value); }
+
+void Unset(std::string_view key)
+{
+    auto& values = Values();
+    if (auto it = values.find(key); it != values.end())
+        values.erase(it);
+}
+
+void Reset() { Values().clear(); }
+
+} // namespace AppSettings

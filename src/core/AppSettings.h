@@ -1,0 +1,26 @@
+// Program settings an installation may change: named text values with built-in defaults.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace AppSettings {
+
+// Known keys. Each can be overridden by its environment variable or by Set().
+inline constexpr std::string_view DefaultAdminPassword = "DefaultAdminPassword";
+inline constexpr std::string_view DefaultUserPassword = "DefaultUserPassword";
+
+// Environment variable that overrides a known key ("" for an unknown key).
+std::string EnvironmentName(std::string_view key);
+// Built-in default of a known key ("" for an unknown key).
+std::string DefaultValue(std::string_view key);
+
+// The value of a key: a value Set() by the program, else its environment variable when that
+// is set, else the built-in default.
+std::string Get(std::string_view key);
+void Set(std::string_view key, std::string value);
+void Unset(std::string_view key);
+// Forgets every value Set() by the program (tests call it between cases).
+void Reset();
+
+} // namespace AppSettings

@@ -1,0 +1,306 @@
+// The host-only record of each device slot, its file form, the factory image and new-device defaults.
+#include "core/DeviceRecord.h"
+
+#include "core/DefaultSettings.h"
+#include "core/ModelTables.h"
+#include "core/Views.h"
+
+#include <stdexcept>
+
+namespace ModVar {
+namespace {
+
+void PutInt16(std::vector<std::uint8_t>& out, std::int16_t v)
+{
+    const auto u = static_cast<std::uint16_t>(v);
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+}
+
+void PutInt32(std::vector<std::uint8_t>& out, std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(u >> (8 * i) & 0xFF));
+}
+
+void PutString(std::vector<std::uint8_t>& out, const std::string& s)
+{
+    const std::size_t n = std::min<std::size_t>(s.size(), 32767);
+    PutInt16(out, static_cast<std::int16_t>(n));
+    out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+template <std::size_t N>
+void PutInts(std::vector<std::uint8_t>& out, const std::array<std::int16_t, N>& a)
+{
+    for (auto v : a)
+        PutInt16(out, v);
+}
+
+// Bounds-checked reader over a block; any short read marks it failed and reads zeros after.
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> data, std::size_t pos) : data_(data), pos_(pos) {}
+
+    bool ok() const { return ok_; }
+    std::size_t pos() const { return pos_; }
+
+    std::int16_t int16()
+    {
+        if (!take(2))
+            return 0;
+        return static_cast<std::int16_t>(data_[pos_ - 2] | data_[pos_ - 1] << 8);
+    }
+    std::int32_t int32()
+    {
+        if (!take(4))
+            return 0;
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<std::uint32_t>(data_[pos_ - 4 + static_cast<std::size_t>(i)]) << (8 * i);
+        return static_cast<std::int32_t>(u);
+    }
+    std::string string()
+    {
+        const std::int16_t n = int16();
+        if (n < 0)
+            ok_ = false;
+        if (!ok_ || !take(static_cast<std::size_t>(n)))
+            return {};
+        return std::string(data_.begin() + static_cast<std::ptrdiff_t>(pos_ - static_cast<std::size_t>(n)),
+                           data_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    }
+    template <std::size_t N>
+    void ints(std::array<std::int16_t, N>& a)
+    {
+        for (auto& v : a)
+            v = int16();
+    }
+
+private:
+    bool take(std::size_t n)
+    {
+        if (!ok_ || data_.size() < pos_ || data_.size() - pos_ < n) {
+            ok_ = false;
+            return false;
+        }
+        pos_ += n;
+        return true;
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t pos_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+void AppendDeviceRecord(const DeviceRecord& r, std::vector<std::uint8_t>& out)
+{
+    PutInts(out, r.LinkStates);
+    PutInts(out, r.PlotCursors);
+    PutInt16(out, r.Reserved1);
+    PutInt16(out, r.AdminSession);
+    PutInts(out, r.Reserved2);
+    PutInts(out, r.ThresholdUnits);
+    PutInts(out, r.Reserved3);
+    PutInt16(out, r.DelayUnit);
+    for (const auto& s : r.ProgramNames)
+        PutString(out, s);
+    PutInts(out, r.ProgramFlags);
+    for (const auto& s : r.FirNames)
+        PutString(out, s);
+    for (const auto& s : r.ChannelNames)
+        PutString(out, s);
+    for (auto v : r.FirTable)
+        PutInt32(out, v);
+}
+
+std::vector<std::uint8_t> SerializeDeviceRecord(const DeviceRecord& record)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(DeviceRecordFixedBytes + 82 * 16);
+    AppendDeviceRecord(record, out);
+    return out;
+}
+
+std::optional<DeviceRecord> ReadDeviceRecord(std::span<const std::uint8_t> data, std::size_t& pos)
+{
+    Reader in(data, pos);
+    DeviceRecord r;
+    in.ints(r.LinkStates);
+    in.ints(r.PlotCursors);
+    r.Reserved1 = in.int16();
+    r.AdminSession = in.int16();
+    in.ints(r.Reserved2);
+    in.ints(r.ThresholdUnits);
+    in.ints(r.Reserved3);
+    r.DelayUnit = in.int16();
+    for (auto& s : r.ProgramNames)
+        s = in.string();
+    in.ints(r.ProgramFlags);
+    for (auto& s : r.FirNames)
+        s = in.string();
+    for (auto& s : r.ChannelNames)
+        s = in.string();
+    for (auto& v : r.FirTable)
+        v = in.int32();
+    if (!in.ok())
+        return std::nullopt;
+    pos = in.pos();
+    return r;
+}
+
+void DeviceRecordTable::reset()
+{
+    for (auto& r : device)
+        r = DeviceRecord{};
+}
+
+DeviceRecordTable& deviceRecordTable()
+{
+    static DeviceRecordTable table;
+    return table;
+}
+
+DeviceRecord& RecordOf(int device)
+{
+    if (device < 0 || device >= DeviceSlotCount)
+        throw std::out_of_range("device slot");
+    return deviceRecordTable().device[static_cast<std::size_t>(device)];
+}
+
+DeviceImage BuildFactoryImage()
+{
+    namespace O = ImageOffset;
+    DeviceImage im;
+    SetProgramName(im, "FACTORY PRESET");
+
+    const std::array<int, 12> inputPeqHz{250, 25, 50, 100, 200, 400, 800, 1600, 3200, 6400, 12800, 4000};
+    const std::array<int, 8> outputPeqHz{250, 100, 200, 400, 800, 1600, 3200, 4000};
+    const std::array<std::uint8_t, 6> inputCompressor{165, 12, 128, 30, 0, 0};
+    const std::array<std::uint8_t, 6> outputCompressor{170, 12, 128, 30, 0, 0};
+
+    im[O::InputMasterGain] = 120;
+    im[O::OutputMasterGain] = 100;
+    im[O::InputFirEnable] = 255;
+    im[O::OutputFirEnable] = 255;
+    im[O::OutputEqBypass] = 255;
+    im[O::InputFirMask] = 255;
+    im[O::OutputFirMask] = 255;
+
+    for (int c = 0; c < 8; ++c) {
+        const std::string inName{'I', 'n', static_cast<char>('A' + c)};
+        const std::string outName{'O', 'u', 't', static_cast<char>('1' + c)};
+        SetChannelName(im, inName, c);
+        SetChannelName(im, outName, 8 + c);
+        SetFirName(im, "FLAT", c);
+        SetFirName(im, "FLAT", 8 + c);
+
+        im[O::InputGain + c] = 120;
+        im[O::OutputGain + c] = 120;
+        im[O::NoiseGateTime2 + c] = 19;
+        im[O::NoiseGateTime1 + c] = 137;   // gate on, time step 9
+
+        for (int band = 0; band < O::InputPeqBands; ++band) {
+            im.setPeqType(c, band, band == 0 ? 6 : band == 11 ? 3 : 0);
+            im.setPeqFrequency(c, band, inputPeqHz[static_cast<std::size_t>(band)]);
+            im.setPeqQByte(c, band, 21);
+            im.setPeqGainByte(c, band, 158);   // active, 0 dB
+        }
+        for (int band = 0; band < O::OutputPeqBands; ++band) {
+            im.setPeqType(8 + c, band, band == 0 ? 6 : band == 7 ? 3 : 0);
+            im.setPeqFrequency(8 + c, band, outputPeqHz[static_cast<std::size_t>(band)]);
+            im.setPeqQByte(8 + c, band, 21);
+            im.setPeqGainByte(8 + c, band, 30);   // bypassed, 0 dB
+        }
+        for (int n = 0; n < 6; ++n) {
+            im[O::InputCompressor1 + 8 * n + c] = inputCompressor[static_cast<std::size_t>(n)];
+            im[O::OutputCompressor1 + 8 * n + c] = outputCompressor[static_cast<std::size_t>(n)];
+        }
+        im[O::LfBoost1 + c] = 228;
+        im[O::LfBoost2 + c] = 100;
+        im.setFirLength(c, 1);
+        im.setFirLength(8 + c, 1);
+
+        for (int out = 0; out < 8; ++out)
+            im.routing(c, out) = c == out ? 158 : 30;
+
+        im[O::PeakLimiter3 + c] = 170;
+        im[O::PeakLimiter1 + c] = 9;
+        im[O::PeakLimiter2 + c] = 137;
+        im.setHighPassFrequency(c, 20);
+        im.setLowPassFrequency(c, 20000);
+        im[O::FirDesignType + c] = 4;   // External
+        im.setFirLowPassFrequency(c, 3000);
+        im.setFirHighPassFrequency(c, 1000);
+        im[O::FirDesignAttenuation + c] = 59;   // 80 dB
+        im[O::FirWindow + c] = 1;               // Kaiser
+        im[O::ReservedA + c] = 8;
+        im[O::ReservedB + c] = 2;
+        im[O::ReservedC + c] = 40;
+    }
+    return im;
+}
+
+void ResetFirToImpulse(int device, int channel)
+{
+    if (channel < 0 || channel >= FirChannelCount)
+        return;
+    DeviceRecord& r = RecordOf(device);
+    for (int t = 0; t < FirTapCount; ++t)
+        r.firTap(t, channel) = t == 0 ? FirUnitTap : 0;
+    ModDevice::views().firResponseChanged(device, channel);
+}
+
+void SetFirNameTooltip(int device, int channel)
+{
+    if (channel < 0 || channel >= FirChannelCount)
+        return;
+    const std::string name = GetFirName(device, channel);
+    RecordOf(device).FirNames[static_cast<std::size_t>(channel)] = name;
+    ModDevice::views().showFirNameTooltip(device, channel, "FIR Name = " + name);
+}
+
+} // namespace ModVar
+
+namespace ModDevice {
+
+void InitNewDevice(int device)
+{
+    DeviceListEntry& entry = deviceTable()[device];
+    const int model = entry.ModelType;
+
+    auto settings = ModDefaults::DefaultDeviceSettings();
+    if (model == 13) {
+        // Speaker-drive code 3 on outputs 0..3.
+        settings[SettingsOffset::SpeakerDrive] = 255;
+        settings[SettingsOffset::SpeakerDrive + 1] = 0;
+    }
+    ModVar::UnpackDeviceSettings(settings, ModVar::SettingsOf(device));
+    std::string name(ModelTables::ModelName(model));
+    PutDeviceName(device, name);
+
+    ModVar::ImageOf(device) = ModVar::BuildFactoryImage();
+    for (int c = 0; c < FirChannelCount; ++c)
+        ModVar::ResetFirToImpulse(device, c);
+
+    views().clearChannelViews(device);
+
+    entry.HasAutoswitch = ModelTables::ModelAutoswitchFlag(model);
+    entry.NoBridgeMode = ModelTables::ModelNoBridgeFlag(model);
+    auto& table = deviceTable();
+    table.InputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(GetInputCount(device));
+    table.OutputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(GetOutputCount(device));
+}
+
+void ResetDeviceTables()
+{
+    deviceTable().reset();
+    ModVar::settingsTables().reset();
+    ModVar::imageTables().reset();
+    ModVar::deviceRecordTable().reset();
+}
+
+} // namespace ModDevice
