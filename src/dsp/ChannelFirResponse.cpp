@@ -1,0 +1,76 @@
+// FIR response of a channel: FFT of the stored taps, latency removal, fold and unwrap.
+#include "dsp/ChannelFirResponse.h"
+
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/ModCommon.h"
+#include "dsp/CurveBuffers.h"
+#include "dsp/FirAnalyzer.h"
+#include "dsp/FrequencyGrid.h"
+#include "dsp/Phase.h"
+#include "dsp/Sections.h"
+
+#include <array>
+
+namespace ModImportFdt {
+
+double FirTapValue(std::int32_t word)
+{
+    const std::int32_t w = word & 0xFFFFFF;
+    if (w > 0x7FFFFF)
+        return -static_cast<double>(0x1000000 - w) / 2097152.0;
+    return static_cast<double>(w) / 2097152.0;
+}
+
+void ComputeChannelFirResponse(int device, int channel)
+{
+    if (device < 0 || device >= CurveDeviceCount || channel < 0 || channel >= CurveChannelCount)
+        return;
+    static FirAnalyzer analyser;
+    std::array<double, FirTapCount> taps{};
+    const DeviceRecord& record = ModVar::RecordOf(device);
+    for (int i = 0; i < FirTapCount; ++i)
+        taps[static_cast<std::size_t>(i)] = FirTapValue(record.firTap(i, channel));
+
+    analyser.analyse(taps, AnalysisPointCount, AnalysisSampleRate);
+    const std::vector<double>& m = analyser.magnitudeDb();
+    const std::vector<double>& p = analyser.phase();
+    const FrequencyGridTables& grid = frequencyGrid();
+    if (m.size() < static_cast<std::size_t>(FrequencyGridPoints) || p.size() < static_cast<std::size_t>(FrequencyGridPoints))
+        return;
+
+    CurveBuffers& cb = curveBuffers();
+    const Curve mag = cb.FirResponseCurves.magnitude(device, channel);
+    const Curve phase = cb.FirResponseCurves.phase(device, channel);
+
+    const double latency = static_cast<double>(ModCommon::FindMainPeakIndex(taps));
+    const double k = -FilterPi * latency / 24000.0;
+
+    // Running fold of the latency-corrected phase, restarted at point 0.
+    phase[0] = static_cast<float>(p[0]);
+    double previousInput = phase[0];
+    for (int i = 0; i < FrequencyGridPoints; ++i) {
+        const std::size_t u = static_cast<std::size_t>(i);
+        mag[u] = static_cast<float>(m[u]);
+        if (i == 0)
+            continue;
+        const double y = p[u] - grid.FrequencyGrid[u] * k;
+        double v = phase[u - 1] + (y - previousInput);
+        if (v > FilterPi)
+            v -= FilterTwoPi;
+        else if (v < -FilterPi)
+            v += FilterTwoPi;
+        previousInput = y;
+        phase[u] = static_cast<float>(v);
+    }
+    UnwrapPhase(phase);
+
+    const DeviceImage& image = ModVar::ImageOf(device);
+    const bool flagSet = image.channelBit(ImageSide::FirMask, channel);
+    if (!flagSet) {
+        for (std::size_t i = 0; i < mag.size(); ++i)
+            mag[i] += grid.LowPassPairCurve[i];
+    }
+}
+
+} // namespace ModImportFdt

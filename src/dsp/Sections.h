@@ -1,0 +1,88 @@
+// Second-order sections: the coefficient record, the design/evaluation rate and the evaluators.
+#pragma once
+
+#include <span>
+#include <vector>
+
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 - a1 z^-1 - a2 z^-2): the feedback coefficients keep
+// the sign with which the difference equation adds them.
+struct SectionCoefficients {
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+};
+
+inline constexpr SectionCoefficients PassThroughSection{0.0, 0.0, 1.0, 0.0, 0.0};
+
+// The curves are drawn with these literals, not with full-precision pi, so that every response
+// matches the amplifier's own plots to the last digit.
+inline constexpr double FilterPi = 3.14159265358979;
+inline constexpr double FilterTwoPi = 6.28318530717958;
+inline constexpr double FilterFourPi = 12.56637061435916;
+inline constexpr double RadToDeg = 57.2957795130823;
+
+// Level reported for a point the section cannot produce (overflow, a zero on the grid point).
+inline constexpr double SectionFloorDb = -200.0;
+
+// While set, the evaluators and the rate-following designers work at 48 kHz instead of 96 kHz.
+// Only the crossover FIR builder sets it, through Rate48kScope.
+extern bool Rate48kFlag;
+
+// Sets Rate48kFlag for its lifetime and clears it again, also on an early return.
+class Rate48kScope {
+public:
+    Rate48kScope() { Rate48kFlag = true; }
+    ~Rate48kScope() { Rate48kFlag = false; }
+    Rate48kScope(const Rate48kScope&) = delete;
+    Rate48kScope& operator=(const Rate48kScope&) = delete;
+};
+
+// 48000 while Rate48kFlag is set, else 96000.
+double CurrentSectionRate();
+
+// Four-quadrant arctangent in (-pi, pi]; y = 0 with x < 0 gives +pi, (0, 0) gives 0.
+double QuadrantAtan(double y, double x);
+
+// Magnitude in dB at f Hz; 0 for f <= 0; -200 when the computation fails.
+double BiquadMagnitudeDb(const SectionCoefficients& s, double f);
+// Phase in radians, (-pi, pi]; 0 for f <= 0.
+double BiquadPhaseRad(const SectionCoefficients& s, double f);
+// The same phase in degrees, (-180, 180].
+double BiquadPhaseDeg(const SectionCoefficients& s, double f);
+
+// The trigonometric terms of every point of a frequency axis at one rate, computed once so
+// that a curve costs no trigonometric call per point and section.
+struct GridTrig {
+    double rate = 0.0;
+    std::span<const double> phi;   // sin^2(pi f / fs)
+    std::span<const double> cos1;  // cos w,  w = 2 pi f / fs
+    std::span<const double> sin1;  // sin w
+    std::span<const double> cos2;  // cos 2w
+    std::span<const double> sin2;  // sin 2w
+    std::span<const float> freq;   // the axis itself; points with f <= 0 are left to the caller
+};
+
+// Owns the arrays behind a GridTrig.
+class GridTrigTable {
+public:
+    GridTrigTable(std::span<const float> frequencies, double rate);
+    const GridTrig& view() const { return view_; }
+    GridTrigTable(const GridTrigTable&) = delete;
+    GridTrigTable& operator=(const GridTrigTable&) = delete;
+
+private:
+    std::vector<float> freq_;
+    std::vector<double> phi_, cos1_, sin1_, cos2_, sin2_;
+    GridTrig view_;
+};
+
+// Magnitude (dB) and phase (rad) of a cascade of sections at every point of the axis, in one
+// pass: the squared moduli and the complex responses are multiplied, so each point costs one
+// logarithm and one arctangent whatever the number of sections. The result equals the sum of
+// the sections' single-point values (phases up to whole turns). Points with f <= 0 get 0 dB
+// and 0 rad. magDb or phaseRad may be empty to skip that half; both must otherwise hold
+// t.freq.size() values.
+void EvaluateCascade(std::span<const SectionCoefficients> sections, const GridTrig& t,
+                     std::span<double> magDb, std::span<double> phaseRad);
