@@ -32,6 +32,7 @@ function(xra_add_tests folder)
   set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XRA_TIMEOUT_SCALE=0.05"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "XRA_TIMEOUT_SCALE=set:0.05"
                TIMEOUT 120)
 endfunction()

@@ -1,0 +1,512 @@
+// The simulator thread: loopback TCP listeners, pseudo-terminals, delayed replies, announcements.
+#include "sim/lib/Simulator.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int DefaultPort = 1001;
+constexpr int SerialConnection = 0;
+
+int EnvPort(const char* name, int fallback)
+{
+    if (const char* text = std::getenv(name); text && *text) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0 && value < 65536)
+            return static_cast<int>(value);
+    }
+    return fallback;
+}
+
+void SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool MakeAddress(const std::string& ip, int port, sockaddr_in& out)
+{
+    std::memset(&out, 0, sizeof out);
+    out.sin_family = AF_INET;
+    out.sin_port = htons(static_cast<uint16_t>(port));
+    return inet_pton(AF_INET, ip.c_str(), &out.sin_addr) == 1;
+}
+
+// A listening socket on ip:port (port 0 = any free one); -1 on failure.
+int Listen(const std::string& ip, int port, std::string& error)
+{
+    sockaddr_in address{};
+    if (!MakeAddress(ip, port, address)) {
+        error = "bad address " + ip;
+        return -1;
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0) {
+        error = ip + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    SetNonBlocking(fd);
+    return fd;
+}
+
+int BoundPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+// Writes all bytes, waiting up to timeoutMs for room; false when the peer is gone or stuck.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes, bool isSocket, int timeoutMs = 500)
+{
+    size_t done = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (done < bytes.size()) {
+        const ssize_t n = isSocket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
+                                   : write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+} // namespace
+
+struct Simulator::Impl
+{
+    struct Link
+    {
+        int fd = -1;
+        size_t amp = 0;
+        int id = 0;
+        LinkSide side = LinkSide::Tcp;
+        std::vector<uint8_t> in;
+    };
+    struct Delayed
+    {
+        Clock::time_point due;
+        int fd;
+        int id;
+        std::vector<uint8_t> bytes;
+        bool isSocket;
+    };
+
+    std::vector<int> listeners;  // per amplifier, -1 without TCP
+    std::vector<int> announcers; // per amplifier, UDP socket bound to its address
+    std::vector<int> ptyMasters; // per amplifier, -1 without a pseudo-terminal
+    std::vector<int> ptySlaves;  // kept open so the terminal stays set up between users
+    std::vector<Link> links;     // TCP connections and pseudo-terminals
+    std::vector<Delayed> delayed;
+    int wake[2] = {-1, -1};
+    int nextId = 1;
+    Clock::time_point nextAnnounce;
+
+    std::mutex requestMutex;
+    std::condition_variable requestDone;
+    std::vector<size_t> dropRequests;
+    bool announceRequest = false;
+    uint64_t requestsMade = 0;
+    uint64_t requestsDone = 0;
+
+    void closeAll()
+    {
+        for (int* group : {&wake[0], &wake[1]})
+            if (*group >= 0) {
+                close(*group);
+                *group = -1;
+            }
+        for (auto* list : {&listeners, &announcers, &ptyMasters, &ptySlaves}) {
+            for (int fd : *list)
+                if (fd >= 0)
+                    close(fd);
+            list->clear();
+        }
+        for (const Link& link : links)
+            if (link.side == LinkSide::Tcp && link.fd >= 0)
+                close(link.fd);
+        links.clear();
+        delayed.clear();
+    }
+};
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>())
+{
+    for (size_t i = 0; i < options_.amps.size(); ++i) {
+        const std::string ip = "127.0.0." + std::to_string(options_.firstHost + static_cast<int>(i));
+        amps_.push_back(std::make_unique<SimAmp>(static_cast<int>(i), options_.amps[i], ip));
+    }
+}
+
+Simulator::~Simulator()
+{
+    Stop();
+}
+
+bool Simulator::Start(std::string* error)
+{
+    if (running_)
+        return true;
+    std::string reason;
+    auto fail = [&](const std::string& why) {
+        impl_->closeAll();
+        if (error)
+            *error = why;
+        return false;
+    };
+
+    // TCP listeners, all on one port.
+    const int wantedPort = options_.port < 0 ? EnvPort("XRA_TCP_PORT", DefaultPort) : options_.port;
+    const int attempts = wantedPort == 0 ? 50 : 1;
+    bool bound = false;
+    for (int attempt = 0; attempt < attempts && !bound; ++attempt) {
+        for (int fd : impl_->listeners)
+            if (fd >= 0)
+                close(fd);
+        impl_->listeners.assign(amps_.size(), -1);
+        int port = wantedPort;
+        bound = true;
+        for (size_t i = 0; i < amps_.size(); ++i) {
+            if (!amps_[i]->Config().tcp)
+                continue;
+            const int fd = Listen(amps_[i]->Address(), port, reason);
+            if (fd < 0) {
+                bound = false;
+                break;
+            }
+            impl_->listeners[i] = fd;
+            if (port == 0)
+                port = BoundPort(fd);
+        }
+        if (bound)
+            port_ = port;
+    }
+    if (!bound)
+        return fail("cannot listen: " + reason);
+
+    // Pseudo-terminals of the USB amplifiers.
+    impl_->ptyMasters.assign(amps_.size(), -1);
+    impl_->ptySlaves.assign(amps_.size(), -1);
+    for (size_t i = 0; i < amps_.size(); ++i) {
+        if (!amps_[i]->Config().serial)
+            continue;
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            if (master >= 0)
+                close(master);
+            return fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
+        }
+        const char* name = ptsname(master);
+        const std::string path = name ? name : "";
+        const int slave = path.empty() ? -1 : open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) {
+            close(master);
+            return fail("cannot open " + path);
+        }
+        termios tio{};
+        if (tcgetattr(slave, &tio) == 0) {
+            cfmakeraw(&tio);
+            cfsetispeed(&tio, B57600);
+            cfsetospeed(&tio, B57600);
+            tcsetattr(slave, TCSANOW, &tio);
+        }
+        SetNonBlocking(master);
+        impl_->ptyMasters[i] = master;
+        impl_->ptySlaves[i] = slave;
+        impl_->links.push_back(Impl::Link{master, i, SerialConnection, LinkSide::Serial, {}});
+        amps_[i]->SetPtyPath(path);
+    }
+
+    // Announcement senders, each from its amplifier's own address.
+    discoveryPort_ =
+        options_.discoveryPort < 0 ? EnvPort("XRA_DISCOVERY_PORT", DefaultPort) : options_.discoveryPort;
+    impl_->announcers.assign(amps_.size(), -1);
+    if (discoveryPort_ > 0) {
+        for (size_t i = 0; i < amps_.size(); ++i) {
+            const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in from{};
+            if (fd < 0 || !MakeAddress(amps_[i]->Address(), 0, from) ||
+                bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+                if (fd >= 0)
+                    close(fd);
+                return fail("cannot open an announcement socket for " + amps_[i]->Address());
+            }
+            impl_->announcers[i] = fd;
+        }
+    }
+
+    if (pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return fail("cannot create a pipe");
+
+    impl_->nextAnnounce = Clock::now();
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void Simulator::Stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    const char byte = 'q';
+    [[maybe_unused]] const ssize_t n = write(impl_->wake[1], &byte, 1);
+    if (thread_.joinable())
+        thread_.join();
+    {
+        std::lock_guard lock(impl_->requestMutex);
+        impl_->requestsDone = impl_->requestsMade;
+    }
+    impl_->requestDone.notify_all();
+    for (const Impl::Link& link : impl_->links)
+        if (link.side == LinkSide::Tcp)
+            amps_[link.amp]->ConnectionClosed(link.id);
+    impl_->closeAll();
+    for (auto& amp : amps_)
+        amp->SetPtyPath("");
+}
+
+void Simulator::AnnounceNow()
+{
+    {
+        std::lock_guard lock(impl_->requestMutex);
+        impl_->announceRequest = true;
+    }
+    if (running_) {
+        const char byte = 'a';
+        [[maybe_unused]] const ssize_t n = write(impl_->wake[1], &byte, 1);
+    }
+}
+
+void Simulator::DropConnections(size_t i)
+{
+    if (!running_)
+        return;
+    std::unique_lock lock(impl_->requestMutex);
+    impl_->dropRequests.push_back(i);
+    const uint64_t ticket = ++impl_->requestsMade;
+    const char byte = 'd';
+    [[maybe_unused]] const ssize_t n = write(impl_->wake[1], &byte, 1);
+    // Done when the thread has taken it, so the caller may rely on the links being closed.
+    impl_->requestDone.wait_for(lock, std::chrono::seconds(5),
+                                [&] { return impl_->requestsDone >= ticket || !running_; });
+}
+
+void Simulator::run()
+{
+    Impl& s = *impl_;
+
+    auto closeLink = [&](size_t index) {
+        Impl::Link& link = s.links[index];
+        if (link.side == LinkSide::Tcp) {
+            close(link.fd);
+            amps_[link.amp]->ConnectionClosed(link.id);
+            const int fd = link.fd;
+            s.delayed.erase(std::remove_if(s.delayed.begin(), s.delayed.end(),
+                                           [fd](const Impl::Delayed& d) { return d.fd == fd; }),
+                            s.delayed.end());
+            s.links.erase(s.links.begin() + static_cast<long>(index));
+        }
+    };
+
+    auto announce = [&] {
+        if (discoveryPort_ <= 0)
+            return;
+        sockaddr_in to{};
+        if (!MakeAddress(options_.discoveryHost, discoveryPort_, to))
+            return;
+        for (size_t i = 0; i < amps_.size(); ++i) {
+            if (s.announcers[i] < 0 || !amps_[i]->Announces())
+                continue;
+            const std::vector<uint8_t> message = amps_[i]->Announcement();
+            sendto(s.announcers[i], message.data(), message.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(&to), sizeof to);
+        }
+    };
+
+    // Takes every complete frame off the front of a link's input; false when the link is closed.
+    auto serve = [&](size_t index) -> bool {
+        Impl::Link& link = s.links[index];
+        SimAmp& amp = *amps_[link.amp];
+        auto& in = link.in;
+        while (!in.empty()) {
+            if (in[0] != 0xF0) {
+                const auto next = std::find(in.begin(), in.end(), uint8_t(0xF0));
+                in.erase(in.begin(), next);
+                amp.NoteMalformed();
+                continue;
+            }
+            const int length = amp.FrameLength(in);
+            if (length == 0 || (length > 0 && in.size() < static_cast<size_t>(length)))
+                return true; // wait for the rest
+            if (length < 0 || in[static_cast<size_t>(length) - 1] != 0xF7) {
+                in.erase(in.begin());
+                amp.NoteMalformed();
+                continue;
+            }
+            std::vector<uint8_t> frame(in.begin(), in.begin() + length);
+            in.erase(in.begin(), in.begin() + length);
+            const SimAmp::Response response = amp.Handle(frame, link.id, link.side);
+            if (response.drop) {
+                closeLink(index);
+                return false;
+            }
+            if (response.bytes.empty())
+                continue;
+            const bool isSocket = link.side == LinkSide::Tcp;
+            if (response.delayMs > 0) {
+                s.delayed.push_back(Impl::Delayed{Clock::now() + std::chrono::milliseconds(response.delayMs),
+                                                  link.fd, link.id, response.bytes, isSocket});
+            } else if (!WriteAll(link.fd, response.bytes, isSocket) && isSocket) {
+                closeLink(index);
+                return false;
+            }
+        }
+        return true;
+    };
+
+    auto acceptAll = [&] {
+        for (size_t i = 0; i < s.listeners.size(); ++i) {
+            if (s.listeners[i] < 0)
+                continue;
+            while (true) {
+                const int fd = accept4(s.listeners[i], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0)
+                    break;
+                const int on = 1;
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                s.links.push_back(Impl::Link{fd, i, s.nextId++, LinkSide::Tcp, {}});
+            }
+        }
+    };
+
+    std::vector<pollfd> fds;
+    while (running_) {
+        const auto now = Clock::now();
+        if (now >= s.nextAnnounce) {
+            announce();
+            s.nextAnnounce = now + std::chrono::milliseconds(std::max(50, options_.announceIntervalMs));
+        }
+        // Replies whose time has come.
+        for (size_t i = 0; i < s.delayed.size();) {
+            if (s.delayed[i].due <= now) {
+                WriteAll(s.delayed[i].fd, s.delayed[i].bytes, s.delayed[i].isSocket);
+                s.delayed.erase(s.delayed.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        auto wakeAt = s.nextAnnounce;
+        for (const auto& d : s.delayed)
+            wakeAt = std::min(wakeAt, d.due);
+        const int timeout = static_cast<int>(std::clamp<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now()).count() + 1, 0,
+            200));
+
+        fds.clear();
+        fds.push_back({s.wake[0], POLLIN, 0});
+        for (int fd : s.listeners)
+            fds.push_back({fd, static_cast<short>(fd >= 0 ? POLLIN : 0), 0});
+        const size_t linkBase = fds.size();
+        for (const auto& link : s.links)
+            fds.push_back({link.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            break;
+        if (!running_)
+            break;
+
+        if (fds[0].revents & POLLIN) {
+            char buffer[64];
+            while (read(s.wake[0], buffer, sizeof buffer) > 0) {
+            }
+            // Connections the system has completed count as open: take them before dropping.
+            acceptAll();
+            std::vector<size_t> drops;
+            bool announceNow = false;
+            uint64_t made = 0;
+            {
+                std::lock_guard lock(s.requestMutex);
+                drops.swap(s.dropRequests);
+                announceNow = s.announceRequest;
+                s.announceRequest = false;
+                made = s.requestsMade;
+            }
+            if (announceNow)
+                announce();
+            for (size_t amp : drops)
+                for (size_t i = s.links.size(); i-- > 0;)
+                    if (s.links[i].amp == amp && s.links[i].side == LinkSide::Tcp)
+                        closeLink(i);
+            {
+                std::lock_guard lock(s.requestMutex);
+                s.requestsDone = made;
+            }
+            s.requestDone.notify_all();
+            continue; // the link list may have changed under the poll results
+        }
+
+        // Input first (indexes of links are only valid until a link closes).
+        std::vector<int> readyIds;
+        for (size_t i = 0; i < s.links.size(); ++i)
+            if (fds[linkBase + i].revents & (POLLIN | POLLHUP | POLLERR))
+                readyIds.push_back(s.links[i].fd);
+        for (int fd : readyIds) {
+            const auto it =
+                std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
+            if (it == s.links.end())
+                continue;
+            const size_t index = static_cast<size_t>(it - s.links.begin());
+            uint8_t buffer[4096];
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                s.links[index].in.insert(s.links[index].in.end(), buffer, buffer + n);
+                serve(index);
+            } else if (s.links[index].side == LinkSide::Tcp &&
+                       (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))) {
+                closeLink(index);
+            }
+        }
+
+        acceptAll();
+    }
+}
+
+} // namespace Sim

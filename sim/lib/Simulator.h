@@ -1,0 +1,66 @@
+// The amplifier simulator: amplifiers on loopback TCP and pseudo-terminals, served by one thread.
+#pragma once
+
+#include "sim/lib/SimAmp.h"
+#include "sim/lib/SimTypes.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Sim {
+
+struct SimOptions
+{
+    std::vector<AmpConfig> amps; // one entry per amplifier
+    // TCP port of every amplifier: -1 = XRA_TCP_PORT or 1001, 0 = a port free on every
+    // amplifier's address (see Simulator::Port after Start).
+    int port = -1;
+    int firstHost = 10; // amplifier i listens on 127.0.0.(firstHost + i)
+    // Where announcements go: -1 = XRA_DISCOVERY_PORT or 1001; 0 = no announcements.
+    int discoveryPort = -1;
+    std::string discoveryHost = "127.0.0.1";
+    int announceIntervalMs = 1000;
+};
+
+class Simulator
+{
+  public:
+    explicit Simulator(SimOptions options);
+    ~Simulator(); // stops
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Binds every amplifier, opens the pseudo-terminals and starts the thread.
+    // false (with a reason in *error) when something could not be set up; nothing then runs.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    bool IsRunning() const { return running_; }
+
+    int Port() const { return port_; }
+    int DiscoveryPort() const { return discoveryPort_; }
+    size_t AmpCount() const { return amps_.size(); }
+    SimAmp& Amp(size_t i) { return *amps_.at(i); }
+    const SimAmp& Amp(size_t i) const { return *amps_.at(i); }
+
+    // Sends every announcing amplifier's announcement now (besides the periodic ones).
+    void AnnounceNow();
+    // Closes every open TCP connection of amplifier i (as a power cut would).
+    void DropConnections(size_t i);
+
+  private:
+    struct Impl;
+    void run();
+
+    SimOptions options_;
+    std::vector<std::unique_ptr<SimAmp>> amps_;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    int port_ = 0;
+    int discoveryPort_ = 0;
+};
+
+} // namespace Sim

@@ -1,0 +1,93 @@
+// The frame sender: every exchange with an amplifier, its failure road, and the USB port scan.
+#pragma once
+
+#include "link/DeviceCommands.h"
+#include "link/DeviceFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+class TcpLink;
+class UsbLink;
+
+namespace ModRxTx {
+
+// State shared by the sender and its callers; one instance (state()).
+struct TransportState {
+    // The last reply: bytes 0..L-1 of the last completed exchange; bytes beyond L keep what an
+    // earlier reply left. Read it at once, before the next exchange.
+    std::array<std::uint8_t, DeviceFrame::RxBufferSize> RxBuffer{};
+    // Data of the next CmdCompressor or CmdMemoryWrite, filled by the caller.
+    std::array<std::uint8_t, DeviceFrame::TxDataBufferSize> TxDataBuffer{};
+    // Address byte of every frame but CmdIdentify, per slot 0..32; learnt from identify replies.
+    std::array<std::int16_t, 33> DeviceAddress{};
+    // While set, nothing is sent (views being filled from the records).
+    bool NoSendFlag = false;
+    // Callers keep the result of their last exchange here (0/-1 of SendCommand, or the -1/0
+    // of a block routine, as each routine documents).
+    int LastSendResult = 0;
+    // Set while the failure road runs; discovery ignores announcements meanwhile.
+    bool ModalBusy = false;
+    // n of the serial port "COMn" of the USB amplifier.
+    int UsbComPort = 0;
+    // Set while ScanUsbPorts tries a port, and while the firmware window is up: no failure
+    // message then.
+    bool UsbScanActive = false;
+    bool FirmwareUpdateOpen = false;
+
+    void reset() { *this = TransportState{}; }
+};
+TransportState& state();
+
+// The link objects, created at start-up by the application (tests install their own). The sender
+// never owns them. A missing object makes every exchange over it fail.
+struct LinkObjects {
+    TcpLink* tcp = nullptr;
+    UsbLink* usb = nullptr;
+};
+LinkObjects& links();
+
+// How one exchange ended.
+enum class SendOutcome {
+    Done,      // the reply of the command's length arrived and is in RxBuffer
+    NotSent,   // NoSendFlag set, or the slot is off-line (or not a slot 1..32): nothing happened
+    Rejected,  // nothing wrong with the link, but no usable reply: an identify reply without the
+               // 0x70 mark, or a length beyond the buffers (nothing sent); the slot stays on-line
+    Failed,    // no complete reply: the failure road has run, the slot is off-line, link closed
+};
+
+// One exchange: builds the frame of `command` for slot `device`, writes it, waits for the
+// reply of the command's fixed length within its time-out (scaled by XRA_TIMEOUT_SCALE) and
+// copies it to RxBuffer. TCP makes one attempt, USB three. An identify reply marked 0x70 in
+// byte 4 teaches DeviceAddress[device] its byte 2.
+SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
+
+// The classic form: 0 = success or nothing sent, -1 = failure. Callers that must know whether
+// the amplifier really answered (block transfers, the connect road) use Exchange.
+int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,
+                std::uint8_t d3 = 0, std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0,
+                std::uint8_t d7 = 0, std::uint8_t d8 = 0);
+
+// Takes a slot off-line after a failed exchange: closes its link, shows " The system will close
+// the communication with this device" ("Communication problem") when the edit window shows
+// the slot (not during a port scan or a firmware update), and refreshes the tile.
+void FailureRoad(int device);
+
+// Finds the serial port of the USB amplifier of slot `device` (whose LinkKind is USB) by
+// sending CmdIdentify on COM1..COM72 in turn. -1 when a port answered: UsbComPort names it,
+// DeviceAddress[device] holds the reported address, CmdEndSession has been sent (its result is
+// in LastSendResult) and the port is closed again. 0 when none answered. The slot is off-line
+// on return either way.
+int ScanUsbPorts(int device);
+
+inline constexpr int UsbPortCount = 72;
+inline constexpr int UsbBaudRate = 57600;
+std::string ComPortName(int port);
+
+inline constexpr const char* CommunicationProblemTitle = "Communication problem";
+inline constexpr const char* CommunicationProblemText =
+    " The system will close the communication with this device";
+
+} // namespace ModRxTx

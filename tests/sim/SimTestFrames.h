@@ -1,0 +1,65 @@
+// Request frames and a TCP client for the simulator tests.
+#pragma once
+
+#include "platform/TcpLink.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace SimTest {
+
+// Standard 13-byte request: F0 70 address command d1..d8 F7.
+inline std::vector<uint8_t> Frame(uint8_t command, std::initializer_list<uint8_t> d = {}, uint8_t address = 1)
+{
+    std::vector<uint8_t> f{0xF0, 0x70, address, command};
+    for (uint8_t b : d)
+        f.push_back(b);
+    f.resize(12, 0);
+    f.push_back(0xF7);
+    return f;
+}
+
+inline std::vector<uint8_t> ReadFrame(uint32_t address, uint16_t length)
+{
+    return Frame(20, {uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), uint8_t(length >> 8),
+                      uint8_t(length)});
+}
+
+inline std::vector<uint8_t> WriteFrame(uint32_t address, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> f(data.size() + 10);
+    const uint8_t head[9] = {0xF0,
+                             0x70,
+                             1,
+                             21,
+                             uint8_t(address >> 16),
+                             uint8_t(address >> 8),
+                             uint8_t(address),
+                             uint8_t(data.size() >> 8),
+                             uint8_t(data.size())};
+    for (size_t i = 0; i < 9; ++i)
+        f[i] = head[i];
+    for (size_t i = 0; i < data.size(); ++i)
+        f[9 + i] = data[i];
+    f.back() = 0xF7;
+    return f;
+}
+
+// Generous wait for replies that must come; short wait for replies that must not.
+constexpr int ReplyWaitMs = 3000;
+constexpr int SilenceWaitMs = 250;
+
+// One request, one reply of `length` bytes; empty when the reply did not come whole.
+inline std::vector<uint8_t> Exchange(TcpLink& link, int index, const std::vector<uint8_t>& frame,
+                                     size_t length, int waitMs = ReplyWaitMs)
+{
+    if (link.Send(index, frame) != TcpLink::Ok)
+        return {};
+    std::vector<uint8_t> reply(length);
+    if (link.Receive(index, reply, waitMs) != TcpLink::Ok)
+        return {};
+    return reply;
+}
+
+} // namespace SimTest
