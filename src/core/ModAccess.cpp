@@ -1,0 +1,98 @@
+// Lock masks and password comparisons over the host copies of a device's records.
+#include "core/ModAccess.h"
+
+namespace ModCommon {
+
+bool TestLockMaskBit(std::uint8_t high, std::uint8_t low, int bit)
+{
+    if (bit < 0 || bit > 15)
+        return false;
+    const std::uint8_t byte = bit < 8 ? low : high;
+    return (byte & (1u << (bit % 8))) != 0;
+}
+
+namespace {
+
+bool SamePassword(const std::uint8_t* a, const std::uint8_t* b)
+{
+    for (int i = 0; i < PasswordLength; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool LoggedIn(const AccessView& v) { return v.adminSession == 1; }
+
+} // namespace
+
+bool IsProgramPasswordAdmin(const AccessView& v)
+{
+    return SamePassword(v.image + ImageProgramPassword, v.settings + SettingsAdminPassword);
+}
+
+bool IsProgramPasswordEntered(const AccessView& v)
+{
+    if (!v.entered)
+        return false;
+    const std::uint8_t* program = v.image + ImageProgramPassword;
+    for (int i = 0; i < PasswordLength; ++i)
+        if (static_cast<int>(program[i]) != (*v.entered)[i])
+            return false;
+    return true;
+}
+
+bool TestUserLockBit(const AccessView& v, int bit)
+{
+    return TestLockMaskBit(v.settings[SettingsUserLockHigh], v.settings[SettingsUserLockLow], bit);
+}
+
+bool TestProgramLockBit(const AccessView& v, int bit)
+{
+    return TestLockMaskBit(v.image[ImageProgramLockHigh], v.image[ImageProgramLockLow], bit);
+}
+
+bool IsFunctionLocked(const AccessView& v, int bit)
+{
+    return TestUserLockBit(v, bit) || TestProgramLockBit(v, bit);
+}
+
+bool HasProgramPassword(const AccessView& v) { return v.image[ImageProgramPassword] != 0; }
+
+bool IsAdminUnlocked(const AccessView& v)
+{
+    if (!LoggedIn(v))
+        return false;
+    return !HasProgramPassword(v) || IsProgramPasswordAdmin(v) || IsProgramPasswordEntered(v);
+}
+
+bool IsProgramAccessible(const AccessView& v)
+{
+    if (!HasProgramPassword(v))
+        return true;
+    if (IsProgramPasswordAdmin(v) && LoggedIn(v))
+        return true;
+    return IsProgramPasswordEntered(v);
+}
+
+bool IsFunctionRefused(const AccessView& v, int bit)
+{
+    return IsFunctionLocked(v, bit) && !IsAdminUnlocked(v);
+}
+
+bool AnyUserLockBit(const std::uint8_t* settings)
+{
+    return settings[SettingsUserLockHigh] != 0 || settings[SettingsUserLockLow] != 0;
+}
+
+bool AnyProgramLockBit(const std::uint8_t* image)
+{
+    return image[ImageProgramLockHigh] != 0 || image[ImageProgramLockLow] != 0;
+}
+
+AccessTable& accessTable()
+{
+    static AccessTable table;
+    return table;
+}
+
+} // namespace ModCommon
