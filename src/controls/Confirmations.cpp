@@ -1,0 +1,49 @@
+// Asking before an action overwrites an output's crossover settings.
+#include "controls/Confirmations.h"
+
+#include "controls/FrmWarning.h"
+#include "controls/WarningState.h"
+#include "platform/Dialogs.h"
+
+namespace Confirmations {
+
+namespace {
+
+bool ask(Warning::Kind kind, QWidget* parent)
+{
+    Warning::State& s = Warning::state();
+    s.WarningAnswer = Warning::No;
+    if (&Dialogs::Current() != &Dialogs::QtResponder()) {
+        const auto reply = Dialogs::message(Warning::linesOf(kind).join(QLatin1Char('\n')),
+                                            Warning::titleOf(kind), Dialogs::Buttons::YesNo,
+                                            Dialogs::Icon::Warning);
+        s.WarningAnswer = reply == Dialogs::Answer::Yes ? Warning::Yes : Warning::No;
+    } else {
+        WarningDialog dialog(kind, parent);
+        dialog.exec();
+    }
+    return s.WarningAnswer == Warning::Yes;
+}
+
+} // namespace
+
+bool ConfirmXoverModeChange(QWidget* parent)
+{
+    if (Warning::state().DontAskXoverMode == 1)
+        return true;
+    return ask(Warning::Kind::XoverMode, parent);
+}
+
+bool ConfirmAeqLoad(QWidget* parent)
+{
+    if (Warning::state().DontAskAeqLoad == 1)
+        return true;
+    return ask(Warning::Kind::AeqLoad, parent);
+}
+
+bool ConfirmExternalFirLoad(QWidget* parent)
+{
+    return ask(Warning::Kind::ExternalFir, parent);
+}
+
+} // namespace Confirmations
