@@ -388,35 +388,13 @@ std::span<const RecordField> ImageLayout() { return Layout; }
 
 void PackDeviceImage(const DeviceImage& host, std::span<std::uint8_t, DeviceImage::Size> out)
 {
-    std::size_t at = 0;
-    for (const RecordField& f : Layout) {
-        const auto start = at;
-        if (f.perChannel == 0) {
-            for (int i = 0; i < f.width; ++i, ++at)
-                out[at] = host.bytes[at];
-        } else {
-            for (int c = 0; c < 8; ++c)
-                for (int k = 0; k < f.perChannel; ++k, ++at)
-                    out[at] = host.bytes[start + static_cast<std::size_t>(8 * k + c)];
-        }
-    }
+    RecordLayout::ToDevice(Layout, host.bytes, out);
 }
 
 void UnpackDeviceImage(std::span<const std::uint8_t, DeviceImage::Size> in, DeviceImage& host)
 {
     DeviceImage staging;
-    std::size_t at = 0;
-    for (const RecordField& f : Layout) {
-        const auto start = at;
-        if (f.perChannel == 0) {
-            for (int i = 0; i < f.width; ++i, ++at)
-                staging.bytes[at] = in[at];
-        } else {
-            for (int c = 0; c < 8; ++c)
-                for (int k = 0; k < f.perChannel; ++k, ++at)
-                    staging.bytes[start + static_cast<std::size_t>(8 * k + c)] = in[at];
-        }
-    }
+    RecordLayout::ToHost(Layout, in, staging.bytes);
     // A release value above the largest step would index past the editor's table.
     for (int c = 0; c < 8; ++c) {
         std::uint8_t& b = staging.bytes[static_cast<std::size_t>(O::PeakLimiter2 + c)];

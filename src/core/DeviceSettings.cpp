@@ -204,36 +204,14 @@ std::span<const RecordField> SettingsLayout() { return Layout; }
 
 void PackDeviceSettings(const DeviceSettings& host, std::span<std::uint8_t, DeviceSettings::Size> out)
 {
-    std::size_t at = 0;
-    for (const RecordField& f : Layout) {
-        const auto start = at;
-        if (f.perChannel == 0) {
-            for (int i = 0; i < f.width; ++i, ++at)
-                out[at] = host.bytes[at];
-        } else {
-            for (int c = 0; c < 8; ++c)
-                for (int k = 0; k < f.perChannel; ++k, ++at)
-                    out[at] = host.bytes[start + static_cast<std::size_t>(8 * k + c)];
-        }
-    }
+    RecordLayout::ToDevice(Layout, host.bytes, out);
 }
 
 void UnpackDeviceSettings(std::span<const std::uint8_t, DeviceSettings::Size> in, DeviceSettings& host)
 {
     // Built aside first, so a caller may unpack into the record it packed from.
     DeviceSettings staging;
-    std::size_t at = 0;
-    for (const RecordField& f : Layout) {
-        const auto start = at;
-        if (f.perChannel == 0) {
-            for (int i = 0; i < f.width; ++i, ++at)
-                staging.bytes[at] = in[at];
-        } else {
-            for (int c = 0; c < 8; ++c)
-                for (int k = 0; k < f.perChannel; ++k, ++at)
-                    staging.bytes[start + static_cast<std::size_t>(8 * k + c)] = in[at];
-        }
-    }
+    RecordLayout::ToHost(Layout, in, staging.bytes);
     host = staging;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DeviceTable.h"
+#include "core/RecordLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -59,14 +60,6 @@ inline constexpr int AmplifierGain = 155;
 inline constexpr int AutoSwitchGains = 156;    // 24 bytes
 inline constexpr int Reserved180 = 180;        // 12 bytes, carried
 } // namespace SettingsOffset
-
-// One field of a record in device order; perChannel > 0 marks an array of 8 channels with that
-// many bytes each, kept interleaved by channel in the host copy.
-struct RecordField {
-    const char* name;
-    int width;
-    int perChannel;
-};
 
 // Settings record in host order (the working copy every window reads and editors change).
 struct DeviceSettings {

@@ -1,6 +1,10 @@
 // System data file: built-in tables, writer and checked reader.
 #include "dsp/SysData.h"
 
+#include "core/AtomicFile.h"
+
+#include <zlib.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -166,20 +170,7 @@ std::string_view describe(Result r)
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
 {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }
 
 std::vector<std::uint8_t> serialize(const SysData& data)
@@ -267,29 +258,7 @@ Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
 
 bool write(const std::filesystem::path& path, const SysData& data)
 {
-    const std::vector<std::uint8_t> bytes = serialize(data);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return false;
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            f.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return AtomicFile::Write(path, serialize(data));
 }
 
 Result load(const std::filesystem::path& path, SysData& out)
