@@ -1,5 +1,7 @@
-// Response-curve timing: one channel's components and total, a whole device, and the memory of
-// the curve buffers of 32 devices.
+// Response-curve timing: one channel's components and total, a whole device, one PEQ edit, and
+// the memory of the curve buffers of 32 devices. s_per_* counters give the time of one curve,
+// channel or edit; VmRSS_* the resident set (MB) before and after every curve of 32 devices
+// has been written once.
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "dsp/ChannelCurves.h"
@@ -56,6 +58,26 @@ void PrepareDevice(int device)
         im[ImageOffset::HighPassFreqLow + o] = 80;
         im[ImageOffset::LowPassFreqHigh + o] = 12;
         im[ImageOffset::LowPassFreqLow + o] = 0;
+    }
+}
+
+// A device as it usually is: two active bands per channel, the rest flat (0 dB), "-24dB/oct
+// LR" crossovers and unit-impulse FIRs.
+void PrepareTypicalDevice(int device)
+{
+    PrepareDevice(device);
+    for (int c = 0; c < 16; ++c) {
+        const int bands = c < 8 ? 12 : 8;
+        const int first = c < 8 ? 0 : 12;
+        for (int b = 0; b < bands; ++b)
+            SetBand(device, c, first + b, 0, 100 * (b + 1), 16, b < 2 ? 40 : 30);
+        DeviceRecord& r = ModVar::RecordOf(device);
+        for (int t = 0; t < FirTapCount; ++t)
+            r.firTap(t, c) = t == 0 ? FirUnitTap : 0;
+    }
+    for (int o = 0; o < 8; ++o) {
+        ModVar::ImageOf(device)[ImageOffset::HighPassType + o] = 7;
+        ModVar::ImageOf(device)[ImageOffset::LowPassType + o] = 7;
     }
 }
 
@@ -118,6 +140,17 @@ void BM_Device_16Channels(benchmark::State& state)
 }
 BENCHMARK(BM_Device_16Channels)->Unit(benchmark::kMillisecond);
 
+void BM_Device_16Channels_Typical(benchmark::State& state)
+{
+    Setup();
+    PrepareTypicalDevice(2);
+    for (auto _ : state)
+        for (int c = 0; c < 16; ++c)
+            ComputeChannelFromScratch(2, c);
+    state.counters["s_per_channel"] = PerCurve(16);
+}
+BENCHMARK(BM_Device_16Channels_Typical)->Unit(benchmark::kMillisecond);
+
 void BM_ChannelTotalOnly(benchmark::State& state)
 {
     Setup();
@@ -126,6 +159,18 @@ void BM_ChannelTotalOnly(benchmark::State& state)
     state.counters["s_per_curve"] = PerCurve(1);
 }
 BENCHMARK(BM_ChannelTotalOnly)->Unit(benchmark::kMicrosecond);
+
+// What one PEQ edit costs: the edited band's curve, then the channel's total.
+void BM_BandEditThenTotal(benchmark::State& state)
+{
+    Setup();
+    for (auto _ : state) {
+        ModGraph::ComputePeqBandCurve(Device, 3, 2);
+        ModGraph::ComputeChannelResponse(Device, 2);
+    }
+    state.counters["s_per_edit"] = PerCurve(1);
+}
+BENCHMARK(BM_BandEditThenTotal)->Unit(benchmark::kMicrosecond);
 
 void BM_PeqBandCurve(benchmark::State& state)
 {

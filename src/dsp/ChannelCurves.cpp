@@ -205,7 +205,11 @@ void EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<
 {
     PeqSection = DesignPeqSection(band);
     const std::size_t n = mag.size();
-    if (band.Bypass != 0) {
+    const SectionCoefficients& s = PeqSection;
+    const bool passThrough = s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
+    // A flat band (0 dB Bell or shelf, undefined type) evaluates to exactly 0 dB and 0 rad
+    // everywhere; most bands of a device are, so this saves their evaluation.
+    if (band.Bypass != 0 || passThrough) {
         std::fill(mag.begin(), mag.end(), 0.0f);
         std::fill(phase.begin(), phase.end(), 0.0f);
         return;

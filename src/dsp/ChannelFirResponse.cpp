@@ -5,12 +5,14 @@
 #include "core/DeviceRecord.h"
 #include "core/ModCommon.h"
 #include "dsp/CurveBuffers.h"
+#include "dsp/DspObjects.h"
 #include "dsp/FirAnalyzer.h"
 #include "dsp/FrequencyGrid.h"
 #include "dsp/Phase.h"
 #include "dsp/Sections.h"
 
 #include <array>
+#include <cmath>
 
 namespace ModImportFdt {
 
@@ -26,22 +28,44 @@ void ComputeChannelFirResponse(int device, int channel)
 {
     if (device < 0 || device >= CurveDeviceCount || channel < 0 || channel >= CurveChannelCount)
         return;
-    static FirAnalyzer analyser;
     std::array<double, FirTapCount> taps{};
     const DeviceRecord& record = ModVar::RecordOf(device);
     for (int i = 0; i < FirTapCount; ++i)
         taps[static_cast<std::size_t>(i)] = FirTapValue(record.firTap(i, channel));
 
-    analyser.analyse(taps, AnalysisPointCount, AnalysisSampleRate);
-    const std::vector<double>& m = analyser.magnitudeDb();
-    const std::vector<double>& p = analyser.phase();
-    const FrequencyGridTables& grid = frequencyGrid();
-    if (m.size() < static_cast<std::size_t>(FrequencyGridPoints) || p.size() < static_cast<std::size_t>(FrequencyGridPoints))
-        return;
-
     CurveBuffers& cb = curveBuffers();
     const Curve mag = cb.FirResponseCurves.magnitude(device, channel);
     const Curve phase = cb.FirResponseCurves.phase(device, channel);
+    const FrequencyGridTables& grid = frequencyGrid();
+    const DeviceImage& image = ModVar::ImageOf(device);
+    const bool flagSet = image.channelBit(ImageSide::FirMask, channel);
+
+    // A single positive tap (every new device's unit impulse) is a pure delay: its main peak
+    // is that tap, so the response without latency is flat at the tap's level with no phase,
+    // which is what the analysis gives up to rounding. Saves the transform for most channels.
+    int nonZero = 0;
+    double peak = 0.0;
+    for (double t : taps) {
+        if (t != 0.0) {
+            ++nonZero;
+            peak = t;
+        }
+    }
+    if (nonZero == 1 && peak > 0.0) {
+        const float level = static_cast<float>(20.0 * std::log10(peak));
+        for (std::size_t i = 0; i < mag.size(); ++i) {
+            mag[i] = flagSet ? level : level + grid.LowPassPairCurve[i];
+            phase[i] = 0.0f;
+        }
+        return;
+    }
+
+    FirAnalyzer& analyser = dspObjects().analyzer;
+    analyser.analyse(taps, AnalysisPointCount, AnalysisSampleRate);
+    const std::vector<double>& m = analyser.magnitudeDb();
+    const std::vector<double>& p = analyser.phase();
+    if (m.size() < static_cast<std::size_t>(FrequencyGridPoints) || p.size() < static_cast<std::size_t>(FrequencyGridPoints))
+        return;
 
     const double latency = static_cast<double>(ModCommon::FindMainPeakIndex(taps));
     const double k = -FilterPi * latency / 24000.0;
@@ -65,8 +89,6 @@ void ComputeChannelFirResponse(int device, int channel)
     }
     UnwrapPhase(phase);
 
-    const DeviceImage& image = ModVar::ImageOf(device);
-    const bool flagSet = image.channelBit(ImageSide::FirMask, channel);
     if (!flagSet) {
         for (std::size_t i = 0; i < mag.size(); ++i)
             mag[i] += grid.LowPassPairCurve[i];

@@ -5,16 +5,11 @@
 #include "core/ModAccess.h"
 #include "core/StepTables.h"
 #include "dsp/ChannelCurves.h"
+#include "core/WorkspaceTables.h"
 #include "dsp/Phase.h"
 #include "dsp/Sections.h"
 
 #include <algorithm>
-
-ExtIrStateTable& extIrState()
-{
-    static ExtIrStateTable table;
-    return table;
-}
 
 namespace ModGraph {
 
@@ -31,19 +26,33 @@ void FinishPhase(std::span<float> phase)
 {
     ModImportFdt::WrapPhase(phase);
     for (float& v : phase) {
-        const double deg = static_cast<double>(v) * RadToDeg;
-        v = static_cast<float>(std::clamp(deg, -179.0, 179.0));
+        double deg = static_cast<double>(v) * RadToDeg;
+        deg = deg > 179.0 ? 179.0 : deg;
+        deg = deg < -179.0 ? -179.0 : deg;
+        v = static_cast<float>(deg);
     }
 }
 
 std::array<double, FrequencyGridPoints> SumMagnitude;
 std::array<double, FrequencyGridPoints> SumPhase;
 
+// The sums run over a body whose length is a multiple of 8 (so the compiler can use vector
+// instructions without a scalar epilogue of its own) and then over the last points.
+constexpr std::size_t SumBody = FrequencyGridPoints / 8 * 8;
+
 void AddCurves(ConstCurve mag, ConstCurve phase)
 {
-    for (std::size_t i = 0; i < SumMagnitude.size(); ++i) {
-        SumMagnitude[i] += mag[i];
-        SumPhase[i] += phase[i];
+    double* __restrict m = SumMagnitude.data();
+    double* __restrict p = SumPhase.data();
+    const float* __restrict a = mag.data();
+    const float* __restrict b = phase.data();
+    for (std::size_t i = 0; i < SumBody; ++i) {
+        m[i] += a[i];
+        p[i] += b[i];
+    }
+    for (std::size_t i = SumBody; i < SumMagnitude.size(); ++i) {
+        m[i] += a[i];
+        p[i] += b[i];
     }
 }
 
@@ -116,15 +125,23 @@ void ComputeChannelResponse(int device, int channel)
         AddFirStep(firMag, firPhase);
     }
 
-    const bool extOn = extIrState().device[static_cast<std::size_t>(device)].on[static_cast<std::size_t>(channel)] == 1;
+    const bool extOn = workspaceTables().ExtIr[static_cast<std::size_t>(device)].On[static_cast<std::size_t>(channel)] == 1;
     if (extOn)
         AddCurves(cb.ExtIrCurves.viewMagnitude(device, channel), cb.ExtIrCurves.viewPhase(device, channel));
 
     const Curve mag = cb.ChannelResponseCurves.magnitude(device, channel);
     const Curve phase = cb.ChannelResponseCurves.phase(device, channel);
-    for (std::size_t i = 0; i < mag.size(); ++i) {
-        mag[i] = static_cast<float>(SumMagnitude[i]);
-        phase[i] = static_cast<float>(SumPhase[i]);
+    {
+        float* __restrict m = mag.data();
+        float* __restrict p = phase.data();
+        for (std::size_t i = 0; i < SumBody; ++i) {
+            m[i] = static_cast<float>(SumMagnitude[i]);
+            p[i] = static_cast<float>(SumPhase[i]);
+        }
+        for (std::size_t i = SumBody; i < mag.size(); ++i) {
+            m[i] = static_cast<float>(SumMagnitude[i]);
+            p[i] = static_cast<float>(SumPhase[i]);
+        }
     }
     FinishPhase(phase);
 

@@ -9,20 +9,6 @@
 #include <functional>
 #include <string>
 
-// The imported external responses of each device slot 0..32: per channel 0..15 whether one
-// was confirmed, whether it is switched into the channel's sum (1), and its name. The
-// external-response views own the content; the channel response only reads the switches.
-struct ExtIrStateRecord {
-    std::array<std::int16_t, 16> loaded{};
-    std::array<std::int16_t, 16> on{};
-    std::array<std::string, 16> names;
-};
-struct ExtIrStateTable {
-    std::array<ExtIrStateRecord, CurveDeviceCount> device;
-    void reset() { *this = ExtIrStateTable{}; }
-};
-ExtIrStateTable& extIrState();
-
 namespace ModGraph {
 
 // The channel phase is limited to this, so a trace never touches the +-180 edges.

@@ -22,7 +22,11 @@ void WrapImpl(std::span<T> x)
     const double r = 1.0 / FilterTwoPi;
     for (T& v : x) {
         const double d = v;
-        v = static_cast<T>(d - FilterTwoPi * Floor((d + FilterPi) * r));
+        const double turns = (d + FilterPi) * r;
+        // Within the first turn the floor is 0 and the value stays as it is.
+        if (turns >= 0.0 && turns < 1.0)
+            continue;
+        v = static_cast<T>(d - FilterTwoPi * Floor(turns));
     }
 }
 
@@ -38,11 +42,13 @@ void UnwrapImpl(std::span<T> x)
     for (std::size_t i = 1; i < last; ++i) {
         const double raw = x[i];
         const double d = raw - previousRaw;
-        double e = d - FilterTwoPi * Floor((d + FilterPi) / FilterTwoPi);
-        if (e == -FilterPi && d > 0.0)
-            e = FilterPi;
-        const double c = std::fabs(d) < FilterPi ? 0.0 : e - d;
-        sum += c;
+        // Steps below half a turn need no correction; only the others are folded.
+        if (!(std::fabs(d) < FilterPi)) {
+            double e = d - FilterTwoPi * Floor((d + FilterPi) / FilterTwoPi);
+            if (e == -FilterPi && d > 0.0)
+                e = FilterPi;
+            sum += e - d;
+        }
         x[i] = static_cast<T>(raw + sum);
         previousRaw = raw;
     }

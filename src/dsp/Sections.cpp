@@ -1,6 +1,9 @@
 // Second-order section evaluators, single-point and over a whole frequency axis.
 #include "dsp/Sections.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <cmath>
 
 bool Rate48kFlag = false;
@@ -106,52 +109,148 @@ GridTrigTable::GridTrigTable(std::span<const float> frequencies, double rate)
         sin1_[i] = std::sin(FilterTwoPi * f / rate);
         cos2_[i] = std::cos(FilterFourPi * f / rate);
         sin2_[i] = std::sin(FilterFourPi * f / rate);
+        if (!(f > 0.0))
+            nonPositive_.push_back(i);
     }
-    view_ = GridTrig{rate, phi_, cos1_, sin1_, cos2_, sin2_, freq_};
+    view_ = GridTrig{rate, phi_, cos1_, sin1_, cos2_, sin2_, freq_, nonPositive_};
 }
+
+namespace SectionKernelsBaseline {
+constexpr std::size_t KW = 2;
+#include "dsp/SectionKernels.inc"
+} // namespace SectionKernelsBaseline
+
+#if defined(__x86_64__) || defined(__i386__)
+#define XRA_SECTION_KERNELS_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace SectionKernelsAvx2 {
+constexpr std::size_t KW = 4;
+#include "dsp/SectionKernels.inc"
+} // namespace SectionKernelsAvx2
+#pragma GCC pop_options
+#else
+#define XRA_SECTION_KERNELS_AVX2 0
+#endif
+
+namespace {
+
+#if XRA_SECTION_KERNELS_AVX2
+__attribute__((target("avx2"))) std::size_t EvaluateBlocksAvx2(std::span<const SectionCoefficients> sections,
+                                                               const GridTrig& t, double* mag, double* phase)
+{
+    return SectionKernelsAvx2::EvaluateCascadeBlocks(sections, t, mag, phase);
+}
+
+__attribute__((target("avx2"))) std::size_t LevelBlocksAvx2(const double* num, const double* den, double* out,
+                                                            std::size_t n)
+{
+    return SectionKernelsAvx2::LevelDbBlocks(num, den, out, n);
+}
+
+__attribute__((target("avx2"))) std::size_t AtanBlocksAvx2(const double* y, const double* x, double* out, std::size_t n)
+{
+    return SectionKernelsAvx2::AtanBlocks(y, x, out, n);
+}
+#else
+std::size_t EvaluateBlocksAvx2(std::span<const SectionCoefficients> sections, const GridTrig& t, double* mag,
+                               double* phase)
+{
+    return SectionKernelsBaseline::EvaluateCascadeBlocks(sections, t, mag, phase);
+}
+std::size_t LevelBlocksAvx2(const double* num, const double* den, double* out, std::size_t n)
+{
+    return SectionKernelsBaseline::LevelDbBlocks(num, den, out, n);
+}
+std::size_t AtanBlocksAvx2(const double* y, const double* x, double* out, std::size_t n)
+{
+    return SectionKernelsBaseline::AtanBlocks(y, x, out, n);
+}
+#endif
+
+bool BaselineOnly = false;
+
+bool HasAvx2()
+{
+#if XRA_SECTION_KERNELS_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !BaselineOnly;
+#else
+    return false;
+#endif
+}
+
+std::size_t EvaluateBlocks(std::span<const SectionCoefficients> sections, const GridTrig& t, double* mag,
+                           double* phase)
+{
+    if (HasAvx2())
+        return EvaluateBlocksAvx2(sections, t, mag, phase);
+    return SectionKernelsBaseline::EvaluateCascadeBlocks(sections, t, mag, phase);
+}
+
+// The scalar form of one point, for the points the vector blocks leave over.
+void EvaluateCascadePoint(std::span<const SectionCoefficients> sections, const GridTrig& t, std::size_t i,
+                          double* mag, double* phase)
+{
+    double num = 1.0;
+    double den = 1.0;
+    double x = 1.0;
+    double y = 0.0;
+    bool bad = false;
+    for (const SectionCoefficients& s : sections) {
+        const double sn = QuarterSquaredModulus(s.b0, s.b1, s.b2, t.phi[i]);
+        const double sd = QuarterSquaredModulus(1.0, -s.a1, -s.a2, t.phi[i]);
+        bad = bad || !(sn > 0.0) || !(sd > 0.0);
+        num *= sn;
+        den *= sd;
+        const PhaseTerms p = SectionPhaseTerms(s, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i]);
+        const double nx = x * p.x - y * p.y;
+        y = x * p.y + y * p.x;
+        x = nx;
+    }
+    if (mag)
+        mag[i] = bad ? SectionFloorDb : LevelDb(num, den);
+    if (phase)
+        phase[i] = QuadrantAtan(y, x);
+}
+
+} // namespace
 
 void EvaluateCascade(std::span<const SectionCoefficients> sections, const GridTrig& t,
                      std::span<double> magDb, std::span<double> phaseRad)
 {
+    double* mag = magDb.empty() ? nullptr : magDb.data();
+    double* phase = phaseRad.empty() ? nullptr : phaseRad.data();
     const std::size_t n = t.freq.size();
-    const bool wantMag = !magDb.empty();
-    const bool wantPhase = !phaseRad.empty();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(t.freq[i] > 0.0f)) {
-            if (wantMag)
-                magDb[i] = 0.0;
-            if (wantPhase)
-                phaseRad[i] = 0.0;
-            continue;
-        }
-        if (wantMag) {
-            const double phi = t.phi[i];
-            double num = 1.0;
-            double den = 1.0;
-            for (const SectionCoefficients& s : sections) {
-                const double sn = QuarterSquaredModulus(s.b0, s.b1, s.b2, phi);
-                const double sd = QuarterSquaredModulus(1.0, -s.a1, -s.a2, phi);
-                // One section without a finite level makes the point the floor.
-                if (!(sn > 0.0) || !(sd > 0.0)) {
-                    num = -1.0;
-                    break;
-                }
-                num *= sn;
-                den *= sd;
-            }
-            magDb[i] = LevelDb(num, den);
-        }
-        if (wantPhase) {
-            double x = 1.0;
-            double y = 0.0;
-            for (const SectionCoefficients& s : sections) {
-                const PhaseTerms p = SectionPhaseTerms(s, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i]);
-                const double nx = x * p.x - y * p.y;
-                const double ny = x * p.y + y * p.x;
-                x = nx;
-                y = ny;
-            }
-            phaseRad[i] = QuadrantAtan(y, x);
-        }
+    for (std::size_t i = EvaluateBlocks(sections, t, mag, phase); i < n; ++i)
+        EvaluateCascadePoint(sections, t, i, mag, phase);
+    for (std::size_t k : t.nonPositive) {
+        if (mag)
+            mag[k] = 0.0;
+        if (phase)
+            phase[k] = 0.0;
     }
+}
+
+void BatchLevelDb(std::span<const double> num, std::span<const double> den, std::span<double> out)
+{
+    const std::size_t n = out.size();
+    std::size_t i = HasAvx2() ? LevelBlocksAvx2(num.data(), den.data(), out.data(), n)
+                              : SectionKernelsBaseline::LevelDbBlocks(num.data(), den.data(), out.data(), n);
+    for (; i < n; ++i)
+        out[i] = LevelDb(num[i], den[i]);
+}
+
+void BatchQuadrantAtan(std::span<const double> y, std::span<const double> x, std::span<double> out)
+{
+    const std::size_t n = out.size();
+    std::size_t i = HasAvx2() ? AtanBlocksAvx2(y.data(), x.data(), out.data(), n)
+                              : SectionKernelsBaseline::AtanBlocks(y.data(), x.data(), out.data(), n);
+    for (; i < n; ++i)
+        out[i] = QuadrantAtan(y[i], x[i]);
+}
+
+void UseBaselineKernels(bool baselineOnly)
+{
+    BaselineOnly = baselineOnly;
 }

@@ -61,7 +61,8 @@ struct GridTrig {
     std::span<const double> sin1;  // sin w
     std::span<const double> cos2;  // cos 2w
     std::span<const double> sin2;  // sin 2w
-    std::span<const float> freq;   // the axis itself; points with f <= 0 are left to the caller
+    std::span<const float> freq;   // the axis itself
+    std::span<const std::size_t> nonPositive;  // indexes of the points with f <= 0
 };
 
 // Owns the arrays behind a GridTrig.
@@ -75,6 +76,7 @@ public:
 private:
     std::vector<float> freq_;
     std::vector<double> phi_, cos1_, sin1_, cos2_, sin2_;
+    std::vector<std::size_t> nonPositive_;
     GridTrig view_;
 };
 
@@ -86,3 +88,16 @@ private:
 // t.freq.size() values.
 void EvaluateCascade(std::span<const SectionCoefficients> sections, const GridTrig& t,
                      std::span<double> magDb, std::span<double> phaseRad);
+
+// Array forms of the level and the arctangent for the curve loops (vectorised; equal to the
+// single-point forms within a few units in the last place of a double). out.size() points;
+// the inputs must hold as many.
+// out[i] = 10 log10(num[i] / den[i]), or SectionFloorDb where either is not positive or the
+// ratio is not a normal finite number.
+void BatchLevelDb(std::span<const double> num, std::span<const double> den, std::span<double> out);
+// out[i] = QuadrantAtan(y[i], x[i]).
+void BatchQuadrantAtan(std::span<const double> y, std::span<const double> x, std::span<double> out);
+
+// The vector forms use AVX2 where the processor has it and SSE2 otherwise; true keeps them on
+// SSE2 (so both paths can be checked on one machine).
+void UseBaselineKernels(bool baselineOnly);

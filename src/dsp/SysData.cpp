@@ -1,7 +1,7 @@
 // System data file: built-in tables, writer and checked reader.
 #include "dsp/SysData.h"
 
-#include "core/AtomicFile.h"
+#include "core/FileBytes.h"
 
 #include <zlib.h>
 
@@ -258,7 +258,7 @@ Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
 
 bool write(const std::filesystem::path& path, const SysData& data)
 {
-    return AtomicFile::Write(path, serialize(data));
+    return FileBytes::WriteAtomically(path, serialize(data));
 }
 
 Result load(const std::filesystem::path& path, SysData& out)

@@ -3,6 +3,7 @@
 
 #include "dsp/ChannelCurves.h"
 #include "dsp/Sections.h"
+#include "dsp/XoverDesign.h"
 
 #include <cmath>
 
@@ -206,6 +207,17 @@ TEST_F(ChannelCurvesTest, NxfCrossoverPair)
     EXPECT_NEAR(lp[1], 0.04f, 0.01f);
     EXPECT_NEAR(hp[FrequencyGridLast], 0.04f, 0.01f);
     EXPECT_NEAR(hp[Point750Hz], lp[Point750Hz], 0.1f);
+    // The grid form equals the single-point pair routines.
+    const SectionCoefficients a = ModFilter::DesignAllPass(1, 750, 1.0);
+    const SectionCoefficients b = ModFilter::DesignAllPass(2, 750, 1.0);
+    const ConstCurve lpPhase = curveBuffers().XoverCurves.viewPhase(1, 1);
+    for (int i : {1, 7, 100, 255, 256, 257, 2000, 6825}) {
+        const double f = frequencyGrid().FrequencyGrid[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(lp[static_cast<std::size_t>(i)], ModFilter::XoverPairMagnitudeDb(1, a, b, f), 1e-5) << i;
+        EXPECT_NEAR(hp[static_cast<std::size_t>(i)], ModFilter::XoverPairMagnitudeDb(0, a, b, f), 1e-5) << i;
+        const double d = lpPhase[static_cast<std::size_t>(i)] - ModFilter::XoverPairPhase(1, a, b, f);
+        EXPECT_NEAR(std::remainder(d, FilterTwoPi), 0.0, 1e-5) << i;
+    }
 }
 
 TEST_F(ChannelCurvesTest, HalfRateCrossoverForTheFirBuilder)

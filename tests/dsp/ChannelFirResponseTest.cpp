@@ -33,15 +33,20 @@ TEST(FirTapValueTest, Words)
 
 TEST_F(ChannelFirResponseTest, DelayedImpulseIsFlatWithItsLatencyRemoved)
 {
-    // Input 3 with its FIR flag set: no band-limit curve.
+    // Input 3 with its FIR flag set: no band-limit curve. The single tap takes the pure-delay
+    // path; with a second, tiny tap the taps go through the analysis: both read flat, no phase.
     Image(1)[ImageOffset::InputFirMask] = 1 << 3;
-    SetImpulse(1, 3, 100, FirUnitTap);
-    ComputeChannelFirResponse(1, 3);
-    const ConstCurve mag = curveBuffers().FirResponseCurves.viewMagnitude(1, 3);
-    const ConstCurve ph = curveBuffers().FirResponseCurves.viewPhase(1, 3);
-    for (std::size_t i = 0; i < mag.size(); ++i) {
-        ASSERT_NEAR(mag[i], 0.0f, 1e-4f) << i;
-        ASSERT_NEAR(ph[i], 0.0f, 2e-3f) << i;
+    for (bool secondTap : {false, true}) {
+        SetImpulse(1, 3, 100, FirUnitTap);
+        if (secondTap)
+            ModVar::RecordOf(1).firTap(400, 3) = 1;  // 1 / 2^21
+        ComputeChannelFirResponse(1, 3);
+        const ConstCurve mag = curveBuffers().FirResponseCurves.viewMagnitude(1, 3);
+        const ConstCurve ph = curveBuffers().FirResponseCurves.viewPhase(1, 3);
+        for (std::size_t i = 0; i < mag.size(); ++i) {
+            ASSERT_NEAR(mag[i], 0.0f, 1e-4f) << i << " " << secondTap;
+            ASSERT_NEAR(ph[i], 0.0f, 2e-3f) << i << " " << secondTap;
+        }
     }
 }
 

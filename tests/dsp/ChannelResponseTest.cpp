@@ -3,6 +3,7 @@
 
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
+#include "core/WorkspaceTables.h"
 #include "dsp/ChannelResponse.h"
 
 #include <cmath>
@@ -175,7 +176,7 @@ TEST_F(ChannelResponseTest, ExternalResponseSwitch)
     EXPECT_NEAR(Mag(1, 1)[10], 0.0, 1e-5);
     EXPECT_EQ(view[10], 42.0f);  // switched off: the external view keeps what it had
 
-    extIrState().device[1].on[1] = 1;
+    workspaceTables().ExtIr[1].On[1] = 1;
     ComputeChannelResponse(1, 1);
     const double wrapped = (4.0 - 6.28318530717958) * 57.2957795130823;
     EXPECT_NEAR(Mag(1, 1)[10], 3.0, 1e-5);

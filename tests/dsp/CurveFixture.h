@@ -5,6 +5,7 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/ModAccess.h"
+#include "core/WorkspaceTables.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
@@ -23,7 +24,7 @@ protected:
         ModVar::deviceRecordTable().reset();
         ModCommon::accessTable().reset();
         curveBuffers().reset();
-        extIrState().reset();
+        workspaceTables().reset();
         ModGraph::responsePlotHooks() = {};
     }
 

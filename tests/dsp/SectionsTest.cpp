@@ -93,4 +93,66 @@ TEST(EvaluateCascadeTest, MatchesTheSinglePointSums)
     }
 }
 
+class EvaluateCascadeKernelTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { UseBaselineKernels(GetParam()); }
+    void TearDown() override { UseBaselineKernels(false); }
+};
+INSTANTIATE_TEST_SUITE_P(KernelSets, EvaluateCascadeKernelTest, ::testing::Values(false, true));
+
+TEST_P(EvaluateCascadeKernelTest, WholeGridAgreesWithTheSinglePointEvaluators)
+{
+    std::vector<float> freq(6827);
+    for (std::size_t k = 0; k < freq.size(); ++k)
+        freq[k] = static_cast<float>(k * 48000.0 / 16384.0);
+    const GridTrigTable table(freq, 96000.0);
+    const SectionCoefficients sections[] = {
+        {1.96, -0.9604, 1.02, -1.97, 0.95},     // a Bell-like section near DC
+        {-0.3, 0.2, 0.2, 0.4, 0.2},             // a low pass
+        {0.0, 0.0, -0.7, 0.0, 0.0},             // inverted gain: phase +pi everywhere
+        {1.2, -0.5, 0.5, -1.0, 0.5},            // a high pass: zero at DC, phase near pi low down
+    };
+    std::vector<double> mag(freq.size()), phase(freq.size());
+    for (const SectionCoefficients& s : sections) {
+        EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), table.view(), mag, phase);
+        for (std::size_t i = 1; i < freq.size(); ++i) {
+            const double f = freq[i];
+            ASSERT_NEAR(mag[i], BiquadMagnitudeDb(s, f), 1e-9) << i;
+            ASSERT_NEAR(phase[i], BiquadPhaseRad(s, f), 1e-12) << i;
+            ASSERT_LE(phase[i], FilterPi);
+            ASSERT_GT(phase[i], -FilterPi);
+        }
+    }
+    // Magnitude only, phase only, and a zero right on grid points (odd and even positions).
+    const SectionCoefficients zeroAtNyquist{0, 0, 0.5, 0.5, 0};
+    const std::vector<float> edge{0.0f, 1000.0f, 48000.0f, 48000.0f, 48000.0f};
+    const GridTrigTable edgeTable(edge, 96000.0);
+    std::vector<double> m(edge.size());
+    EvaluateCascade(std::span<const SectionCoefficients>(&zeroAtNyquist, 1), edgeTable.view(), m, {});
+    EXPECT_EQ(m[0], 0.0);
+    EXPECT_NEAR(m[1], BiquadMagnitudeDb(zeroAtNyquist, 1000.0), 1e-9);
+    EXPECT_EQ(m[2], SectionFloorDb);
+    EXPECT_EQ(m[3], SectionFloorDb);
+    EXPECT_EQ(m[4], SectionFloorDb);
+}
+
+TEST_P(EvaluateCascadeKernelTest, LevelAndArctangentArrays)
+{
+    const std::vector<double> num{1, 10, 100, 0, -1, 1e-40, 2.5, 7};
+    const std::vector<double> den{1, 1, 0.01, 1, 1, 1, 0, 3};
+    std::vector<double> out(num.size());
+    BatchLevelDb(num, den, out);
+    const double expected[] = {0, 10, 40, SectionFloorDb, SectionFloorDb, -400, SectionFloorDb, 10 * std::log10(7.0 / 3)};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+
+    const std::vector<double> y{0, -0.0, 1, -1, -1, 0.3, 5, -2, 1e-300};
+    const std::vector<double> x{-1, -1, 0, 0, -1, 0.9, -0.2, 3, -1};
+    std::vector<double> a(y.size());
+    BatchQuadrantAtan(y, x, a);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], QuadrantAtan(y[i], x[i]), 1e-14) << i;
+    EXPECT_EQ(a[1], FilterPi);
+}
+
 } // namespace

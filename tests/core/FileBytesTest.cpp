@@ -1,5 +1,5 @@
 // Whole-file writes: replace on success, leave the old file and no temporary on failure.
-#include "core/AtomicFile.h"
+#include "core/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +17,45 @@ std::vector<std::uint8_t> ReadAll(const fs::path& p)
 }
 } // namespace
 
-TEST(AtomicFile, ReplacesOldContentAndLeavesNoTemporary)
+TEST(FileBytes, ReplacesOldContentAndLeavesNoTemporary)
 {
     const fs::path dir = fs::temp_directory_path() / "xra-atomic-test";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "a.bin";
-    ASSERT_TRUE(AtomicFile::Write(file, std::vector<std::uint8_t>{1, 2, 3, 4}));
-    ASSERT_TRUE(AtomicFile::Write(file, std::vector<std::uint8_t>{9}));
+    ASSERT_TRUE(FileBytes::WriteAtomically(file, std::vector<std::uint8_t>{1, 2, 3, 4}));
+    ASSERT_TRUE(FileBytes::WriteAtomically(file, std::vector<std::uint8_t>{9}));
     EXPECT_EQ(ReadAll(file), std::vector<std::uint8_t>{9});
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 
-TEST(AtomicFile, FailedWriteKeepsTheOldFileAndSaysWhy)
+TEST(FileBytes, FailedWriteKeepsTheOldFileAndSaysWhy)
 {
     const fs::path dir = fs::temp_directory_path() / "xra-atomic-test2";
     fs::remove_all(dir);
     fs::create_directories(dir / "target-is-a-folder");
     std::string error;
     // A folder in the target's place cannot be replaced by a file.
-    EXPECT_FALSE(AtomicFile::Write(dir / "target-is-a-folder", std::vector<std::uint8_t>{1}, &error));
+    EXPECT_FALSE(FileBytes::WriteAtomically(dir / "target-is-a-folder", std::vector<std::uint8_t>{1}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(dir / "target-is-a-folder"));
     EXPECT_FALSE(fs::exists(dir / "target-is-a-folder.tmp-write"));
 
-    EXPECT_FALSE(AtomicFile::Write(dir / "missing" / "x.bin", std::vector<std::uint8_t>{1}, &error));
+    EXPECT_FALSE(FileBytes::WriteAtomically(dir / "missing" / "x.bin", std::vector<std::uint8_t>{1}, &error));
+    fs::remove_all(dir);
+}
+
+TEST(FileBytes, ReadWholeRefusesMissingAndOversizedFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / "xra-atomic-test3";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "a.prj";
+    ASSERT_TRUE(FileBytes::WriteAtomically(file, std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(FileBytes::ReadWhole(file), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_FALSE(FileBytes::ReadWhole(dir / "none").has_value());
+    EXPECT_FALSE(FileBytes::ReadWhole(file, 1).has_value()); // above the size limit
+    EXPECT_FALSE(FileBytes::ReadWhole(dir).has_value());     // a folder is not a file
     fs::remove_all(dir);
 }

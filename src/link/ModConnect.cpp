@@ -1,0 +1,339 @@
+// The connect road of a device slot, its read mode and the connect dialog's OK action.
+#include "link/ModConnect.h"
+
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceSettings.h"
+#include "core/ModAccess.h"
+#include "core/ModCommon.h"
+#include "groups/GroupTable.h"
+#include "link/ModLoadSettings.h"
+#include "link/ModRxTx.h"
+#include "link/ModVarMemory.h"
+#include "platform/Dialogs.h"
+#include "platform/TcpLink.h"
+#include "platform/UsbLink.h"
+
+#include <QString>
+
+namespace ModConnect {
+
+ConnectState& state()
+{
+    static ConnectState s;
+    return s;
+}
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+std::string FailMessage(int reason)
+{
+    switch (reason) {
+    case FailUsbInUse: return "USB already used";
+    case FailNoSerialPort:
+    case FailTcpConnect: return "Device not found";
+    case FailModelMismatch: return "Device mismatch";
+    default: return {};
+    }
+}
+
+std::string UniqueIdText(const std::uint8_t* id)
+{
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += ModCommon::HexByteText(id[i]);
+    return text;
+}
+
+namespace {
+
+constexpr int TcpConnectArgument = 200;
+
+void CloseLink(int device)
+{
+    const DeviceListEntry& e = deviceTable()[device];
+    TcpLink* tcp = ModRxTx::links().tcp;
+    UsbLink* usb = ModRxTx::links().usb;
+    if (e.LinkKind != LinkKindUsb) {
+        if (tcp && tcp->IsConnected(device))
+            tcp->Disconnect(device);
+    } else if (usb && usb->IsOpen()) {
+        usb->Close();
+    }
+}
+
+// A failure that leaves the link as it is (the next road reuses it).
+bool Fail(int device, int reason)
+{
+    state().ConnectFailReason = reason;
+    deviceTable()[device].Connected = false;
+    return false;
+}
+
+// End the amplifier's session, close the link, off-line.
+bool Stop(int device, int reason)
+{
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
+    CloseLink(device);
+    return Fail(device, reason);
+}
+
+QString Q(const char* text) { return QString::fromLatin1(text); }
+
+void ShowOldFirmware(const char* text)
+{
+    Dialogs::message(Q(text), Q(CantConnectTitle), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+}
+
+bool AskLockedLoad(int device)
+{
+    const DeviceListEntry& e = deviceTable()[device];
+    const QString text = QStringLiteral("Device: ") + QString::fromStdString(e.Name) + QStringLiteral(" - ")
+        + QString::fromStdString(e.Address) + QStringLiteral("\r\n")
+        + QStringLiteral("The current settings is locked, can't load to device") + QStringLiteral("\r\n")
+        + Q(ReadModeCaption) + QStringLiteral(", ") + QStringLiteral("do you want to continue");
+    return Dialogs::message(text, Q(LoadModeCaption), Dialogs::Buttons::YesNo, Dialogs::Icon::None)
+        == Dialogs::Answer::Yes;
+}
+
+std::string TrimmedName(const std::uint8_t* bytes, int n)
+{
+    std::string name(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+    return ModDevice::TrimSpaces(name);
+}
+
+// The load sequence; sets the fail reason itself.
+bool LoadMode(int device, bool& readInstead)
+{
+    readInstead = false;
+    if (ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
+        if (!AskLockedLoad(device))
+            return Stop(device, FailStopped);
+        readInstead = true;
+        return true;
+    }
+    if (!ModVar::ReadDeviceSettings(device, true))
+        return Fail(device, FailNone);
+    const DeviceSettings& amp = ModVar::ScratchSettings();
+    if (amp.firmwareVersion() < MinFirmwareLoad) {
+        ShowOldFirmware(OldFirmwareLoadText);
+        return Fail(device, FailStopped);
+    }
+    if (ModCommon::AnyUserLockBit(amp.bytes.data())) {
+        if (!AskLockedLoad(device))
+            return Stop(device, FailStopped);
+        readInstead = true;
+        return true;
+    }
+    // The merge takes the amplifier's passwords: a login made against other ones ends here.
+    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    if (!ModLoadSettings::WriteAllParameter(device))
+        return Fail(device, FailNone);
+    return true;
+}
+
+void MarkTakenMembers(int device)
+{
+    const DeviceSettings& settings = ModVar::SettingsOf(device);
+    for (int g = 0; g < GroupCount; ++g) {
+        const ChannelGroup& group = channelGroupTable()[g];
+        if (!group.InUse)
+            continue;
+        for (int c = 0; c < 8; ++c) {
+            const MemberSlot s = ToMemberSlot(device, c);
+            if (group.isMember(s) && settings.groupBit(c))
+                ModLoadSettings::groupStore().MemberBitTaken[static_cast<std::size_t>(s)] = true;
+        }
+    }
+}
+
+} // namespace
+
+bool ReadAllFromDevice(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    if (!ModVar::ReadDeviceSettings(device, true))
+        return false;
+    const DeviceSettings amp = ModVar::ScratchSettings();
+    if (amp.firmwareVersion() < MinFirmwareRead) {
+        ShowOldFirmware(OldFirmwareReadText);
+        return false;
+    }
+    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModVar::SettingsOf(device) = amp;
+
+    if (!ModVar::ReadDeviceImage(device, true))
+        return false;
+    ModVar::ImageOf(device) = ModVar::ScratchImage();
+
+    MarkTakenMembers(device);
+
+    for (int n = 0; n < StoredProgramCount; ++n)
+        if (!ModVar::ReadProgramHeader(device, n))
+            return false;
+
+    const int inputs = ModDevice::GetInputCount(device);
+    const int outputs = ModDevice::GetOutputCount(device);
+    for (int c = 0; c < inputs; ++c)
+        if (!ModVar::ReadFirTaps(device, c))
+            return false;
+    for (int c = 8; c < 8 + outputs; ++c)
+        if (!ModVar::ReadFirTaps(device, c))
+            return false;
+    for (int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
+        if (c >= 0 && !ModVar::ReadFirTaps(device, c))
+            return false;
+
+    state().FirmwareVersionText[static_cast<std::size_t>(device)] =
+        std::to_string(amp.firmwareMajor()) + "." + std::to_string(amp.firmwareMinor());
+
+    return ModLoadSettings::StoreGroupsAfterRead(device);
+}
+
+bool SendConnectDevice(int device, ConnectMode mode)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return Fail(0, FailNone);
+    DeviceListEntry& entry = deviceTable()[device];
+    if (!entry.Used || entry.Connected)
+        return true;
+    ModRxTx::state().NoSendFlag = false;
+
+    if (entry.LinkKind != LinkKindUsb) {
+        entry.Connected = true;
+        TcpLink* tcp = ModRxTx::links().tcp;
+        if (!tcp)
+            return Fail(device, FailTcpConnect);
+        if (!tcp->IsConnected(device)
+            && tcp->Connect(device, entry.Address, TcpLink::DefaultPort, TcpConnectArgument) != 0)
+            return Fail(device, FailTcpConnect);
+    } else {
+        for (int s = 0; s < DeviceSlotCount; ++s) {
+            const DeviceListEntry& other = deviceTable()[s];
+            if (other.Used && other.LinkKind == LinkKindUsb && other.Connected)
+                return Fail(device, FailUsbInUse);
+        }
+        entry.Connected = true;
+        if (ModRxTx::ScanUsbPorts(device) == 0)
+            return Fail(device, FailNoSerialPort);
+    }
+
+    entry.Connected = true;
+    if (ModRxTx::Exchange(device, ModRxTx::CmdIdentify) != ModRxTx::SendOutcome::Done)
+        return Fail(device, FailNone);
+
+    // Copy what is needed of the reply before any other exchange reuses the buffer.
+    const auto& rx = ModRxTx::state().RxBuffer;
+    const int model = rx[12];
+    const std::string id = UniqueIdText(rx.data() + 6);
+    const std::string name = TrimmedName(rx.data() + 13, 16);
+
+    if (model != entry.ModelType)
+        return Stop(device, FailModelMismatch);
+
+    if (!entry.UniqueId.empty() && entry.UniqueId != id) {
+        if (entry.LinkKind == LinkKindUsb && ModRxTx::links().usb && ModRxTx::links().usb->IsOpen())
+            ModRxTx::links().usb->Close();
+        if (Dialogs::message(Q(OtherUniqueIdText), Q(ConnectTitle), Dialogs::Buttons::YesNo,
+                             Dialogs::Icon::None) != Dialogs::Answer::Yes)
+            return Stop(device, FailStopped);
+    }
+
+    // Another amplifier behind the slot: no login or entered password carries over to it.
+    ModCommon::ForgetAccessIfOtherAmplifier(device, id, nullptr);
+    entry.Used = true;
+    entry.Connected = true;
+    entry.UniqueId = id;
+    entry.Name = name;
+    deviceTable().InputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(ModDevice::GetInputCount(device));
+    deviceTable().OutputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(ModDevice::GetOutputCount(device));
+
+    bool read = mode == ConnectMode::Read;
+    if (!read) {
+        bool readInstead = false;
+        if (!LoadMode(device, readInstead))
+            return false;
+        read = readInstead;
+    }
+    if (read) {
+        const bool ok = ReadAllFromDevice(device);
+        ModRxTx::state().LastSendResult = ok ? -1 : 0;
+        if (!ok)
+            return Fail(device, FailStopped);
+    }
+    if (!entry.Connected)  // an exchange of the group store failed
+        return Fail(device, FailNone);
+    entry.Standby = ModVar::SettingsOf(device)[SettingsOffset::Standby];
+    return true;
+}
+
+namespace {
+
+void AfterConnected(int device)
+{
+    ModDevice::views().refreshTile(device);
+    ModDevice::views().refreshTileImages(device);
+    ModDevice::RefreshDeviceName(device);
+    hooks().refreshTileUid(device);
+    if (!deviceTable()[device].EditWindowOpen)
+        return;
+    const bool locked = ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
+    if (ModVar::RecordOf(device).AdminSession == 1 && !ModCommon::IsAdminUnlocked(device) && locked) {
+        const QString text = QStringLiteral("Please insert the program password to view/edit locked parameters")
+            + QStringLiteral("\r\n") + QStringLiteral("do you want to continue");
+        if (Dialogs::message(text, Q(ProgramLockedTitle), Dialogs::Buttons::YesNo, Dialogs::Icon::None)
+            == Dialogs::Answer::Yes)
+            hooks().askProgramPassword(device);
+    }
+    hooks().initEditWindow(device);
+}
+
+} // namespace
+
+int RunConnect(ConnectMode mode)
+{
+    ConnectState& st = state();
+    st.ConnectFailReason = FailNone;
+    if (st.ConnectOneDevice) {
+        const int device = st.ConnectDeviceIndex;
+        if (!ModDevice::IsDeviceSlot(device))
+            return 0;
+        if (!SendConnectDevice(device, mode)) {
+            deviceTable()[device].Connected = false;
+            ModDevice::views().refreshTileImages(device);
+            ModDevice::views().refreshTile(device);
+            const std::string text = FailMessage(st.ConnectFailReason);
+            if (!text.empty())
+                Dialogs::message(QString::fromStdString(text), Q(CantConnectTitle), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::Warning);
+            return 0;
+        }
+        AfterConnected(device);
+        return 1;
+    }
+
+    int connected = 0;
+    for (int device = FirstDevice; device <= LastDevice; ++device) {
+        DeviceListEntry& e = deviceTable()[device];
+        if (!e.Used || e.Connected)
+            continue;
+        if (!SendConnectDevice(device, mode)) {
+            e.Connected = false;
+            continue;
+        }
+        ++connected;
+        AfterConnected(device);
+        if (e.EditWindowOpen)
+            st.ConnectDeviceIndex = device;
+    }
+    if (connected == 0)
+        Dialogs::message(Q(NoDeviceText), Q(ConnectTitle), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return connected;
+}
+
+} // namespace ModConnect

@@ -1,0 +1,240 @@
+// The load of a device's host records into its amplifier and the group store of its member channels.
+#include "link/ModLoadSettings.h"
+
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceSettings.h"
+#include "core/DeviceTable.h"
+#include "core/ModAccess.h"
+#include "link/ModRxTx.h"
+#include "link/ModVarMemory.h"
+
+namespace ModLoadSettings {
+
+GroupStoreState& groupStore()
+{
+    static GroupStoreState state;
+    return state;
+}
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+std::array<int, 2> ExtraFirChannels(int modelType)
+{
+    if (modelType == 8)
+        return {10, 11};
+    if (modelType == 9)
+        return {12, 13};
+    return {-1, -1};
+}
+
+void MergeHostSettingsIntoScratch(int device)
+{
+    DeviceSettings& host = ModVar::SettingsOf(device);
+    DeviceSettings& amp = ModVar::ScratchSettings();
+    for (const ByteRange& r : HostSettingsRanges)
+        for (int i = r.first; i <= r.last; ++i)
+            amp[i] = host[i];
+    host = amp;
+}
+
+namespace {
+
+bool Locked(int device, int bit)
+{
+    // The merged record holds the host's user lock mask; only a logged-in admin passes it.
+    return ModCommon::TestUserLockBit(device, bit) && ModVar::RecordOf(device).AdminSession != 1;
+}
+
+bool Sent(int device, std::uint8_t command, const DeviceFrame::Params& d)
+{
+    const ModRxTx::SendOutcome r = ModRxTx::Exchange(device, command, d);
+    ModRxTx::state().LastSendResult = r == ModRxTx::SendOutcome::Done ? 0 : -1;
+    return r == ModRxTx::SendOutcome::Done;
+}
+
+bool LoadInputFirs(int device)
+{
+    const int inputs = ModDevice::GetInputCount(device);
+    const bool readBack = Locked(device, ModCommon::LockInputFir);
+    for (int c = 0; c < inputs; ++c)
+        if (!(readBack ? ModVar::ReadFirTaps(device, c) : ModVar::WriteFirTaps(device, c)))
+            return false;
+    return true;
+}
+
+bool LoadOutputFirs(int device)
+{
+    const int outputs = ModDevice::GetOutputCount(device);
+    const DeviceImage& image = ModVar::ImageOf(device);
+    const auto extra = ExtraFirChannels(deviceTable()[device].ModelType);
+    if (Locked(device, ModCommon::LockOutputFir)) {
+        for (int o = 0; o < outputs; ++o)
+            if (image.xoverMode(o) == 1 && !ModVar::ReadFirTaps(device, 8 + o))
+                return false;
+        for (int c : extra)
+            if (c >= 0 && !ModVar::ReadFirTaps(device, c))
+                return false;
+        return true;
+    }
+    for (int o = 0; o < outputs; ++o) {
+        const int mode = image.xoverMode(o);
+        const int channel = 8 + o;
+        bool ok = true;
+        if (mode == 1)
+            ok = hooks().buildSendOutputFir ? hooks().buildSendOutputFir(device, channel)
+                                            : ModVar::WriteFirTaps(device, channel);
+        else if (mode == 2)
+            ok = hooks().designSendXoverFir ? hooks().designSendXoverFir(device, channel)
+                                            : ModVar::WriteFirTaps(device, channel);
+        if (!ok)
+            return false;
+    }
+    for (int c : extra)
+        if (c >= 0 && !ModVar::WriteFirTaps(device, c))
+            return false;
+    return true;
+}
+
+// Brings channel c of device d (member slot s) in line with group g. False when an exchange
+// failed (the slot is then off-line).
+bool StoreMember(int d, int c, int g, MemberSlot s)
+{
+    ChannelGroup& group = channelGroupTable()[g];
+    DeviceSettings& settings = ModVar::SettingsOf(d);
+    DeviceImage& image = ModVar::ImageOf(d);
+    auto& area = group.GroupMemberArea;
+    const std::size_t slot = static_cast<std::size_t>(s);
+
+    if (settings.groupBit(c)) {
+        groupStore().MemberBitTaken[slot] = true;
+        return true;
+    }
+    groupStore().MemberBitTaken[slot] = false;
+    settings.setGroupBit(c, true);
+    if (!ModVar::WriteSettingsField(d, ModVar::SmGroupBits))
+        return false;
+
+    std::uint16_t mask = 0;
+    for (int b = 0; b < GroupBandCountMax; ++b) {
+        const int k = area[static_cast<std::size_t>(GroupArea::BandMap + 512 * b + s)];
+        if (k >= 0 && k < 12)
+            mask = static_cast<std::uint16_t>(mask | (1u << k));
+    }
+    if (settings.groupPeqMask(c) != mask) {
+        settings.setGroupPeqMask(c, mask);
+        if (!ModVar::WriteSettingsRange(d, SettingsOffset::GroupPeqMasks + 2 * c, 2))
+            return false;
+    }
+
+    const GroupParams& p = group.Params;
+    std::uint8_t& hi = settings[SettingsOffset::GroupDelayCoarseHigh + c];
+    std::uint8_t& lo = settings[SettingsOffset::GroupDelayCoarseLow + c];
+    std::uint8_t& fine = settings[SettingsOffset::GroupDelayFine + c];
+    if (hi != p.DelayHi || lo != p.DelayLo || fine != p.DelayFine) {
+        hi = p.DelayHi;
+        lo = p.DelayLo;
+        fine = p.DelayFine;
+        if (!Sent(d, ModRxTx::CmdDelay, {2, static_cast<std::uint8_t>(c), hi, lo, fine}))
+            return false;
+    }
+
+    std::uint8_t& gain = settings[SettingsOffset::GroupGain + c];
+    if (gain != p.Gain) {
+        gain = p.Gain;
+        if (!Sent(d, ModRxTx::CmdGain, {4, static_cast<std::uint8_t>(c), gain}))
+            return false;
+    }
+
+    for (int b = 0; b < group.peqCount(); ++b) {
+        const int k = area[static_cast<std::size_t>(GroupArea::BandMap + 512 * b + s)];
+        if (k < 0 || k >= ImageOffset::InputPeqBands)
+            continue;  // the member has no device band for this group band
+        const std::size_t bi = static_cast<std::size_t>(b);
+        const std::uint8_t want[5] = {p.Type[bi], p.FreqHi[bi], p.FreqLo[bi], p.QCode[bi], p.GainCode[bi]};
+        const int bases[5] = {ImageOffset::InputPeqType, ImageOffset::InputPeqFreqHigh,
+                              ImageOffset::InputPeqFreqLow, ImageOffset::InputPeqQ, ImageOffset::InputPeqGain};
+        bool differs = false;
+        for (int i = 0; i < 5; ++i)
+            differs = differs || image.cell(bases[i], c, k) != want[i];
+        if (!differs)
+            continue;
+        for (int i = 0; i < 5; ++i)
+            image.cell(bases[i], c, k) = want[i];
+        if (!Sent(d, ModRxTx::CmdPeqBand,
+                  {0, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(k), want[0], want[1], want[2],
+                   want[3], want[4]}))
+            return false;
+    }
+
+    area[static_cast<std::size_t>(GroupArea::OutOfSync + s)] = 0;
+    hooks().refreshStatusSync(g, s);
+    return true;
+}
+
+bool StoreGroups(int d, bool afterRead)
+{
+    if (!ModDevice::IsDeviceSlot(d))
+        return false;
+    for (int g = 0; g < GroupCount; ++g) {
+        const ChannelGroup& group = channelGroupTable()[g];
+        if (!group.InUse)
+            continue;
+        bool hasMember = false;
+        for (int c = 0; c < 8; ++c) {
+            const MemberSlot s = ToMemberSlot(d, c);
+            if (!group.isMember(s))
+                continue;
+            hasMember = true;
+            if (!deviceTable()[d].Connected)
+                continue;
+            if (!StoreMember(d, c, g, s))
+                return false;
+        }
+        if (afterRead || hasMember)
+            hooks().refreshGroupList(g);
+    }
+    return true;
+}
+
+} // namespace
+
+bool StoreParameterOfTheGroup(int device) { return StoreGroups(device, false); }
+bool StoreGroupsAfterRead(int device) { return StoreGroups(device, true); }
+
+bool WriteAllParameter(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    MergeHostSettingsIntoScratch(device);
+    if (!ModVar::WriteDeviceSettings(device, false))
+        return false;
+    if (!ModVar::ReadDeviceImage(device, true))
+        return false;
+
+    const std::uint8_t recall = ModVar::SettingsOf(device)[SettingsOffset::RecallMode];
+    DeviceImage& image = ModVar::ImageOf(device);
+    const DeviceImage& amp = ModVar::ScratchImage();
+    if (recall & RecallKeepMutes) {
+        image[ImageOffset::InputMutes] = amp[ImageOffset::InputMutes];
+        image[ImageOffset::OutputMutes] = amp[ImageOffset::OutputMutes];
+    }
+    if (recall & RecallKeepSources)
+        for (int c = 0; c < ModDevice::GetInputCount(device) && c < 8; ++c)
+            image[ImageOffset::InputSource + c] = amp[ImageOffset::InputSource + c];
+
+    if (!ModVar::WriteDeviceImage(device, false))
+        return false;
+    if (!LoadInputFirs(device) || !LoadOutputFirs(device))
+        return false;
+    if (!Sent(device, ModRxTx::CmdProgramLoaded, {}))
+        return false;
+    StoreParameterOfTheGroup(device);
+    return true;
+}
+
+} // namespace ModLoadSettings
