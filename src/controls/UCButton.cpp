@@ -98,6 +98,10 @@ void UCButton::layoutParts()
 
 void UCButton::resizeEvent(QResizeEvent*)
 {
+    // Qt delivers the resize of a hidden button when it is first shown; the size was laid out
+    // already then, and laying it out again would re-centre a caption set by cCaption meanwhile.
+    if (size() == shapeRect_.size())
+        return;
     layoutParts();
 }
 

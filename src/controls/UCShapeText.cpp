@@ -104,11 +104,6 @@ bool UCShapeText::handleKey(QKeyEvent& event)
     int key = KeyAscii::of(event);
     if (key < 0)
         return false; // caret movement, Delete, Tab: the box's own business
-    if (key == KeyAscii::Escape) {
-        // Typing abandoned: show the value the owner set last.
-        text_->setText(MyText);
-        return true;
-    }
     const int caret = text_->hasSelectedText() ? text_->selectionStart() : text_->cursorPosition();
     const int typed = key;
     const bool enter = ModCommon::FilterNumericKey(text_->text().toStdString(), caret, key,

@@ -246,10 +246,11 @@ bool UCTextUpDown::handleKey(QKeyEvent& event)
     case KeyAscii::Enter:
         emit KeyPress(text_->text().trimmed());
         return true;
-    case KeyAscii::Escape:
-        // Typing abandoned: show the text the owner set last.
-        text_->setText(MyText);
-        return true;
+    case KeyAscii::Escape: {
+        // Refused like any other key; the box itself has nothing to type for it.
+        emit KeyPressError(QString(QChar(char16_t(key))));
+        return false;
+    }
     default:
         break;
     }

@@ -93,6 +93,21 @@ TEST(UCButton, StatusRecentresCaptionButCaptionAloneDoesNot)
     EXPECT_EQ(b.status(), 1);
 }
 
+TEST(UCButton, CaptionSetBeforeTheWindowShowsKeepsItsLeftEdge)
+{
+    // Owners lay out and caption their buttons before their window first appears.
+    QWidget window;
+    auto* b = new UCButton(&window);
+    initButton(*b, 0);
+    const int left = b->captionRect().left();
+    b->cCaption(QStringLiteral("A MUCH LONGER CAPTION"));
+    window.show();
+    EXPECT_EQ(b->captionRect().left(), left);
+    // A real change of size lays the caption out again, centred.
+    b->resize(b->width() * 3, b->height());
+    EXPECT_NEAR(b->captionRect().center().x(), b->width() / 2, 1);
+}
+
 TEST(UCButton, UninitialisedShowsDesignCaptionAndTooltip)
 {
     UCButton b;

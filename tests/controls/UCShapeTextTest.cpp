@@ -96,16 +96,18 @@ TEST(UCShapeText, DecimalSeparatorFollowsTheLocaleOnce)
     EXPECT_EQ(ok.at(0).at(0).toString(), QStringLiteral("1,527"));
 }
 
-TEST(UCShapeText, EscapeGivesBackTheLastValueShown)
+TEST(UCShapeText, EscapeIsDroppedLikeAnyOtherKey)
 {
     UCShapeText t;
     initShapeText(t, 0);
     t.cCaption(QStringLiteral("20"));
     typeInto(t.lineEdit(), QStringLiteral("999"));
     QSignalSpy ok(&t, &UCShapeText::KeyPress);
+    QSignalSpy bad(&t, &UCShapeText::KeyPressError);
     QTest::keyClick(t.lineEdit(), Qt::Key_Escape);
-    EXPECT_EQ(t.text(), QStringLiteral("20"));
-    EXPECT_EQ(ok.count(), 0);
+    // The typed text stays until the owner writes its value back; nothing is reported.
+    EXPECT_EQ(t.text(), QStringLiteral("20999"));
+    EXPECT_EQ(ok.count() + bad.count(), 0);
 }
 
 TEST(UCShapeText, DisablingGreysTheTextAndEnablingRestoresIt)
@@ -187,6 +189,21 @@ TEST(UCTextUpDown, KeysOutsideTheSetAreReportedAndStillTyped)
     QTest::keyClick(u.lineEdit(), Qt::Key_Return);
     ASSERT_EQ(ok.count(), 1);
     EXPECT_EQ(ok.at(0).at(0).toString(), QStringLiteral("1+2-a."));
+}
+
+TEST(UCTextUpDown, EscapeIsReportedAsARefusedKey)
+{
+    UCTextUpDown u;
+    u.Initialize(QStringLiteral("5"), 0, 0xC0C0C0, 0, true, 0, 100, 0, 285, 885);
+    u.show();
+    QSignalSpy ok(&u, &UCTextUpDown::KeyPress);
+    QSignalSpy bad(&u, &UCTextUpDown::KeyPressError);
+    typeInto(u.lineEdit(), QStringLiteral("7"));
+    QTest::keyClick(u.lineEdit(), Qt::Key_Escape);
+    ASSERT_EQ(bad.count(), 1);
+    EXPECT_EQ(bad.at(0).at(0).toString(), QString(QChar(27)));
+    EXPECT_EQ(u.text(), QStringLiteral("57"));
+    EXPECT_EQ(ok.count(), 0);
 }
 
 TEST(UCTextUpDown, DecimalKeysBecomeTheLocaleSeparator)
