@@ -24,7 +24,7 @@ namespace {
 bool Printable(const std::string& text)
 {
     for (unsigned char ch : text)
-        if (ch < 32 || ch > 127)
+        if (ch < 32 || ch > 126)
             return false;
     return true;
 }

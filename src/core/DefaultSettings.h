@@ -14,7 +14,7 @@ inline constexpr int DefaultSettingsSize = 192;
 // settings DefaultAdminPassword and DefaultUserPassword.
 std::array<std::uint8_t, DefaultSettingsSize> DefaultDeviceSettings();
 
-// Six password bytes from a configured text: printable characters (codes 32..127) only, a
+// Six password bytes from a configured text: printable characters (codes 32..126) only, a
 // shorter text is padded with leading spaces, a longer one cut to six. Empty or unusable text
 // gives the fallback's bytes.
 std::array<std::uint8_t, 6> PasswordBytes(const std::string& text, const std::string& fallback);

@@ -4,6 +4,7 @@
 #include "core/DefaultSettings.h"
 #include "core/ModelTables.h"
 #include "core/Views.h"
+#include "core/WorkspaceTables.h"
 
 #include <stdexcept>
 
@@ -286,6 +287,9 @@ void InitNewDevice(int device)
     for (int c = 0; c < FirChannelCount; ++c)
         ModVar::ResetFirToImpulse(device, c);
 
+    // The slot's previous device may have left imported responses and view choices behind.
+    WorkspaceTables& ws = workspaceTables();
+    ws.ExtIr[static_cast<std::size_t>(device)] = ExtIrState{};
     views().clearChannelViews(device);
 
     entry.HasAutoswitch = ModelTables::ModelAutoswitchFlag(model);
@@ -293,6 +297,7 @@ void InitNewDevice(int device)
     auto& table = deviceTable();
     table.InputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(GetInputCount(device));
     table.OutputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(GetOutputCount(device));
+    ws.ViewAllSelection[static_cast<std::size_t>(device)] = ViewRecord{};
 }
 
 void ResetDeviceTables()

@@ -80,7 +80,7 @@ namespace ModDevice {
 
 // Gives slot `device` the defaults of the model in its entry: default settings (with the
 // model's changes and its name), factory image, unit-impulse FIRs, feature bytes and channel
-// counts; the views forget the slot's imported responses and view choices.
+// counts; the slot's imported responses and view choices are forgotten.
 void InitNewDevice(int device);
 
 // Back to the start-up state: the device table and every settings, image and host record

@@ -43,7 +43,8 @@ struct Views {
     Hook<> closeMonitorWindow;
     // The FIR taps of a channel changed: recompute its response curve.
     Hook<int, int> firResponseChanged;
-    // A new device takes the slot: forget its imported responses and view selections.
+    // A new device takes the slot: empty the curves of its imported responses (InitNewDevice
+    // itself clears their state and the slot's view choices in the workspace tables).
     Hook<int> clearChannelViews;
     // Tool-tip text ("FIR Name = " + name) of the edit window's FIR-name label of a channel.
     Hook<int, int, const std::string&> showFirNameTooltip;

@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PasswordText,
                                            PasswordCase{"", "FALLBK"},
                                            PasswordCase{"      ", "FALLBK"},
                                            PasswordCase{"ab\tcd", "FALLBK"},
-                                           PasswordCase{"\xE9t\xE9", "FALLBK"}));
+                                           PasswordCase{"\xE9t\xE9", "FALLBK"},
+                                           PasswordCase{"abc\x7F", "FALLBK"}));
 
 TEST(AppSettingsStore, UnknownKeysAndReset)
 {

@@ -5,6 +5,7 @@
 #include "core/DeviceSettings.h"
 #include "core/ModelTables.h"
 #include "core/Views.h"
+#include "core/WorkspaceTables.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,27 @@ TEST_F(DeviceRecordFixture, NewDeviceTellsTheViews)
     AddDevice(5, 12);
     EXPECT_EQ(firRefreshes, 16);
     EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(DeviceRecordFixture, NewDeviceForgetsThePreviousDevicesResponsesAndViews)
+{
+    WorkspaceTables& ws = workspaceTables();
+    ws.reset();
+    ws.ExtIr[6].Loaded[2] = 1;
+    ws.ExtIr[6].On[2] = 1;
+    ws.ExtIr[6].Names[2] = "Room L";
+    ws.ViewAllSelection[6][0] = 3;
+    ws.ViewAllSelection[6][143] = 7;
+    ws.ExtIr[7].On[0] = 1;   // another slot keeps its own
+    ws.ViewAllSelection[7][5] = 2;
+
+    AddDevice(6, 12);
+
+    EXPECT_EQ(ws.ExtIr[6], ExtIrState{});
+    EXPECT_EQ(ws.ViewAllSelection[6], ViewRecord{});
+    EXPECT_EQ(ws.ExtIr[7].On[0], 1);
+    EXPECT_EQ(ws.ViewAllSelection[7][5], 2);
+    ws.reset();
 }
 
 TEST_F(DeviceRecordFixture, NewDeviceTakesThePasswordsFromTheProgramSettings)
