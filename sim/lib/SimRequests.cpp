@@ -194,8 +194,18 @@ std::vector<uint8_t> SimAmp::execute(const std::vector<uint8_t>& frame, int conn
     case 27:
         return meterReply(connection);
     case 29:
-        if (d(1) < ProgramCount)
+        if (d(1) < ProgramCount) {
+            // A recall replaces the FIR tables too: other users are told which channels differ.
+            const auto firBegin = memory_.begin() + FirAddress;
+            const std::vector<uint8_t> firBefore(firBegin, firBegin + FirChannelSize * FirChannels);
             recallProgram(d(1));
+            for (int c = 0; c < FirChannels; ++c) {
+                const auto offset = static_cast<std::ptrdiff_t>(FirChannelSize) * c;
+                if (!std::equal(firBefore.begin() + offset, firBefore.begin() + offset + FirChannelSize,
+                                firBegin + offset))
+                    markChanged(connection, FirChannelAddress(c), FirChannelSize);
+            }
+        }
         markChanged(connection, 0, ImageAddress + ImageSize);
         return reply(29, {});
     case 31:

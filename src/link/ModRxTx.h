@@ -28,7 +28,8 @@ struct TransportState {
     // Callers keep the result of their last exchange here (0/-1 of SendCommand, or the -1/0
     // of a block routine, as each routine documents).
     int LastSendResult = 0;
-    // Set while the failure road runs; discovery ignores announcements meanwhile.
+    // Set while the failure road runs (and by modal dialogs that must not be interrupted);
+    // discovery ignores announcements meanwhile. The failure road puts back what it found.
     bool ModalBusy = false;
     // n of the serial port "COMn" of the USB amplifier.
     int UsbComPort = 0;

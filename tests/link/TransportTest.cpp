@@ -1,7 +1,12 @@
 // The frame sender against the simulator: frames as received, address learning, retries and the failure road.
 #include "LinkTestSupport.h"
 
+#include "platform/Timeouts.h"
+
 #include <algorithm>
+#include <chrono>
+#include <span>
+#include <thread>
 
 using namespace ModRxTx;
 
@@ -293,4 +298,50 @@ TEST_F(LinkTest, ScanOfSilentPortsFindsNothingAndShowsNothing)
     Amp().ClearFault();
     state().NoSendFlag = true;
     EXPECT_EQ(ScanUsbPorts(4), 0);
+}
+
+// A failure inside a dialog that holds ModalBusy (the connect dialog) keeps it held, so no
+// announcement is taken while that dialog is still open; outside one, it ends cleared.
+TEST_F(LinkTest, FailureRoadPutsModalBusyBackAsItFoundIt)
+{
+    StartSim({TcpAmp()});
+    Amp().SetFault(Sim::FaultKind::NoReply);
+    for (const bool outer : {true, false}) {
+        SCOPED_TRACE(outer);
+        ConnectTcp(1);
+        bool busyInside = false;
+        ModDevice::views().refreshTile = [&](int) { busyInside = state().ModalBusy; };
+        state().ModalBusy = outer;
+        EXPECT_EQ(SendCommand(1, CmdMute, 0, 1, 1), -1);
+        EXPECT_TRUE(busyInside);
+        EXPECT_EQ(state().ModalBusy, outer);
+    }
+}
+
+// Over USB a reply that comes after its attempt gave up is still in the port when the next
+// request goes out; it is dropped then and never taken for a later answer.
+TEST_F(LinkTest, UsbLateReplyIsNeverTakenForALaterAnswer)
+{
+    StartSim({SerialAmp()});
+    ConnectUsb(1);
+    const auto settings = Pattern(192, 6);
+    Amp().WriteMemory(0, settings);
+    // Late past the sender's scaled wait for a meter reply.
+    const int lateMs = Timeouts::Scaled(5000) + 150;
+    Sim::Fault late{Sim::FaultKind::LateReply, CmdMeterPoll, 1, lateMs};
+    Amp().SetFault(late);
+
+    // The first poll times out, the second attempt is answered at once.
+    ASSERT_EQ(Exchange(1, CmdMeterPoll), SendOutcome::Done);
+    EXPECT_EQ(Amp().FrameCount(CmdMeterPoll), 2u);
+    EXPECT_EQ(state().RxBuffer[3], CmdMeterPoll);
+    EXPECT_EQ(state().RxBuffer[104], 0xF7);
+
+    // Let the late 105-byte reply land in the port, unread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(lateMs + 100));
+
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    EXPECT_EQ(state().RxBuffer[3], CmdMemoryRead);
+    EXPECT_EQ(ModVar::SettingsOf(1), ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(settings)));
+    EXPECT_TRUE(deviceTable()[1].Connected);
 }

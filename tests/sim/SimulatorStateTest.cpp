@@ -142,6 +142,24 @@ TEST_F(SimState, ChangeFlagsReportEditsMadeElsewhereOnce)
     EXPECT_EQ(r[4 + 97], 0);
 }
 
+// A program recalled by another user replaces FIR tables: the masks name the channels that changed.
+TEST_F(SimState, RecallByAnotherUserReportsTheChangedFirChannels)
+{
+    Amp(0).WriteMemory(Sim::ProgramBase(5) + Sim::FirChannelAddress(0), std::vector<uint8_t>{0x11});
+    Amp(0).WriteMemory(Sim::ProgramBase(5) + Sim::FirChannelAddress(11) + 3, std::vector<uint8_t>{0x22});
+    ASSERT_EQ(send(Frame(27), 105).size(), 105u); // the first user is known to the amplifier
+
+    ASSERT_EQ(link.Connect(2, AmpAddress(0), TcpLink::DefaultPort, 2000), TcpLink::Ok);
+    ASSERT_EQ(send(Frame(29, {5}), 5, 2).size(), 5u);
+    auto r = send(Frame(27), 105, 1);
+    ASSERT_EQ(r.size(), 105u);
+    EXPECT_EQ(r[4 + 97] & 2, 2);
+    EXPECT_EQ(r[4 + 98], 0x01);
+    EXPECT_EQ(r[4 + 99], 0x08);
+    r = send(Frame(27), 105, 2);
+    EXPECT_EQ(r[4 + 97], 0); // not the one who recalled
+}
+
 TEST_F(SimState, FrameLogKeepsWholeFramesWithTheirConnection)
 {
     ASSERT_EQ(send(WriteFrame(0x1000, {9, 8, 7}), 5).size(), 5u);
