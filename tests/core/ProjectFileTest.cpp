@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -281,4 +282,113 @@ TEST(ProjectFile, ScaleAndViewFiles)
     auto shortView = bytes;
     shortView.pop_back();
     EXPECT_FALSE(ParseView(shortView).has_value());
+}
+
+namespace {
+
+std::int32_t Int32At(const std::vector<std::uint8_t>& f, std::size_t at)
+{
+    return static_cast<std::int32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<std::uint32_t>(f[at + 3]) << 24);
+}
+
+std::int16_t Int16At(const std::vector<std::uint8_t>& f, std::size_t at)
+{
+    return static_cast<std::int16_t>(f[at] | f[at + 1] << 8);
+}
+
+float SingleAt(const std::vector<std::uint8_t>& f, std::size_t at)
+{
+    const std::uint32_t u = static_cast<std::uint32_t>(Int32At(f, at));
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
+} // namespace
+
+// Field order that a round trip cannot see (writer and reader could agree on a wrong order):
+// the whole entry, a group block and the monitor size, at their byte offsets.
+TEST(ProjectFile, EntryGroupAndMonitorFieldsAtTheirOffsets)
+{
+    Document d;
+    DeviceListEntry& e = d.slotBlocks[0].entry;
+    e.Connected = false;
+    e.EditWindowOpen = true;
+    e.SlotIndex = 1;
+    e.Address = "10.0.0.9";
+    e.LinkKind = 2;
+    e.ModelType = 12;
+    e.Used = true;
+    e.Name = "Nm";
+    e.UniqueId = "ABC";
+    e.Standby = 1;
+    e.NoBridgeMode = 2;
+    e.HasAutoswitch = 3;
+    e.TileCell = 17;
+    e.MonitorCell = -2;
+    e.TileWindowHandle = 0x01020304;
+    e.EditWindowHandle = -5;
+    GroupBlock& g = d.groups[15];
+    g.name = "G";
+    g.inUse = -1;
+    g.editWindowOpen = 0;
+    g.groupWindowHandle = 255;
+    g.editWindowHandle = 0x0A0B0C0D;
+    for (int i = 0; i < GroupParamBytes; ++i)
+        g.params[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i + 1);
+    g.memberArea[0] = 0x1111;
+    g.memberArea[8193] = 2;
+    g.windowTop = 1440.0f;
+    g.windowLeft = -720.5f;
+    d.monitorWidth = 9000.0f;
+    d.monitorHeight = 6000.0f;
+    const auto f = Serialize(d, TestEncode);
+
+    std::size_t p = 4;
+    EXPECT_EQ(Int16At(f, p), 0);        // Connected
+    EXPECT_EQ(Int16At(f, p + 2), -1);   // EditWindowOpen
+    EXPECT_EQ(Int16At(f, p + 4), 1);    // SlotIndex
+    EXPECT_EQ(Int16At(f, p + 6), 8);    // Address
+    p += 8 + 8;
+    EXPECT_EQ(Int16At(f, p), 2);        // LinkKind
+    EXPECT_EQ(Int16At(f, p + 2), 12);   // ModelType
+    EXPECT_EQ(Int16At(f, p + 4), -1);   // Used
+    EXPECT_EQ(Int16At(f, p + 6), 2);    // Name
+    EXPECT_EQ(f[p + 8], 'N');
+    p += 8 + 2;
+    EXPECT_EQ(Int16At(f, p), 3);        // UniqueId
+    EXPECT_EQ(f[p + 2], 'A');
+    p += 2 + 3;
+    EXPECT_EQ(f[p], 1);                 // Standby, NoBridgeMode, HasAutoswitch
+    EXPECT_EQ(f[p + 1], 2);
+    EXPECT_EQ(f[p + 2], 3);
+    EXPECT_EQ(Int16At(f, p + 3), 17);   // TileCell
+    EXPECT_EQ(Int16At(f, p + 5), -2);   // MonitorCell
+    EXPECT_EQ(Int32At(f, p + 7), 0x01020304);
+    EXPECT_EQ(Int32At(f, p + 11), -5);
+    EXPECT_EQ(Int16At(f, p + 15), DataBlockSize);  // u of the test codec's block (4097 bytes)
+
+    // The tail: group 15, then width and height.
+    const std::size_t end = f.size();
+    EXPECT_EQ(SingleAt(f, end - 8), 9000.0f);
+    EXPECT_EQ(SingleAt(f, end - 4), 6000.0f);
+    const std::size_t g15 = end - 8 - (16468 + 1 + 8);
+    EXPECT_EQ(Int16At(f, g15 - 15 * (16468 + 8) - 2), 15);  // last group index, before group 0
+    EXPECT_EQ(Int16At(f, g15), 1);
+    EXPECT_EQ(f[g15 + 2], 'G');
+    std::size_t q = g15 + 3;
+    EXPECT_EQ(Int16At(f, q), -1);                 // in use
+    EXPECT_EQ(Int16At(f, q + 2), 0);              // edit window open
+    EXPECT_EQ(Int32At(f, q + 4), 255);            // group window handle
+    EXPECT_EQ(Int32At(f, q + 8), 0x0A0B0C0D);     // edit window handle
+    q += 12;
+    EXPECT_EQ(f[q], 1);                           // params 0..65 in order
+    EXPECT_EQ(f[q + 65], 66);
+    q += GroupParamBytes;
+    EXPECT_EQ(Int16At(f, q), 0x1111);             // member area 0..8193
+    EXPECT_EQ(Int16At(f, q + 2 * 8193), 2);
+    q += 2 * GroupMemberWords;
+    EXPECT_EQ(SingleAt(f, q), 1440.0f);           // top, then left
+    EXPECT_EQ(SingleAt(f, q + 4), -720.5f);
+    EXPECT_EQ(q + 8, end - 8);
 }

@@ -609,3 +609,123 @@ TEST_F(ConnectTest, GroupStoreAfterALoadSkipsOffLineDevicesAndForeignGroups)
     EXPECT_EQ(Amp().FrameCount(), 0u);
     EXPECT_EQ(lists, (std::vector<int>{0, 1}));
 }
+
+TEST_F(ConnectTest, AFailedGroupStoreExchangeFailsTheConnect)
+{
+    StartSim({TcpAmp()});
+    ChannelGroup& g = channelGroupTable()[0];
+    g.InUse = true;
+    g.Params.Gain = 140;  // differs from the amplifier: the store sends CmdGain
+    g.setPeqCount(0);
+    g.GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + ToMemberSlot(1, 0))] = -1;
+
+    struct Case {
+        ConnectMode mode;
+        int reason;
+    };
+    for (const Case& c : {Case{ConnectMode::Read, FailStopped}, Case{ConnectMode::Load, FailNone}}) {
+        SCOPED_TRACE(c.mode == ConnectMode::Read ? "read" : "load");
+        tcp_->Disconnect(1);
+        deviceTable().reset();
+        AddSlot(1);
+        ModVar::SettingsOf(1) = DeviceSettings{};
+        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        Amp().WriteMemoryByte(154, 0);
+        Amp().ClearFrames();
+        Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdGain);
+        EXPECT_FALSE(Connect(1, c.mode));
+        EXPECT_EQ(ModConnect::state().ConnectFailReason, c.reason);
+        EXPECT_FALSE(deviceTable()[1].Connected);
+        EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdGain), 1u);
+        Amp().ClearFault();
+    }
+}
+
+TEST_F(ConnectTest, ALinkLeftOpenByAFirmwareRefusalIsReused)
+{
+    Sim::AmpConfig old = TcpAmp();
+    old.firmwareMajor = 8;
+    old.firmwareMinor = 2;
+    StartSim({old});
+    AddSlot(1);
+    EXPECT_FALSE(Connect(1, ConnectMode::Load));
+    EXPECT_EQ(ModConnect::state().ConnectFailReason, FailStopped);
+    EXPECT_FALSE(deviceTable()[1].Connected);
+    EXPECT_TRUE(tcp_->IsConnected(1));  // no end of session, the link stays open
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 0u);
+    // The read mode accepts 8.2 and goes on over the same link.
+    EXPECT_TRUE(Connect(1, ConnectMode::Read));
+    EXPECT_TRUE(deviceTable()[1].Connected);
+}
+
+TEST_F(ConnectTest, UsbSlotWithAnotherUnitGoesOnAfterYes)
+{
+    StartSim({SerialAmp()});
+    setenv("XRA_SERIAL_PORTS", Amp().PtyPath().c_str(), 1);
+    DeviceListEntry& e = deviceTable()[1];
+    e.Used = true;
+    e.LinkKind = LinkKindUsb;
+    e.Address = "USB";
+    e.ModelType = 12;
+    e.UniqueId = "000000000001";
+    // The port is closed before the question; the first exchange after it opens it again.
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    ASSERT_TRUE(Connect(1, ConnectMode::Read)) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(OtherUniqueIdText)));
+    EXPECT_EQ(e.UniqueId, Amp().UniqueIdText());
+    EXPECT_TRUE(e.Connected);
+    unsetenv("XRA_SERIAL_PORTS");
+}
+
+TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
+{
+    StartSim({TcpAmp()});
+    struct Case {
+        const char* name;
+        int adminSession;
+        bool readBack;
+    };
+    for (const Case& c : {Case{"logged out", 0, true}, Case{"admin logged in", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        tcp_->Disconnect(1);
+        deviceTable().reset();
+        AddSlot(1);
+        deviceTable()[1].UniqueId = Amp().UniqueIdText();  // the same unit: a login stays valid
+        DeviceSettings& host = ModVar::SettingsOf(1);
+        host = DeviceSettings{};
+        for (int i = 0; i < 6; ++i)
+            host[39 + i] = Amp().MemoryByte(static_cast<std::uint32_t>(39 + i));
+        host.setUserLockMask(1u << 7);
+        ModVar::RecordOf(1).AdminSession = static_cast<std::int16_t>(c.adminSession);
+        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 1;  // output 0 in FIR mode, output 1 IIR
+        ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 0;
+        for (int ch = 0; ch < 16; ++ch)
+            ModVar::ResetFirToImpulse(1, ch);
+        Amp().WriteMemory(8192 + 1536 * 8, Pattern(1536, 5));
+        Amp().WriteMemoryByte(46, 0);  // the previous case's load locked the amplifier itself
+        Amp().WriteMemoryByte(47, 0);
+        Amp().ClearFrames();
+
+        ASSERT_TRUE(Connect(1, ConnectMode::Load)) << dialogs_->transcript().join("|").toStdString();
+        int writes8 = 0, writes9 = 0, writesIn0 = 0;
+        for (const auto& f : Amp().Frames(ModRxTx::CmdMemoryWrite)) {
+            writes8 += ReadAt(f, 8192 + 1536 * 8);
+            writes9 += ReadAt(f, 8192 + 1536 * 9);
+            writesIn0 += ReadAt(f, 8192);
+        }
+        EXPECT_EQ(writesIn0, 1);  // input FIRs are not locked
+        EXPECT_EQ(writes9, 0);    // IIR output: no FIR exchange either way
+        EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 9), 0);
+        const auto fir = Pattern(1536, 5);
+        if (c.readBack) {
+            EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 8), 1);
+            EXPECT_EQ(writes8, 0);
+            EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 8), fir[0] << 16 | fir[1] << 8 | fir[2]);
+        } else {
+            EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 8), 0);
+            EXPECT_EQ(writes8, 1);
+            EXPECT_EQ(Amp().MemoryByte(8192 + 1536 * 8), 0x20);  // the host's unit impulse
+        }
+    }
+}

@@ -475,3 +475,45 @@ TEST_F(ProjectTest, BackupChoosers)
     ASSERT_FALSE(dialogs_->fileRequests().empty());
     EXPECT_TRUE(dialogs_->fileRequests().back().folder.endsWith(QStringLiteral("Backup")));
 }
+
+TEST_F(ProjectTest, ClearedSlotsStartLoggedOut)
+{
+    // A login and an entered program password belong to the amplifier the slot held.
+    deviceTable()[6].Used = true;
+    ModVar::RecordOf(6).AdminSession = 1;
+    ModCommon::SetEnteredProgramPassword(6, {'P', 'R', 'O', 'G', '0', '1'});
+    EXPECT_TRUE(ModDevice::NewProject());
+    EXPECT_FALSE(deviceTable()[6].Used);
+    EXPECT_EQ(ModVar::RecordOf(6).AdminSession, 0);
+    EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[6], ModCommon::EnteredPassword{});
+}
+
+TEST_F(ProjectTest, DataBlockAndGroupBlockHoldTheRecordsInFileOrder)
+{
+    ModVar::SettingsOf(1)[70 + 8 * 1 + 2] = 0x5A;  // autoswitch table, channel 2, entry 1 (host order)
+    ModVar::SettingsOf(1)[138 + 8 * 0 + 3] = 0x6B; // group PEQ mask of channel 3, high byte
+    ChannelGroup& g = channelGroupTable()[4];
+    g.Params.Mute = 1;
+    g.Params.EqBypass = 2;
+    g.Params.Type[11] = 3;
+    g.Params.FreqHi[0] = 4;
+    g.Params.FreqLo[1] = 5;
+    g.Params.QCode[2] = 6;
+    g.Params.GainCode[3] = 7;
+    g.Params.Gain = 8;
+    g.Params.DelayHi = 9;
+    g.Params.DelayLo = 10;
+    g.Params.DelayFine = 11;
+    ProjectFile::Document doc;
+    ASSERT_EQ(ModDevice::ParseProjectBytes(ModDevice::ProjectBytes(), doc), ProjectFile::ParseError::None);
+
+    const auto& block = doc.slotBlocks[0].dataBlock;
+    EXPECT_EQ(block[70 + 3 * 2 + 1], 0x5A);   // device order: 3 bytes per channel
+    EXPECT_EQ(block[138 + 2 * 3], 0x6B);      // device order: high, low per channel
+    EXPECT_EQ(block[192 + 16], ModVar::ImageOf(1)[16]);  // the image follows at 192
+    const auto& p = doc.groups[4].params;
+    const std::pair<int, int> expected[] = {{0, 1}, {1, 2}, {2 + 11, 3}, {14 + 0, 4}, {26 + 1, 5},
+                                            {38 + 2, 6}, {50 + 3, 7}, {62, 8}, {63, 9}, {64, 10}, {65, 11}};
+    for (const auto& [at, value] : expected)
+        EXPECT_EQ(p[static_cast<std::size_t>(at)], value) << "params[" << at << "]";
+}
