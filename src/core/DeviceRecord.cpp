@@ -2,6 +2,7 @@
 #include "core/DeviceRecord.h"
 
 #include "core/DefaultSettings.h"
+#include "core/ModAccess.h"
 #include "core/ModelTables.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
@@ -272,6 +273,8 @@ void InitNewDevice(int device)
 {
     DeviceListEntry& entry = deviceTable()[device];
     const int model = entry.ModelType;
+    // A login or program password never carries over to the amplifier that now fills the slot.
+    ModCommon::ForgetAccess(device);
 
     auto settings = ModDefaults::DefaultDeviceSettings();
     if (model == 13) {

@@ -2,6 +2,7 @@
 #include "core/DeviceTable.h"
 
 #include "core/DeviceSettings.h"
+#include "core/ModAccess.h"
 #include "core/ModelTables.h"
 #include "core/Views.h"
 
@@ -83,6 +84,8 @@ void ResetSlot(int device)
     e.EditWindowHandle = NotPlaced;
     table.HardLimiterUnit[static_cast<std::size_t>(device)] = 0;
     table.SelectedTab[static_cast<std::size_t>(device)] = DefaultSelectedTab;
+    // The next amplifier in this slot starts logged out, with no program password entered.
+    ModCommon::ForgetAccess(device);
     if (!AnyUsedSlot())
         views().closeMonitorWindow();
 }

@@ -303,8 +303,6 @@ bool ClearWorkspace(bool stopOnFailure)
         if (!deviceTable()[s].Used)
             continue;
         ResetSlot(s);
-        // The next amplifier in this slot starts logged out, with no program password entered.
-        ModCommon::ForgetAccess(s);
         h.closeTileWindow(s);
     }
     return true;

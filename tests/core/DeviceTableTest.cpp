@@ -1,5 +1,7 @@
 // Device table: slot reset, channel counts by model, device name get/set/put and refresh.
+#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/ModAccess.h"
 #include "core/DeviceTable.h"
 #include "core/Views.h"
 
@@ -13,6 +15,8 @@ protected:
     {
         deviceTable().reset();
         ModVar::settingsTables().reset();
+        ModVar::deviceRecordTable().reset();
+        ModCommon::accessTable().reset();
         ModDevice::views().reset();
     }
     void TearDown() override { ModDevice::views().reset(); }
@@ -79,6 +83,27 @@ TEST_F(DeviceTableFixture, ResetSlotEmptiesTheEntryOnly)
     EXPECT_EQ(t.InputCount[5], 4);
     EXPECT_EQ(ModVar::SettingsOf(5)[105], 0);
     EXPECT_EQ(ModVar::SettingsOf(5)[3], 'S');
+}
+
+// A login belongs to the amplifier it was made on: neither emptying the slot nor putting a new
+// device into it may leave the admin logged in or a program password entered.
+TEST_F(DeviceTableFixture, SlotResetAndNewDeviceLogOut)
+{
+    const ModCommon::EnteredPassword codes{1, 2, 3, 4, 5, 6};
+    for (const bool viaNewDevice : {false, true}) {
+        deviceTable()[4].Used = true;
+        deviceTable()[4].ModelType = 12;
+        ModVar::RecordOf(4).AdminSession = 1;
+        ModCommon::SetEnteredProgramPassword(4, codes);
+        ModVar::RecordOf(5).AdminSession = 1; // a neighbour keeps its login
+        if (viaNewDevice)
+            ModDevice::InitNewDevice(4);
+        else
+            ModDevice::ResetSlot(4);
+        EXPECT_EQ(ModVar::RecordOf(4).AdminSession, 0) << viaNewDevice;
+        EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[4], ModCommon::EnteredPassword{});
+        EXPECT_EQ(ModVar::RecordOf(5).AdminSession, 1);
+    }
 }
 
 TEST_F(DeviceTableFixture, ResettingTheLastUsedSlotClosesTheMonitor)
