@@ -1,17 +1,21 @@
-// Response-curve timing: one channel's components and total, a whole device, one PEQ edit, and
-// the memory of the curve buffers of 32 devices. s_per_* counters give the time of one curve,
-// channel or edit; VmRSS_* the resident set (MB) before and after every curve of 32 devices
-// has been written once.
+// Response-curve timing: a channel from scratch (fully loaded and typical), a whole device, one
+// step of a PEQ drag, the components, and the resident memory with 32 devices. s_per_* counters
+// give the time of one channel, device, edit or curve; VmRSS_* the resident set (MB) at
+// start-up and after every curve of 32 devices has been written.
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
+#include "core/DeviceTable.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
+#include "dsp/DspObjects.h"
 #include "dsp/FrequencyGrid.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -96,119 +100,13 @@ void ComputeChannelFromScratch(int device, int channel)
     ModGraph::ComputeChannelResponse(device, channel);
 }
 
-void Setup()
+void ComputeDeviceFromScratch(int device)
 {
-    static bool done = false;
-    if (done)
-        return;
-    frequencyGrid();
-    PrepareDevice(Device);
-    ComputeChannelFromScratch(Device, 0);
-    done = true;
+    for (int c = 0; c < 16; ++c)
+        ComputeChannelFromScratch(device, c);
 }
 
-benchmark::Counter PerCurve(double curves)
-{
-    return benchmark::Counter(curves, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_InputChannel_12Peq_Fir_Total(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        ComputeChannelFromScratch(Device, 3);
-    state.counters["s_per_channel"] = PerCurve(1);
-}
-BENCHMARK(BM_InputChannel_12Peq_Fir_Total)->Unit(benchmark::kMicrosecond);
-
-void BM_OutputChannel_8Peq_Lr48Xover_Fir_Total(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        ComputeChannelFromScratch(Device, 10);
-    state.counters["s_per_channel"] = PerCurve(1);
-}
-BENCHMARK(BM_OutputChannel_8Peq_Lr48Xover_Fir_Total)->Unit(benchmark::kMicrosecond);
-
-void BM_Device_16Channels(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        for (int c = 0; c < 16; ++c)
-            ComputeChannelFromScratch(Device, c);
-    state.counters["s_per_channel"] = PerCurve(16);
-}
-BENCHMARK(BM_Device_16Channels)->Unit(benchmark::kMillisecond);
-
-void BM_Device_16Channels_Typical(benchmark::State& state)
-{
-    Setup();
-    PrepareTypicalDevice(2);
-    for (auto _ : state)
-        for (int c = 0; c < 16; ++c)
-            ComputeChannelFromScratch(2, c);
-    state.counters["s_per_channel"] = PerCurve(16);
-}
-BENCHMARK(BM_Device_16Channels_Typical)->Unit(benchmark::kMillisecond);
-
-void BM_ChannelTotalOnly(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        ModGraph::ComputeChannelResponse(Device, 10);
-    state.counters["s_per_curve"] = PerCurve(1);
-}
-BENCHMARK(BM_ChannelTotalOnly)->Unit(benchmark::kMicrosecond);
-
-// What one PEQ edit costs: the edited band's curve, then the channel's total.
-void BM_BandEditThenTotal(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state) {
-        ModGraph::ComputePeqBandCurve(Device, 3, 2);
-        ModGraph::ComputeChannelResponse(Device, 2);
-    }
-    state.counters["s_per_edit"] = PerCurve(1);
-}
-BENCHMARK(BM_BandEditThenTotal)->Unit(benchmark::kMicrosecond);
-
-void BM_PeqBandCurve(benchmark::State& state)
-{
-    Setup();
-    SetBand(Device, 0, 0, 0, 1000, 16, 50);
-    for (auto _ : state)
-        ModGraph::ComputePeqBandCurve(Device, 0, 0);
-    state.counters["s_per_curve"] = PerCurve(1);
-}
-BENCHMARK(BM_PeqBandCurve)->Unit(benchmark::kMicrosecond);
-
-void BM_XoverCurveLr48(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        ModGraph::ComputeXoverCurve(Device, 1, 8);
-    state.counters["s_per_curve"] = PerCurve(1);
-}
-BENCHMARK(BM_XoverCurveLr48)->Unit(benchmark::kMicrosecond);
-
-void BM_XoverCurveNxf(benchmark::State& state)
-{
-    Setup();
-    ModVar::ImageOf(Device)[ImageOffset::LowPassType + 1] = 20;
-    for (auto _ : state)
-        ModGraph::ComputeXoverCurve(Device, 1, 9);
-    state.counters["s_per_curve"] = PerCurve(1);
-}
-BENCHMARK(BM_XoverCurveNxf)->Unit(benchmark::kMicrosecond);
-
-void BM_FirResponse(benchmark::State& state)
-{
-    Setup();
-    for (auto _ : state)
-        ModImportFdt::ComputeChannelFirResponse(Device, 5);
-    state.counters["s_per_curve"] = PerCurve(1);
-}
-BENCHMARK(BM_FirResponse)->Unit(benchmark::kMicrosecond);
+constexpr int TypicalDevice = 2;
 
 double ResidentMegabytes()
 {
@@ -221,39 +119,191 @@ double ResidentMegabytes()
     return -1.0;
 }
 
-// Every curve of devices 1..32 written once (the buffers of a full device table), then the
-// resident set read from the kernel.
-void BM_CurveBuffersFor32Devices(benchmark::State& state)
+// The resident set of the program's state, measured once before any benchmark runs.
+struct MemoryReport {
+    double startupMb = 0.0;     // grid built, 32 devices in the table, curve buffers created
+    double allCurvesMb = 0.0;   // after every curve of the 32 devices (and the group curves) was written
+    double curveBytesMb = 0.0;  // the curve blocks themselves
+    double fillMs = 0.0;        // computing every curve of the 32 fully loaded devices
+};
+MemoryReport Memory;
+
+void MeasureMemory()
 {
     frequencyGrid();
-    curveBuffers().reset();
-    const double before = ResidentMegabytes();
-    for (auto _ : state) {
-        CurveBuffers& cb = curveBuffers();
-        for (int d = 1; d <= 32; ++d) {
-            for (int c = 0; c < 16; ++c) {
-                cb.ChannelResponseCurves.magnitude(d, c)[0] = 0.0f;
-                cb.XoverCurves.magnitude(d, c)[0] = 0.0f;
-                cb.FirResponseCurves.magnitude(d, c)[0] = 0.0f;
-                cb.ExtIrCurves.magnitude(d, c)[0] = 0.0f;
-            }
-            for (int s = 0; s < PeqBandSlotCount; ++s)
-                cb.PeqBandCurves.magnitude(d, s)[0] = 0.0f;
-        }
-        for (int g = 0; g < 16; ++g) {
-            cb.GroupResponseCurves.magnitude(g)[0] = 0.0f;
-            for (int b = 0; b < 12; ++b)
-                cb.GroupBandCurves.magnitude(g, b)[0] = 0.0f;
+    ResponseGridTrig();
+    curveBuffers();
+    dspObjects();
+    for (int d = FirstDevice; d <= LastDevice; ++d) {
+        DeviceListEntry& e = deviceTable()[d];
+        e.Used = true;
+        e.ModelType = 0;
+        ModDevice::InitNewDevice(d);
+    }
+    Memory.startupMb = ResidentMegabytes();
+
+    const auto start = std::chrono::steady_clock::now();
+    CurveBuffers& cb = curveBuffers();
+    for (int d = FirstDevice; d <= LastDevice; ++d) {
+        PrepareDevice(d);
+        ComputeDeviceFromScratch(d);
+        // External responses come from files; their curves are written here so that every
+        // table of the device holds its block.
+        for (int c = 0; c < 16; ++c) {
+            const Curve m = cb.ExtIrCurves.magnitude(d, c);
+            const Curve p = cb.ExtIrCurves.phase(d, c);
+            std::fill(m.begin(), m.end(), 0.0f);
+            std::fill(p.begin(), p.end(), 0.0f);
         }
     }
-    const double after = ResidentMegabytes();
-    state.counters["VmRSS_before_MB"] = before;
-    state.counters["VmRSS_after_MB"] = after;
-    state.counters["curve_bytes_MB"] = static_cast<double>(curveBuffers().bytesAllocated()) / (1024.0 * 1024.0);
-    curveBuffers().reset();
+    for (int g = 0; g < CurveGroupCount; ++g) {
+        std::fill(cb.GroupResponseCurves.magnitude(g).begin(), cb.GroupResponseCurves.magnitude(g).end(), 0.0f);
+        for (int b = 0; b < GroupBandCount; ++b)
+            std::fill(cb.GroupBandCurves.phase(g, b).begin(), cb.GroupBandCurves.phase(g, b).end(), 0.0f);
+    }
+    Memory.fillMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Memory.allCurvesMb = ResidentMegabytes();
+    Memory.curveBytesMb = static_cast<double>(cb.bytesAllocated()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_CurveBuffersFor32Devices)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Setup()
+{
+    static bool done = false;
+    if (done)
+        return;
+    frequencyGrid();
+    PrepareDevice(Device);
+    ComputeDeviceFromScratch(Device);
+    PrepareTypicalDevice(TypicalDevice);
+    ComputeDeviceFromScratch(TypicalDevice);
+    done = true;
+}
+
+// Seconds per `units` (channels, curves, edits) of one iteration.
+benchmark::Counter Per(double units)
+{
+    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+constexpr double MinTime = 0.1;
+
+// A channel from scratch: every band curve, the crossover curves (outputs), the FIR response
+// and the total. Full: every band active, "-48dB/oct LR" crossovers, a 512-tap FIR. Typical:
+// two active bands, the rest flat, "-24dB/oct LR" crossovers, unit-impulse FIRs.
+void BM_ChannelFromScratch(benchmark::State& state, int device, int channel)
+{
+    Setup();
+    for (auto _ : state)
+        ComputeChannelFromScratch(device, channel);
+    state.counters["s_per_channel"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+// A whole 16-channel device from scratch (a device read or a page set-up).
+void BM_DeviceFromScratch(benchmark::State& state, int device)
+{
+    Setup();
+    for (auto _ : state)
+        ComputeDeviceFromScratch(device);
+    state.counters["s_per_device"] = Per(1);
+    state.counters["s_per_channel"] = Per(16);
+}
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)->Unit(benchmark::kMillisecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)->Unit(benchmark::kMillisecond)->MinTime(MinTime);
+
+// One step of dragging a PEQ point: the band moves, its curve is recomputed, then the channel's
+// total (what FrmXRA8.LoadPEQ computes before the redraw).
+void BM_PeqDrag(benchmark::State& state, int device, int channel)
+{
+    Setup();
+    int step = 0;
+    for (auto _ : state) {
+        SetBand(device, channel, 3, 0, 800 + 10 * (step++ % 64), 16, 50);
+        ModGraph::ComputePeqBandCurve(device, 3, channel);
+        ModGraph::ComputeChannelResponse(device, channel);
+    }
+    state.counters["s_per_edit"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Input, Device, 2)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Typical_Input, TypicalDevice, 2)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+// The components.
+void BM_ChannelTotalOnly(benchmark::State& state)
+{
+    Setup();
+    for (auto _ : state)
+        ModGraph::ComputeChannelResponse(Device, 10);
+    state.counters["s_per_curve"] = Per(1);
+}
+BENCHMARK(BM_ChannelTotalOnly)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+void BM_PeqBandCurve(benchmark::State& state)
+{
+    Setup();
+    SetBand(Device, 0, 0, 0, 1000, 16, 50);
+    for (auto _ : state)
+        ModGraph::ComputePeqBandCurve(Device, 0, 0);
+    state.counters["s_per_curve"] = Per(1);
+}
+BENCHMARK(BM_PeqBandCurve)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+void BM_XoverCurveLr48(benchmark::State& state)
+{
+    Setup();
+    for (auto _ : state)
+        ModGraph::ComputeXoverCurve(Device, 1, 8);
+    state.counters["s_per_curve"] = Per(1);
+}
+BENCHMARK(BM_XoverCurveLr48)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+void BM_XoverCurveNxf(benchmark::State& state)
+{
+    Setup();
+    ModVar::ImageOf(Device)[ImageOffset::LowPassType + 1] = 20;
+    for (auto _ : state)
+        ModGraph::ComputeXoverCurve(Device, 1, 9);
+    ModVar::ImageOf(Device)[ImageOffset::LowPassType + 1] = 12;
+    state.counters["s_per_curve"] = Per(1);
+}
+BENCHMARK(BM_XoverCurveNxf)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+void BM_FirResponse(benchmark::State& state)
+{
+    Setup();
+    for (auto _ : state)
+        ModImportFdt::ComputeChannelFirResponse(Device, 5);
+    state.counters["s_per_curve"] = Per(1);
+}
+BENCHMARK(BM_FirResponse)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+
+// Resident memory (MB) with 32 devices: at start-up (grid built, curve buffers created, no
+// curve written) and after every curve of the 32 devices was written; measured once at the
+// start of the run, before any other benchmark.
+void BM_Memory_32Devices(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double startup = Memory.startupMb;
+        benchmark::DoNotOptimize(startup);
+    }
+    state.counters["VmRSS_startup_MB"] = Memory.startupMb;
+    state.counters["VmRSS_all_curves_MB"] = Memory.allCurvesMb;
+    state.counters["curve_blocks_MB"] = Memory.curveBytesMb;
+    state.counters["fill_all_32_devices_ms"] = Memory.fillMs;
+}
+BENCHMARK(BM_Memory_32Devices)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MeasureMemory();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

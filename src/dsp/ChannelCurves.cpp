@@ -201,10 +201,9 @@ PeqBandParams ReadXoverFilter(int device, int filter, int channel)
     return p;
 }
 
-void EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase, BandPhaseForm form)
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase, BandPhaseForm form)
 {
     PeqSection = DesignPeqSection(band);
-    const std::size_t n = mag.size();
     const SectionCoefficients& s = PeqSection;
     const bool passThrough = s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
     // A flat band (0 dB Bell or shelf, undefined type) evaluates to exactly 0 dB and 0 rad
@@ -212,21 +211,18 @@ void EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<
     if (band.Bypass != 0 || passThrough) {
         std::fill(mag.begin(), mag.end(), 0.0f);
         std::fill(phase.begin(), phase.end(), 0.0f);
-        return;
+        return true;
     }
     const GridTrig& trig = ResponseGridTrig();
     const bool allPass = band.Type == PeqTypeAllPass1 || band.Type == PeqTypeAllPass2;
-    std::span<double> workMag(WorkMagnitude.data(), n);
-    std::span<double> workPhase(WorkPhase.data(), n);
-    EvaluateCascade(std::span<const SectionCoefficients>(&PeqSection, 1), trig,
-                    allPass ? std::span<double>() : workMag, workPhase);
     const double phaseScale = form == BandPhaseForm::Degrees ? RadToDeg : 1.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        mag[i] = allPass ? 0.0f : static_cast<float>(workMag[i]);
-        phase[i] = static_cast<float>(workPhase[i] * phaseScale);
-    }
+    if (allPass)
+        std::fill(mag.begin(), mag.end(), 0.0f);
+    EvaluateCascade(std::span<const SectionCoefficients>(&PeqSection, 1), trig,
+                    allPass ? std::span<float>() : mag, phase, phaseScale);
     if (form == BandPhaseForm::RadiansUnwrapped)
         ModImportFdt::UnwrapPhase(phase);
+    return false;
 }
 
 void ComputePeqBandCurve(int device, int band, int channel)
@@ -236,8 +232,9 @@ void ComputePeqBandCurve(int device, int band, int channel)
         return;
     const PeqBandParams p = ReadPeqBand(device, band, channel);
     CurveBuffers& cb = curveBuffers();
-    EvaluatePeqBand(p, cb.PeqBandCurves.magnitude(device, slot), cb.PeqBandCurves.phase(device, slot),
-                    BandPhaseForm::RadiansUnwrapped);
+    if (EvaluatePeqBand(p, cb.PeqBandCurves.magnitude(device, slot), cb.PeqBandCurves.phase(device, slot),
+                        BandPhaseForm::RadiansUnwrapped))
+        cb.PeqBandCurves.markFlat(device, slot);
 }
 
 void ComputeXoverCurve(int device, int filter, int channel)
@@ -267,19 +264,19 @@ void ComputeXoverCurve(int device, int filter, int channel)
     if (design.nxf) {
         ModFilter::EvaluateXoverPair(kind, design.sections[0], design.sections[1], trig, WorkMagnitude,
                                      WorkPhase);
+        for (std::size_t i = 0; i < n; ++i) {
+            mag[i] = static_cast<float>(WorkMagnitude[i]);
+            phase[i] = static_cast<float>(WorkPhase[i]);
+        }
     } else {
         EvaluateCascade(std::span<const SectionCoefficients>(design.sections.data(),
                                                              static_cast<std::size_t>(design.count)),
-                        trig, WorkMagnitude, WorkPhase);
+                        trig, mag, phase, 1.0);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (trig.freq[i] > 0.0f) {
-            mag[i] = static_cast<float>(WorkMagnitude[i]);
-            phase[i] = static_cast<float>(WorkPhase[i]);
-        } else {
-            mag[i] = static_cast<float>(SectionFloorDb);
-            phase[i] = 0.0f;
-        }
+    // 0 Hz (and any point at or below it) reads as the floor with no phase.
+    for (std::size_t k : trig.nonPositive) {
+        mag[k] = static_cast<float>(SectionFloorDb);
+        phase[k] = 0.0f;
     }
     ModImportFdt::UnwrapPhase(phase);
 }

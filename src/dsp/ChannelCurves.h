@@ -81,8 +81,9 @@ int PeqBandSlot(int channel, int band);
 enum class BandPhaseForm { RadiansUnwrapped, Degrees };
 
 // Designs PeqSection for the band and evaluates it over the grid: a bypassed band is 0 dB and
-// 0 phase; an all-pass band has only a phase; 0 Hz gives 0 and 0.
-void EvaluatePeqBand(const PeqBandParams& band, std::span<float> magDb, std::span<float> phase, BandPhaseForm form);
+// 0 phase; an all-pass band has only a phase; 0 Hz gives 0 and 0. Returns true when the band
+// is flat (bypassed or a pass-through section) and both curves were filled with zeros.
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> magDb, std::span<float> phase, BandPhaseForm form);
 
 // Designs PeqSection and fills the band's slot of PeqBandCurves. Out-of-range arguments are
 // ignored.

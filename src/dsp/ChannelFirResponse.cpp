@@ -70,29 +70,28 @@ void ComputeChannelFirResponse(int device, int channel)
     const double latency = static_cast<double>(ModCommon::FindMainPeakIndex(taps));
     const double k = -FilterPi * latency / 24000.0;
 
-    // Running fold of the latency-corrected phase, restarted at point 0.
-    phase[0] = static_cast<float>(p[0]);
-    double previousInput = phase[0];
-    for (int i = 0; i < FrequencyGridPoints; ++i) {
-        const std::size_t u = static_cast<std::size_t>(i);
-        mag[u] = static_cast<float>(m[u]);
-        if (i == 0)
-            continue;
-        const double y = p[u] - grid.FrequencyGrid[u] * k;
-        double v = phase[u - 1] + (y - previousInput);
+    // Running fold of the latency-corrected phase, restarted at point 0. The previous output
+    // stays in a register as the single it is stored as.
+    const float* f = grid.FrequencyGrid.data();
+    float previousOutput = static_cast<float>(p[0]);
+    phase[0] = previousOutput;
+    double previousInput = previousOutput;
+    for (std::size_t u = 1; u < static_cast<std::size_t>(FrequencyGridPoints); ++u) {
+        const double y = p[u] - f[u] * k;
+        double v = previousOutput + (y - previousInput);
         if (v > FilterPi)
             v -= FilterTwoPi;
         else if (v < -FilterPi)
             v += FilterTwoPi;
         previousInput = y;
-        phase[u] = static_cast<float>(v);
+        previousOutput = static_cast<float>(v);
+        phase[u] = previousOutput;
     }
     UnwrapPhase(phase);
 
-    if (!flagSet) {
-        for (std::size_t i = 0; i < mag.size(); ++i)
-            mag[i] += grid.LowPassPairCurve[i];
-    }
+    const float* lp = grid.LowPassPairCurve.data();
+    for (std::size_t i = 0; i < mag.size(); ++i)
+        mag[i] = flagSet ? static_cast<float>(m[i]) : static_cast<float>(m[i]) + lp[i];
 }
 
 } // namespace ModImportFdt

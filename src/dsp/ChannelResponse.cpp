@@ -10,6 +10,7 @@
 #include "dsp/Sections.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ModGraph {
 
@@ -33,36 +34,74 @@ void FinishPhase(std::span<float> phase)
     }
 }
 
-std::array<double, FrequencyGridPoints> SumMagnitude;
-std::array<double, FrequencyGridPoints> SumPhase;
+// One curve pair of the sum; a FIR step adds its phase only where its magnitude is at least
+// FirPhaseFloorDb (and at point 0).
+struct SumTerm {
+    const float* mag;
+    const float* phase;
+    bool firStep;
+};
 
-// The sums run over a body whose length is a multiple of 8 (so the compiler can use vector
-// instructions without a scalar epilogue of its own) and then over the last points.
-constexpr std::size_t SumBody = FrequencyGridPoints / 8 * 8;
+// The sums run block by block, every term added into a block before the next, so the running
+// sums stay in the first-level cache; each point still adds the same terms in the same order.
+constexpr std::size_t SumBlock = 256;
 
-void AddCurves(ConstCurve mag, ConstCurve phase)
+template <std::size_t Len>
+[[gnu::always_inline]] inline void SumBlockOf(std::size_t start, std::size_t len, double gainDb, double polarity,
+                                              const SumTerm* terms, std::size_t termCount, float* __restrict outMag,
+                                              float* __restrict outPhase)
 {
-    double* __restrict m = SumMagnitude.data();
-    double* __restrict p = SumPhase.data();
-    const float* __restrict a = mag.data();
-    const float* __restrict b = phase.data();
-    for (std::size_t i = 0; i < SumBody; ++i) {
-        m[i] += a[i];
-        p[i] += b[i];
+    // Len is SumBlock for the whole blocks (a fixed trip count the compiler can vectorise) and 0
+    // for the last, shorter one.
+    const std::size_t n = Len != 0 ? Len : len;
+    double m[SumBlock];
+    double p[SumBlock];
+    for (std::size_t i = 0; i < n; ++i) {
+        m[i] = gainDb;
+        p[i] = polarity;
     }
-    for (std::size_t i = SumBody; i < SumMagnitude.size(); ++i) {
-        m[i] += a[i];
-        p[i] += b[i];
+    for (std::size_t t = 0; t < termCount; ++t) {
+        const float* __restrict a = terms[t].mag + start;
+        const float* __restrict b = terms[t].phase + start;
+        if (!terms[t].firStep) {
+            for (std::size_t i = 0; i < n; ++i) {
+                m[i] += a[i];
+                p[i] += b[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                m[i] += a[i];
+                if (start + i == 0 || a[i] >= FirPhaseFloorDb)
+                    p[i] += b[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        outMag[start + i] = static_cast<float>(m[i]);
+    // The phase as FinishPhase gives it: stored as a single, folded into one turn, in degrees
+    // limited to +-179.
+    for (std::size_t i = 0; i < n; ++i) {
+        float v = static_cast<float>(p[i]);
+        const double d = v;
+        const double turns = (d + FilterPi) * (1.0 / FilterTwoPi);
+        if (!(turns >= 0.0 && turns < 1.0)) [[unlikely]]
+            v = static_cast<float>(d - FilterTwoPi * std::floor(turns));
+        double deg = static_cast<double>(v) * RadToDeg;
+        deg = deg > 179.0 ? 179.0 : deg;
+        deg = deg < -179.0 ? -179.0 : deg;
+        outPhase[start + i] = static_cast<float>(deg);
     }
 }
 
-void AddFirStep(ConstCurve mag, ConstCurve phase)
+// The whole blocks, built for the wider vector units too; without fused multiply-adds, so every
+// clone rounds as the baseline one.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off")))
+#endif
+void SumWholeBlock(std::size_t start, double gainDb, double polarity, const SumTerm* terms, std::size_t termCount,
+                   float* outMag, float* outPhase)
 {
-    for (std::size_t i = 0; i < SumMagnitude.size(); ++i) {
-        SumMagnitude[i] += mag[i];
-        if (i == 0 || mag[i] >= FirPhaseFloorDb)
-            SumPhase[i] += phase[i];
-    }
+    SumBlockOf<SumBlock>(start, SumBlock, gainDb, polarity, terms, termCount, outMag, outPhase);
 }
 
 } // namespace
@@ -86,15 +125,22 @@ void ComputeChannelResponse(int device, int channel)
         firHidden = IsHidden(device, ModCommon::LockInputFir);
     }
 
-    SumMagnitude.fill(gainDb);
-    SumPhase.fill(image.channelBit(ImageSide::Polarity, channel) ? -FilterPi : 0.0);
+    const double polarity = image.channelBit(ImageSide::Polarity, channel) ? -FilterPi : 0.0;
+    std::array<SumTerm, 24> terms;
+    std::size_t termCount = 0;
+    const auto add = [&](ConstCurve mag, ConstCurve phase, bool firStep) {
+        terms[termCount++] = SumTerm{mag.data(), phase.data(), firStep};
+    };
 
     CurveBuffers& cb = curveBuffers();
     if (!image.channelBit(ImageSide::EqBypass, channel) && !peqHidden) {
         const int bands = output ? 8 : 12;
         const int base = StepTables::PeqBandBase[static_cast<std::size_t>(channel)];
-        for (int k = 0; k < bands; ++k)
-            AddCurves(cb.PeqBandCurves.viewMagnitude(device, base + k), cb.PeqBandCurves.viewPhase(device, base + k));
+        for (int k = 0; k < bands; ++k) {
+            // A flat band adds exact zeros.
+            if (!cb.PeqBandCurves.isFlat(device, base + k))
+                add(cb.PeqBandCurves.viewMagnitude(device, base + k), cb.PeqBandCurves.viewPhase(device, base + k), false);
+        }
     }
 
     const bool firOn = !image.channelBit(ImageSide::FirEnable, channel);
@@ -105,45 +151,38 @@ void ComputeChannelResponse(int device, int channel)
         switch (image.xoverMode(o)) {
         case XoverModeIir:
             if (!xoverHidden) {
-                AddCurves(cb.XoverCurves.viewMagnitude(device, 2 * o), cb.XoverCurves.viewPhase(device, 2 * o));
-                AddCurves(cb.XoverCurves.viewMagnitude(device, 2 * o + 1), cb.XoverCurves.viewPhase(device, 2 * o + 1));
+                add(cb.XoverCurves.viewMagnitude(device, 2 * o), cb.XoverCurves.viewPhase(device, 2 * o), false);
+                add(cb.XoverCurves.viewMagnitude(device, 2 * o + 1), cb.XoverCurves.viewPhase(device, 2 * o + 1), false);
             }
             break;
         case XoverModeFir:
             if (firOn && !firHidden)
-                AddFirStep(firMag, firPhase);
+                add(firMag, firPhase, true);
             break;
         case XoverModeMir:
             // The FIR holds the crossover built from the MIR settings: added whole.
             if (!xoverHidden)
-                AddCurves(firMag, firPhase);
+                add(firMag, firPhase, false);
             break;
         default:
             break;
         }
     } else if (firOn && !firHidden) {
-        AddFirStep(firMag, firPhase);
+        add(firMag, firPhase, true);
     }
 
     const bool extOn = workspaceTables().ExtIr[static_cast<std::size_t>(device)].On[static_cast<std::size_t>(channel)] == 1;
     if (extOn)
-        AddCurves(cb.ExtIrCurves.viewMagnitude(device, channel), cb.ExtIrCurves.viewPhase(device, channel));
+        add(cb.ExtIrCurves.viewMagnitude(device, channel), cb.ExtIrCurves.viewPhase(device, channel), false);
 
     const Curve mag = cb.ChannelResponseCurves.magnitude(device, channel);
     const Curve phase = cb.ChannelResponseCurves.phase(device, channel);
-    {
-        float* __restrict m = mag.data();
-        float* __restrict p = phase.data();
-        for (std::size_t i = 0; i < SumBody; ++i) {
-            m[i] = static_cast<float>(SumMagnitude[i]);
-            p[i] = static_cast<float>(SumPhase[i]);
-        }
-        for (std::size_t i = SumBody; i < mag.size(); ++i) {
-            m[i] = static_cast<float>(SumMagnitude[i]);
-            p[i] = static_cast<float>(SumPhase[i]);
-        }
-    }
-    FinishPhase(phase);
+    constexpr std::size_t n = FrequencyGridPoints;
+    std::size_t start = 0;
+    for (; start + SumBlock <= n; start += SumBlock)
+        SumWholeBlock(start, gainDb, polarity, terms.data(), termCount, mag.data(), phase.data());
+    if (start < n)
+        SumBlockOf<0>(start, n - start, gainDb, polarity, terms.data(), termCount, mag.data(), phase.data());
 
     if (extOn) {
         const ConstCurve ext = cb.ExtIrCurves.viewPhase(device, channel);

@@ -18,7 +18,8 @@ const std::array<float, FrequencyGridPoints>& zeroCurve()
 
 CurveTable::CurveTable(int outerCount, int innerCount)
     : outerCount_(outerCount), innerCount_(innerCount),
-      blocks_(static_cast<std::size_t>(std::max(outerCount, 0)))
+      blocks_(static_cast<std::size_t>(std::max(outerCount, 0))),
+      flat_(static_cast<std::size_t>(std::max(outerCount, 0)) * static_cast<std::size_t>(std::max(innerCount, 0)), 1)
 {
 }
 
@@ -48,12 +49,14 @@ const float* CurveTable::blockIfAllocated(int outer) const
 Curve CurveTable::magnitude(int outer, int inner)
 {
     const std::size_t off = offset(outer, inner, 0);
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 0;
     return Curve(block(outer) + off, FrequencyGridPoints);
 }
 
 Curve CurveTable::phase(int outer, int inner)
 {
     const std::size_t off = offset(outer, inner, 1);
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 0;
     return Curve(block(outer) + off, FrequencyGridPoints);
 }
 
@@ -77,23 +80,39 @@ bool CurveTable::allocated(int outer) const
     return blockIfAllocated(outer) != nullptr;
 }
 
+bool CurveTable::isFlat(int outer, int inner) const
+{
+    offset(outer, inner, 0);
+    return flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] != 0;
+}
+
+void CurveTable::markFlat(int outer, int inner)
+{
+    offset(outer, inner, 0);
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 1;
+}
+
 void CurveTable::clearPair(int outer, int inner)
 {
     const std::size_t off = offset(outer, inner, 0);
     if (float* b = blocks_[static_cast<std::size_t>(outer)].get())
         std::fill(b + off, b + off + 2 * FrequencyGridPoints, 0.0f);
+    markFlat(outer, inner);
 }
 
 void CurveTable::release(int outer)
 {
     offset(outer, 0, 0);
     blocks_[static_cast<std::size_t>(outer)].reset();
+    const auto first = flat_.begin() + static_cast<std::ptrdiff_t>(outer) * innerCount_;
+    std::fill(first, first + innerCount_, std::uint8_t{1});
 }
 
 void CurveTable::reset()
 {
     for (auto& b : blocks_)
         b.reset();
+    std::fill(flat_.begin(), flat_.end(), std::uint8_t{1});
 }
 
 std::size_t CurveTable::bytesAllocated() const

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     ConstCurve viewPhase(int outer, int inner = 0) const;
 
     bool allocated(int outer) const;
+    // True while both curves of the pair are known to be all zeros: never written, cleared,
+    // or marked by markFlat after the caller wrote zeros. Any write access (magnitude(),
+    // phase()) clears it. Lets the sums skip flat curves.
+    bool isFlat(int outer, int inner = 0) const;
+    // The caller has just filled both curves of the pair with zeros.
+    void markFlat(int outer, int inner = 0);
     // Zero both curves of one pair (a no-op when its block was never allocated).
     void clearPair(int outer, int inner = 0);
     // Give back the block of one outer index: its curves read as zeros again.
@@ -50,6 +57,7 @@ private:
     int outerCount_;
     int innerCount_;
     std::vector<std::unique_ptr<float[]>> blocks_;
+    std::vector<std::uint8_t> flat_;  // per pair, outer-major
 };
 
 inline constexpr int CurveDeviceCount = 33;   // device 0..32 (0 included)

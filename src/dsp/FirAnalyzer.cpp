@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <limits>
 
 #include <fftw3.h>
 
 #include "core/ModCommon.h"
+#include "dsp/Sections.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void FirAnalyzer::preparePlan(int pointCount)
     const auto n = static_cast<std::size_t>(pointCount);
     in_ = fftw_alloc_real(n);
     out_ = fftw_alloc_complex(n / 2 + 1);
+    std::fill(in_, in_ + n, 0.0);
+    inUsed_ = 0;
     // ESTIMATE plans without timing runs, so the start-up stays quick and deterministic.
     plan_ = fftw_plan_dft_r2c_1d(pointCount, in_, static_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
     planPoints_ = pointCount;
@@ -77,26 +80,47 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
     }
 
     preparePlan(pointCount);
-    std::fill(in_, in_ + pointCount, 0.0);
+    // Only the part an earlier, longer tap list wrote can be non-zero: the out-of-place real
+    // transform leaves its input as it was.
+    const std::size_t used = std::max(taps.size(), inUsed_);
     std::copy(taps.begin(), taps.end(), in_);
+    std::fill(in_ + taps.size(), in_ + used, 0.0);
+    inUsed_ = taps.size();
     fftw_execute(static_cast<fftw_plan>(plan_));
 
     const auto* out = static_cast<const fftw_complex*>(out_);
     const int points = resultPoints(pointCount);
-    freq_.resize(static_cast<std::size_t>(points));
-    magDb_.resize(static_cast<std::size_t>(points));
-    phase_.resize(static_cast<std::size_t>(points));
+    const auto count = static_cast<std::size_t>(points);
+    freq_.resize(count);
+    magDb_.resize(count);
+    phase_.resize(count);
+    re_.resize(count);
+    im_.resize(count);
+    power_.resize(count);
+    if (ones_.size() != count)
+        ones_.assign(count, 1.0);
     const double binHz = static_cast<double>(sampleRate) / pointCount;
-    for (int k = 0; k < points; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const double re = out[k][0];
         const double im = out[k][1];
-        const double mag = std::hypot(re, im);
-        const auto i = static_cast<std::size_t>(k);
-        freq_[i] = k * binHz;
-        magDb_[i] = mag > 0.0 ? std::max(20.0 * std::log10(mag), FloorDb) : FloorDb;
-        phase_[i] = std::atan2(im, re);
-        if (phase_[i] == -std::numbers::pi)
-            phase_[i] = std::numbers::pi;
+        re_[k] = re;
+        im_[k] = im;
+        power_[k] = re * re + im * im;
+        freq_[k] = static_cast<double>(k) * binHz;
+    }
+    // 20 log10 |H| = 10 log10 (re^2 + im^2) and the angle, in the vector forms (within a few
+    // units in the last place of the library's log10 and atan2).
+    BatchLevelDb(power_, ones_, magDb_);
+    BatchAtan2(im_, re_, phase_);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double power = power_[k];
+        if (power >= std::numeric_limits<double>::min() && power <= std::numeric_limits<double>::max()) {
+            magDb_[k] = std::max(magDb_[k], FloorDb);
+        } else {
+            // The squared modulus under- or overflows where the modulus itself does not.
+            const double mag = std::hypot(re_[k], im_[k]);
+            magDb_[k] = mag > 0.0 ? std::max(20.0 * std::log10(mag), FloorDb) : FloorDb;
+        }
     }
     return Ok;
 }

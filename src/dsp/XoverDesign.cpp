@@ -178,7 +178,7 @@ void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoef
     unit.assign(n, 1.0);
     re.resize(n);
     im.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = XoverPairBlocks(a.b0, b, mode, t, power.data(), re.data(), im.data()); i < n; ++i) {
         const PairForms pf = Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i]);
         const double mr = mode == 1 ? pf.sumRe : pf.diffRe;
         const double mi = mode == 1 ? pf.sumIm : pf.diffIm;

@@ -77,6 +77,33 @@ TEST_F(ChannelResponseTest, PeqBandsAndEqBypass)
     EXPECT_NEAR(Mag(1, 4)[Point750Hz], 0.0, 1e-5);
 }
 
+TEST_F(ChannelResponseTest, BandsGoingFlatAndBackAndCurvesWrittenDirectly)
+{
+    QuietInput(1, 4);
+    Image(1).setChannelBit(ImageSide::EqBypass, 4, false);
+    SetBand(1, 4, 3, 0, 750, 16, 54);
+    ComputePeqBandCurve(1, 3, 4);
+    ComputeChannelResponse(1, 4);
+    EXPECT_NEAR(Mag(1, 4)[Point750Hz], 12.0, 1e-3);
+    // 0 dB: the band turns flat and leaves the sum.
+    SetBand(1, 4, 3, 0, 750, 16, 30);
+    ComputePeqBandCurve(1, 3, 4);
+    ComputeChannelResponse(1, 4);
+    EXPECT_NEAR(Mag(1, 4)[Point750Hz], 0.0, 1e-5);
+    SetBand(1, 4, 3, 0, 750, 16, 42);
+    ComputePeqBandCurve(1, 3, 4);
+    ComputeChannelResponse(1, 4);
+    EXPECT_NEAR(Mag(1, 4)[Point750Hz], 6.0, 1e-3);
+    // A band curve filled by other code (not through the band evaluator) still counts.
+    const int slot = PeqBandSlot(4, 9);
+    for (float& v : curveBuffers().PeqBandCurves.magnitude(1, slot))
+        v = -2.5f;
+    ComputeChannelResponse(1, 4);
+    EXPECT_NEAR(Mag(1, 4)[Point750Hz], 3.5, 1e-3);
+    const float band3At10 = curveBuffers().PeqBandCurves.viewMagnitude(1, PeqBandSlot(4, 3))[10];
+    EXPECT_NEAR(Mag(1, 4)[10], -2.5 + band3At10, 1e-5);
+}
+
 TEST_F(ChannelResponseTest, HiddenBlocksNeedAllThreeConditions)
 {
     const int d = 1;

@@ -139,3 +139,29 @@ TEST(CurveBuffers, ResetReleasesEverything)
     EXPECT_EQ(b.ClippedPhaseCurve[7], 0.0f);
     EXPECT_EQ(b.GroupResponseCurves.viewMagnitude(3)[0], 0.0f);
 }
+
+TEST(CurveBuffers, FlatMarksFollowEveryWrite)
+{
+    CurveBuffers& b = curveBuffers();
+    b.reset();
+    CurveTable& t = b.PeqBandCurves;
+    // Never written: reads as zeros, so flat.
+    EXPECT_TRUE(t.isFlat(4, 9));
+    t.magnitude(4, 9)[3] = 2.0f;
+    EXPECT_FALSE(t.isFlat(4, 9));
+    EXPECT_TRUE(t.isFlat(4, 10));  // the neighbour in the same block is untouched
+    t.markFlat(4, 9);
+    EXPECT_TRUE(t.isFlat(4, 9));
+    t.phase(4, 9);  // write access alone ends it
+    EXPECT_FALSE(t.isFlat(4, 9));
+    t.clearPair(4, 9);
+    EXPECT_TRUE(t.isFlat(4, 9));
+    t.magnitude(4, 9)[0] = 1.0f;
+    t.release(4);
+    EXPECT_TRUE(t.isFlat(4, 9));
+    t.magnitude(4, 9)[0] = 1.0f;
+    b.reset();
+    EXPECT_TRUE(t.isFlat(4, 9));
+    EXPECT_THROW(t.isFlat(33, 0), std::out_of_range);
+    EXPECT_THROW(t.markFlat(0, 160), std::out_of_range);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <vector>
 
@@ -153,6 +154,44 @@ TEST_P(EvaluateCascadeKernelTest, LevelAndArctangentArrays)
     for (std::size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR(a[i], QuadrantAtan(y[i], x[i]), 1e-14) << i;
     EXPECT_EQ(a[1], FilterPi);
+
+    // The full-precision form agrees with the library's atan2 and keeps -pi out.
+    std::vector<double> ys{0, -0.0, 1, -1, -1, 0.3, 5, -2, 1e-300, -1e300, 3e-310, 0, 7};
+    std::vector<double> xs{-1, -1, 0, 0, -1, 0.9, -0.2, 3, -1, 1e-300, -2e-310, 0, 1e308};
+    for (int k = 0; k < 40; ++k) {
+        ys.push_back(std::sin(0.37 * k) * (k + 1));
+        xs.push_back(std::cos(0.37 * k) * (k + 1));
+    }
+    std::vector<double> b(ys.size());
+    BatchAtan2(ys, xs, b);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double expected = ys[i] == 0.0 && xs[i] < 0.0 ? std::numbers::pi : std::atan2(ys[i], xs[i]);
+        EXPECT_NEAR(b[i], expected, 4e-16 * std::fabs(expected) + 1e-300) << i;
+    }
+    EXPECT_EQ(b[1], std::numbers::pi);
+}
+
+TEST_P(EvaluateCascadeKernelTest, LongCascadesAgreeWithTheSinglePointSums)
+{
+    // More sections than the evaluator keeps on its stack.
+    std::vector<float> freq(203);
+    for (std::size_t k = 0; k < freq.size(); ++k)
+        freq[k] = static_cast<float>(k * 97.0);
+    const GridTrigTable table(freq, 96000.0);
+    std::vector<SectionCoefficients> cascade;
+    for (int k = 0; k < 11; ++k)
+        cascade.push_back({1.2 - 0.05 * k, -0.5 + 0.01 * k, 0.5, -1.0 + 0.02 * k, 0.5});
+    std::vector<double> mag(freq.size()), phase(freq.size());
+    EvaluateCascade(cascade, table.view(), mag, phase);
+    for (std::size_t i = 1; i < freq.size(); ++i) {
+        double m = 0.0, p = 0.0;
+        for (const SectionCoefficients& s : cascade) {
+            m += BiquadMagnitudeDb(s, freq[i]);
+            p += BiquadPhaseRad(s, freq[i]);
+        }
+        ASSERT_NEAR(mag[i], m, 1e-9) << i;
+        ASSERT_NEAR(std::remainder(phase[i] - p, FilterTwoPi), 0.0, 1e-9) << i;
+    }
 }
 
 } // namespace
