@@ -1,6 +1,6 @@
 // Writer and checking reader of project and session files.
 #include "core/ProjectFile.h"
-#include "core/ProjectFileBytes.h"
+#include "core/ByteStream.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // System data file: built-in tables, writer and checked reader.
 #include "dsp/SysData.h"
 
+#include "core/ByteStream.h"
 #include "core/FileBytes.h"
 
 #include <zlib.h>
@@ -30,63 +31,6 @@ XoverStage hplp(int order, double q, int times = 1)
 {
     return {XoverStage::HpLp, static_cast<std::uint8_t>(order), 0, static_cast<std::uint8_t>(times), q};
 }
-
-class Writer {
-public:
-    void u8(std::uint8_t v) { bytes.push_back(v); }
-    void u16(std::uint16_t v)
-    {
-        for (int i = 0; i < 2; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void u32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void f64(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 8; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    }
-    std::vector<std::uint8_t> bytes;
-};
-
-// Reads inside a range whose size was checked before.
-class Reader {
-public:
-    explicit Reader(const std::uint8_t* p) : p_(p) {}
-    std::uint8_t u8() { return *p_++; }
-    std::uint16_t u16()
-    {
-        const std::uint16_t v = static_cast<std::uint16_t>(p_[0] | p_[1] << 8);
-        p_ += 2;
-        return v;
-    }
-    std::uint32_t u32()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<std::uint32_t>(p_[i]) << (8 * i);
-        p_ += 4;
-        return v;
-    }
-    double f64()
-    {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= static_cast<std::uint64_t>(p_[i]) << (8 * i);
-        p_ += 8;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-
-private:
-    const std::uint8_t* p_;
-};
 
 bool isPowerOfTwo(std::uint32_t v)
 {
@@ -175,36 +119,36 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
 
 std::vector<std::uint8_t> serialize(const SysData& data)
 {
-    Writer p;
-    p.u16(data.maxTaps);
-    p.u16(data.latency);
-    p.u16(data.lowLatency);
-    p.u32(data.designPoints);
-    p.f64(data.taperFraction);
-    p.f64(data.advanceLimit);
+    ByteWriter p;
+    p.uint16(data.maxTaps);
+    p.uint16(data.latency);
+    p.uint16(data.lowLatency);
+    p.uint32(data.designPoints);
+    p.float64(data.taperFraction);
+    p.float64(data.advanceLimit);
     for (const XoverSlopeTable& s : data.slopes) {
-        p.u8(s.stageCount);
+        p.byte(s.stageCount);
         for (const XoverStage& st : s.stages) {
-            p.u8(st.designer);
-            p.u8(st.order);
-            p.u8(st.useCallerQ);
-            p.u8(st.multiplicity);
-            p.f64(st.q);
+            p.byte(st.designer);
+            p.byte(st.order);
+            p.byte(st.useCallerQ);
+            p.byte(st.multiplicity);
+            p.float64(st.q);
         }
     }
 
-    Writer h;
+    ByteWriter h;
     for (char c : Magic)
-        h.u8(static_cast<std::uint8_t>(c));
-    h.u16(Version);
-    h.u16(HeaderSize);
-    h.u32(static_cast<std::uint32_t>(p.bytes.size()));
-    h.u32(crc32(p.bytes.data(), p.bytes.size()));
-    h.u16(SysData::SlopeCount);
-    h.u16(StagesPerSlope);
-    h.u32(0);
-    h.bytes.insert(h.bytes.end(), p.bytes.begin(), p.bytes.end());
-    return h.bytes;
+        h.byte(static_cast<std::uint8_t>(c));
+    h.uint16(Version);
+    h.uint16(HeaderSize);
+    h.uint32(static_cast<std::uint32_t>(p.bytes().size()));
+    h.uint32(crc32(p.bytes().data(), p.bytes().size()));
+    h.uint16(SysData::SlopeCount);
+    h.uint16(StagesPerSlope);
+    h.uint32(0);
+    h.raw(p.bytes().data(), p.bytes().size());
+    return h.take();
 }
 
 Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
@@ -213,13 +157,13 @@ Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
         return Result::TooShort;
     if (std::memcmp(bytes.data(), Magic.data(), Magic.size()) != 0)
         return Result::BadMagic;
-    Reader h(bytes.data() + 4);
-    const std::uint16_t version = h.u16();
-    const std::uint16_t headerSize = h.u16();
-    const std::uint32_t payloadSize = h.u32();
-    const std::uint32_t crc = h.u32();
-    const std::uint16_t slopeCount = h.u16();
-    const std::uint16_t stagesPerSlope = h.u16();
+    ByteReader h(bytes.data() + 4, bytes.size() - 4);
+    const std::uint16_t version = h.uint16();
+    const std::uint16_t headerSize = h.uint16();
+    const std::uint32_t payloadSize = h.uint32();
+    const std::uint32_t crc = h.uint32();
+    const std::uint16_t slopeCount = h.uint16();
+    const std::uint16_t stagesPerSlope = h.uint16();
     if (version != Version || headerSize != HeaderSize)
         return Result::BadVersion;
     if (bytes.size() - HeaderSize < payloadSize)
@@ -233,21 +177,21 @@ Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
         return Result::BadContent;
 
     SysData d;
-    Reader p(bytes.data() + HeaderSize);
-    d.maxTaps = p.u16();
-    d.latency = p.u16();
-    d.lowLatency = p.u16();
-    d.designPoints = p.u32();
-    d.taperFraction = p.f64();
-    d.advanceLimit = p.f64();
+    ByteReader p(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
+    d.maxTaps = p.uint16();
+    d.latency = p.uint16();
+    d.lowLatency = p.uint16();
+    d.designPoints = p.uint32();
+    d.taperFraction = p.float64();
+    d.advanceLimit = p.float64();
     for (XoverSlopeTable& s : d.slopes) {
-        s.stageCount = p.u8();
+        s.stageCount = p.byte();
         for (XoverStage& st : s.stages) {
-            st.designer = p.u8();
-            st.order = p.u8();
-            st.useCallerQ = p.u8();
-            st.multiplicity = p.u8();
-            st.q = p.f64();
+            st.designer = p.byte();
+            st.order = p.byte();
+            st.useCallerQ = p.byte();
+            st.multiplicity = p.byte();
+            st.q = p.float64();
         }
     }
     if (!valid(d))

@@ -1,6 +1,6 @@
 // Project file format: byte layout of the writer, round trip, and a table of damaged files the reader refuses.
 #include "core/ProjectFile.h"
-#include "core/ProjectFileBytes.h"
+#include "core/ByteStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Little-endian record-form writer and bounds-checked reader over byte buffers (Integer, Long, Single, String).
+// Little-endian writer and bounds-checked reader over byte buffers (Integer, Long, Single, Double, String).
 #pragma once
 
 #include <cstddef>
@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
-namespace ProjectFile {
-
 class ByteWriter {
 public:
     void int16(std::int16_t v) { put(static_cast<std::uint16_t>(v), 2); }
     void int32(std::int32_t v) { put(static_cast<std::uint32_t>(v), 4); }
     void byte(std::uint8_t v) { bytes_.push_back(v); }
+    void uint16(std::uint16_t v) { put(v, 2); }
+    void uint32(std::uint32_t v) { put(v, 4); }
+    void float64(double v)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &v, 8);
+        put(static_cast<std::uint32_t>(u), 4);
+        put(static_cast<std::uint32_t>(u >> 32), 4);
+    }
     void single(float v)
     {
         std::uint32_t u;
@@ -63,6 +70,16 @@ public:
     std::int16_t int16() { return static_cast<std::int16_t>(get(2)); }
     std::int32_t int32() { return static_cast<std::int32_t>(get(4)); }
     std::uint8_t byte() { return static_cast<std::uint8_t>(get(1)); }
+    std::uint16_t uint16() { return static_cast<std::uint16_t>(get(2)); }
+    std::uint32_t uint32() { return get(4); }
+    double float64()
+    {
+        const std::uint64_t low = get(4);
+        const std::uint64_t u = low | static_cast<std::uint64_t>(get(4)) << 32;
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
     float single()
     {
         const std::uint32_t u = get(4);
@@ -121,4 +138,3 @@ private:
     bool badLength_ = false;
 };
 
-} // namespace ProjectFile
