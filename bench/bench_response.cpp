@@ -1,14 +1,17 @@
-// Response-curve timing: a channel from scratch (fully loaded and typical), a whole device, one
-// step of a PEQ drag, the components, and the resident memory with 32 devices. s_per_* counters
-// give the time of one channel, device, edit or curve; VmRSS_* the resident set (MB) at
+// Response-curve timing: a channel from scratch (fully loaded and typical, on the curve workers
+// and serially), a whole device, one step of a PEQ drag, the components, and the resident
+// memory with 32 devices. s_per_* counters give the time of one channel, device, edit or curve
+// (wall-clock time where the curve workers take part); VmRSS_* the resident set (MB) at
 // start-up and after every curve of 32 devices has been written.
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
+#include "dsp/ChannelCurveSet.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
+#include "dsp/CurveWorkers.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FrequencyGrid.h"
 
@@ -85,19 +88,11 @@ void PrepareTypicalDevice(int device)
     }
 }
 
-// Every component curve of the channel, then its total: what a page set-up or a device read costs.
+// Every component curve of the channel, then its total: what a page set-up or a device read
+// costs (the components side by side on the curve workers unless serial mode is on).
 void ComputeChannelFromScratch(int device, int channel)
 {
-    const int bands = channel < 8 ? 12 : 8;
-    const int first = channel < 8 ? 0 : 12;
-    for (int b = 0; b < bands; ++b)
-        ModGraph::ComputePeqBandCurve(device, first + b, channel);
-    if (channel > 7) {
-        ModGraph::ComputeXoverCurve(device, 0, channel);
-        ModGraph::ComputeXoverCurve(device, 1, channel);
-    }
-    ModImportFdt::ComputeChannelFirResponse(device, channel);
-    ModGraph::ComputeChannelResponse(device, channel);
+    ModGraph::ComputeChannelCurves(device, channel);
 }
 
 void ComputeDeviceFromScratch(int device)
@@ -197,10 +192,23 @@ void BM_ChannelFromScratch(benchmark::State& state, int device, int channel)
         ComputeChannelFromScratch(device, channel);
     state.counters["s_per_channel"] = Per(1);
 }
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
+
+// The same on the calling thread alone (CurveWorkers serial mode).
+void BM_ChannelFromScratchSerial(benchmark::State& state, int device, int channel)
+{
+    Setup();
+    CurveWorkers::ForceSerial(true);
+    for (auto _ : state)
+        ComputeChannelFromScratch(device, channel);
+    CurveWorkers::ForceSerial(false);
+    state.counters["s_per_channel"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
 
 // A whole 16-channel device from scratch (a device read or a page set-up).
 void BM_DeviceFromScratch(benchmark::State& state, int device)
@@ -211,8 +219,8 @@ void BM_DeviceFromScratch(benchmark::State& state, int device)
     state.counters["s_per_device"] = Per(1);
     state.counters["s_per_channel"] = Per(16);
 }
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)->Unit(benchmark::kMillisecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)->Unit(benchmark::kMillisecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)->Unit(benchmark::kMillisecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)->Unit(benchmark::kMillisecond)->MinTime(MinTime)->UseRealTime();
 
 // One step of dragging a PEQ point: the band moves, its curve is recomputed, then the channel's
 // total (what FrmXRA8.LoadPEQ computes before the redraw).

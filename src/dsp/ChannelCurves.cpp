@@ -10,6 +10,7 @@
 #include "dsp/XoverDesign.h"
 
 #include <algorithm>
+#include <vector>
 
 const GridTrig& ResponseGridTrig()
 {
@@ -26,9 +27,10 @@ std::array<SectionCoefficients, 4> XoverSections{PassThroughSection, PassThrough
 
 namespace {
 
-// Working arrays of the curve builders (one thread, never re-entered).
-std::array<double, FrequencyGridPoints> WorkMagnitude;
-std::array<double, FrequencyGridPoints> WorkPhase;
+// Working arrays of the NXF curve builder, one pair per thread (the curve workers build the
+// two crossover curves of a channel side by side).
+thread_local std::vector<double> WorkMagnitude;
+thread_local std::vector<double> WorkPhase;
 
 int ClampQCode(int code)
 {
@@ -201,10 +203,12 @@ PeqBandParams ReadXoverFilter(int device, int filter, int channel)
     return p;
 }
 
-bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase, BandPhaseForm form)
+namespace {
+
+bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::span<float> mag, std::span<float> phase,
+                      BandPhaseForm form)
 {
-    PeqSection = DesignPeqSection(band);
-    const SectionCoefficients& s = PeqSection;
+    s = DesignPeqSection(band);
     const bool passThrough = s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
     // A flat band (0 dB Bell or shelf, undefined type) evaluates to exactly 0 dB and 0 rad
     // everywhere; most bands of a device are, so this saves their evaluation.
@@ -218,33 +222,50 @@ bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<
     const double phaseScale = form == BandPhaseForm::Degrees ? RadToDeg : 1.0;
     if (allPass)
         std::fill(mag.begin(), mag.end(), 0.0f);
-    EvaluateCascade(std::span<const SectionCoefficients>(&PeqSection, 1), trig,
-                    allPass ? std::span<float>() : mag, phase, phaseScale);
+    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), trig, allPass ? std::span<float>() : mag, phase,
+                    phaseScale);
     if (form == BandPhaseForm::RadiansUnwrapped)
         ModImportFdt::UnwrapPhase(phase);
     return false;
 }
 
+} // namespace
+
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase, BandPhaseForm form)
+{
+    return EvaluateBandInto(band, PeqSection, mag, phase, form);
+}
+
 void ComputePeqBandCurve(int device, int band, int channel)
+{
+    ComputePeqBandCurveInto(device, band, channel, PeqSection);
+}
+
+void ComputeXoverCurve(int device, int filter, int channel)
+{
+    ComputeXoverCurveInto(device, filter, channel, XoverSections);
+}
+
+void ComputePeqBandCurveInto(int device, int band, int channel, SectionCoefficients& design)
 {
     const int slot = PeqBandSlot(channel, band);
     if (slot < 0 || device < 0 || device >= CurveDeviceCount)
         return;
     const PeqBandParams p = ReadPeqBand(device, band, channel);
     CurveBuffers& cb = curveBuffers();
-    if (EvaluatePeqBand(p, cb.PeqBandCurves.magnitude(device, slot), cb.PeqBandCurves.phase(device, slot),
-                        BandPhaseForm::RadiansUnwrapped))
+    if (EvaluateBandInto(p, design, cb.PeqBandCurves.magnitude(device, slot), cb.PeqBandCurves.phase(device, slot),
+                         BandPhaseForm::RadiansUnwrapped))
         cb.PeqBandCurves.markFlat(device, slot);
 }
 
-void ComputeXoverCurve(int device, int filter, int channel)
+void ComputeXoverCurveInto(int device, int filter, int channel, std::array<SectionCoefficients, 4>& sections)
 {
     if (channel < 8 || channel > 15 || device < 0 || device >= CurveDeviceCount)
         return;
     const int kind = filter == 0 ? ModFilter::KindHighPass : ModFilter::KindLowPass;
     const PeqBandParams p = ReadXoverFilter(device, kind, channel);
     const XoverDesignResult design = DesignXoverFilter(p, kind);
-    XoverSections = design.sections;
+    sections = design.sections;
 
     CurveBuffers& cb = curveBuffers();
     const int index = 2 * (channel - 8) + kind;
@@ -262,6 +283,8 @@ void ComputeXoverCurve(int device, int filter, int channel)
         return;
     }
     if (design.nxf) {
+        WorkMagnitude.resize(n);
+        WorkPhase.resize(n);
         ModFilter::EvaluateXoverPair(kind, design.sections[0], design.sections[1], trig, WorkMagnitude,
                                      WorkPhase);
         for (std::size_t i = 0; i < n; ++i) {

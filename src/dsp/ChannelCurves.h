@@ -92,4 +92,9 @@ void ComputePeqBandCurve(int device, int band, int channel);
 // 1 low pass, output channel 8..15). Out-of-range arguments are ignored.
 void ComputeXoverCurve(int device, int filter, int channel);
 
+// The same, leaving PeqSection and XoverSections alone: the design goes to the caller's record
+// (for curves built side by side on the curve workers).
+void ComputePeqBandCurveInto(int device, int band, int channel, SectionCoefficients& design);
+void ComputeXoverCurveInto(int device, int filter, int channel, std::array<SectionCoefficients, 4>& sections);
+
 } // namespace ModGraph

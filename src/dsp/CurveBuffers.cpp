@@ -80,6 +80,12 @@ bool CurveTable::allocated(int outer) const
     return blockIfAllocated(outer) != nullptr;
 }
 
+void CurveTable::reserve(int outer)
+{
+    offset(outer, 0, 0);
+    block(outer);
+}
+
 bool CurveTable::isFlat(int outer, int inner) const
 {
     offset(outer, inner, 0);

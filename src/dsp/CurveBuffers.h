@@ -35,6 +35,9 @@ public:
     ConstCurve viewPhase(int outer, int inner = 0) const;
 
     bool allocated(int outer) const;
+    // Allocates the block of `outer` now, touching no curve and no flat mark: threads that
+    // then write different pairs of that block never race on its allocation.
+    void reserve(int outer);
     // True while both curves of the pair are known to be all zeros: never written, cleared,
     // or marked by markFlat after the caller wrote zeros. Any write access (magnitude(),
     // phase()) clears it. Lets the sums skip flat curves.

@@ -173,7 +173,8 @@ void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoef
 {
     // Arithmetic per point here; the logarithms and arctangents in the vectorised batches.
     const std::size_t n = t.freq.size();
-    static std::vector<double> power, unit, re, im;
+    // Per thread: the curve workers may build a channel's two crossover curves at once.
+    thread_local std::vector<double> power, unit, re, im;
     power.resize(n);
     unit.assign(n, 1.0);
     re.resize(n);
