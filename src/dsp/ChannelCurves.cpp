@@ -160,7 +160,7 @@ int PeqBandSlot(int channel, int band)
 
 PeqBandParams ReadPeqBand(int device, int band, int channel)
 {
-    if (PeqBandSlot(channel, band) < 0) {
+    if (PeqBandSlot(channel, band) < 0 || device < 0 || device >= CurveDeviceCount) {
         PeqBandParams empty;
         empty.Bypass = 1;
         return empty;
@@ -180,7 +180,7 @@ PeqBandParams ReadPeqBand(int device, int band, int channel)
 PeqBandParams ReadXoverFilter(int device, int filter, int channel)
 {
     PeqBandParams p;
-    if (channel < 8 || channel > 15)
+    if (channel < 8 || channel > 15 || device < 0 || device >= CurveDeviceCount)
         return p;
     const DeviceImage& image = ModVar::ImageOf(device);
     const int o = channel - 8;

@@ -66,11 +66,12 @@ SectionCoefficients DesignPeqSection(const PeqBandParams& band);
 // no section (drawn as Bypass).
 XoverDesignResult DesignXoverFilter(const PeqBandParams& filter, int kind);
 
-// Band 0..11 of an input (channel 0..7) or 12..19 of an output (channel 8..15). A band or
-// channel outside these ranges reads as an empty record (Bell at 0 Hz, 0 dB, bypassed).
+// Band 0..11 of an input (channel 0..7) or 12..19 of an output (channel 8..15). A device,
+// band or channel outside these ranges reads as an empty record (Bell at 0 Hz, 0 dB, bypassed).
 PeqBandParams ReadPeqBand(int device, int band, int channel);
 // Crossover filter of output channel 8..15: filter 0 high pass, any other value low pass.
-// Crossover mode FIR (or any mode but IIR and MIR) reads as an all-zero record (Bypass).
+// Crossover mode FIR (or any mode but IIR and MIR), or a device or channel out of range,
+// reads as an all-zero record (Bypass).
 PeqBandParams ReadXoverFilter(int device, int filter, int channel);
 
 // Band slot of (channel, band) in the 160-slot numbering; -1 when the pair does not exist.

@@ -134,6 +134,9 @@ TEST_F(ChannelCurvesTest, OutOfRangeArgumentsAreIgnored)
     ComputeXoverCurve(1, 0, 7);
     ComputeXoverCurve(-1, 0, 8);
     EXPECT_EQ(curveBuffers().bytesAllocated(), 0u);
+    EXPECT_EQ(ReadPeqBand(33, 0, 0).Bypass, 1);
+    EXPECT_EQ(ReadPeqBand(-1, 0, 0).Bypass, 1);
+    EXPECT_EQ(ReadXoverFilter(33, 0, 8).Type, 0);
 }
 
 TEST_F(ChannelCurvesTest, CrossoverFirModeAndBypassAreFlatWithTheFloorAtZeroHertz)
