@@ -1,4 +1,5 @@
 // Group graph: scale and captions, labels written only when they change, offscreen rendering.
+#include "GroupGraphState.h"
 #include "dsp/CurveBuffers.h"
 #include "groups/GroupTable.h"
 #include "plots/GroupGraph.h"
@@ -118,16 +119,7 @@ class GroupGraphTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        channelGroupTable().reset();
-        curveBuffers().reset();
-        groupGraphViews().reset();
-        GroupGraphScale().reset();
-        GroupGraphScale().Zoom = 1;
-        PlotFrame().reset();
-        groupGraphHooks() = {};
-    }
+    static void Reset() { ResetGroupGraphState(); }
     static bool IsTrace(QRgb c) { return qBlue(c) > 200 && qRed(c) < 50 && qGreen(c) < 50; }
     static bool TraceInColumn(const QImage& img, int x, int yFrom, int yTo)
     {

@@ -1,4 +1,5 @@
 // Group graph drawing in twips: grid lines, the strokes below 20 Hz and the trace, as the painter receives them.
+#include "GroupGraphState.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
 #include "groups/GroupTable.h"
@@ -88,16 +89,7 @@ class GroupGraphTraceTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        channelGroupTable().reset();
-        curveBuffers().reset();
-        groupGraphViews().reset();
-        GroupGraphScale().reset();
-        GroupGraphScale().Zoom = 1;
-        PlotFrame().reset();
-        groupGraphHooks() = {};
-    }
+    static void Reset() { ResetGroupGraphState(); }
 
     // Redraws the group onto a recording device and returns what was drawn.
     static std::vector<RecordingEngine::Stroke> Draw(int group)
