@@ -2,13 +2,13 @@
 
 function(xra_add_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  list(FILTER _srcs EXCLUDE REGEX "TestMain\\.cpp$")
+    ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  list(FILTER _srcs EXCLUDE REGEX "(TestMain|/main)\\.cpp$")
   if(NOT _srcs)
-    set(_srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    set(_srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${_srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
@@ -24,7 +24,7 @@ function(xra_add_tests folder)
   # Folders whose tests need Qt get the support library's main (one QApplication); the rest
   # use GoogleTest's own.
   if("xra_testsupport" IN_LIST ARGN)
-    target_sources(${_exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_sources(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
     target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)

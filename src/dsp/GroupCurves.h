@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dsp/ChannelCurves.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 
 namespace ModGraph {
 

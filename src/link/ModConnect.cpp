@@ -6,7 +6,7 @@
 #include "core/DeviceSettings.h"
 #include "core/ModAccess.h"
 #include "core/ModCommon.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Views.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 
 #include <array>
 #include <functional>

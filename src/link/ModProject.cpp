@@ -9,7 +9,7 @@
 #include "core/ModAccess.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/CurveBuffers.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"

@@ -5,7 +5,7 @@
 #include "dsp/FrequencyGrid.h"
 #include "dsp/GroupCurves.h"
 #include "dsp/Phase.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 
 #include <QColor>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The connect dialog driven as a user would: caption, mode options, OK and Cancel.
 #include "LinkTestSupport.h"
 
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "link/FrmConnect.h"
 #include "link/ModLoadSettings.h"
 

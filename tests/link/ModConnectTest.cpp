@@ -2,7 +2,7 @@
 #include "LinkTestSupport.h"
 
 #include "core/ModAccess.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "link/ModConnect.h"
 #include "link/ModLoadSettings.h"
 

@@ -7,7 +7,7 @@
 #include "core/ProjectFile.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/CurveBuffers.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModProject.h"
 #include "platform/AppFolder.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dsp/CurveBuffers.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "plots/GroupGraph.h"
 
 inline void ResetGroupGraphState()

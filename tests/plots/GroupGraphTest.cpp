@@ -1,7 +1,7 @@
 // Group graph: scale and captions, labels written only when they change, offscreen rendering.
 #include "GroupGraphState.h"
 #include "dsp/CurveBuffers.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "plots/GroupGraph.h"
 
 #include <QImage>

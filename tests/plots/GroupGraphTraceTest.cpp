@@ -2,7 +2,7 @@
 #include "GroupGraphState.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 #include "plots/GroupGraph.h"
 
 #include <QColor>

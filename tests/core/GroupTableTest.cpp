@@ -1,5 +1,5 @@
 // The group table: free records after a reset, member slots, PEQ count.
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Group records, their defaults and the program's one group table.
-#include "groups/GroupTable.h"
+#include "core/GroupTable.h"
 
 #include <stdexcept>
 
