@@ -1,4 +1,5 @@
-// Exchange times of the frame sender over loopback TCP against the simulator: meter poll, poll round, record reads.
+// Exchange times of the frame sender over loopback TCP against the simulator: meter poll, poll round, record
+// reads.
 #include "core/DeviceTable.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-constexpr int RoundSize = 32;  // a full device table
+constexpr int RoundSize = 32; // a full device table
 
 // 32 simulated amplifiers, each on its own loopback address, and the 32 slots connected to them.
-class Bench {
-public:
+class Bench
+{
+  public:
     static Bench& get()
     {
         static Bench instance;
@@ -29,7 +31,7 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Bench()
     {
         Sim::SimOptions options;
@@ -112,9 +114,9 @@ void BM_MeterPollRound32(benchmark::State& state)
     for (int d = 1; d <= RoundSize; ++d)
         StillOnline(state, d);
     // Seconds per exchange (shown with an SI prefix: "150u" = 150 microseconds).
-    state.counters["per_exchange"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * RoundSize,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_exchange"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * RoundSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MeterPollRound32)->Unit(benchmark::kMillisecond)->UseRealTime();
 

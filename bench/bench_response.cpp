@@ -33,11 +33,15 @@ void SetBand(int device, int channel, int band, int type, int hz, int qCode, int
     DeviceImage& im = ModVar::ImageOf(device);
     const bool out = channel > 7;
     const int index = out ? 8 * (band - 12) + (channel - 8) : 8 * band + channel;
-    im[(out ? ImageOffset::OutputPeqType : ImageOffset::InputPeqType) + index] = static_cast<std::uint8_t>(type);
-    im[(out ? ImageOffset::OutputPeqFreqHigh : ImageOffset::InputPeqFreqHigh) + index] = static_cast<std::uint8_t>(hz / 256);
-    im[(out ? ImageOffset::OutputPeqFreqLow : ImageOffset::InputPeqFreqLow) + index] = static_cast<std::uint8_t>(hz % 256);
+    im[(out ? ImageOffset::OutputPeqType : ImageOffset::InputPeqType) + index] =
+        static_cast<std::uint8_t>(type);
+    im[(out ? ImageOffset::OutputPeqFreqHigh : ImageOffset::InputPeqFreqHigh) + index] =
+        static_cast<std::uint8_t>(hz / 256);
+    im[(out ? ImageOffset::OutputPeqFreqLow : ImageOffset::InputPeqFreqLow) + index] =
+        static_cast<std::uint8_t>(hz % 256);
     im[(out ? ImageOffset::OutputPeqQ : ImageOffset::InputPeqQ) + index] = static_cast<std::uint8_t>(qCode);
-    im[(out ? ImageOffset::OutputPeqGain : ImageOffset::InputPeqGain) + index] = static_cast<std::uint8_t>(gainCode);
+    im[(out ? ImageOffset::OutputPeqGain : ImageOffset::InputPeqGain) + index] =
+        static_cast<std::uint8_t>(gainCode);
 }
 
 // Every band active with a mix of types, "-48dB/oct LR" crossovers, a 512-tap FIR on every
@@ -115,11 +119,12 @@ double ResidentMegabytes()
 }
 
 // The resident set of the program's state, measured once before any benchmark runs.
-struct MemoryReport {
-    double startupMb = 0.0;     // grid built, 32 devices in the table, curve buffers created
-    double allCurvesMb = 0.0;   // after every curve of the 32 devices (and the group curves) was written
-    double curveBytesMb = 0.0;  // the curve blocks themselves
-    double fillMs = 0.0;        // computing every curve of the 32 fully loaded devices
+struct MemoryReport
+{
+    double startupMb = 0.0;    // grid built, 32 devices in the table, curve buffers created
+    double allCurvesMb = 0.0;  // after every curve of the 32 devices (and the group curves) was written
+    double curveBytesMb = 0.0; // the curve blocks themselves
+    double fillMs = 0.0;       // computing every curve of the 32 fully loaded devices
 };
 MemoryReport Memory;
 
@@ -152,11 +157,13 @@ void MeasureMemory()
         }
     }
     for (int g = 0; g < CurveGroupCount; ++g) {
-        std::fill(cb.GroupResponseCurves.magnitude(g).begin(), cb.GroupResponseCurves.magnitude(g).end(), 0.0f);
+        std::fill(cb.GroupResponseCurves.magnitude(g).begin(), cb.GroupResponseCurves.magnitude(g).end(),
+                  0.0f);
         for (int b = 0; b < GroupBandCount; ++b)
             std::fill(cb.GroupBandCurves.phase(g, b).begin(), cb.GroupBandCurves.phase(g, b).end(), 0.0f);
     }
-    Memory.fillMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Memory.fillMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Memory.allCurvesMb = ResidentMegabytes();
     Memory.curveBytesMb = static_cast<double>(cb.bytesAllocated()) / (1024.0 * 1024.0);
 }
@@ -177,7 +184,8 @@ void Setup()
 // Seconds per `units` (channels, curves, edits) of one iteration.
 benchmark::Counter Per(double units)
 {
-    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(units,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 constexpr double MinTime = 0.1;
@@ -192,10 +200,22 @@ void BM_ChannelFromScratch(benchmark::State& state, int device, int channel)
         ComputeChannelFromScratch(device, channel);
     state.counters["s_per_channel"] = Per(1);
 }
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
 
 // The same on the calling thread alone (CurveWorkers serial mode).
 void BM_ChannelFromScratchSerial(benchmark::State& state, int device, int channel)
@@ -207,8 +227,12 @@ void BM_ChannelFromScratchSerial(benchmark::State& state, int device, int channe
     CurveWorkers::ForceSerial(false);
     state.counters["s_per_channel"] = Per(1);
 }
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Input_12Peq_Fir, Device, 3)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Output_8Peq_Lr48_Fir, Device, 10)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Input_12Peq_Fir, Device, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Output_8Peq_Lr48_Fir, Device, 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
 
 // A whole 16-channel device from scratch (a device read or a page set-up).
 void BM_DeviceFromScratch(benchmark::State& state, int device)
@@ -219,8 +243,14 @@ void BM_DeviceFromScratch(benchmark::State& state, int device)
     state.counters["s_per_device"] = Per(1);
     state.counters["s_per_channel"] = Per(16);
 }
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)->Unit(benchmark::kMillisecond)->MinTime(MinTime)->UseRealTime();
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)->Unit(benchmark::kMillisecond)->MinTime(MinTime)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(MinTime)
+    ->UseRealTime();
 
 // One step of dragging a PEQ point: the band moves, its curve is recomputed, then the channel's
 // total (what FrmXRA8.LoadPEQ computes before the redraw).
@@ -235,8 +265,12 @@ void BM_PeqDrag(benchmark::State& state, int device, int channel)
     }
     state.counters["s_per_edit"] = Per(1);
 }
-BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Input, Device, 2)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Typical_Input, TypicalDevice, 2)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Input, Device, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Typical_Input, TypicalDevice, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
 
 // The components.
 void BM_ChannelTotalOnly(benchmark::State& state)

@@ -33,8 +33,7 @@ QLabel* title(QWidget* parent, const QString& text, int x, int y)
     return l;
 }
 
-template <typename W>
-W* place(QWidget* parent, int x, int y)
+template <typename W> W* place(QWidget* parent, int x, int y)
 {
     auto* w = new W(parent);
     w->move(x, y);
@@ -75,8 +74,10 @@ int main(int argc, char** argv)
     UCButton* focused = button("LOW LATENCY", 0, true);
     for (int c = 0; c < 3; ++c) {
         auto* combo = place<UCCombo>(&page, x, y);
-        combo->Initialize(c == 0 ? "-24dB/oct LR" : c == 1 ? "IIR" : "Bypass", 8, QString(), 0x141414,
-                          0xC0C0C0, c != 2, 255, 1815);
+        combo->Initialize(c == 0   ? "-24dB/oct LR"
+                          : c == 1 ? "IIR"
+                                   : "Bypass",
+                          8, QString(), 0x141414, 0xC0C0C0, c != 2, 255, 1815);
         if (c == 1)
             combo->Center(1);
         x += combo->width() + 10;
@@ -131,15 +132,21 @@ int main(int argc, char** argv)
     const int blockArgs[4][5] = {{0, 0, 1, 0, 0}, {1, 0, 2, 5, 0}, {3, 1, 2, 32, 0}, {2, 0, 0, 3, 1}};
     for (int i = 0; i < 4; ++i) {
         auto* b = place<UCBlock>(&page, x + (i % 2) * 740, y + (i / 2) * 250);
-        b->InitializeParam(blockArgs[i][0], blockArgs[i][1], blockArgs[i][2], blockArgs[i][3], blockArgs[i][4]);
+        b->InitializeParam(blockArgs[i][0], blockArgs[i][1], blockArgs[i][2], blockArgs[i][3],
+                           blockArgs[i][4]);
     }
 
     y += 510;
-    title(&page, "UCMeterLabel: input -6 dB clip, output 46 dBu scale in dBu / Vrms / W@4; UCMeterChn", 10, y);
+    title(&page, "UCMeterLabel: input -6 dB clip, output 46 dBu scale in dBu / Vrms / W@4; UCMeterChn", 10,
+          y);
     y += 22;
     x = 10;
-    struct MeterCase { int device, ch, level, clip, lim, scale; };
-    const MeterCase meters[] = {{1, 2, -6, 1, 0, 0}, {2, 8, 12, 0, 1, 5}, {2, 9, 3, 0, 0, 2}, {1, 10, -40, 0, 0, 3}};
+    struct MeterCase
+    {
+        int device, ch, level, clip, lim, scale;
+    };
+    const MeterCase meters[] = {
+        {1, 2, -6, 1, 0, 0}, {2, 8, 12, 0, 1, 5}, {2, 9, 3, 0, 0, 2}, {1, 10, -40, 0, 0, 3}};
     for (const MeterCase& m : meters) {
         ControlHooks::hooks().currentDevice = [d = m.device] { return d; };
         auto* meter = place<UCMeterLabel>(&page, x, y);

@@ -14,8 +14,7 @@ ClickFace::ClickFace(QWidget* parent) : QWidget(parent)
 
 bool ClickFace::clicksOnKey(const QKeyEvent& event) const
 {
-    return event.key() == Qt::Key_Space || event.key() == Qt::Key_Return
-        || event.key() == Qt::Key_Enter;
+    return event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 void ClickFace::paintFocus(QPainter& p, const QRect& body) const
@@ -41,8 +40,7 @@ void ClickFace::mouseReleaseEvent(QMouseEvent* event)
     // Like any button: the click counts only when released where it was pressed.
     const bool wasPressed = pressed_;
     pressed_ = false;
-    if (wasPressed && event->button() == Qt::LeftButton
-        && clickArea().contains(event->position().toPoint()))
+    if (wasPressed && event->button() == Qt::LeftButton && clickArea().contains(event->position().toPoint()))
         userClick();
     event->accept();
 }

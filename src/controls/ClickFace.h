@@ -3,9 +3,10 @@
 
 #include <QWidget>
 
-class ClickFace : public QWidget {
+class ClickFace : public QWidget
+{
     Q_OBJECT
-protected:
+  protected:
     explicit ClickFace(QWidget* parent);
 
     // The part that takes the click, in pixels of the control.
@@ -24,6 +25,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     bool pressed_ = false;
 };

@@ -14,9 +14,9 @@ bool ask(Warning::Kind kind, QWidget* parent)
     Warning::State& s = Warning::state();
     s.WarningAnswer = Warning::No;
     if (&Dialogs::Current() != &Dialogs::QtResponder()) {
-        const auto reply = Dialogs::message(Warning::linesOf(kind).join(QLatin1Char('\n')),
-                                            Warning::titleOf(kind), Dialogs::Buttons::YesNo,
-                                            Dialogs::Icon::Warning);
+        const auto reply =
+            Dialogs::message(Warning::linesOf(kind).join(QLatin1Char('\n')), Warning::titleOf(kind),
+                             Dialogs::Buttons::YesNo, Dialogs::Icon::Warning);
         s.WarningAnswer = reply == Dialogs::Answer::Yes ? Warning::Yes : Warning::No;
     } else {
         WarningDialog dialog(kind, parent);

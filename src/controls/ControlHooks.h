@@ -8,7 +8,8 @@ namespace ControlHooks {
 
 // A window fills these in when it opens and clears them when it closes; an empty hook gives
 // the value of a freshly started program, so controls work (and are tested) on their own.
-struct Hooks {
+struct Hooks
+{
     // The device slot the edit window is bound to.
     std::function<int()> currentDevice;
     // The 13 output meter levels in dBu (index 0 the top LED) of a device slot.

@@ -24,7 +24,10 @@ quint32 toBgr(const QColor& c)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
-double screenScale() { return g_screenScale; }
+double screenScale()
+{
+    return g_screenScale;
+}
 
 void setScreenScale(double scale)
 {
@@ -32,9 +35,15 @@ void setScreenScale(double scale)
     g_screenScale = (std::isfinite(scale) && scale > 0.1) ? scale : 1.0;
 }
 
-int px(double units) { return int(std::lround(units * g_screenScale / 15.0)); }
+int px(double units)
+{
+    return int(std::lround(units * g_screenScale / 15.0));
+}
 
-double units(int pixels) { return pixels * 15.0 / g_screenScale; }
+double units(int pixels)
+{
+    return pixels * 15.0 / g_screenScale;
+}
 
 QRect rect(double left, double top, double width, double height)
 {
@@ -53,10 +62,14 @@ QFont font(const QString& family, double pointSize, bool bold)
 QCursor pointer(int code)
 {
     switch (code) {
-    case 11: return QCursor(Qt::WaitCursor);
-    case 13: return QCursor(Qt::BusyCursor);
-    case 99: return QCursor(Qt::PointingHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case 11:
+        return QCursor(Qt::WaitCursor);
+    case 13:
+        return QCursor(Qt::BusyCursor);
+    case 99:
+        return QCursor(Qt::PointingHandCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <array>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 
@@ -22,7 +22,8 @@ constexpr quint32 DialogBack = 0x141414;
 constexpr quint32 TextGrey = 0xC0C0C0;
 
 // Places in layout units of one dialog.
-struct Layout {
+struct Layout
+{
     int outerWidth;
     std::array<int, 3> lineTops; // first line, second line (0: none), "Do you want to proceed?"
     int yesLeft;
@@ -33,9 +34,12 @@ struct Layout {
 Layout layoutOf(Warning::Kind kind)
 {
     switch (kind) {
-    case Warning::Kind::XoverMode: return {7290, {270, 0, 720}, 6180, 1260, 1830};
-    case Warning::Kind::AeqLoad: return {6270, {270, 660, 1020}, 5190, 1530, 2100};
-    case Warning::Kind::ExternalFir: return {6225, {180, 570, 930}, 5220, 1410, 0};
+    case Warning::Kind::XoverMode:
+        return {7290, {270, 0, 720}, 6180, 1260, 1830};
+    case Warning::Kind::AeqLoad:
+        return {6270, {270, 660, 1020}, 5190, 1530, 2100};
+    case Warning::Kind::ExternalFir:
+        return {6225, {180, 570, 930}, 5220, 1410, 0};
     }
     return {6225, {180, 570, 930}, 5220, 1410, 0};
 }
@@ -79,15 +83,18 @@ QStringList linesOf(Kind kind)
     return {};
 }
 
-bool offersDontAsk(Kind kind) { return kind != Kind::ExternalFir; }
+bool offersDontAsk(Kind kind)
+{
+    return kind != Kind::ExternalFir;
+}
 
 } // namespace Warning
 
 WarningDialog::WarningDialog(Warning::Kind kind, QWidget* parent) : QDialog(parent), kind_(kind)
 {
     setWindowTitle(Warning::titleOf(kind));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -135,8 +142,8 @@ WarningDialog::WarningDialog(Warning::Kind kind, QWidget* parent) : QDialog(pare
     }
 
     // Where the system's font runs wider than the design's, the dialog grows to show every line.
-    const int width = std::max({px(lay.outerWidth) - 6, yes_->geometry().right() + px(300),
-                                widest + px(300)});
+    const int width =
+        std::max({px(lay.outerWidth) - 6, yes_->geometry().right() + px(300), widest + px(300)});
     if (width > px(lay.outerWidth) - 6)
         yes_->move(width - px(lay.outerWidth) + 6 + yes_->x(), yes_->y());
     setFixedSize(width, lowest + px(150));

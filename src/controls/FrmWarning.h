@@ -28,9 +28,10 @@ bool offersDontAsk(Kind kind);
 // One warning dialog. YES writes 6 into the shared answer, NO writes 7; closing it any other way
 // leaves the answer the caller preset. A ticked "Don't ask me again" is remembered only when the
 // dialog closes with YES: a refusal must not turn later questions into silent consent.
-class WarningDialog : public QDialog {
+class WarningDialog : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit WarningDialog(Warning::Kind kind, QWidget* parent = nullptr);
 
     Warning::Kind kind() const { return kind_; }
@@ -42,11 +43,11 @@ public:
     int dontAskChoice() const { return choice_; }
     quint32 dontAskTextColour() const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void answer(int code);
     void showChoice();
 
@@ -58,23 +59,23 @@ private:
     int choice_ = 0;
 };
 
-class FrmWarning : public WarningDialog {
+class FrmWarning : public WarningDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit FrmWarning(QWidget* parent = nullptr) : WarningDialog(Warning::Kind::XoverMode, parent) {}
 };
 
-class FrmWarningAEQ : public WarningDialog {
+class FrmWarningAEQ : public WarningDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit FrmWarningAEQ(QWidget* parent = nullptr) : WarningDialog(Warning::Kind::AeqLoad, parent) {}
 };
 
-class FrmWarningExt : public WarningDialog {
+class FrmWarningExt : public WarningDialog
+{
     Q_OBJECT
-public:
-    explicit FrmWarningExt(QWidget* parent = nullptr)
-        : WarningDialog(Warning::Kind::ExternalFir, parent)
-    {
-    }
+  public:
+    explicit FrmWarningExt(QWidget* parent = nullptr) : WarningDialog(Warning::Kind::ExternalFir, parent) {}
 };

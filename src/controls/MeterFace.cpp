@@ -13,11 +13,17 @@ using ControlStyle::bgrColour;
 namespace {
 constexpr quint32 FaceBack = 0x141414;
 constexpr quint32 LabelGrey = 0x808080;
+} // namespace
+
+QRect MeterFace::Led::rect() const
+{
+    return ControlStyle::rect(left, top, width, height);
 }
 
-QRect MeterFace::Led::rect() const { return ControlStyle::rect(left, top, width, height); }
-
-QRect MeterFace::Label::rect() const { return ControlStyle::rect(left, top, width, height); }
+QRect MeterFace::Label::rect() const
+{
+    return ControlStyle::rect(left, top, width, height);
+}
 
 MeterFace::MeterFace(QWidget* parent) : QWidget(parent)
 {

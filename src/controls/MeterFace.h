@@ -6,9 +6,10 @@
 
 #include <vector>
 
-class MeterFace : public QWidget {
+class MeterFace : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     // Colour of LED shape `index` (0 the clip LED, then the level LEDs), &HBBGGRR.
     quint32 ledColour(int index) const;
     quint32 limitColour() const { return limit_.colour; }
@@ -22,14 +23,16 @@ public:
     // cost nothing.
     int changedWrites() const { return changes_; }
 
-protected:
-    struct Led {
+  protected:
+    struct Led
+    {
         int left = 0, top = 0, width = 255, height = 165; // layout units
         quint32 colour = 0x404040;
         bool rounded = false;
         QRect rect() const;
     };
-    struct Label {
+    struct Label
+    {
         int left = 0, top = 0, width = 375, height = 165;
         QString text;
         Qt::Alignment align = Qt::AlignLeft;
@@ -56,6 +59,6 @@ protected:
     std::vector<Label> labels_;
     std::vector<Label> legends_;
 
-private:
+  private:
     int changes_ = 0;
 };

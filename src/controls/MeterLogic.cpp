@@ -10,7 +10,7 @@ namespace MeterLogic {
 namespace {
 
 constexpr std::array<const char*, LedCount> ListA{"+12", "+ 9", "+ 6", "+ 3", "   0", "- 3", "- 6",
-                                                  "- 9", "-12", "-18", "-24", "-30", "-36"};
+                                                  "- 9", "-12", "-18", "-24", "-30",  "-36"};
 constexpr std::array<const char*, LedCount> ListB{"+18", "+15", "+12", "+ 9", "+ 6", "+ 3", "   0",
                                                   "- 3", "- 6", "-12", "-18", "-24", "-30"};
 // Above this level the amplifier cannot deliver: the caption is a dash.
@@ -48,38 +48,51 @@ Colours ledColours(int levelDb, bool output, const Scale& outputScale)
     return c;
 }
 
-bool validScaleIndex(int scaleIndex) { return scaleIndex >= 0 && scaleIndex <= 5; }
+bool validScaleIndex(int scaleIndex)
+{
+    return scaleIndex >= 0 && scaleIndex <= 5;
+}
 
 QString scaleCaption(int scaleIndex, int k, int levelDbu)
 {
     if (k < 0 || k >= LedCount)
         return {};
     switch (scaleIndex) {
-    case 0: return QString::fromLatin1(ListA[k]);
-    case 1: return QString::fromLatin1(ListB[k]);
-    default: break;
+    case 0:
+        return QString::fromLatin1(ListA[k]);
+    case 1:
+        return QString::fromLatin1(ListB[k]);
+    default:
+        break;
     }
     if (levelDbu >= NoCaptionFrom)
         return QStringLiteral("---");
     switch (scaleIndex) {
-    case 2: return number(Rounding::RoundHalfEven(ModCommon::DbuToVrms(levelDbu), 1));
-    case 3: return number(ModCommon::DbuToWatt4(levelDbu));
-    case 4: return number(ModCommon::DbuToWatt8(levelDbu));
+    case 2:
+        return number(Rounding::RoundHalfEven(ModCommon::DbuToVrms(levelDbu), 1));
+    case 3:
+        return number(ModCommon::DbuToWatt4(levelDbu));
+    case 4:
+        return number(ModCommon::DbuToWatt8(levelDbu));
     case 5:
         if (levelDbu == 0)
             return QStringLiteral("  0");
         return levelDbu < 0 ? QString::number(levelDbu) : QStringLiteral("+%1").arg(levelDbu);
-    default: return {};
+    default:
+        return {};
     }
 }
 
 int captionWidth(int scaleIndex)
 {
     switch (scaleIndex) {
-    case 2: return 330;
+    case 2:
+        return 330;
     case 3:
-    case 4: return 360;
-    default: return 240;
+    case 4:
+        return 360;
+    default:
+        return 240;
     }
 }
 
@@ -89,11 +102,16 @@ QString unitCaption(int scaleIndex, Face face)
     switch (scaleIndex) {
     case 0:
     case 1:
-    case 5: return QStringLiteral("dBu");
-    case 2: return QStringLiteral("Vrms");
-    case 3: return bar ? QStringLiteral("W @4Ohm") : QStringLiteral("Watt @4Ohm");
-    case 4: return bar ? QStringLiteral("W @8Ohm") : QStringLiteral("Watt @8Ohm");
-    default: return {};
+    case 5:
+        return QStringLiteral("dBu");
+    case 2:
+        return QStringLiteral("Vrms");
+    case 3:
+        return bar ? QStringLiteral("W @4Ohm") : QStringLiteral("Watt @4Ohm");
+    case 4:
+        return bar ? QStringLiteral("W @8Ohm") : QStringLiteral("Watt @8Ohm");
+    default:
+        return {};
     }
 }
 

@@ -13,8 +13,7 @@ void ScaleControl(QWidget& control, float scale, float height, float left, float
     const float l = scale * left;
     const float t = scale * top;
     const float w = scale * width;
-    control.setGeometry(ControlStyle::px(l), ControlStyle::px(t), ControlStyle::px(w),
-                        ControlStyle::px(h));
+    control.setGeometry(ControlStyle::px(l), ControlStyle::px(t), ControlStyle::px(w), ControlStyle::px(h));
 }
 
 } // namespace ModResize

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 
@@ -32,9 +32,10 @@ constexpr int SelectorHeight = 300;
 constexpr int OutOfView = 5260;
 
 // Places that move with the sum mode, in layout units.
-struct ModeLayout {
+struct ModeLayout
+{
     int selector1Top;
-    std::array<int, 3> lineY; // lines 1..3; line 0 never moves
+    std::array<int, 3> lineY;   // lines 1..3; line 0 never moves
     std::array<int, 6> muteTop; // mute buttons 8..13
 };
 
@@ -45,10 +46,14 @@ const ModeLayout* layoutOf(int mode)
     static const ModeLayout sum34{420, {555, 975, 1815}, {0, 420, 840, 1680, 1260, 2100}};
     switch (mode) {
     case 0:
-    case 2: return &plain;
-    case 1: return &sum12;
-    case 3: return &sum34;
-    default: return nullptr;
+    case 2:
+        return &plain;
+    case 1:
+        return &sum12;
+    case 3:
+        return &sum34;
+    default:
+        return nullptr;
     }
 }
 
@@ -57,7 +62,10 @@ QString driveCaption(int item)
     return QString::fromUtf8(CaptionTables::CaptionAt(CaptionTables::SpeakerDriveCaptions[0], item));
 }
 
-constexpr int SelectorPart(int selector) { return -1 - selector; }
+constexpr int SelectorPart(int selector)
+{
+    return -1 - selector;
+}
 
 } // namespace
 
@@ -78,7 +86,10 @@ UCBlock::UCBlock(QWidget* parent) : QWidget(parent)
     refreshMutes();
 }
 
-QSize UCBlock::sizeHint() const { return QSize(px(7845), px(2460)); }
+QSize UCBlock::sizeHint() const
+{
+    return QSize(px(7845), px(2460));
+}
 
 void UCBlock::ReadProperties(const QVariantHash& bag)
 {
@@ -271,8 +282,7 @@ void UCBlock::mouseReleaseEvent(QMouseEvent* event)
 {
     const int pressed = pressedPart_;
     pressedPart_ = 0;
-    if (pressed != 0 && event->button() == Qt::LeftButton
-        && partAt(event->position().toPoint()) == pressed) {
+    if (pressed != 0 && event->button() == Qt::LeftButton && partAt(event->position().toPoint()) == pressed) {
         focusPart_ = pressed;
         activate(pressed);
     }
@@ -458,16 +468,19 @@ void UCBlock::paintMute(QPainter& p, int index) const
     // A loudspeaker, crossed out when muted.
     const double w = r.width();
     const QColor ink = muted ? QColor(Qt::white) : bgrColour(0xC0C0C0);
-    QPolygonF cone({QPointF(r.left() + w * 0.18, r.top() + w * 0.38), QPointF(r.left() + w * 0.32, r.top() + w * 0.38),
-                    QPointF(r.left() + w * 0.52, r.top() + w * 0.20), QPointF(r.left() + w * 0.52, r.top() + w * 0.80),
-                    QPointF(r.left() + w * 0.32, r.top() + w * 0.62), QPointF(r.left() + w * 0.18, r.top() + w * 0.62)});
+    QPolygonF cone(
+        {QPointF(r.left() + w * 0.18, r.top() + w * 0.38), QPointF(r.left() + w * 0.32, r.top() + w * 0.38),
+         QPointF(r.left() + w * 0.52, r.top() + w * 0.20), QPointF(r.left() + w * 0.52, r.top() + w * 0.80),
+         QPointF(r.left() + w * 0.32, r.top() + w * 0.62), QPointF(r.left() + w * 0.18, r.top() + w * 0.62)});
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     p.drawPolygon(cone);
     p.setPen(QPen(ink, std::max(1.0, w / 14)));
     if (muted) {
-        p.drawLine(QPointF(r.left() + w * 0.62, r.top() + w * 0.36), QPointF(r.left() + w * 0.84, r.top() + w * 0.64));
-        p.drawLine(QPointF(r.left() + w * 0.84, r.top() + w * 0.36), QPointF(r.left() + w * 0.62, r.top() + w * 0.64));
+        p.drawLine(QPointF(r.left() + w * 0.62, r.top() + w * 0.36),
+                   QPointF(r.left() + w * 0.84, r.top() + w * 0.64));
+        p.drawLine(QPointF(r.left() + w * 0.84, r.top() + w * 0.36),
+                   QPointF(r.left() + w * 0.62, r.top() + w * 0.64));
     } else {
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(r.left() + w * 0.40, r.top() + w * 0.30, w * 0.36, w * 0.40), -50 * 16, 100 * 16);
@@ -477,7 +490,8 @@ void UCBlock::paintMute(QPainter& p, int index) const
 
 void UCBlock::paintSelector(QPainter& p, int selector) const
 {
-    const QRect look = ControlStyle::rect(SelectorLeft, selectorTop_[selector], SelectorWidth, SelectorHeight);
+    const QRect look =
+        ControlStyle::rect(SelectorLeft, selectorTop_[selector], SelectorWidth, SelectorHeight);
     ControlStyle::drawRoundBody(p, look, selectorsLocked_ ? 0x646464 : 0xC0C0C0, 0x848182);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -485,7 +499,8 @@ void UCBlock::paintSelector(QPainter& p, int selector) const
     const QPointF c(look.right() - look.height() * 0.6, look.center().y() + 1);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF({QPointF(c.x() - h, c.y() - h / 2), QPointF(c.x() + h, c.y() - h / 2), QPointF(c.x(), c.y() + h / 2)}));
+    p.drawPolygon(QPolygonF({QPointF(c.x() - h, c.y() - h / 2), QPointF(c.x() + h, c.y() - h / 2),
+                             QPointF(c.x(), c.y() + h / 2)}));
     if (!captionsHidden_) {
         p.setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, true));
         p.setPen(Qt::black);

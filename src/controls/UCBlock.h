@@ -11,9 +11,10 @@
 class QMenu;
 class QAction;
 
-class UCBlock : public QWidget {
+class UCBlock : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int FirstMute = 8;
     static constexpr int LastMute = 13;
 
@@ -46,7 +47,10 @@ public:
     bool muteShownMuted(int index) const;
     QRect selectorRect(int selector) const;
     QString selectorCaption(int selector) const;
-    bool selectorCaptionVisible(int selector) const { return selector >= 0 && selector < 2 && !captionsHidden_; }
+    bool selectorCaptionVisible(int selector) const
+    {
+        return selector >= 0 && selector < 2 && !captionsHidden_;
+    }
     bool selectorEnabled(int selector) const { return selector >= 0 && selector < 2 && !selectorsLocked_; }
     int outputLineY(int line) const;
     QMenu* speakerDriveMenu() const { return menu_; }
@@ -54,11 +58,11 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void SpeakerDriveChanged(int Index, int Valore);
     void MutesChanged(int Index, int Valore);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -67,7 +71,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     // A clickable part: a mute button (8..13) or a selector (0, 1 as -1, -2).
     int partAt(QPoint pt) const;
     std::vector<int> focusableParts() const;

@@ -19,9 +19,8 @@ UCButton::UCButton(QWidget* parent) : ClickFace(parent)
     layoutParts();
 }
 
-void UCButton::Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip,
-                          int tStatus, quint32 tBackColor, quint32 tForeColor, bool tEnable,
-                          float tHeight, float tWidth)
+void UCButton::Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip, int tStatus,
+                          quint32 tBackColor, quint32 tForeColor, bool tEnable, float tHeight, float tWidth)
 {
     shapeRect_ = QRect(0, 0, px(tWidth), px(tHeight));
     clickRect_ = shapeRect_;
@@ -73,9 +72,15 @@ void UCButton::setCaptionPointSize(double pointSize)
     update();
 }
 
-quint32 UCButton::fillColour() const { return myStatus == 1 ? LitFill : UnlitFill; }
+quint32 UCButton::fillColour() const
+{
+    return myStatus == 1 ? LitFill : UnlitFill;
+}
 
-quint32 UCButton::borderColour() const { return myStatus == 1 ? LitFill : UnlitBorder; }
+quint32 UCButton::borderColour() const
+{
+    return myStatus == 1 ? LitFill : UnlitBorder;
+}
 
 QRect UCButton::captionRect() const
 {
@@ -83,9 +88,15 @@ QRect UCButton::captionRect() const
     return QRect(captionPos_, QSize(fm.horizontalAdvance(shownCaption_), fm.height()));
 }
 
-QSize UCButton::sizeHint() const { return size(); }
+QSize UCButton::sizeHint() const
+{
+    return size();
+}
 
-void UCButton::setCaptionText(const QString& text) { shownCaption_ = shownText(text); }
+void UCButton::setCaptionText(const QString& text)
+{
+    shownCaption_ = shownText(text);
+}
 
 void UCButton::layoutParts()
 {

@@ -5,15 +5,15 @@
 
 #include <QString>
 
-class UCButton : public ClickFace {
+class UCButton : public ClickFace
+{
     Q_OBJECT
-public:
+  public:
     explicit UCButton(QWidget* parent = nullptr);
 
     // Lays the button out and shows it; sizes in layout units, colours &HBBGGRR.
     void Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip, int tStatus,
-                    quint32 tBackColor, quint32 tForeColor, bool tEnable, float tHeight,
-                    float tWidth);
+                    quint32 tBackColor, quint32 tForeColor, bool tEnable, float tHeight, float tWidth);
     // Shows a status (1 lit, anything else unlit) and a caption, centred again.
     void eStatus(int tStatus, const QString& tCaption);
     // Replaces the caption only; its left edge stays where it was.
@@ -37,16 +37,16 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void Click();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QRect clickArea() const override { return clickRect_; }
     void userClick() override;
 
-private:
+  private:
     void layoutParts();
     void setCaptionText(const QString& text);
 

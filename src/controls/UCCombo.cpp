@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QPolygon>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 constexpr quint32 ComboFill = 0x000000;
 constexpr quint32 ComboBorder = 0x848182;
-}
+} // namespace
 
 UCCombo::UCCombo(QWidget* parent) : ClickFace(parent)
 {
@@ -29,9 +29,8 @@ QFont UCCombo::captionFont() const
     return ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, false);
 }
 
-void UCCombo::Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip,
-                         quint32 tBackColor, quint32 tForeColor, bool tEnable, float tHeight,
-                         float tWidth)
+void UCCombo::Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip, quint32 tBackColor,
+                         quint32 tForeColor, bool tEnable, float tHeight, float tWidth)
 {
     shapeRect_ = QRect(0, 0, px(tWidth), px(tHeight));
     clickRect_ = shapeRect_;
@@ -76,11 +75,13 @@ void UCCombo::MousePointer(int mpointer)
 QRect UCCombo::captionRect() const
 {
     const QFontMetrics fm(captionFont());
-    return QRect(captionPos_,
-                 QSize(fm.horizontalAdvance(ControlStyle::shownText(MyCaption)), fm.height()));
+    return QRect(captionPos_, QSize(fm.horizontalAdvance(ControlStyle::shownText(MyCaption)), fm.height()));
 }
 
-QSize UCCombo::sizeHint() const { return size(); }
+QSize UCCombo::sizeHint() const
+{
+    return size();
+}
 
 void UCCombo::layoutParts()
 {
@@ -91,9 +92,9 @@ void UCCombo::layoutParts()
     const int lift = px(double(qint16(15 * centre_)));
     captionPos_ = QPoint(px(60), clickRect_.height() / 2 - fm.height() / 2 - lift);
     const QSize arrow(px(255), px(135));
-    arrowRect_ = QRect(QPoint(shapeRect_.width() - arrow.width() - px(60),
-                              shapeRect_.height() / 2 - arrow.height() / 2),
-                       arrow);
+    arrowRect_ = QRect(
+        QPoint(shapeRect_.width() - arrow.width() - px(60), shapeRect_.height() / 2 - arrow.height() / 2),
+        arrow);
 }
 
 void UCCombo::resizeEvent(QResizeEvent*)
@@ -139,6 +140,6 @@ void UCCombo::userClick()
 
 bool UCCombo::clicksOnKey(const QKeyEvent& event) const
 {
-    return ClickFace::clicksOnKey(event) || event.key() == Qt::Key_F4
-        || (event.key() == Qt::Key_Down && (event.modifiers() & Qt::AltModifier));
+    return ClickFace::clicksOnKey(event) || event.key() == Qt::Key_F4 ||
+           (event.key() == Qt::Key_Down && (event.modifiers() & Qt::AltModifier));
 }

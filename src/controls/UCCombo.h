@@ -5,14 +5,14 @@
 
 #include <QString>
 
-class UCCombo : public ClickFace {
+class UCCombo : public ClickFace
+{
     Q_OBJECT
-public:
+  public:
     explicit UCCombo(QWidget* parent = nullptr);
 
-    void Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip,
-                    quint32 tBackColor, quint32 tForeColor, bool tEnable, float tHeight,
-                    float tWidth);
+    void Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip, quint32 tBackColor,
+                    quint32 tForeColor, bool tEnable, float tHeight, float tWidth);
     void cCaption(const QString& tCaption);
     void eEnabled(bool tEnable);
     // Each step lifts the caption by 15 layout units above the vertical centre.
@@ -29,10 +29,10 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void Click();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QRect clickArea() const override { return clickRect_; }
@@ -40,7 +40,7 @@ protected:
     // Space, Enter, F4 and Alt+Down open the list, as on any combo box.
     bool clicksOnKey(const QKeyEvent& event) const override;
 
-private:
+  private:
     void layoutParts();
     QFont captionFont() const;
 

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 constexpr quint32 RowBack = 0x141414;
@@ -45,8 +45,7 @@ void UCLatencyShow::Inizialize(int nLatency)
     const int side = ControlHooks::latencySide();
     for (int i = 0; i < CellCount; ++i) {
         const int entry = side != 0 ? 8 + i : i;
-        cells_[i].name = QString::fromUtf8(
-            CaptionTables::CaptionAt(CaptionTables::ChannelLetters, entry));
+        cells_[i].name = QString::fromUtf8(CaptionTables::CaptionAt(CaptionTables::ChannelLetters, entry));
     }
     shown_ = n;
     focusCell_ = std::min(focusCell_, std::max(0, n - 1));
@@ -154,8 +153,8 @@ void UCLatencyShow::mouseReleaseEvent(QMouseEvent* event)
 {
     const int pressed = pressedCell_;
     pressedCell_ = -1;
-    if (pressed >= 0 && event->button() == Qt::LeftButton
-        && valueCellAt(event->position().toPoint()) == pressed) {
+    if (pressed >= 0 && event->button() == Qt::LeftButton &&
+        valueCellAt(event->position().toPoint()) == pressed) {
         focusCell_ = pressed;
         emit LatencyClick(pressed);
     }

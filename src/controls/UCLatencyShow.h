@@ -6,9 +6,10 @@
 
 #include <array>
 
-class UCLatencyShow : public QWidget {
+class UCLatencyShow : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int CellCount = 8;
 
     explicit UCLatencyShow(QWidget* parent = nullptr);
@@ -30,10 +31,10 @@ public:
     QRect nameRect(int ix) const;
     int focusedCell() const { return focusCell_; }
 
-signals:
+  signals:
     void LatencyClick(int Index);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -41,11 +42,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     int valueCellAt(QPoint pt) const;
 
-    struct Cell {
-        int left = 0;   // layout units
+    struct Cell
+    {
+        int left = 0; // layout units
         bool visible = true;
         bool marked = false;
         QString value = QStringLiteral("20.10");

@@ -14,7 +14,8 @@ namespace {
 constexpr quint32 RowBack = 0x141414;
 constexpr float ButtonHeight = 255;
 
-struct RowLayout {
+struct RowLayout
+{
     int monoShown;
     float monoWidth;
     float monoStep;
@@ -31,10 +32,14 @@ const RowLayout* layoutFor(int count)
     static const RowLayout four{4, 380, 420, 2, 840, 910, 600};
     static const RowLayout eight{8, 195, 210, 4, 435, 480, 435};
     switch (count) {
-    case 2: return &two;
-    case 4: return &four;
-    case 8: return &eight;
-    default: return nullptr;
+    case 2:
+        return &two;
+    case 4:
+        return &four;
+    case 8:
+        return &eight;
+    default:
+        return nullptr;
     }
 }
 
@@ -57,8 +62,7 @@ UCLink::UCLink(QWidget* parent) : QWidget(parent)
         pair_[j]->setGeometry(ControlStyle::rect(1830 + 480 * j, 0, 435, 255));
         connect(pair_[j], &UCButton::Click, this, [this, j] { emit StereoLinkClick(j); });
     }
-    mono_[0]->Initialize(QStringLiteral("A"), 8, QString(), 0, RowBack, 0x000000, true,
-                         ButtonHeight, 195);
+    mono_[0]->Initialize(QStringLiteral("A"), 8, QString(), 0, RowBack, 0x000000, true, ButtonHeight, 195);
     mono_[0]->move(px(30), 0);
     resize(px(3795), px(345));
 }

@@ -7,9 +7,10 @@
 
 class UCButton;
 
-class UCLink : public QWidget {
+class UCLink : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int MonoCount = 8;
     static constexpr int PairCount = 4;
 
@@ -26,14 +27,14 @@ public:
     UCButton* monoButton(int index) const;
     UCButton* pairButton(int index) const;
 
-signals:
+  signals:
     void MonoLinkClick(int Index);
     void StereoLinkClick(int Index);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString monoCaption(int index) const;
     QString pairCaption(int index) const;
 

@@ -3,9 +3,10 @@
 
 #include "controls/MeterFace.h"
 
-class UCMeterChn : public MeterFace {
+class UCMeterChn : public MeterFace
+{
     Q_OBJECT
-public:
+  public:
     explicit UCMeterChn(QWidget* parent = nullptr);
 
     // Lights column modeMeter (0..2) and the two shared LEDs for channel ch of device idx.

@@ -3,9 +3,10 @@
 
 #include "controls/MeterFace.h"
 
-class UCMeterLabel : public MeterFace {
+class UCMeterLabel : public MeterFace
+{
     Q_OBJECT
-public:
+  public:
     explicit UCMeterLabel(QWidget* parent = nullptr);
 
     // Lights the meter for a level in dB of channel ch (0..7 input, 8..15 output) of device idx.

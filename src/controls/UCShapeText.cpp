@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 constexpr quint32 FieldFill = 0x000000;
@@ -29,8 +29,8 @@ UCShapeText::UCShapeText(QWidget* parent) : QWidget(parent)
     applyTextColour();
 }
 
-void UCShapeText::Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor,
-                             int tfDecimal, int tfHex, bool tEnable, float tHeight, float tWidth)
+void UCShapeText::Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor, int tfDecimal,
+                             int tfHex, bool tEnable, float tHeight, float tWidth)
 {
     tfDecimal_ = tfDecimal;
     tfHex_ = tfHex;
@@ -62,14 +62,20 @@ void UCShapeText::eEnabled(bool tEnable)
     applyTextColour();
 }
 
-QString UCShapeText::text() const { return text_->text(); }
+QString UCShapeText::text() const
+{
+    return text_->text();
+}
 
 quint32 UCShapeText::textColour() const
 {
     return FieldEdit::textColour(*text_);
 }
 
-QSize UCShapeText::sizeHint() const { return size(); }
+QSize UCShapeText::sizeHint() const
+{
+    return size();
+}
 
 void UCShapeText::applyTextColour()
 {
@@ -106,8 +112,8 @@ bool UCShapeText::handleKey(QKeyEvent& event)
         return false; // caret movement, Delete, Tab: the box's own business
     const int caret = text_->hasSelectedText() ? text_->selectionStart() : text_->cursorPosition();
     const int typed = key;
-    const bool enter = ModCommon::FilterNumericKey(text_->text().toStdString(), caret, key,
-                                                   tfDecimal_ != 0, true) == 1;
+    const bool enter =
+        ModCommon::FilterNumericKey(text_->text().toStdString(), caret, key, tfDecimal_ != 0, true) == 1;
     if (enter) {
         const QString all = text_->text();
         if (NumberText::ParseNumber(all.toStdString()))

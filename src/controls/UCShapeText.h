@@ -6,13 +6,14 @@
 
 class QLineEdit;
 
-class UCShapeText : public QWidget {
+class UCShapeText : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit UCShapeText(QWidget* parent = nullptr);
 
-    void Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor, int tfDecimal,
-                    int tfHex, bool tEnable, float tHeight, float tWidth);
+    void Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor, int tfDecimal, int tfHex,
+                    bool tEnable, float tHeight, float tWidth);
     void cCaption(const QString& tCaption);
     void eEnabled(bool tEnable);
 
@@ -25,18 +26,18 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     // Enter on a text that is a number; the text without surrounding blanks.
     void KeyPress(const QString& strText);
     // Enter on a text that is not a number; the key's character (a carriage return).
     void KeyPressError(const QString& strText);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     bool handleKey(QKeyEvent& event);
     void applyTextColour();
 

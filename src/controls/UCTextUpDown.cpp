@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-using ControlStyle::px;
 using ControlStyle::bgrColour;
+using ControlStyle::px;
 
 namespace {
 constexpr quint32 FieldFill = 0x000000;
@@ -39,17 +39,16 @@ UCTextUpDown::UCTextUpDown(QWidget* parent) : QWidget(parent)
     });
 }
 
-void UCTextUpDown::Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor,
-                              int tfDecimal, bool tEnable, int tUpDownMin, int tUpDownMax,
-                              int tUpDownVal, float tHeight, float tWidth)
+void UCTextUpDown::Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor, int tfDecimal,
+                              bool tEnable, int tUpDownMin, int tUpDownMax, int tUpDownVal, float tHeight,
+                              float tWidth)
 {
     tfDecimal_ = tfDecimal;
     setting_ = false;
     shapeRect_ = QRect(0, 0, px(tWidth), px(tHeight));
     min_ = tUpDownMin;
     max_ = std::max(tUpDownMin, tUpDownMax);
-    spinRect_ = QRect(shapeRect_.width() - px(255) - px(30), px(30), px(255),
-                      shapeRect_.height() - px(60));
+    spinRect_ = QRect(shapeRect_.width() - px(255) - px(30), px(30), px(255), shapeRect_.height() - px(60));
     const int oldTextHeight = text_->height();
     text_->setGeometry(px(30), shapeRect_.height() / 2 - oldTextHeight / 2, text_->width(),
                        shapeRect_.height() - px(60));
@@ -89,7 +88,10 @@ void UCTextUpDown::eEnabled(bool tEnable)
         repeat_.stop();
 }
 
-QString UCTextUpDown::text() const { return text_->text(); }
+QString UCTextUpDown::text() const
+{
+    return text_->text();
+}
 
 quint32 UCTextUpDown::textColour() const
 {
@@ -104,11 +106,13 @@ QRect UCTextUpDown::upArrowRect() const
 QRect UCTextUpDown::downArrowRect() const
 {
     const int half = spinRect_.height() / 2;
-    return QRect(spinRect_.left(), spinRect_.top() + half, spinRect_.width(),
-                 spinRect_.height() - half);
+    return QRect(spinRect_.left(), spinRect_.top() + half, spinRect_.width(), spinRect_.height() - half);
 }
 
-QSize UCTextUpDown::sizeHint() const { return size(); }
+QSize UCTextUpDown::sizeHint() const
+{
+    return size();
+}
 
 void UCTextUpDown::applyTextColour()
 {

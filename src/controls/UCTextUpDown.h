@@ -7,9 +7,10 @@
 
 class QLineEdit;
 
-class UCTextUpDown : public QWidget {
+class UCTextUpDown : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit UCTextUpDown(QWidget* parent = nullptr);
 
     void Initialize(const QString& tCaption, quint32 tBackColor, quint32 tForeColor, int tfDecimal,
@@ -32,7 +33,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     // The user moved the spinner; its new value.
     void KeyUpDown(int Value);
     // Enter was pressed; the text without surrounding blanks.
@@ -40,7 +41,7 @@ signals:
     // A key outside the accepted set; that key's character (it is still typed).
     void KeyPressError(const QString& strText);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -48,7 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     bool handleKey(QKeyEvent& event);
     void layoutParts();
     void applyTextColour();

@@ -8,7 +8,8 @@
 namespace AppSettings {
 namespace {
 
-struct KnownKey {
+struct KnownKey
+{
     std::string_view key;
     const char* environment;
     const char* defaultValue;
@@ -61,7 +62,10 @@ std::string Get(std::string_view key)
     return k->defaultValue;
 }
 
-void Set(std::string_view key, std::string value) { Values()[std::string(key)] = std::move(value); }
+void Set(std::string_view key, std::string value)
+{
+    Values()[std::string(key)] = std::move(value);
+}
 
 void Unset(std::string_view key)
 {
@@ -70,6 +74,9 @@ void Unset(std::string_view key)
         values.erase(it);
 }
 
-void Reset() { Values().clear(); }
+void Reset()
+{
+    Values().clear();
+}
 
 } // namespace AppSettings

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-class ByteWriter {
-public:
+class ByteWriter
+{
+  public:
     void int16(std::int16_t v) { put(static_cast<std::uint16_t>(v), 2); }
     void int32(std::int32_t v) { put(static_cast<std::uint32_t>(v), 4); }
     void byte(std::uint8_t v) { bytes_.push_back(v); }
@@ -40,7 +41,7 @@ public:
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
     void reserve(std::size_t n) { bytes_.reserve(n); }
 
-private:
+  private:
     void put(std::uint32_t v, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -51,8 +52,9 @@ private:
 
 // Reads fields in order; the first read past the end (or a refused length) marks the reader
 // failed, and every later read then yields zero without touching memory beyond the buffer.
-class ByteReader {
-public:
+class ByteReader
+{
+  public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     explicit ByteReader(const std::vector<std::uint8_t>& v) : ByteReader(v.data(), v.size()) {}
 
@@ -112,7 +114,7 @@ public:
         return s;
     }
 
-private:
+  private:
     bool need(std::size_t n)
     {
         if (!ok_ || size_ - pos_ < n) {
@@ -137,4 +139,3 @@ private:
     bool ok_ = true;
     bool badLength_ = false;
 };
-

@@ -66,11 +66,13 @@ int SpeakerDriveTableOf(int modelType)
 
 std::string_view SpeakerDriveCaption(int modelType, int code)
 {
-    return CaptionAt(SpeakerDriveCaptions[static_cast<std::size_t>(SpeakerDriveTableOf(modelType))],
-                     code);
+    return CaptionAt(SpeakerDriveCaptions[static_cast<std::size_t>(SpeakerDriveTableOf(modelType))], code);
 }
 
-std::string_view NoiseTypeName(int noiseType) { return NoiseTypeNames[noiseType == 0 ? 0 : 1]; }
+std::string_view NoiseTypeName(int noiseType)
+{
+    return NoiseTypeNames[noiseType == 0 ? 0 : 1];
+}
 
 std::string_view LinkKindName(int linkKind)
 {
@@ -79,7 +81,10 @@ std::string_view LinkKindName(int linkKind)
     return LinkKindNames[2];
 }
 
-int ClampMeterPoint(int point) { return point >= 0 && point <= 2 ? point : 2; }
+int ClampMeterPoint(int point)
+{
+    return point >= 0 && point <= 2 ? point : 2;
+}
 
 std::string_view InputMeterPointName(int point)
 {
@@ -96,7 +101,10 @@ std::string_view GroupMeterPointName(int point)
     return GroupMeterPointNames[static_cast<std::size_t>(ClampMeterPoint(point))];
 }
 
-int ClampOutputUnit(int unit) { return unit >= 2 && unit <= 5 ? unit : 5; }
+int ClampOutputUnit(int unit)
+{
+    return unit >= 2 && unit <= 5 ? unit : 5;
+}
 
 std::string_view OutputUnitCaption(int unit)
 {

@@ -17,8 +17,7 @@ namespace {
 // Scans steps first..last (either direction) and returns the index nearest to x. `lower` is the
 // last step below x, starting at the first scanned step, so a value below every step gives the
 // first one and a tie gives the smaller value. Values are compared exactly, as computed.
-template <typename ValueOf>
-int NearestStep(double x, int first, int last, ValueOf value)
+template <typename ValueOf> int NearestStep(double x, int first, int last, ValueOf value)
 {
     const int dir = last >= first ? 1 : -1;
     int lower = first;
@@ -71,7 +70,10 @@ int NearestGateThreshold(double x, int shift)
     });
 }
 
-int NearestGateTime(double x) { return NearestInTable(x, StepTables::GateTimeSteps); }
+int NearestGateTime(double x)
+{
+    return NearestInTable(x, StepTables::GateTimeSteps);
+}
 
 double SnapGainDb12(double x)
 {
@@ -91,9 +93,8 @@ int NearestThresholdInUnit(double x, int unit)
 
 int NearestHardLimitIndex(double x)
 {
-    return NearestStep(x, 24, 0, [](int i) {
-        return StepTables::HardLimiterVoltSteps[static_cast<std::size_t>(i)];
-    });
+    return NearestStep(x, 24, 0,
+                       [](int i) { return StepTables::HardLimiterVoltSteps[static_cast<std::size_t>(i)]; });
 }
 
 int NearestRatioIndex(double x)
@@ -101,16 +102,28 @@ int NearestRatioIndex(double x)
     return NearestStep(x, 0, 31, [](int i) { return i + 2.0; });
 }
 
-int NearestCompRelease(double x) { return NearestInTable(x, StepTables::CompressorReleaseSteps); }
-int NearestCompAttack(double x) { return NearestInTable(x, StepTables::CompressorAttackSteps); }
+int NearestCompRelease(double x)
+{
+    return NearestInTable(x, StepTables::CompressorReleaseSteps);
+}
+int NearestCompAttack(double x)
+{
+    return NearestInTable(x, StepTables::CompressorAttackSteps);
+}
 
 int NearestCompKnee(double x)
 {
     return NearestStep(x, 0, 120, [](int i) { return i / 10.0; });
 }
 
-int NearestLimRelease(double x) { return NearestInTable(x, StepTables::LimiterReleaseSteps); }
-int NearestLimAttack(double x) { return NearestInTable(x, StepTables::LimiterAttackSteps); }
+int NearestLimRelease(double x)
+{
+    return NearestInTable(x, StepTables::LimiterReleaseSteps);
+}
+int NearestLimAttack(double x)
+{
+    return NearestInTable(x, StepTables::LimiterAttackSteps);
+}
 
 double SnapPeqGainDb(double x)
 {
@@ -173,8 +186,7 @@ int NearestNoiseLevel(double x)
 
 double NearestGroupGainCode(double x, int maxCode)
 {
-    return NearestStep(x, 0, std::clamp(maxCode, 0, 255),
-                       [](int i) { return GroupGainCodeDb(i); });
+    return NearestStep(x, 0, std::clamp(maxCode, 0, 255), [](int i) { return GroupGainCodeDb(i); });
 }
 
 double GainCodeDb(int code)
@@ -186,7 +198,10 @@ double GainCodeDb(int code)
     return (code - 40) / 2.0 - 30.0;
 }
 
-std::string GainCodeText(int code) { return NumberText::FormatNumber(GainCodeDb(code)); }
+std::string GainCodeText(int code)
+{
+    return NumberText::FormatNumber(GainCodeDb(code));
+}
 
 int GainDbToCode(double x)
 {

@@ -32,8 +32,8 @@ std::string FormatNumber(double value, bool decimalComma)
     // to_chars, not printf: the C locale of a Qt program may already use a comma. 13 digits keep
     // the noise of step formulas out of sight ((132 - 81) / 5 - 10 shows as 0.2).
     char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
-                                      SignificantDigits);
+    const auto result =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, SignificantDigits);
     std::string text(buf, result.ptr);
     UpperExponent(text);
     if (decimalComma)
@@ -43,7 +43,10 @@ std::string FormatNumber(double value, bool decimalComma)
     return text;
 }
 
-std::string FormatNumber(double value) { return FormatNumber(value, ModCommon::DecimalComma); }
+std::string FormatNumber(double value)
+{
+    return FormatNumber(value, ModCommon::DecimalComma);
+}
 
 std::optional<double> ParseNumber(std::string_view text)
 {
@@ -100,6 +103,9 @@ std::optional<double> ParseNumber(std::string_view text)
     return value;
 }
 
-bool IsNumber(std::string_view text) { return ParseNumber(text).has_value(); }
+bool IsNumber(std::string_view text)
+{
+    return ParseNumber(text).has_value();
+}
 
 } // namespace NumberText

@@ -21,7 +21,8 @@ std::array<std::uint8_t, 6> PasswordBytes(const std::string& text, const std::st
 std::array<std::uint8_t, 6> DefaultAdminPasswordBytes();
 std::array<std::uint8_t, 6> DefaultUserPasswordBytes();
 
-struct Rgb {
+struct Rgb
+{
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;

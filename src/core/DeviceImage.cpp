@@ -126,14 +126,33 @@ static_assert(CoversRecord(), "image layout must cover the 1920 bytes exactly");
 // so the map follows the layout walk.
 constexpr std::array<const char*, ModVar::ImageMapEntryCount + 1> MapFieldNames{
     nullptr,
-    "input names", "output names", "input FIR length, high byte", "input FIR names",
-    "output FIR enable", "output FIR length, high byte", "output FIR names",
-    "high-pass filter type", "high-pass frequency, high byte", "FIR design type",
-    "FIR low-pass frequency", "FIR high-pass frequency", "FIR design attenuation", "FIR window",
-    "FIR-mode high-pass slope", "input FIR data byte 1", "output FIR data byte 1",
-    "input FIR mask", "output FIR mask", "low latency", "program password", "program lock mask",
-    "correction flag", "latency compensation A, byte 1", "latency compensation B, byte 1",
-    "input latency link mask", "output latency link mask"};
+    "input names",
+    "output names",
+    "input FIR length, high byte",
+    "input FIR names",
+    "output FIR enable",
+    "output FIR length, high byte",
+    "output FIR names",
+    "high-pass filter type",
+    "high-pass frequency, high byte",
+    "FIR design type",
+    "FIR low-pass frequency",
+    "FIR high-pass frequency",
+    "FIR design attenuation",
+    "FIR window",
+    "FIR-mode high-pass slope",
+    "input FIR data byte 1",
+    "output FIR data byte 1",
+    "input FIR mask",
+    "output FIR mask",
+    "low latency",
+    "program password",
+    "program lock mask",
+    "correction flag",
+    "latency compensation A, byte 1",
+    "latency compensation B, byte 1",
+    "input latency link mask",
+    "output latency link mask"};
 
 bool SameName(const char* a, const char* b)
 {
@@ -195,8 +214,9 @@ void WriteName(DeviceImage& image, int inputBase, int outputBase, int length, in
     if (channel < 0 || channel > 15)
         return;
     for (int k = 0; k < length; ++k) {
-        const auto ch = k < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])
-                                                          : std::uint8_t{32};
+        const auto ch = k < static_cast<int>(text.size())
+                            ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])
+                            : std::uint8_t{32};
         image[NameByte(inputBase, outputBase, channel, k)] = ch;
     }
 }
@@ -240,7 +260,8 @@ void DeviceImage::setChannelBit(SideField f, int channel, bool on)
 
 int DeviceImage::peqType(int channel, int band) const
 {
-    return PeqIndex(channel, band) ? cell(channel < 8 ? O::InputPeqType : O::OutputPeqType, channel % 8, band) : 0;
+    return PeqIndex(channel, band) ? cell(channel < 8 ? O::InputPeqType : O::OutputPeqType, channel % 8, band)
+                                   : 0;
 }
 
 int DeviceImage::peqFrequency(int channel, int band) const
@@ -259,21 +280,25 @@ int DeviceImage::peqQByte(int channel, int band) const
 
 int DeviceImage::peqGainByte(int channel, int band) const
 {
-    return PeqIndex(channel, band) ? cell(channel < 8 ? O::InputPeqGain : O::OutputPeqGain, channel % 8, band) : 0;
+    return PeqIndex(channel, band) ? cell(channel < 8 ? O::InputPeqGain : O::OutputPeqGain, channel % 8, band)
+                                   : 0;
 }
 
 void DeviceImage::setPeqType(int channel, int band, int type)
 {
     if (PeqIndex(channel, band))
-        cell(channel < 8 ? O::InputPeqType : O::OutputPeqType, channel % 8, band) = static_cast<std::uint8_t>(type);
+        cell(channel < 8 ? O::InputPeqType : O::OutputPeqType, channel % 8, band) =
+            static_cast<std::uint8_t>(type);
 }
 
 void DeviceImage::setPeqFrequency(int channel, int band, int hz)
 {
     if (!PeqIndex(channel, band))
         return;
-    cell(channel < 8 ? O::InputPeqFreqHigh : O::OutputPeqFreqHigh, channel % 8, band) = static_cast<std::uint8_t>(hz >> 8 & 0xFF);
-    cell(channel < 8 ? O::InputPeqFreqLow : O::OutputPeqFreqLow, channel % 8, band) = static_cast<std::uint8_t>(hz & 0xFF);
+    cell(channel < 8 ? O::InputPeqFreqHigh : O::OutputPeqFreqHigh, channel % 8, band) =
+        static_cast<std::uint8_t>(hz >> 8 & 0xFF);
+    cell(channel < 8 ? O::InputPeqFreqLow : O::OutputPeqFreqLow, channel % 8, band) =
+        static_cast<std::uint8_t>(hz & 0xFF);
 }
 
 void DeviceImage::setPeqQByte(int channel, int band, int q)
@@ -285,7 +310,8 @@ void DeviceImage::setPeqQByte(int channel, int band, int q)
 void DeviceImage::setPeqGainByte(int channel, int band, int gain)
 {
     if (PeqIndex(channel, band))
-        cell(channel < 8 ? O::InputPeqGain : O::OutputPeqGain, channel % 8, band) = static_cast<std::uint8_t>(gain);
+        cell(channel < 8 ? O::InputPeqGain : O::OutputPeqGain, channel % 8, band) =
+            static_cast<std::uint8_t>(gain);
 }
 
 std::uint8_t DeviceImage::sideByte(int base, int index) const
@@ -334,7 +360,8 @@ void DeviceImage::setLowPassFrequency(int output, int hz)
 
 int DeviceImage::firLength(int channel) const
 {
-    return channelByte(ImageSide::FirLengthHigh, channel) * 256 + channelByte(ImageSide::FirLengthLow, channel);
+    return channelByte(ImageSide::FirLengthHigh, channel) * 256 +
+           channelByte(ImageSide::FirLengthLow, channel);
 }
 
 void DeviceImage::setFirLength(int channel, int taps)
@@ -384,7 +411,10 @@ void DeviceImage::setProgramLockMask(std::uint16_t mask)
 
 namespace ModVar {
 
-std::span<const RecordField> ImageLayout() { return Layout; }
+std::span<const RecordField> ImageLayout()
+{
+    return Layout;
+}
 
 void PackDeviceImage(const DeviceImage& host, std::span<std::uint8_t, DeviceImage::Size> out)
 {
@@ -442,7 +472,8 @@ std::vector<std::uint8_t> ChannelArrayBytes(const DeviceImage& host, int base, i
 
 std::string GetProgramName(const DeviceImage& image)
 {
-    return ModDevice::TrimSpaces(std::string(image.bytes.begin(), image.bytes.begin() + O::ProgramNameLength));
+    return ModDevice::TrimSpaces(
+        std::string(image.bytes.begin(), image.bytes.begin() + O::ProgramNameLength));
 }
 
 void SetProgramName(DeviceImage& image, const std::string& text)
@@ -486,11 +517,26 @@ DeviceImage& ImageOf(int device)
     return imageTables().device[static_cast<std::size_t>(device)];
 }
 
-DeviceImage& ScratchImage() { return imageTables().scratch; }
+DeviceImage& ScratchImage()
+{
+    return imageTables().scratch;
+}
 
-std::string GetProgramName(int device) { return GetProgramName(ImageOf(device)); }
-std::string GetChannelName(int device, int channel) { return GetChannelName(ImageOf(device), channel); }
-void SetChannelName(int device, const std::string& text, int channel) { SetChannelName(ImageOf(device), text, channel); }
-std::string GetFirName(int device, int channel) { return GetFirName(ImageOf(device), channel); }
+std::string GetProgramName(int device)
+{
+    return GetProgramName(ImageOf(device));
+}
+std::string GetChannelName(int device, int channel)
+{
+    return GetChannelName(ImageOf(device), channel);
+}
+void SetChannelName(int device, const std::string& text, int channel)
+{
+    SetChannelName(ImageOf(device), text, channel);
+}
+std::string GetFirName(int device, int channel)
+{
+    return GetFirName(ImageOf(device), channel);
+}
 
 } // namespace ModVar

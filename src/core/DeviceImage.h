@@ -14,114 +14,115 @@
 // frequencies) are interleaved by channel in the host copy: byte k of channel c at
 // offset + 8k + c. Channels: inputs 0..7, outputs 8..15 (use channel - 8 within the output side).
 namespace ImageOffset {
-inline constexpr int ProgramName = 0;            // 16 characters
+inline constexpr int ProgramName = 0; // 16 characters
 inline constexpr int ProgramNameLength = 16;
 inline constexpr int ProgramFlag = 16;
-inline constexpr int InputSource = 17;           // [8]
-inline constexpr int InputNames = 25;            // 6 per input, interleaved
+inline constexpr int InputSource = 17; // [8]
+inline constexpr int InputNames = 25;  // 6 per input, interleaved
 inline constexpr int ChannelNameLength = 6;
 inline constexpr int InputMasterGain = 73;
-inline constexpr int InputMutes = 74;            // bit c
-inline constexpr int InputGain = 75;             // [8]
-inline constexpr int InputDelayCoarseHigh = 83;  // [8]
-inline constexpr int InputDelayCoarseLow = 91;   // [8]
-inline constexpr int InputDelayFine = 99;        // [8]
-inline constexpr int InputPolarity = 107;        // bit c
-inline constexpr int NoiseGateThreshold = 108;   // [8]
-inline constexpr int NoiseGateTime2 = 116;       // [8]
-inline constexpr int NoiseGateTime1 = 124;       // [8] bit 7 gate on, bits 0..6 time step
-inline constexpr int InputEqBypass = 132;        // bit c
-inline constexpr int InputPeqType = 133;         // 12 bands per input, interleaved
+inline constexpr int InputMutes = 74;           // bit c
+inline constexpr int InputGain = 75;            // [8]
+inline constexpr int InputDelayCoarseHigh = 83; // [8]
+inline constexpr int InputDelayCoarseLow = 91;  // [8]
+inline constexpr int InputDelayFine = 99;       // [8]
+inline constexpr int InputPolarity = 107;       // bit c
+inline constexpr int NoiseGateThreshold = 108;  // [8]
+inline constexpr int NoiseGateTime2 = 116;      // [8]
+inline constexpr int NoiseGateTime1 = 124;      // [8] bit 7 gate on, bits 0..6 time step
+inline constexpr int InputEqBypass = 132;       // bit c
+inline constexpr int InputPeqType = 133;        // 12 bands per input, interleaved
 inline constexpr int InputPeqFreqHigh = 229;
 inline constexpr int InputPeqFreqLow = 325;
 inline constexpr int InputPeqQ = 421;
-inline constexpr int InputPeqGain = 517;         // bit 7 active, bits 0..6 gain step
+inline constexpr int InputPeqGain = 517; // bit 7 active, bits 0..6 gain step
 inline constexpr int InputPeqBands = 12;
-inline constexpr int InputCompressor1 = 613;     // [8] each, bytes 1..6 at 613 + 8 * (n - 1)
+inline constexpr int InputCompressor1 = 613; // [8] each, bytes 1..6 at 613 + 8 * (n - 1)
 inline constexpr int InputCompressor2 = 621;
 inline constexpr int InputCompressor3 = 629;
 inline constexpr int InputCompressor4 = 637;
 inline constexpr int InputCompressor5 = 645;
 inline constexpr int InputCompressor6 = 653;
-inline constexpr int LfBoost1 = 661;             // [8] bit 7 on, bits 0..6 first value
-inline constexpr int LfBoost2 = 669;             // [8]
-inline constexpr int InputFirEnable = 677;       // bit c
-inline constexpr int InputFirLengthHigh = 678;   // [8]
-inline constexpr int InputFirLengthLow = 686;    // [8]
-inline constexpr int InputFirNames = 694;        // 16 per input, interleaved
+inline constexpr int LfBoost1 = 661;           // [8] bit 7 on, bits 0..6 first value
+inline constexpr int LfBoost2 = 669;           // [8]
+inline constexpr int InputFirEnable = 677;     // bit c
+inline constexpr int InputFirLengthHigh = 678; // [8]
+inline constexpr int InputFirLengthLow = 686;  // [8]
+inline constexpr int InputFirNames = 694;      // 16 per input, interleaved
 inline constexpr int FirNameLength = 16;
-inline constexpr int Routing = 822;              // 64; host 822 + 8 * output + input
-inline constexpr int OutputNames = 886;          // 6 per output, interleaved
+inline constexpr int Routing = 822;     // 64; host 822 + 8 * output + input
+inline constexpr int OutputNames = 886; // 6 per output, interleaved
 inline constexpr int OutputMasterGain = 934;
-inline constexpr int OutputMutes = 935;          // bit c - 8
-inline constexpr int OutputGain = 936;           // [8]
+inline constexpr int OutputMutes = 935; // bit c - 8
+inline constexpr int OutputGain = 936;  // [8]
 inline constexpr int OutputDelayCoarseHigh = 944;
 inline constexpr int OutputDelayCoarseLow = 952;
 inline constexpr int OutputDelayFine = 960;
-inline constexpr int OutputPolarity = 968;       // bit c - 8
-inline constexpr int OutputEqBypass = 969;       // bit c - 8
-inline constexpr int OutputPeqType = 970;        // 8 bands per output, interleaved
+inline constexpr int OutputPolarity = 968; // bit c - 8
+inline constexpr int OutputEqBypass = 969; // bit c - 8
+inline constexpr int OutputPeqType = 970;  // 8 bands per output, interleaved
 inline constexpr int OutputPeqFreqHigh = 1034;
 inline constexpr int OutputPeqFreqLow = 1098;
 inline constexpr int OutputPeqQ = 1162;
 inline constexpr int OutputPeqGain = 1226;
 inline constexpr int OutputPeqBands = 8;
-inline constexpr int OutputCompressor1 = 1290;   // [8] each, bytes 1..6 at 1290 + 8 * (n - 1)
+inline constexpr int OutputCompressor1 = 1290; // [8] each, bytes 1..6 at 1290 + 8 * (n - 1)
 inline constexpr int OutputCompressor2 = 1298;
 inline constexpr int OutputCompressor3 = 1306;
 inline constexpr int OutputCompressor4 = 1314;
 inline constexpr int OutputCompressor5 = 1322;
 inline constexpr int OutputCompressor6 = 1330;
-inline constexpr int PeakLimiter3 = 1338;        // [8]
-inline constexpr int PeakLimiter1 = 1346;        // [8]
-inline constexpr int PeakLimiter2 = 1354;        // [8] bit 7 flag, bits 0..6 value 0..20
+inline constexpr int PeakLimiter3 = 1338; // [8]
+inline constexpr int PeakLimiter1 = 1346; // [8]
+inline constexpr int PeakLimiter2 = 1354; // [8] bit 7 flag, bits 0..6 value 0..20
 inline constexpr int PeakLimiter2MaxValue = 20;
-inline constexpr int HighPassType = 1362;        // [8] XoverSlope code
+inline constexpr int HighPassType = 1362; // [8] XoverSlope code
 inline constexpr int HighPassFreqHigh = 1370;
 inline constexpr int HighPassFreqLow = 1378;
 inline constexpr int LowPassType = 1386;
 inline constexpr int LowPassFreqHigh = 1394;
 inline constexpr int LowPassFreqLow = 1402;
-inline constexpr int OutputFirEnable = 1410;     // bit c - 8
+inline constexpr int OutputFirEnable = 1410; // bit c - 8
 inline constexpr int OutputFirLengthHigh = 1411;
 inline constexpr int OutputFirLengthLow = 1419;
-inline constexpr int OutputFirNames = 1427;      // 16 per output, interleaved
-inline constexpr int FirDesignType = 1555;       // [8] 0 LP, 1 HP, 2 BP, 3 Bypass, 4 External
-inline constexpr int FirLowPassFreq = 1563;      // 2 per output: host high 1563 + c, low 1571 + c
-inline constexpr int FirHighPassFreq = 1579;     // host high 1579 + c, low 1587 + c
-inline constexpr int FirDesignAttenuation = 1595;// [8] dB = byte + 21
-inline constexpr int FirWindow = 1603;           // [8]
+inline constexpr int OutputFirNames = 1427;       // 16 per output, interleaved
+inline constexpr int FirDesignType = 1555;        // [8] 0 LP, 1 HP, 2 BP, 3 Bypass, 4 External
+inline constexpr int FirLowPassFreq = 1563;       // 2 per output: host high 1563 + c, low 1571 + c
+inline constexpr int FirHighPassFreq = 1579;      // host high 1579 + c, low 1587 + c
+inline constexpr int FirDesignAttenuation = 1595; // [8] dB = byte + 21
+inline constexpr int FirWindow = 1603;            // [8]
 inline constexpr int OutputMode = 1611;
-inline constexpr int CompressorByte9 = 1612;     // 16, one per channel 0..15
-inline constexpr int HardLimiter = 1628;         // [8]
-inline constexpr int XoverMode = 1636;           // [8] 0 IIR, 1 FIR, 2 MIR
-inline constexpr int FirModeHighPassSlope = 1644;// [8]
-inline constexpr int FirModeLowPassSlope = 1652; // [8]
-inline constexpr int InputFirData1 = 1660;       // [8]
+inline constexpr int CompressorByte9 = 1612;      // 16, one per channel 0..15
+inline constexpr int HardLimiter = 1628;          // [8]
+inline constexpr int XoverMode = 1636;            // [8] 0 IIR, 1 FIR, 2 MIR
+inline constexpr int FirModeHighPassSlope = 1644; // [8]
+inline constexpr int FirModeLowPassSlope = 1652;  // [8]
+inline constexpr int InputFirData1 = 1660;        // [8]
 inline constexpr int InputFirData2 = 1668;
 inline constexpr int OutputFirData1 = 1676;
 inline constexpr int OutputFirData2 = 1684;
-inline constexpr int InputFirMask = 1692;        // bit c
-inline constexpr int OutputFirMask = 1693;       // bit c - 8
-inline constexpr int LowLatency = 1694;          // bit c - 8
-inline constexpr int ReservedA = 1695;           // [8]
+inline constexpr int InputFirMask = 1692;  // bit c
+inline constexpr int OutputFirMask = 1693; // bit c - 8
+inline constexpr int LowLatency = 1694;    // bit c - 8
+inline constexpr int ReservedA = 1695;     // [8]
 inline constexpr int ReservedB = 1703;
 inline constexpr int ReservedC = 1711;
-inline constexpr int ProgramPassword = 1719;     // 6 characters; none when the first is 0
-inline constexpr int ProgramLockMask = 1725;     // 2 bytes: 1725 bits 8..15, 1726 bits 0..7
+inline constexpr int ProgramPassword = 1719; // 6 characters; none when the first is 0
+inline constexpr int ProgramLockMask = 1725; // 2 bytes: 1725 bits 8..15, 1726 bits 0..7
 inline constexpr int CorrectionFlag = 1727;
-inline constexpr int LatencyCompA1 = 1728;       // [8]
+inline constexpr int LatencyCompA1 = 1728; // [8]
 inline constexpr int LatencyCompA2 = 1736;
 inline constexpr int LatencyCompB1 = 1744;
 inline constexpr int LatencyCompB2 = 1752;
 inline constexpr int InputLatencyLinkMask = 1760;
 inline constexpr int OutputLatencyLinkMask = 1761;
-inline constexpr int Reserved1762 = 1762;        // 158 bytes, carried
+inline constexpr int Reserved1762 = 1762; // 158 bytes, carried
 } // namespace ImageOffset
 
 // A field that exists once per side: the input form (channels 0..7) and the output form
 // (channels 8..15). Either may be absent (-1).
-struct SideField {
+struct SideField
+{
     int input;
     int output;
 };
@@ -131,8 +132,10 @@ inline constexpr SideField Names{ImageOffset::InputNames, ImageOffset::OutputNam
 inline constexpr SideField Mutes{ImageOffset::InputMutes, ImageOffset::OutputMutes};
 inline constexpr SideField MasterGain{ImageOffset::InputMasterGain, ImageOffset::OutputMasterGain};
 inline constexpr SideField Gain{ImageOffset::InputGain, ImageOffset::OutputGain};
-inline constexpr SideField DelayCoarseHigh{ImageOffset::InputDelayCoarseHigh, ImageOffset::OutputDelayCoarseHigh};
-inline constexpr SideField DelayCoarseLow{ImageOffset::InputDelayCoarseLow, ImageOffset::OutputDelayCoarseLow};
+inline constexpr SideField DelayCoarseHigh{ImageOffset::InputDelayCoarseHigh,
+                                           ImageOffset::OutputDelayCoarseHigh};
+inline constexpr SideField DelayCoarseLow{ImageOffset::InputDelayCoarseLow,
+                                          ImageOffset::OutputDelayCoarseLow};
 inline constexpr SideField DelayFine{ImageOffset::InputDelayFine, ImageOffset::OutputDelayFine};
 inline constexpr SideField Polarity{ImageOffset::InputPolarity, ImageOffset::OutputPolarity};
 inline constexpr SideField EqBypass{ImageOffset::InputEqBypass, ImageOffset::OutputEqBypass};
@@ -149,11 +152,13 @@ inline constexpr SideField FirNames{ImageOffset::InputFirNames, ImageOffset::Out
 inline constexpr SideField FirData1{ImageOffset::InputFirData1, ImageOffset::OutputFirData1};
 inline constexpr SideField FirData2{ImageOffset::InputFirData2, ImageOffset::OutputFirData2};
 inline constexpr SideField FirMask{ImageOffset::InputFirMask, ImageOffset::OutputFirMask};
-inline constexpr SideField LatencyLinkMask{ImageOffset::InputLatencyLinkMask, ImageOffset::OutputLatencyLinkMask};
+inline constexpr SideField LatencyLinkMask{ImageOffset::InputLatencyLinkMask,
+                                           ImageOffset::OutputLatencyLinkMask};
 } // namespace ImageSide
 
 // Channel parameter record in host order.
-struct DeviceImage {
+struct DeviceImage
+{
     static constexpr int Size = 1920;
     std::array<std::uint8_t, Size> bytes{};
 
@@ -175,11 +180,14 @@ struct DeviceImage {
 
     // PEQ band of channel 0..15 (inputs 12 bands, outputs 8). Out-of-range channel or band
     // reads 0 and writes nothing.
-    static int PeqBandCount(int channel) { return channel < 8 ? ImageOffset::InputPeqBands : ImageOffset::OutputPeqBands; }
+    static int PeqBandCount(int channel)
+    {
+        return channel < 8 ? ImageOffset::InputPeqBands : ImageOffset::OutputPeqBands;
+    }
     int peqType(int channel, int band) const;
-    int peqFrequency(int channel, int band) const;   // Hz = high * 256 + low
+    int peqFrequency(int channel, int band) const; // Hz = high * 256 + low
     int peqQByte(int channel, int band) const;
-    int peqGainByte(int channel, int band) const;    // bit 7 active, bits 0..6 gain step
+    int peqGainByte(int channel, int band) const; // bit 7 active, bits 0..6 gain step
     void setPeqType(int channel, int band, int type);
     void setPeqFrequency(int channel, int band, int hz);
     void setPeqQByte(int channel, int band, int q);
@@ -195,7 +203,7 @@ struct DeviceImage {
     int xoverMode(int output) const { return sideByte(ImageOffset::XoverMode, output); }
 
     // FIR of channel 0..15 and the FIR design of output 0..7.
-    int firLength(int channel) const;                // taps in use
+    int firLength(int channel) const; // taps in use
     void setFirLength(int channel, int taps);
     int firLowPassFrequency(int output) const;
     int firHighPassFrequency(int output) const;
@@ -210,7 +218,7 @@ struct DeviceImage {
     void setProgramLockMask(std::uint16_t mask);
     bool hasProgramPassword() const { return bytes[ImageOffset::ProgramPassword] != 0; }
 
-private:
+  private:
     // Byte of side index 0..7 of a "[8]" field; std::out_of_range for another index.
     std::uint8_t sideByte(int base, int index) const;
 };
@@ -231,12 +239,33 @@ DeviceImage UnpackDeviceImage(std::span<const std::uint8_t, DeviceImage::Size> i
 // Record offsets (device address = 192 + offset) of the fields written one by one;
 // entries 1..27 (entry 0 unused).
 enum ImageMapEntry : int {
-    ImInputNames = 1, ImOutputNames, ImInputFirLength, ImInputFirNames, ImOutputFirEnable,
-    ImOutputFirLength, ImOutputFirNames, ImHighPassType, ImHighPassFrequency, ImFirDesignType,
-    ImFirLowPassFrequency, ImFirHighPassFrequency, ImFirDesignAttenuation, ImFirWindow,
-    ImFirModeHighPassSlope, ImInputFirData1, ImOutputFirData1, ImInputFirMask, ImOutputFirMask,
-    ImLowLatency, ImProgramPassword, ImProgramLockMask, ImCorrectionFlag, ImLatencyCompA,
-    ImLatencyCompB, ImInputLatencyLinkMask, ImOutputLatencyLinkMask,
+    ImInputNames = 1,
+    ImOutputNames,
+    ImInputFirLength,
+    ImInputFirNames,
+    ImOutputFirEnable,
+    ImOutputFirLength,
+    ImOutputFirNames,
+    ImHighPassType,
+    ImHighPassFrequency,
+    ImFirDesignType,
+    ImFirLowPassFrequency,
+    ImFirHighPassFrequency,
+    ImFirDesignAttenuation,
+    ImFirWindow,
+    ImFirModeHighPassSlope,
+    ImInputFirData1,
+    ImOutputFirData1,
+    ImInputFirMask,
+    ImOutputFirMask,
+    ImLowLatency,
+    ImProgramPassword,
+    ImProgramLockMask,
+    ImCorrectionFlag,
+    ImLatencyCompA,
+    ImLatencyCompB,
+    ImInputLatencyLinkMask,
+    ImOutputLatencyLinkMask,
     ImageMapEntryCount = ImOutputLatencyLinkMask
 };
 const std::array<int, ImageMapEntryCount + 1>& ImageAddressMap();
@@ -248,21 +277,22 @@ std::vector<std::uint8_t> ChannelArrayBytes(const DeviceImage& host, int base, i
 
 // Name helpers over a record. Channel 0..15; names are single-byte (ANSI) characters.
 std::string GetProgramName(const DeviceImage& image);
-void SetProgramName(DeviceImage& image, const std::string& text);   // at most 16, space padded
-std::string GetChannelName(const DeviceImage& image, int channel);  // "" outside 0..15
-void SetChannelName(DeviceImage& image, const std::string& text, int channel);  // at most 6 kept
-std::string GetFirName(const DeviceImage& image, int channel);      // "" outside 0..15
-void SetFirName(DeviceImage& image, const std::string& text, int channel);      // at most 16 kept
+void SetProgramName(DeviceImage& image, const std::string& text);              // at most 16, space padded
+std::string GetChannelName(const DeviceImage& image, int channel);             // "" outside 0..15
+void SetChannelName(DeviceImage& image, const std::string& text, int channel); // at most 6 kept
+std::string GetFirName(const DeviceImage& image, int channel);                 // "" outside 0..15
+void SetFirName(DeviceImage& image, const std::string& text, int channel);     // at most 16 kept
 
 // The image copies: one per device slot (0..32) and the scratch copy (an amplifier's record or
 // a stored program read for checking before use).
-struct ImageTables {
+struct ImageTables
+{
     std::array<DeviceImage, DeviceSlotCount> device{};
     DeviceImage scratch{};
     void reset() { *this = ImageTables{}; }
 };
 ImageTables& imageTables();
-DeviceImage& ImageOf(int device);   // slot 0..32, else std::out_of_range
+DeviceImage& ImageOf(int device); // slot 0..32, else std::out_of_range
 DeviceImage& ScratchImage();
 
 // Device-slot forms of the name helpers over ImageOf(device).

@@ -33,16 +33,16 @@ void PutString(std::vector<std::uint8_t>& out, const std::string& s)
     out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-template <std::size_t N>
-void PutInts(std::vector<std::uint8_t>& out, const std::array<std::int16_t, N>& a)
+template <std::size_t N> void PutInts(std::vector<std::uint8_t>& out, const std::array<std::int16_t, N>& a)
 {
     for (auto v : a)
         PutInt16(out, v);
 }
 
 // Bounds-checked reader over a block; any short read marks it failed and reads zeros after.
-class Reader {
-public:
+class Reader
+{
+  public:
     Reader(std::span<const std::uint8_t> data, std::size_t pos) : data_(data), pos_(pos) {}
 
     bool ok() const { return ok_; }
@@ -73,14 +73,13 @@ public:
         return std::string(data_.begin() + static_cast<std::ptrdiff_t>(pos_ - static_cast<std::size_t>(n)),
                            data_.begin() + static_cast<std::ptrdiff_t>(pos_));
     }
-    template <std::size_t N>
-    void ints(std::array<std::int16_t, N>& a)
+    template <std::size_t N> void ints(std::array<std::int16_t, N>& a)
     {
         for (auto& v : a)
             v = int16();
     }
 
-private:
+  private:
     bool take(std::size_t n)
     {
         if (!ok_ || data_.size() < pos_ || data_.size() - pos_ < n) {
@@ -203,19 +202,19 @@ DeviceImage BuildFactoryImage()
         im[O::InputGain + c] = 120;
         im[O::OutputGain + c] = 120;
         im[O::NoiseGateTime2 + c] = 19;
-        im[O::NoiseGateTime1 + c] = 137;   // gate on, time step 9
+        im[O::NoiseGateTime1 + c] = 137; // gate on, time step 9
 
         for (int band = 0; band < O::InputPeqBands; ++band) {
             im.setPeqType(c, band, band == 0 ? 6 : band == 11 ? 3 : 0);
             im.setPeqFrequency(c, band, inputPeqHz[static_cast<std::size_t>(band)]);
             im.setPeqQByte(c, band, 21);
-            im.setPeqGainByte(c, band, 158);   // active, 0 dB
+            im.setPeqGainByte(c, band, 158); // active, 0 dB
         }
         for (int band = 0; band < O::OutputPeqBands; ++band) {
             im.setPeqType(8 + c, band, band == 0 ? 6 : band == 7 ? 3 : 0);
             im.setPeqFrequency(8 + c, band, outputPeqHz[static_cast<std::size_t>(band)]);
             im.setPeqQByte(8 + c, band, 21);
-            im.setPeqGainByte(8 + c, band, 30);   // bypassed, 0 dB
+            im.setPeqGainByte(8 + c, band, 30); // bypassed, 0 dB
         }
         for (int n = 0; n < 6; ++n) {
             im[O::InputCompressor1 + 8 * n + c] = inputCompressor[static_cast<std::size_t>(n)];
@@ -234,11 +233,11 @@ DeviceImage BuildFactoryImage()
         im[O::PeakLimiter2 + c] = 137;
         im.setHighPassFrequency(c, 20);
         im.setLowPassFrequency(c, 20000);
-        im[O::FirDesignType + c] = 4;   // External
+        im[O::FirDesignType + c] = 4; // External
         im.setFirLowPassFrequency(c, 3000);
         im.setFirHighPassFrequency(c, 1000);
-        im[O::FirDesignAttenuation + c] = 59;   // 80 dB
-        im[O::FirWindow + c] = 1;               // Kaiser
+        im[O::FirDesignAttenuation + c] = 59; // 80 dB
+        im[O::FirWindow + c] = 1;             // Kaiser
         im[O::ReservedA + c] = 8;
         im[O::ReservedB + c] = 2;
         im[O::ReservedC + c] = 40;

@@ -20,24 +20,31 @@ inline constexpr std::int32_t FirUnitTap = 0x200000;
 
 // View choices, name caches and the FIR table of one device. Member order and widths are the
 // file form's.
-struct DeviceRecord {
-    std::array<std::int16_t, 16> LinkStates{};       // LinkState of channels 0..15
-    std::array<std::int16_t, 16> PlotCursors{};      // PEQ band labelled on the response plot
+struct DeviceRecord
+{
+    std::array<std::int16_t, 16> LinkStates{};  // LinkState of channels 0..15
+    std::array<std::int16_t, 16> PlotCursors{}; // PEQ band labelled on the response plot
     std::int16_t Reserved1 = 0;
-    std::int16_t AdminSession = 0;                   // 1 while the admin is logged in
+    std::int16_t AdminSession = 0; // 1 while the admin is logged in
     std::array<std::int16_t, 16> Reserved2{};
-    std::array<std::int16_t, 3> ThresholdUnits{};    // 0 dBu, 1 Volt
+    std::array<std::int16_t, 3> ThresholdUnits{}; // 0 dBu, 1 Volt
     std::array<std::int16_t, 9> Reserved3{};
-    std::int16_t DelayUnit = 0;                      // 0 milliseconds, 1 metres
-    std::array<std::string, StoredProgramCount> ProgramNames{};  // 16 characters, untrimmed
+    std::int16_t DelayUnit = 0;                                 // 0 milliseconds, 1 metres
+    std::array<std::string, StoredProgramCount> ProgramNames{}; // 16 characters, untrimmed
     std::array<std::int16_t, StoredProgramCount> ProgramFlags{};
     std::array<std::string, FirChannelCount> FirNames{};
     std::array<std::string, FirChannelCount> ChannelNames{};
     // Tap t of channel c at 16 * t + c; each an unsigned 24-bit FIR tap word.
     std::array<std::int32_t, FirTapCount * FirChannelCount> FirTable{};
 
-    std::int32_t& firTap(int tap, int channel) { return FirTable.at(static_cast<std::size_t>(16 * tap + channel)); }
-    std::int32_t firTap(int tap, int channel) const { return FirTable.at(static_cast<std::size_t>(16 * tap + channel)); }
+    std::int32_t& firTap(int tap, int channel)
+    {
+        return FirTable.at(static_cast<std::size_t>(16 * tap + channel));
+    }
+    std::int32_t firTap(int tap, int channel) const
+    {
+        return FirTable.at(static_cast<std::size_t>(16 * tap + channel));
+    }
 
     bool operator==(const DeviceRecord&) const = default;
 };
@@ -56,12 +63,13 @@ std::vector<std::uint8_t> SerializeDeviceRecord(const DeviceRecord& record);
 std::optional<DeviceRecord> ReadDeviceRecord(std::span<const std::uint8_t> data, std::size_t& pos);
 
 // The host records, one per device slot 0..32.
-struct DeviceRecordTable {
+struct DeviceRecordTable
+{
     std::array<DeviceRecord, DeviceSlotCount> device{};
     void reset();
 };
 DeviceRecordTable& deviceRecordTable();
-DeviceRecord& RecordOf(int device);   // slot 0..32, else std::out_of_range
+DeviceRecord& RecordOf(int device); // slot 0..32, else std::out_of_range
 
 // The factory channel parameter record (every byte of it).
 DeviceImage BuildFactoryImage();

@@ -68,8 +68,8 @@ static_assert(CoversRecord(), "settings layout must cover the 192 bytes exactly"
 
 // Layout index of the field behind each address-map entry (entry 1..31).
 constexpr std::array<int, ModVar::SettingsMapEntryCount + 1> MapFields{
-    -1, 1, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-    20, 21, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
+    -1, 1,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+    19, 20, 21, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 std::array<int, Layout.size()> FieldStarts()
 {
@@ -94,8 +94,7 @@ void CheckChannel(int channel, int count)
 
 std::string DeviceSettings::nameField() const
 {
-    return std::string(bytes.begin() + S::DeviceName,
-                       bytes.begin() + S::DeviceName + S::DeviceNameLength);
+    return std::string(bytes.begin() + S::DeviceName, bytes.begin() + S::DeviceName + S::DeviceNameLength);
 }
 
 std::array<std::uint8_t, 4> DeviceSettings::quad(int at) const
@@ -200,7 +199,10 @@ void DeviceSettings::setGroupBit(int channel, bool member)
 
 namespace ModVar {
 
-std::span<const RecordField> SettingsLayout() { return Layout; }
+std::span<const RecordField> SettingsLayout()
+{
+    return Layout;
+}
 
 void PackDeviceSettings(const DeviceSettings& host, std::span<std::uint8_t, DeviceSettings::Size> out)
 {
@@ -235,7 +237,8 @@ const std::array<int, SettingsMapEntryCount + 1>& SettingsAddressMap()
         const auto starts = FieldStarts();
         std::array<int, SettingsMapEntryCount + 1> m{};
         for (int e = 1; e <= SettingsMapEntryCount; ++e)
-            m[static_cast<std::size_t>(e)] = starts[static_cast<std::size_t>(MapFields[static_cast<std::size_t>(e)])];
+            m[static_cast<std::size_t>(e)] =
+                starts[static_cast<std::size_t>(MapFields[static_cast<std::size_t>(e)])];
         return m;
     }();
     return map;
@@ -249,7 +252,8 @@ std::vector<std::uint8_t> SettingsFieldBytes(const DeviceSettings& host, Setting
     const auto start = static_cast<std::size_t>(FieldStarts()[field]);
     const auto packed = PackDeviceSettings(host);
     return std::vector<std::uint8_t>(packed.begin() + static_cast<std::ptrdiff_t>(start),
-                                     packed.begin() + static_cast<std::ptrdiff_t>(start) + Layout[field].width);
+                                     packed.begin() + static_cast<std::ptrdiff_t>(start) +
+                                         Layout[field].width);
 }
 
 SettingsTables& settingsTables()
@@ -265,6 +269,9 @@ DeviceSettings& SettingsOf(int device)
     return settingsTables().device[static_cast<std::size_t>(device)];
 }
 
-DeviceSettings& ScratchSettings() { return settingsTables().scratch; }
+DeviceSettings& ScratchSettings()
+{
+    return settingsTables().scratch;
+}
 
 } // namespace ModVar

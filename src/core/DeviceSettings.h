@@ -18,51 +18,52 @@ namespace SettingsOffset {
 inline constexpr int FirstByte = 0;
 inline constexpr int FirmwareMajor = 1;
 inline constexpr int FirmwareMinor = 2;
-inline constexpr int DeviceName = 3;           // 16 characters, space padded
+inline constexpr int DeviceName = 3; // 16 characters, space padded
 inline constexpr int DeviceNameLength = 16;
-inline constexpr int Reserved19 = 19;          // 6 bytes, carried
-inline constexpr int AddressMode = 25;         // 0 static, 1 DHCP
-inline constexpr int IpAddress = 26;           // 4 octets, first first
+inline constexpr int Reserved19 = 19;  // 6 bytes, carried
+inline constexpr int AddressMode = 25; // 0 static, 1 DHCP
+inline constexpr int IpAddress = 26;   // 4 octets, first first
 inline constexpr int SubnetMask = 30;
 inline constexpr int Gateway = 34;
-inline constexpr int CurrentProgram = 38;      // bits 0..6 program 0..49; bit 7 carried
-inline constexpr int AdminPassword = 39;       // 6 characters
+inline constexpr int CurrentProgram = 38; // bits 0..6 program 0..49; bit 7 carried
+inline constexpr int AdminPassword = 39;  // 6 characters
 inline constexpr int PasswordLength = 6;
 inline constexpr int LoadCleared = 45;
-inline constexpr int UserLockMask = 46;        // 2 bytes: 46 bits 8..15, 47 bits 0..7
-inline constexpr int UserPassword = 48;        // 6 characters
+inline constexpr int UserLockMask = 46; // 2 bytes: 46 bits 8..15, 47 bits 0..7
+inline constexpr int UserPassword = 48; // 6 characters
 inline constexpr int GuiLock = 54;
 inline constexpr int PanelLock = 55;
-inline constexpr int RecallMode = 56;          // bit 0 keep mutes, bit 1 keep sources
+inline constexpr int RecallMode = 56; // bit 0 keep mutes, bit 1 keep sources
 inline constexpr int Reserved57 = 57;
-inline constexpr int InputLinkStates = 58;     // 2 bytes of two-bit fields (inputs 0..3, 4..7)
-inline constexpr int OutputLinkStates = 60;    // 2 bytes of two-bit fields (outputs 0..3, 4..7)
-inline constexpr int BridgeMode = 62;          // bit p: output pair p bridged
-inline constexpr int NoiseGenerator = 63;      // 1 on
-inline constexpr int NoiseType = 64;           // 0 white, other pink
+inline constexpr int InputLinkStates = 58;  // 2 bytes of two-bit fields (inputs 0..3, 4..7)
+inline constexpr int OutputLinkStates = 60; // 2 bytes of two-bit fields (outputs 0..3, 4..7)
+inline constexpr int BridgeMode = 62;       // bit p: output pair p bridged
+inline constexpr int NoiseGenerator = 63;   // 1 on
+inline constexpr int NoiseType = 64;        // 0 white, other pink
 inline constexpr int NoiseLevel = 65;
 inline constexpr int SourceOption = 66;
-inline constexpr int SpeakerDrive = 67;        // 2 bytes of two-bit fields (outputs 0..3, 4..7)
+inline constexpr int SpeakerDrive = 67; // 2 bytes of two-bit fields (outputs 0..3, 4..7)
 inline constexpr int AutoSwitchEnable = 69;
-inline constexpr int AutoSwitchSources = 70;   // 24 bytes, 3 per input (interleaved in host)
+inline constexpr int AutoSwitchSources = 70; // 24 bytes, 3 per input (interleaved in host)
 inline constexpr int PotEnable = 94;
 inline constexpr int Reserved95 = 95;
-inline constexpr int PotAssignment = 96;       // 8 bytes
+inline constexpr int PotAssignment = 96; // 8 bytes
 inline constexpr int MasterMute = 104;
-inline constexpr int Standby = 105;            // 1 standby, 0 operating
-inline constexpr int GroupGain = 106;          // 8 bytes, code 131 = 0 dB
+inline constexpr int Standby = 105;   // 1 standby, 0 operating
+inline constexpr int GroupGain = 106; // 8 bytes, code 131 = 0 dB
 inline constexpr int GroupDelayCoarseHigh = 114;
 inline constexpr int GroupDelayCoarseLow = 122;
 inline constexpr int GroupDelayFine = 130;
-inline constexpr int GroupPeqMasks = 138;      // 16 bytes, 2 per channel (interleaved in host)
-inline constexpr int GroupBits = 154;          // bit c: channel c is a group member
+inline constexpr int GroupPeqMasks = 138; // 16 bytes, 2 per channel (interleaved in host)
+inline constexpr int GroupBits = 154;     // bit c: channel c is a group member
 inline constexpr int AmplifierGain = 155;
-inline constexpr int AutoSwitchGains = 156;    // 24 bytes
-inline constexpr int Reserved180 = 180;        // 12 bytes, carried
+inline constexpr int AutoSwitchGains = 156; // 24 bytes
+inline constexpr int Reserved180 = 180;     // 12 bytes, carried
 } // namespace SettingsOffset
 
 // Settings record in host order (the working copy every window reads and editors change).
-struct DeviceSettings {
+struct DeviceSettings
+{
     static constexpr int Size = 192;
     std::array<std::uint8_t, Size> bytes{};
 
@@ -108,7 +109,7 @@ struct DeviceSettings {
     bool groupBit(int channel) const;
     void setGroupBit(int channel, bool member);
 
-private:
+  private:
     std::array<std::uint8_t, 4> quad(int at) const;
     void setQuad(int at, const std::array<std::uint8_t, 4>& q);
     std::uint16_t word(int at) const;
@@ -129,12 +130,36 @@ DeviceSettings UnpackDeviceSettings(std::span<const std::uint8_t, DeviceSettings
 
 // Device addresses of the fields written one by one; entries 1..31 (entry 0 unused).
 enum SettingsMapEntry : int {
-    SmFirmwareMajor = 1, SmDeviceName, SmReserved19, SmAddressMode, SmIpAddress,
-    SmCurrentProgram, SmAdminPassword, SmLoadCleared, SmUserLockMask, SmUserPassword,
-    SmGuiLock, SmPanelLock, SmRecallMode, SmReserved57, SmInputLinkStates,
-    SmOutputLinkStates, SmBridgeMode, SmNoiseGenerator, SmSourceOption, SmSpeakerDrive,
-    SmAutoSwitchEnable, SmAutoSwitchSources, SmPotEnable, SmReserved95, SmPotAssignment,
-    SmMasterMute, SmStandby, SmGroupGain, SmGroupDelayCoarseHigh, SmGroupPeqMasks,
+    SmFirmwareMajor = 1,
+    SmDeviceName,
+    SmReserved19,
+    SmAddressMode,
+    SmIpAddress,
+    SmCurrentProgram,
+    SmAdminPassword,
+    SmLoadCleared,
+    SmUserLockMask,
+    SmUserPassword,
+    SmGuiLock,
+    SmPanelLock,
+    SmRecallMode,
+    SmReserved57,
+    SmInputLinkStates,
+    SmOutputLinkStates,
+    SmBridgeMode,
+    SmNoiseGenerator,
+    SmSourceOption,
+    SmSpeakerDrive,
+    SmAutoSwitchEnable,
+    SmAutoSwitchSources,
+    SmPotEnable,
+    SmReserved95,
+    SmPotAssignment,
+    SmMasterMute,
+    SmStandby,
+    SmGroupGain,
+    SmGroupDelayCoarseHigh,
+    SmGroupPeqMasks,
     SmGroupBits,
     SettingsMapEntryCount = SmGroupBits
 };
@@ -145,7 +170,8 @@ std::vector<std::uint8_t> SettingsFieldBytes(const DeviceSettings& host, Setting
 
 // The settings copies: one per device slot (0..32), and the scratch copy that receives an
 // amplifier's record when a caller wants to compare or check it before taking it over.
-struct SettingsTables {
+struct SettingsTables
+{
     std::array<DeviceSettings, DeviceSlotCount> device{};
     DeviceSettings scratch{};
     void reset() { *this = SettingsTables{}; }

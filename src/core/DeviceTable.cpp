@@ -52,7 +52,10 @@ Views& views()
     return v;
 }
 
-bool IsDeviceSlot(int device) { return device >= FirstDevice && device <= LastDevice; }
+bool IsDeviceSlot(int device)
+{
+    return device >= FirstDevice && device <= LastDevice;
+}
 
 bool AnyUsedSlot()
 {
@@ -92,7 +95,8 @@ void ResetSlot(int device)
 
 namespace {
 
-struct Counts {
+struct Counts
+{
     int inputs;
     int outputs;
 };
@@ -101,13 +105,26 @@ struct Counts {
 Counts CountsOf(int modelType)
 {
     switch (modelType) {
-    case 0: case 3: case 4: case 10: case 11: case 12: case 13: case 16: case 19:
+    case 0:
+    case 3:
+    case 4:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 16:
+    case 19:
         return {4, 4};
-    case 1: case 5: case 6: case 8: case 17:
+    case 1:
+    case 5:
+    case 6:
+    case 8:
+    case 17:
         return {2, 2};
     case 2:
         return {2, 3};
-    case 7: case 23:
+    case 7:
+    case 23:
         return {8, 8};
     case 9:
         return {2, 4};
@@ -125,15 +142,39 @@ Counts CountsOfVar(int modelType)
 
 } // namespace
 
-int InputCountOfModel(int modelType) { return CountsOf(modelType).inputs; }
-int OutputCountOfModel(int modelType) { return CountsOf(modelType).outputs; }
-int InputCountOfModelVar(int modelType) { return CountsOfVar(modelType).inputs; }
-int OutputCountOfModelVar(int modelType) { return CountsOfVar(modelType).outputs; }
+int InputCountOfModel(int modelType)
+{
+    return CountsOf(modelType).inputs;
+}
+int OutputCountOfModel(int modelType)
+{
+    return CountsOf(modelType).outputs;
+}
+int InputCountOfModelVar(int modelType)
+{
+    return CountsOfVar(modelType).inputs;
+}
+int OutputCountOfModelVar(int modelType)
+{
+    return CountsOfVar(modelType).outputs;
+}
 
-int GetInputCount(int device) { return InputCountOfModel(deviceTable()[device].ModelType); }
-int GetOutputCount(int device) { return OutputCountOfModel(deviceTable()[device].ModelType); }
-int GetInputCountVar(int device) { return InputCountOfModelVar(deviceTable()[device].ModelType); }
-int GetOutputCountVar(int device) { return OutputCountOfModelVar(deviceTable()[device].ModelType); }
+int GetInputCount(int device)
+{
+    return InputCountOfModel(deviceTable()[device].ModelType);
+}
+int GetOutputCount(int device)
+{
+    return OutputCountOfModel(deviceTable()[device].ModelType);
+}
+int GetInputCountVar(int device)
+{
+    return InputCountOfModelVar(deviceTable()[device].ModelType);
+}
+int GetOutputCountVar(int device)
+{
+    return OutputCountOfModelVar(deviceTable()[device].ModelType);
+}
 
 std::string TrimSpaces(const std::string& text)
 {

@@ -18,29 +18,30 @@ inline constexpr std::int16_t LinkKindLan = 2;
 
 // EditMark values: the border drawn around a tile.
 inline constexpr std::int16_t EditMarkNone = 0;
-inline constexpr std::int16_t EditMarkLeft = 1;   // red: the edit window left this device
-inline constexpr std::int16_t EditMarkShown = 2;  // green: the edit window shows this device
+inline constexpr std::int16_t EditMarkLeft = 1;  // red: the edit window left this device
+inline constexpr std::int16_t EditMarkShown = 2; // green: the edit window shows this device
 
 // Edit-window page shown for a slot that has no choice yet (the routing page).
 inline constexpr std::int16_t DefaultSelectedTab = 17;
 
 // One device slot. Field order and widths are those of the project files (flags are written
 // there as -1/0 Integers by the file writer).
-struct DeviceListEntry {
-    bool Connected = false;           // link open and the connect road succeeded
-    bool EditWindowOpen = false;      // the edit window is bound to this slot
+struct DeviceListEntry
+{
+    bool Connected = false;      // link open and the connect road succeeded
+    bool EditWindowOpen = false; // the edit window is bound to this slot
     std::int16_t SlotIndex = 0;
-    std::string Address;              // dotted IPv4 text, or "USB"
-    std::int16_t LinkKind = 0;        // LinkKindUsb or LinkKindLan
-    std::int16_t ModelType = 0;       // as reported by the amplifier; may be outside the model table
+    std::string Address;        // dotted IPv4 text, or "USB"
+    std::int16_t LinkKind = 0;  // LinkKindUsb or LinkKindLan
+    std::int16_t ModelType = 0; // as reported by the amplifier; may be outside the model table
     bool Used = false;
-    std::string Name;                 // trimmed device name from the settings record
-    std::string UniqueId;             // empty while not known
-    std::uint8_t Standby = 0;         // 1 standby, 0 operating (mirror of settings byte 105)
-    std::uint8_t NoBridgeMode = 0;    // 1: the model has no bridge-mode page
-    std::uint8_t HasAutoswitch = 0;   // 1: the model offers input source selection
-    std::int16_t TileCell = 0;        // 0..59, NotPlaced
-    std::int16_t MonitorCell = 0;     // NotPlaced when not placed
+    std::string Name;               // trimmed device name from the settings record
+    std::string UniqueId;           // empty while not known
+    std::uint8_t Standby = 0;       // 1 standby, 0 operating (mirror of settings byte 105)
+    std::uint8_t NoBridgeMode = 0;  // 1: the model has no bridge-mode page
+    std::uint8_t HasAutoswitch = 0; // 1: the model offers input source selection
+    std::int16_t TileCell = 0;      // 0..59, NotPlaced
+    std::int16_t MonitorCell = 0;   // NotPlaced when not placed
     std::int32_t TileWindowHandle = 0;
     std::int32_t EditWindowHandle = 0;
 
@@ -48,7 +49,8 @@ struct DeviceListEntry {
 };
 
 // The device table with its side tables; one instance (deviceTable()).
-struct DeviceTable {
+struct DeviceTable
+{
     std::array<DeviceListEntry, DeviceSlotCount> entries{};
     std::array<std::int16_t, DeviceSlotCount> EditMark{};
     std::array<std::int16_t, DeviceSlotCount> InputCount{};

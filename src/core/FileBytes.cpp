@@ -6,7 +6,8 @@
 
 namespace FileBytes {
 
-bool WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error)
+bool WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                     std::string* error)
 {
     namespace fs = std::filesystem;
     auto fail = [&](const fs::path& temp, const std::string& why) {

@@ -12,9 +12,18 @@ inline constexpr int GroupMemberAreaSize = 8195;
 
 // A channel of the device table as 0..255: (device - 1) x 8 + input channel.
 using MemberSlot = int;
-inline constexpr MemberSlot ToMemberSlot(int device, int channel) { return (device - 1) * 8 + channel; }
-inline constexpr int MemberSlotDevice(MemberSlot slot) { return slot / 8 + 1; }
-inline constexpr int MemberSlotChannel(MemberSlot slot) { return slot % 8; }
+inline constexpr MemberSlot ToMemberSlot(int device, int channel)
+{
+    return (device - 1) * 8 + channel;
+}
+inline constexpr int MemberSlotDevice(MemberSlot slot)
+{
+    return slot / 8 + 1;
+}
+inline constexpr int MemberSlotChannel(MemberSlot slot)
+{
+    return slot % 8;
+}
 
 // Entries of GroupMemberArea.
 namespace GroupArea {
@@ -30,19 +39,20 @@ inline constexpr int MeterPoint = 8193;     // meter point shown by the group wi
 inline constexpr std::int32_t NoWindowHandle = 255;
 
 // Band frequencies of a fresh group, in band order (not ascending: band 0 is 250 Hz).
-inline constexpr std::array<int, GroupBandCountMax> DefaultGroupBandHz{250, 25, 50, 100, 200, 400,
+inline constexpr std::array<int, GroupBandCountMax> DefaultGroupBandHz{250, 25,   50,   100,  200,   400,
                                                                        800, 1600, 3200, 6400, 12800, 4000};
 
 // The 66-byte parameter block of a group: the band rows use the same byte codes as a PEQ
 // band of an amplifier input, so a band is copied and compared byte for byte.
-struct GroupParams {
-    std::uint8_t Mute = 0;      // 0 none muted, 1 all, 2 mixed
-    std::uint8_t EqBypass = 0;  // bit 0 set = the group bands are bypassed
+struct GroupParams
+{
+    std::uint8_t Mute = 0;     // 0 none muted, 1 all, 2 mixed
+    std::uint8_t EqBypass = 0; // bit 0 set = the group bands are bypassed
     std::array<std::uint8_t, GroupBandCountMax> Type{};
     std::array<std::uint8_t, GroupBandCountMax> FreqHi{};
     std::array<std::uint8_t, GroupBandCountMax> FreqLo{};
     std::array<std::uint8_t, GroupBandCountMax> QCode{};
-    std::array<std::uint8_t, GroupBandCountMax> GainCode{};  // bit 7 = band bypassed
+    std::array<std::uint8_t, GroupBandCountMax> GainCode{}; // bit 7 = band bypassed
     std::uint8_t Gain = 0;
     std::uint8_t DelayHi = 0;
     std::uint8_t DelayLo = 0;
@@ -67,7 +77,8 @@ inline GroupParams DefaultGroupParams()
 }
 } // namespace ModGroup
 
-struct ChannelGroup {
+struct ChannelGroup
+{
     std::string Name;
     bool InUse = false;
     bool EditWindowOpen = false;
@@ -84,22 +95,23 @@ struct ChannelGroup {
     }
     void setPeqCount(int count)
     {
-        GroupMemberArea[GroupArea::PeqCount] =
-            static_cast<std::int16_t>(count < 0 ? 0 : (count > GroupBandCountMax ? GroupBandCountMax : count));
+        GroupMemberArea[GroupArea::PeqCount] = static_cast<std::int16_t>(
+            count < 0 ? 0 : (count > GroupBandCountMax ? GroupBandCountMax : count));
     }
     bool isMember(MemberSlot slot) const
     {
-        return slot >= 0 && slot < MemberSlotCount
-            && GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + slot)] != 0;
+        return slot >= 0 && slot < MemberSlotCount &&
+               GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + slot)] != 0;
     }
     bool operator==(const ChannelGroup&) const = default;
 };
 
 // The 16 groups, group 0..15; reset() makes every record free with the default parameters.
-struct ChannelGroupTable {
+struct ChannelGroupTable
+{
     std::array<ChannelGroup, GroupCount> groups;
 
-    ChannelGroup& operator[](int group);              // 0..15, else std::out_of_range
+    ChannelGroup& operator[](int group); // 0..15, else std::out_of_range
     const ChannelGroup& operator[](int group) const;
     void reset();
 };

@@ -21,7 +21,10 @@ bool SamePassword(const std::uint8_t* a, const std::uint8_t* b)
     return true;
 }
 
-bool LoggedIn(const AccessView& v) { return v.adminSession == 1; }
+bool LoggedIn(const AccessView& v)
+{
+    return v.adminSession == 1;
+}
 
 } // namespace
 
@@ -56,7 +59,10 @@ bool IsFunctionLocked(const AccessView& v, int bit)
     return TestUserLockBit(v, bit) || TestProgramLockBit(v, bit);
 }
 
-bool HasProgramPassword(const AccessView& v) { return v.image[ImageProgramPassword] != 0; }
+bool HasProgramPassword(const AccessView& v)
+{
+    return v.image[ImageProgramPassword] != 0;
+}
 
 bool IsAdminUnlocked(const AccessView& v)
 {

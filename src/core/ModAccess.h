@@ -1,4 +1,5 @@
-// Access and lock tests of a device: the two 16-bit lock masks, the password comparisons and the admin/program unlock rules.
+// Access and lock tests of a device: the two 16-bit lock masks, the password comparisons and the
+// admin/program unlock rules.
 #pragma once
 
 #include <array>
@@ -26,13 +27,13 @@ enum LockBit : int {
 };
 
 // Offsets of the fields the tests read (host order; identical in device order).
-inline constexpr int SettingsAdminPassword = 39;   // 6 bytes
-inline constexpr int SettingsUserLockHigh = 46;    // bits 8..15
-inline constexpr int SettingsUserLockLow = 47;     // bits 0..7
-inline constexpr int SettingsUserPassword = 48;    // 6 bytes
-inline constexpr int ImageProgramPassword = 1719;  // 6 bytes; no password when the first is 0
-inline constexpr int ImageProgramLockHigh = 1725;  // bits 8..15
-inline constexpr int ImageProgramLockLow = 1726;   // bits 0..7
+inline constexpr int SettingsAdminPassword = 39;  // 6 bytes
+inline constexpr int SettingsUserLockHigh = 46;   // bits 8..15
+inline constexpr int SettingsUserLockLow = 47;    // bits 0..7
+inline constexpr int SettingsUserPassword = 48;   // 6 bytes
+inline constexpr int ImageProgramPassword = 1719; // 6 bytes; no password when the first is 0
+inline constexpr int ImageProgramLockHigh = 1725; // bits 8..15
+inline constexpr int ImageProgramLockLow = 1726;  // bits 0..7
 inline constexpr int PasswordLength = 6;
 
 // Character codes of the program password last accepted by the program password dialog.
@@ -40,10 +41,11 @@ using EnteredPassword = std::array<int, PasswordLength>;
 
 // The host bytes that decide access to one device. The pointers must cover the whole
 // records (192 settings bytes, 1920 image bytes).
-struct AccessView {
+struct AccessView
+{
     const std::uint8_t* settings = nullptr;
     const std::uint8_t* image = nullptr;
-    int adminSession = 0;          // 1 while the admin is logged in; any other value is logged out
+    int adminSession = 0; // 1 while the admin is logged in; any other value is logged out
     const EnteredPassword* entered = nullptr;
 };
 
@@ -64,7 +66,8 @@ bool AnyUserLockBit(const std::uint8_t* settings);
 bool AnyProgramLockBit(const std::uint8_t* image);
 
 // Per-slot state of the access tests, indexed by device slot 0..32.
-struct AccessTable {
+struct AccessTable
+{
     std::array<EnteredPassword, 33> enteredProgramPassword{};
     void reset() { enteredProgramPassword = {}; }
 };

@@ -11,7 +11,10 @@ namespace ModCommon {
 
 namespace {
 
-bool ValidSlot(int device) { return device >= 0 && device < DeviceSlotCount; }
+bool ValidSlot(int device)
+{
+    return device >= 0 && device < DeviceSlotCount;
+}
 
 } // namespace
 
@@ -22,15 +25,39 @@ AccessView AccessOf(int device)
             &accessTable().enteredProgramPassword.at(static_cast<std::size_t>(device))};
 }
 
-bool IsProgramPasswordAdmin(int device) { return ValidSlot(device) && IsProgramPasswordAdmin(AccessOf(device)); }
-bool IsProgramPasswordEntered(int device) { return ValidSlot(device) && IsProgramPasswordEntered(AccessOf(device)); }
-bool TestUserLockBit(int device, int bit) { return ValidSlot(device) && TestUserLockBit(AccessOf(device), bit); }
-bool TestProgramLockBit(int device, int bit) { return ValidSlot(device) && TestProgramLockBit(AccessOf(device), bit); }
+bool IsProgramPasswordAdmin(int device)
+{
+    return ValidSlot(device) && IsProgramPasswordAdmin(AccessOf(device));
+}
+bool IsProgramPasswordEntered(int device)
+{
+    return ValidSlot(device) && IsProgramPasswordEntered(AccessOf(device));
+}
+bool TestUserLockBit(int device, int bit)
+{
+    return ValidSlot(device) && TestUserLockBit(AccessOf(device), bit);
+}
+bool TestProgramLockBit(int device, int bit)
+{
+    return ValidSlot(device) && TestProgramLockBit(AccessOf(device), bit);
+}
 // An unknown slot counts as locked, so a caller with a bad index never unlocks anything.
-bool IsFunctionLocked(int device, int bit) { return !ValidSlot(device) || IsFunctionLocked(AccessOf(device), bit); }
-bool IsAdminUnlocked(int device) { return ValidSlot(device) && IsAdminUnlocked(AccessOf(device)); }
-bool IsProgramAccessible(int device) { return ValidSlot(device) && IsProgramAccessible(AccessOf(device)); }
-bool IsFunctionRefused(int device, int bit) { return !ValidSlot(device) || IsFunctionRefused(AccessOf(device), bit); }
+bool IsFunctionLocked(int device, int bit)
+{
+    return !ValidSlot(device) || IsFunctionLocked(AccessOf(device), bit);
+}
+bool IsAdminUnlocked(int device)
+{
+    return ValidSlot(device) && IsAdminUnlocked(AccessOf(device));
+}
+bool IsProgramAccessible(int device)
+{
+    return ValidSlot(device) && IsProgramAccessible(AccessOf(device));
+}
+bool IsFunctionRefused(int device, int bit)
+{
+    return !ValidSlot(device) || IsFunctionRefused(AccessOf(device), bit);
+}
 
 void SetEnteredProgramPassword(int device, const EnteredPassword& codes)
 {

@@ -16,9 +16,15 @@ bool DecimalComma = false;
 namespace {
 
 // Index into a MaskBytes (b3 first) of the byte holding group g, where group 0 is b0.
-constexpr int ByteSlot(int group) { return 3 - group; }
+constexpr int ByteSlot(int group)
+{
+    return 3 - group;
+}
 
-double LevelToVolts(double levelDbu) { return 0.7746 * std::pow(10.0, levelDbu / 20.0); }
+double LevelToVolts(double levelDbu)
+{
+    return 0.7746 * std::pow(10.0, levelDbu / 20.0);
+}
 
 double RoundPower(double watts)
 {
@@ -64,8 +70,7 @@ int TestMaskBit(int bit, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std:
     return (holder & BitSetMasks[static_cast<std::size_t>(bit % 8)]) != 0 ? 1 : 0;
 }
 
-MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                      std::uint8_t b0)
+MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
 {
     MaskBytes bytes{b3, b2, b1, b0};
     if (bit < 0 || bit > 31)
@@ -77,8 +82,7 @@ MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std:
     return bytes;
 }
 
-void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                std::uint8_t b0)
+void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
 {
     const MaskBytes bytes = WithMaskBit(bit, state, b3, b2, b1, b0);
     for (std::size_t k = 0; k < 4; ++k)
@@ -108,8 +112,7 @@ MaskBytes WithTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2
     return bytes;
 }
 
-void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                    std::uint8_t b0)
+void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
 {
     const MaskBytes bytes = WithTwoBitField(field, value, b3, b2, b1, b0);
     for (std::size_t k = 0; k < 4; ++k)
@@ -147,7 +150,10 @@ double SafeLog10(double x)
     return std::log10(x);
 }
 
-double DbuToVrms(double levelDbu) { return RoundHalfEven(LevelToVolts(levelDbu), 2); }
+double DbuToVrms(double levelDbu)
+{
+    return RoundHalfEven(LevelToVolts(levelDbu), 2);
+}
 
 double DbuToWatt4(double levelDbu)
 {

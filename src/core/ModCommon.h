@@ -42,11 +42,9 @@ void PutBigEndian32(double value, int start);
 int TestMaskBit(int bit, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 // The four bytes with the bit set (state == 1) or cleared (any other state); returned in the
 // order b3, b2, b1, b0. A bit outside 0..31 leaves them unchanged.
-MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                      std::uint8_t b0);
+MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 // WithMaskBit written to TxParamBytes[0..3].
-void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                std::uint8_t b0);
+void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 
 // --- Two-bit fields (field 0..15: b0 holds 0..3, b1 4..7, b2 8..11, b3 12..15) ----------------
 
@@ -58,8 +56,7 @@ int GetTwoBitField(int field, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
 MaskBytes WithTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
                           std::uint8_t b0);
 // WithTwoBitField written to TxParamBytes[0..3].
-void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
-                    std::uint8_t b0);
+void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 
 // --- FIR length --------------------------------------------------------------------------------
 

@@ -23,7 +23,8 @@ extern const std::array<int, ModelCount> ModelListOrder;
 
 // One model's entry. Unknown types get the neutral entry: empty name, no autoswitch, bridge
 // page hidden (nothing model-specific is offered for a device we do not know).
-struct ModelInfo {
+struct ModelInfo
+{
     std::string_view name;
     std::uint8_t hasAutoswitch = 0;
     std::uint8_t noBridgeMode = 1;

@@ -11,7 +11,10 @@ namespace ProjectFile {
 
 namespace {
 
-std::int16_t Flag(bool b) { return b ? -1 : 0; }
+std::int16_t Flag(bool b)
+{
+    return b ? -1 : 0;
+}
 
 void WriteEntry(ByteWriter& w, const DeviceListEntry& e)
 {
@@ -106,7 +109,7 @@ bool ReadCurve(ByteReader& r, std::vector<float>& c)
     const std::int32_t count = r.int32();
     const std::int32_t lower = r.int32();
     if (!r.ok())
-        return true;  // reported as truncation by the caller
+        return true; // reported as truncation by the caller
     if (dims != 1 || count != CurvePoints || lower != 0)
         return false;
     c.resize(CurvePoints);
@@ -149,14 +152,22 @@ void ReadGroup(ByteReader& r, GroupBlock& g)
 const char* ParseErrorText(ParseError e)
 {
     switch (e) {
-    case ParseError::None: return "no error";
-    case ParseError::Empty: return "empty file";
-    case ParseError::WrongVersion: return "wrong version";
-    case ParseError::Truncated: return "file too short";
-    case ParseError::BadCount: return "invalid count or length";
-    case ParseError::BadBlock: return "invalid data block";
-    case ParseError::BadCurve: return "invalid curve";
-    case ParseError::TrailingBytes: return "unexpected data at the end";
+    case ParseError::None:
+        return "no error";
+    case ParseError::Empty:
+        return "empty file";
+    case ParseError::WrongVersion:
+        return "wrong version";
+    case ParseError::Truncated:
+        return "file too short";
+    case ParseError::BadCount:
+        return "invalid count or length";
+    case ParseError::BadBlock:
+        return "invalid data block";
+    case ParseError::BadCurve:
+        return "invalid curve";
+    case ParseError::TrailingBytes:
+        return "unexpected data at the end";
     }
     return "unknown";
 }
@@ -223,7 +234,7 @@ ParseError Parse(const std::vector<std::uint8_t>& file, const Decoder& decode, D
         SlotBlock& b = out.slotBlocks[s];
         ReadEntry(r, b.entry);
         const std::int16_t u = r.int16();
-        r.int16();  // upper index of the block before encoding: not needed
+        r.int16(); // upper index of the block before encoding: not needed
         if (!r.ok())
             return failed();
         if (u < 0)

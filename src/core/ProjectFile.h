@@ -1,4 +1,5 @@
-// The project/session file format (version 48): the records as the file holds them, the writer and the checking reader.
+// The project/session file format (version 48): the records as the file holds them, the writer and the
+// checking reader.
 #pragma once
 
 #include <array>
@@ -18,9 +19,9 @@ inline constexpr std::int16_t Version = 48;
 inline constexpr int SlotCount = 32;
 inline constexpr int GroupCount = 16;
 inline constexpr int CurvePoints = 6827;
-inline constexpr int CurvesPerSlot = 32;         // magnitude, then phase, of channels 0..15
-inline constexpr int DataBlockSize = 4096;       // the slot data block before encoding
-inline constexpr int DataBlockUsed = 2112;       // settings (192) + image (1920)
+inline constexpr int CurvesPerSlot = 32;   // magnitude, then phase, of channels 0..15
+inline constexpr int DataBlockSize = 4096; // the slot data block before encoding
+inline constexpr int DataBlockUsed = 2112; // settings (192) + image (1920)
 inline constexpr int GroupParamBytes = 66;
 inline constexpr int GroupMemberWords = 8194;
 inline constexpr int ViewRecordWords = 144;
@@ -29,18 +30,20 @@ inline constexpr int ViewRecordCount = 33;
 // Index of AdminSession among the 63 leading Integers of DeviceRecord's file form.
 inline constexpr int HeadAdminSession = 33;
 
-struct SlotBlock {
-    DeviceListEntry entry;                   // flags stored as -1/0 Integers
-    std::vector<std::uint8_t> dataBlock;     // decoded: settings then image in device order
+struct SlotBlock
+{
+    DeviceListEntry entry;               // flags stored as -1/0 Integers
+    std::vector<std::uint8_t> dataBlock; // decoded: settings then image in device order
     DeviceRecord record;
     std::int16_t meterPointIn = 0;
     std::int16_t meterPointOut = 0;
     ExtIrState extIr;
-    std::array<std::vector<float>, CurvesPerSlot> curves;  // each CurvePoints long when written
+    std::array<std::vector<float>, CurvesPerSlot> curves; // each CurvePoints long when written
     bool operator==(const SlotBlock&) const = default;
 };
 
-struct GroupBlock {
+struct GroupBlock
+{
     std::string name;
     std::int16_t inUse = 0;
     std::int16_t editWindowOpen = 0;
@@ -53,10 +56,11 @@ struct GroupBlock {
     bool operator==(const GroupBlock&) const = default;
 };
 
-struct Document {
-    int slotCount = SlotCount;            // slots 1..slotCount were read; the rest keep theirs
-    std::array<SlotBlock, SlotCount> slotBlocks;  // slotBlocks[0] is slot 1
-    int groupCount = GroupCount;          // groups 0..groupCount-1 were read
+struct Document
+{
+    int slotCount = SlotCount;                   // slots 1..slotCount were read; the rest keep theirs
+    std::array<SlotBlock, SlotCount> slotBlocks; // slotBlocks[0] is slot 1
+    int groupCount = GroupCount;                 // groups 0..groupCount-1 were read
     std::array<GroupBlock, GroupCount> groups;
     float monitorWidth = 0;
     float monitorHeight = 0;
@@ -68,13 +72,13 @@ using Decoder = std::function<std::optional<std::vector<std::uint8_t>>(const std
 
 enum class ParseError {
     None,
-    Empty,             // no bytes at all
-    WrongVersion,      // first Integer is not 48
-    Truncated,         // a field runs past the end of the file
-    BadCount,          // a negative slot or group count, string length or block length
-    BadBlock,          // the data block does not decode, or decodes to fewer than 2112 bytes
-    BadCurve,          // a curve whose header is not 1 dimension, 6827 points, lower bound 0
-    TrailingBytes,     // bytes after the monitor size
+    Empty,         // no bytes at all
+    WrongVersion,  // first Integer is not 48
+    Truncated,     // a field runs past the end of the file
+    BadCount,      // a negative slot or group count, string length or block length
+    BadBlock,      // the data block does not decode, or decodes to fewer than 2112 bytes
+    BadCurve,      // a curve whose header is not 1 dimension, 6827 points, lower bound 0
+    TrailingBytes, // bytes after the monitor size
 };
 const char* ParseErrorText(ParseError e);
 

@@ -6,7 +6,8 @@
 
 // One field of a record in device order; perChannel > 0 marks an array of 8 channels with that
 // many bytes each, kept interleaved by channel in the host copy.
-struct RecordField {
+struct RecordField
+{
     const char* name;
     int width;
     int perChannel;

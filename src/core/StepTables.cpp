@@ -13,8 +13,14 @@ double StepAt(std::span<const double> table, int code)
     return table[static_cast<std::size_t>(std::clamp(code, 0, last))];
 }
 
-double GateThreshold(int code) { return StepAt(GateThresholdSteps, code); }
-double GateTime(int code) { return StepAt(GateTimeSteps, code); }
+double GateThreshold(int code)
+{
+    return StepAt(GateThresholdSteps, code);
+}
+double GateTime(int code)
+{
+    return StepAt(GateTimeSteps, code);
+}
 
 std::string_view GateTimeText(int code)
 {
@@ -22,13 +28,34 @@ std::string_view GateTimeText(int code)
     return GateTimeTexts[static_cast<std::size_t>(std::clamp(code, 0, last))];
 }
 
-double CompressorAttack(int code) { return StepAt(CompressorAttackSteps, code); }
-double CompressorRelease(int code) { return StepAt(CompressorReleaseSteps, code); }
-double LimiterAttack(int code) { return StepAt(LimiterAttackSteps, code); }
-double LimiterRelease(int code) { return StepAt(LimiterReleaseSteps, code); }
-double HardLimiterVolts(int code) { return StepAt(HardLimiterVoltSteps, code); }
-double PeqBellQ(int code) { return StepAt(PeqBellQSteps, code); }
-double PeqAllPassQ(int code) { return StepAt(PeqAllPassQSteps, code); }
+double CompressorAttack(int code)
+{
+    return StepAt(CompressorAttackSteps, code);
+}
+double CompressorRelease(int code)
+{
+    return StepAt(CompressorReleaseSteps, code);
+}
+double LimiterAttack(int code)
+{
+    return StepAt(LimiterAttackSteps, code);
+}
+double LimiterRelease(int code)
+{
+    return StepAt(LimiterReleaseSteps, code);
+}
+double HardLimiterVolts(int code)
+{
+    return StepAt(HardLimiterVoltSteps, code);
+}
+double PeqBellQ(int code)
+{
+    return StepAt(PeqBellQSteps, code);
+}
+double PeqAllPassQ(int code)
+{
+    return StepAt(PeqAllPassQSteps, code);
+}
 
 double NxfQ(int slope)
 {

@@ -9,9 +9,9 @@ namespace ModDevice {
 
 // One hook: a window assigns a callable while it is open and clears it when it closes. Calling
 // an empty hook is a no-op, so procedures run (and are tested) without any window.
-template <typename... Args>
-class Hook {
-public:
+template <typename... Args> class Hook
+{
+  public:
     Hook() = default;
     Hook& operator=(std::function<void(Args...)> fn)
     {
@@ -26,11 +26,12 @@ public:
     void clear() { fn_ = nullptr; }
     explicit operator bool() const { return static_cast<bool>(fn_); }
 
-private:
+  private:
     std::function<void(Args...)> fn_;
 };
 
-struct Views {
+struct Views
+{
     // The slot's tile: name label, pictures, link caption.
     Hook<int> refreshTile;
     // Only the tile's standby and front-panel pictures.

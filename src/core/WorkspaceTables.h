@@ -8,10 +8,11 @@
 #include <string>
 
 // The imported external response of each channel of a device (loaded, switched on, name).
-struct ExtIrState {
-    std::array<std::int16_t, 16> Loaded{};   // 1 once a response was confirmed for the channel
-    std::array<std::int16_t, 16> On{};       // 1 adds the response to the channel response
-    std::array<std::string, 16> Names{};     // shown after "IR = ", "Flat" when empty
+struct ExtIrState
+{
+    std::array<std::int16_t, 16> Loaded{}; // 1 once a response was confirmed for the channel
+    std::array<std::int16_t, 16> On{};     // 1 adds the response to the channel response
+    std::array<std::string, 16> Names{};   // shown after "IR = ", "Flat" when empty
     bool operator==(const ExtIrState&) const = default;
 };
 
@@ -25,7 +26,8 @@ inline constexpr int OutputUnitWattByDrive = 3;
 inline constexpr int OutputUnitWatt8 = 4;
 inline constexpr int OutputUnitDbu = 5;
 
-struct WorkspaceTables {
+struct WorkspaceTables
+{
     std::array<ExtIrState, DeviceSlotCount> ExtIr{};
     std::array<ViewRecord, DeviceSlotCount> ViewAllSelection{};
     // Meter point 0..2 the monitor window shows for a device's inputs and outputs.

@@ -38,17 +38,21 @@ void ComputeChannelCurves(int device, int channel)
     std::array<std::array<SectionCoefficients, 4>, 2> xoverDesigns{};
     const std::size_t xovers = output ? 2 : 0;
     const std::size_t count = 1 + xovers + static_cast<std::size_t>(bands);
-    CurveWorkers::Run(count, [&](std::size_t task) {
-        if (task == 0) {
-            ModImportFdt::ComputeChannelFirResponse(device, channel);
-        } else if (task <= xovers) {
-            const int filter = static_cast<int>(task) - 1;
-            ComputeXoverCurveInto(device, filter, channel, xoverDesigns[static_cast<std::size_t>(filter)]);
-        } else {
-            const std::size_t b = task - 1 - xovers;
-            ComputePeqBandCurveInto(device, firstBand + static_cast<int>(b), channel, bandDesigns[b]);
-        }
-    }, true);
+    CurveWorkers::Run(
+        count,
+        [&](std::size_t task) {
+            if (task == 0) {
+                ModImportFdt::ComputeChannelFirResponse(device, channel);
+            } else if (task <= xovers) {
+                const int filter = static_cast<int>(task) - 1;
+                ComputeXoverCurveInto(device, filter, channel,
+                                      xoverDesigns[static_cast<std::size_t>(filter)]);
+            } else {
+                const std::size_t b = task - 1 - xovers;
+                ComputePeqBandCurveInto(device, firstBand + static_cast<int>(b), channel, bandDesigns[b]);
+            }
+        },
+        true);
     PeqSection = bandDesigns[static_cast<std::size_t>(bands - 1)];
     if (output)
         XoverSections = xoverDesigns[1];

@@ -37,7 +37,8 @@ int ClampQCode(int code)
     return std::clamp(code, 0, static_cast<int>(StepTables::PeqBellQSteps.size()) - 1);
 }
 
-struct CascadeStage {
+struct CascadeStage
+{
     int order;
     double q;
     bool copyPrevious;
@@ -115,17 +116,17 @@ SectionCoefficients DesignPeqSection(const PeqBandParams& band)
 XoverDesignResult DesignXoverFilter(const PeqBandParams& filter, int kind)
 {
     static constexpr std::array<std::array<CascadeStage, 4>, 13> Cascades{{
-        {},                                                                    // 0 Bypass
-        {{{1, 1.0, false}}},                                                   // 1 BW6
-        {{{2, 0.707, false}}},                                                 // 2 BW12
-        {{{1, 1.0, false}, {1, 1.0, true}}},                                   // 3 LR12
-        {{{2, 0.48, false}}},                                                  // 4 BS12
-        {{{1, 1.0, false}, {2, 1.0, false}}},                                  // 5 BW18
-        {{{2, 0.54, false}, {2, 1.3, false}}},                                 // 6 BW24
-        {{{2, 0.707, false}, {2, 0.707, true}}},                               // 7 LR24
-        {{{2, 0.54, false}, {2, 0.806, false}}},                               // 8 BS24
-        {{{2, 0.518, false}, {2, 0.7, false}, {2, 1.932, false}}},             // 9 BW36
-        {{{2, 0.54, false}, {2, 0.707, false}, {2, 1.3, false}}},              // 10 LR36
+        {},                                                                        // 0 Bypass
+        {{{1, 1.0, false}}},                                                       // 1 BW6
+        {{{2, 0.707, false}}},                                                     // 2 BW12
+        {{{1, 1.0, false}, {1, 1.0, true}}},                                       // 3 LR12
+        {{{2, 0.48, false}}},                                                      // 4 BS12
+        {{{1, 1.0, false}, {2, 1.0, false}}},                                      // 5 BW18
+        {{{2, 0.54, false}, {2, 1.3, false}}},                                     // 6 BW24
+        {{{2, 0.707, false}, {2, 0.707, true}}},                                   // 7 LR24
+        {{{2, 0.54, false}, {2, 0.806, false}}},                                   // 8 BS24
+        {{{2, 0.518, false}, {2, 0.7, false}, {2, 1.932, false}}},                 // 9 BW36
+        {{{2, 0.54, false}, {2, 0.707, false}, {2, 1.3, false}}},                  // 10 LR36
         {{{2, 0.51, false}, {2, 0.6, false}, {2, 0.9, false}, {2, 2.583, false}}}, // 11 BW48
         {{{2, 0.54, false}, {2, 0.54, true}, {2, 1.3, false}, {2, 1.3, true}}},    // 12 LR48
     }};
@@ -144,7 +145,8 @@ XoverDesignResult DesignXoverFilter(const PeqBandParams& filter, int kind)
     } else if (slope >= XoverSlopeFirstNxf && slope <= XoverSlopeLastNxf) {
         r.nxf = true;
         r.sections[0] = ModFilter::DesignAllPass(1, f, 1.0);
-        r.sections[1] = ModFilter::DesignAllPass(2, f, StepTables::NxfQTable[static_cast<std::size_t>(slope - XoverSlopeFirstNxf)]);
+        r.sections[1] = ModFilter::DesignAllPass(
+            2, f, StepTables::NxfQTable[static_cast<std::size_t>(slope - XoverSlopeFirstNxf)]);
     }
     return r;
 }
@@ -205,8 +207,8 @@ PeqBandParams ReadXoverFilter(int device, int filter, int channel)
 
 namespace {
 
-bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::span<float> mag, std::span<float> phase,
-                      BandPhaseForm form)
+bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::span<float> mag,
+                      std::span<float> phase, BandPhaseForm form)
 {
     s = DesignPeqSection(band);
     const bool passThrough = s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
@@ -222,8 +224,8 @@ bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::sp
     const double phaseScale = form == BandPhaseForm::Degrees ? RadToDeg : 1.0;
     if (allPass)
         std::fill(mag.begin(), mag.end(), 0.0f);
-    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), trig, allPass ? std::span<float>() : mag, phase,
-                    phaseScale);
+    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), trig, allPass ? std::span<float>() : mag,
+                    phase, phaseScale);
     if (form == BandPhaseForm::RadiansUnwrapped)
         ModImportFdt::UnwrapPhase(phase);
     return false;
@@ -231,7 +233,8 @@ bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::sp
 
 } // namespace
 
-bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase, BandPhaseForm form)
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase,
+                     BandPhaseForm form)
 {
     return EvaluateBandInto(band, PeqSection, mag, phase, form);
 }
@@ -253,8 +256,8 @@ void ComputePeqBandCurveInto(int device, int band, int channel, SectionCoefficie
         return;
     const PeqBandParams p = ReadPeqBand(device, band, channel);
     CurveBuffers& cb = curveBuffers();
-    if (EvaluateBandInto(p, design, cb.PeqBandCurves.magnitude(device, slot), cb.PeqBandCurves.phase(device, slot),
-                         BandPhaseForm::RadiansUnwrapped))
+    if (EvaluateBandInto(p, design, cb.PeqBandCurves.magnitude(device, slot),
+                         cb.PeqBandCurves.phase(device, slot), BandPhaseForm::RadiansUnwrapped))
         cb.PeqBandCurves.markFlat(device, slot);
 }
 

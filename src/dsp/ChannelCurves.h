@@ -8,9 +8,10 @@
 #include <span>
 
 // A decoded PEQ band, crossover filter or group band.
-struct PeqBandParams {
-    double Frequency = 0.0;  // Hz
-    double Gain = 0.0;       // dB
+struct PeqBandParams
+{
+    double Frequency = 0.0; // Hz
+    double Gain = 0.0;      // dB
     double Q = 0.0;
     std::int16_t Type = 0;   // PeqFilterType of a band, XoverSlope of a crossover filter
     std::int16_t Bypass = 0; // 1 = bypassed
@@ -37,11 +38,12 @@ inline constexpr int XoverModeMir = 2;
 
 // The sections of a crossover filter: up to four in cascade, or an NXF pair (A first-order
 // all pass, B second-order all pass).
-struct XoverDesignResult {
+struct XoverDesignResult
+{
     std::array<SectionCoefficients, 4> sections{PassThroughSection, PassThroughSection, PassThroughSection,
                                                 PassThroughSection};
-    int count = 0;      // sections in cascade; 0 for Bypass, an NXF pair or an unknown slope
-    bool nxf = false;   // sections[0], sections[1] form an NXF pair
+    int count = 0;    // sections in cascade; 0 for Bypass, an NXF pair or an unknown slope
+    bool nxf = false; // sections[0], sections[1] form an NXF pair
 };
 
 // The grid's trigonometric terms at the current section rate (96 or 48 kHz), built once.
@@ -84,7 +86,8 @@ enum class BandPhaseForm { RadiansUnwrapped, Degrees };
 // Designs PeqSection for the band and evaluates it over the grid: a bypassed band is 0 dB and
 // 0 phase; an all-pass band has only a phase; 0 Hz gives 0 and 0. Returns true when the band
 // is flat (bypassed or a pass-through section) and both curves were filled with zeros.
-bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> magDb, std::span<float> phase, BandPhaseForm form);
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> magDb, std::span<float> phase,
+                     BandPhaseForm form);
 
 // Designs PeqSection and fills the band's slot of PeqBandCurves. Out-of-range arguments are
 // ignored.

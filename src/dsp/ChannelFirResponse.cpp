@@ -64,7 +64,8 @@ void ComputeChannelFirResponse(int device, int channel)
     analyser.analyse(taps, AnalysisPointCount, AnalysisSampleRate);
     const std::vector<double>& m = analyser.magnitudeDb();
     const std::vector<double>& p = analyser.phase();
-    if (m.size() < static_cast<std::size_t>(FrequencyGridPoints) || p.size() < static_cast<std::size_t>(FrequencyGridPoints))
+    if (m.size() < static_cast<std::size_t>(FrequencyGridPoints) ||
+        p.size() < static_cast<std::size_t>(FrequencyGridPoints))
         return;
 
     const double latency = static_cast<double>(ModCommon::FindMainPeakIndex(taps));

@@ -4,8 +4,8 @@
 #include "core/DeviceImage.h"
 #include "core/ModAccess.h"
 #include "core/StepTables.h"
-#include "dsp/ChannelCurves.h"
 #include "core/WorkspaceTables.h"
+#include "dsp/ChannelCurves.h"
 #include "dsp/Phase.h"
 #include "dsp/Sections.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 bool IsHidden(int device, int bit)
 {
-    return ModCommon::IsFunctionLocked(device, bit) && !ModCommon::IsAdminUnlocked(device)
-        && ModCommon::IsFunctionLocked(device, ModCommon::LockHideLocked);
+    return ModCommon::IsFunctionLocked(device, bit) && !ModCommon::IsAdminUnlocked(device) &&
+           ModCommon::IsFunctionLocked(device, ModCommon::LockHideLocked);
 }
 
 // Wrap into one turn, to degrees, limited to +-179.
@@ -36,7 +36,8 @@ void FinishPhase(std::span<float> phase)
 
 // One curve pair of the sum; a FIR step adds its phase only where its magnitude is at least
 // FirPhaseFloorDb (and at point 0).
-struct SumTerm {
+struct SumTerm
+{
     const float* mag;
     const float* phase;
     bool firStep;
@@ -47,9 +48,9 @@ struct SumTerm {
 constexpr std::size_t SumBlock = 256;
 
 template <std::size_t Len>
-[[gnu::always_inline]] inline void SumBlockOf(std::size_t start, std::size_t len, double gainDb, double polarity,
-                                              const SumTerm* terms, std::size_t termCount, float* __restrict outMag,
-                                              float* __restrict outPhase)
+[[gnu::always_inline]] inline void SumBlockOf(std::size_t start, std::size_t len, double gainDb,
+                                              double polarity, const SumTerm* terms, std::size_t termCount,
+                                              float* __restrict outMag, float* __restrict outPhase)
 {
     // Len is SumBlock for the whole blocks (a fixed trip count the compiler can vectorise) and 0
     // for the last, shorter one.
@@ -139,7 +140,8 @@ void ComputeChannelResponse(int device, int channel)
         for (int k = 0; k < bands; ++k) {
             // A flat band adds exact zeros.
             if (!cb.PeqBandCurves.isFlat(device, base + k))
-                add(cb.PeqBandCurves.viewMagnitude(device, base + k), cb.PeqBandCurves.viewPhase(device, base + k), false);
+                add(cb.PeqBandCurves.viewMagnitude(device, base + k),
+                    cb.PeqBandCurves.viewPhase(device, base + k), false);
         }
     }
 
@@ -151,8 +153,10 @@ void ComputeChannelResponse(int device, int channel)
         switch (image.xoverMode(o)) {
         case XoverModeIir:
             if (!xoverHidden) {
-                add(cb.XoverCurves.viewMagnitude(device, 2 * o), cb.XoverCurves.viewPhase(device, 2 * o), false);
-                add(cb.XoverCurves.viewMagnitude(device, 2 * o + 1), cb.XoverCurves.viewPhase(device, 2 * o + 1), false);
+                add(cb.XoverCurves.viewMagnitude(device, 2 * o), cb.XoverCurves.viewPhase(device, 2 * o),
+                    false);
+                add(cb.XoverCurves.viewMagnitude(device, 2 * o + 1),
+                    cb.XoverCurves.viewPhase(device, 2 * o + 1), false);
             }
             break;
         case XoverModeFir:
@@ -171,7 +175,8 @@ void ComputeChannelResponse(int device, int channel)
         add(firMag, firPhase, true);
     }
 
-    const bool extOn = workspaceTables().ExtIr[static_cast<std::size_t>(device)].On[static_cast<std::size_t>(channel)] == 1;
+    const bool extOn =
+        workspaceTables().ExtIr[static_cast<std::size_t>(device)].On[static_cast<std::size_t>(channel)] == 1;
     if (extOn)
         add(cb.ExtIrCurves.viewMagnitude(device, channel), cb.ExtIrCurves.viewPhase(device, channel), false);
 

@@ -23,7 +23,8 @@ void ComputeChannelResponse(int device, int channel);
 
 // The edit window's response plot, as the curve procedures reach it. The window fills these in
 // while it is open and clears them when it closes.
-struct ResponsePlotHooks {
+struct ResponsePlotHooks
+{
     // The device the edit window is bound to and the channel its plot shows; false when no
     // edit window is bound or it shows no channel page.
     std::function<bool(int& device, int& channel)> shownChannel;

@@ -19,17 +19,18 @@ const std::array<float, FrequencyGridPoints>& zeroCurve()
 CurveTable::CurveTable(int outerCount, int innerCount)
     : outerCount_(outerCount), innerCount_(innerCount),
       blocks_(static_cast<std::size_t>(std::max(outerCount, 0))),
-      flat_(static_cast<std::size_t>(std::max(outerCount, 0)) * static_cast<std::size_t>(std::max(innerCount, 0)), 1)
+      flat_(static_cast<std::size_t>(std::max(outerCount, 0)) *
+                static_cast<std::size_t>(std::max(innerCount, 0)),
+            1)
 {
 }
 
 std::size_t CurveTable::offset(int outer, int inner, int which) const
 {
     if (outer < 0 || outer >= outerCount_ || inner < 0 || inner >= innerCount_)
-        throw std::out_of_range("curve index (" + std::to_string(outer) + ", " +
-                                std::to_string(inner) + ") out of range");
-    return (static_cast<std::size_t>(inner) * 2 + static_cast<std::size_t>(which)) *
-           FrequencyGridPoints;
+        throw std::out_of_range("curve index (" + std::to_string(outer) + ", " + std::to_string(inner) +
+                                ") out of range");
+    return (static_cast<std::size_t>(inner) * 2 + static_cast<std::size_t>(which)) * FrequencyGridPoints;
 }
 
 float* CurveTable::block(int outer)
@@ -37,7 +38,7 @@ float* CurveTable::block(int outer)
     auto& b = blocks_[static_cast<std::size_t>(outer)];
     if (!b)
         b = std::make_unique<float[]>(static_cast<std::size_t>(innerCount_) * 2 *
-                                      FrequencyGridPoints);  // value-initialised: zeros
+                                      FrequencyGridPoints); // value-initialised: zeros
     return b.get();
 }
 
@@ -49,14 +50,16 @@ const float* CurveTable::blockIfAllocated(int outer) const
 Curve CurveTable::magnitude(int outer, int inner)
 {
     const std::size_t off = offset(outer, inner, 0);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 0;
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
+          static_cast<std::size_t>(inner)] = 0;
     return Curve(block(outer) + off, FrequencyGridPoints);
 }
 
 Curve CurveTable::phase(int outer, int inner)
 {
     const std::size_t off = offset(outer, inner, 1);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 0;
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
+          static_cast<std::size_t>(inner)] = 0;
     return Curve(block(outer) + off, FrequencyGridPoints);
 }
 
@@ -89,13 +92,15 @@ void CurveTable::reserve(int outer)
 bool CurveTable::isFlat(int outer, int inner) const
 {
     offset(outer, inner, 0);
-    return flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] != 0;
+    return flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
+                 static_cast<std::size_t>(inner)] != 0;
 }
 
 void CurveTable::markFlat(int outer, int inner)
 {
     offset(outer, inner, 0);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) + static_cast<std::size_t>(inner)] = 1;
+    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
+          static_cast<std::size_t>(inner)] = 1;
 }
 
 void CurveTable::clearPair(int outer, int inner)

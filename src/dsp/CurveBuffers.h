@@ -19,8 +19,9 @@ using ConstCurve = std::span<const float, FrequencyGridPoints>;
 // first time any of its curves is asked for writing; reading a curve that was never written
 // gives zeros without allocating. This keeps the program small at start while every curve
 // behaves as if it had been allocated up front. Indexes out of range throw std::out_of_range.
-class CurveTable {
-public:
+class CurveTable
+{
+  public:
     CurveTable(int outerCount, int innerCount);
 
     int outerCount() const { return outerCount_; }
@@ -52,7 +53,7 @@ public:
     void reset();
     std::size_t bytesAllocated() const;
 
-private:
+  private:
     float* block(int outer);
     const float* blockIfAllocated(int outer) const;
     std::size_t offset(int outer, int inner, int which) const;
@@ -60,19 +61,20 @@ private:
     int outerCount_;
     int innerCount_;
     std::vector<std::unique_ptr<float[]>> blocks_;
-    std::vector<std::uint8_t> flat_;  // per pair, outer-major
+    std::vector<std::uint8_t> flat_; // per pair, outer-major
 };
 
-inline constexpr int CurveDeviceCount = 33;   // device 0..32 (0 included)
-inline constexpr int CurveChannelCount = 16;  // channel 0..15
-inline constexpr int PeqBandSlotCount = 160;  // PeqBandBase slots of a device
+inline constexpr int CurveDeviceCount = 33;  // device 0..32 (0 included)
+inline constexpr int CurveChannelCount = 16; // channel 0..15
+inline constexpr int PeqBandSlotCount = 160; // PeqBandBase slots of a device
 inline constexpr int CurveGroupCount = 16;
 inline constexpr int GroupBandCount = 12;
 
 // Every response curve the program computes or draws. Tables indexed (device, channel) keep the
 // program's indexing: device 0..32, channel 0..15; XoverCurves takes the crossover slot
 // 2 x (channel - 8) + which (0 high pass, 1 low pass) as its inner index.
-struct CurveBuffers {
+struct CurveBuffers
+{
     CurveTable ChannelResponseCurves{CurveDeviceCount, CurveChannelCount};
     CurveTable XoverCurves{CurveDeviceCount, CurveChannelCount};
     CurveTable FirResponseCurves{CurveDeviceCount, CurveChannelCount};

@@ -39,8 +39,9 @@ inline void Relax()
 #endif
 }
 
-class Pool {
-public:
+class Pool
+{
+  public:
     explicit Pool(int workers)
     {
         threads_.reserve(static_cast<std::size_t>(workers));
@@ -67,7 +68,8 @@ public:
         bool idle = false;
         if (!busy_.compare_exchange_strong(idle, true))
             return false;
-        struct Release {
+        struct Release
+        {
             std::atomic<bool>& flag;
             ~Release() { flag.store(false); }
         } release{busy_};
@@ -79,7 +81,9 @@ public:
         openJob_.store(job);
         if (sleepers_.load() > 0) {
             // Taking the lock orders this after a sleeper's last look at openJob_.
-            { std::lock_guard<std::mutex> lock(mutex_); }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+            }
             wake_.notify_all();
         }
         if (firstOnCaller)
@@ -98,7 +102,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void drain(const std::function<void(std::size_t)>& task, std::size_t count)
     {
         for (;;) {
@@ -158,8 +162,8 @@ private:
     }
 
     std::vector<std::thread> threads_;
-    std::atomic<bool> busy_{false};  // set by the caller of the job in progress
-    std::mutex mutex_;       // for the sleepers' condition
+    std::atomic<bool> busy_{false}; // set by the caller of the job in progress
+    std::mutex mutex_;              // for the sleepers' condition
     std::mutex errorMutex_;
     std::condition_variable wake_;
     // Set by the caller before it opens a job, read by the threads that join it.
@@ -167,9 +171,9 @@ private:
     std::size_t count_ = 0;
     std::exception_ptr error_;
     std::uint64_t generation_ = 0;
-    std::atomic<std::uint64_t> openJob_{0};  // the open job's number, 0 while none is open
+    std::atomic<std::uint64_t> openJob_{0}; // the open job's number, 0 while none is open
     std::atomic<std::size_t> next_{0};
-    std::atomic<int> inside_{0};    // threads that joined the open job and have not left
+    std::atomic<int> inside_{0}; // threads that joined the open job and have not left
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stop_{false};
 };

@@ -9,7 +9,8 @@
 // loads the crossover designer's system data (AppFolder / SysDataFile::RelativePath) and ends
 // the program with SysDataFile::MissingMessage when that fails. Only the interface thread uses
 // them, one call sequence at a time (an analysis stays valid until the next analyse()).
-struct DspObjects {
+struct DspObjects
+{
     FirAnalyzer analyzer;
     FirDesigner designer{48000};
     XoverFirDesigner xoverDesigner{48000};

@@ -130,8 +130,7 @@ long FirAnalyzer::latency() const
     return ModCommon::FindMainPeakIndex(taps_);
 }
 
-int FirAnalyzer::bandLimitVerdict(std::span<const double> frequencies,
-                                  std::span<const double> magnitudesDb)
+int FirAnalyzer::bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb)
 {
     const std::size_t n = std::min(frequencies.size(), magnitudesDb.size());
     if (n < 2)

@@ -10,8 +10,9 @@
 // count and transformed (FFTW, real to complex). The results cover the bins k = 0 .. min(N/2,
 // FrequencyGridLast), i.e. one value per FrequencyGrid point for the usual 16384 points at
 // 48 kHz. The analysis stays available until the next analyse().
-class FirAnalyzer {
-public:
+class FirAnalyzer
+{
+  public:
     FirAnalyzer();
     ~FirAnalyzer();
     FirAnalyzer(const FirAnalyzer&) = delete;
@@ -19,10 +20,10 @@ public:
 
     // Result codes of analyse().
     static constexpr int Ok = 0;
-    static constexpr int BadPointCount = 1;  // point count below 2
-    static constexpr int BadSampleRate = 2;  // rate not above 0
-    static constexpr int TooManyTaps = 3;    // more taps than points
-    static constexpr int BadTap = 4;         // a tap that is not a finite number
+    static constexpr int BadPointCount = 1; // point count below 2
+    static constexpr int BadSampleRate = 2; // rate not above 0
+    static constexpr int TooManyTaps = 3;   // more taps than points
+    static constexpr int BadTap = 4;        // a tap that is not a finite number
 
     // Magnitude reported where the response is exactly zero.
     static constexpr double FloorDb = -300.0;
@@ -48,17 +49,16 @@ public:
     // is already down at the top of the band, i.e. relative to its level at 1 kHz the mean
     // magnitude over 19000..19998 Hz is at most -6 dB. 0 otherwise, also for arrays that do
     // not reach that band.
-    static int bandLimitVerdict(std::span<const double> frequencies,
-                                std::span<const double> magnitudesDb);
+    static int bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb);
 
-private:
+  private:
     void preparePlan(int pointCount);
     void fillZeroResult(int pointCount, int sampleRate);
 
     int planPoints_ = 0;
     double* in_ = nullptr;
-    void* out_ = nullptr;  // fftw_complex*
-    void* plan_ = nullptr; // fftw_plan
+    void* out_ = nullptr;    // fftw_complex*
+    void* plan_ = nullptr;   // fftw_plan
     std::size_t inUsed_ = 0; // leading entries of in_ that may be non-zero
 
     // Scratch of the level and angle batches.

@@ -182,7 +182,7 @@ int FirDesigner::design(int taps, int type, double f1, double f2, int window, do
 
         const int m = taps % 2 == 0 ? taps - 1 : taps;
         if (m < 1 || (type != LowPass && m < 3))
-            return BadTapCount;  // a high or band pass needs a centre tap with neighbours
+            return BadTapCount; // a high or band pass needs a centre tap with neighbours
         const std::vector<double> w = makeWindow(window, m, attenuationDb);
         const int centre = (m - 1) / 2;
         std::vector<double> core;

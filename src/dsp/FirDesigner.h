@@ -29,10 +29,10 @@ inline constexpr int WindowCount = 11;
 
 // Result codes of FirDesigner::design.
 inline constexpr int Designed = 0;
-inline constexpr int BadParameters = 1;  // frequency outside (0, rate/2), f1 >= f2 for a band pass
-inline constexpr int BadTapCount = 2;    // taps outside 1..MaxTaps
-inline constexpr int BadType = 3;        // External or an unknown type: nothing to design
-inline constexpr int BadWindow = 4;      // window code outside 0..10
+inline constexpr int BadParameters = 1; // frequency outside (0, rate/2), f1 >= f2 for a band pass
+inline constexpr int BadTapCount = 2;   // taps outside 1..MaxTaps
+inline constexpr int BadType = 3;       // External or an unknown type: nothing to design
+inline constexpr int BadWindow = 4;     // window code outside 0..10
 
 inline constexpr int MaxTaps = 512;
 
@@ -58,22 +58,22 @@ double kaiserBeta(double attenuationDb);
 // - the Boolean argument is accepted for the callers and has no effect.
 // After a successful design, coefficients() holds one value per tap and magnitudeDb() the
 // response in dB over 16384 points at the designer's rate (bins 0 .. 6826).
-class FirDesigner {
-public:
+class FirDesigner
+{
+  public:
     explicit FirDesigner(int sampleRate = AnalysisSampleRate);
 
     void setSampleRate(int sampleRate);
     int sampleRate() const { return rate_; }
 
     // 0 (FirDesign::Designed) when designed; a refused design keeps the previous result.
-    int design(int taps, int type, double f1, double f2, int window, double attenuationDb,
-               bool flag = false);
+    int design(int taps, int type, double f1, double f2, int window, double attenuationDb, bool flag = false);
 
     const std::vector<double>& coefficients() const { return coeffs_; }
     const std::vector<double>& magnitudeDb() const { return analyzer_.magnitudeDb(); }
     const std::vector<double>& frequency() const { return analyzer_.frequency(); }
 
-private:
+  private:
     int rate_;
     std::vector<double> coeffs_;
     FirAnalyzer analyzer_;

@@ -7,7 +7,7 @@
 // Every response is analysed with 16384 points at 48 kHz; the curves keep the bins up to 20 kHz.
 inline constexpr int AnalysisPointCount = 16384;
 inline constexpr int AnalysisSampleRate = 48000;
-inline constexpr double GridSpacingHz = 48000.0 / 16384.0;  // 2.9296875 Hz
+inline constexpr double GridSpacingHz = 48000.0 / 16384.0; // 2.9296875 Hz
 
 // Upper index of FrequencyGrid and of every curve over it.
 inline constexpr int FrequencyGridLast = 6826;
@@ -16,13 +16,14 @@ inline constexpr int FrequencyGridPoints = FrequencyGridLast + 1;
 // Linear axis of the external-response import: k x 48000 / 65536 Hz, k = 0..32769.
 inline constexpr int ImportLinearAxisLast = 32769;
 inline constexpr int ImportLinearAxisPoints = ImportLinearAxisLast + 1;
-inline constexpr double ImportAxisSpacingHz = 48000.0 / 65536.0;  // 0.732421875 Hz
+inline constexpr double ImportAxisSpacingHz = 48000.0 / 65536.0; // 0.732421875 Hz
 
 // Fallback of the guarded logarithm: FrequencyGridLog[0] (0 Hz) holds it.
 inline constexpr float GridLogFloor = 1e-9f;
 
 // The axes, built once and only read afterwards.
-struct FrequencyGridTables {
+struct FrequencyGridTables
+{
     // Point k at k x 48000 / 16384 Hz: the bins of the FIR analyser.
     std::array<float, FrequencyGridPoints> FrequencyGrid{};
     // log10(FrequencyGrid[k] / 20), the x position on logarithmic plots; 1e-9 at 0 Hz.
@@ -43,4 +44,7 @@ const FrequencyGridTables& frequencyGrid();
 void buildFrequencyGridTables(FrequencyGridTables& out);
 
 // Shorthands for the loops over the grid.
-inline float gridFrequency(int k) { return frequencyGrid().FrequencyGrid[static_cast<std::size_t>(k)]; }
+inline float gridFrequency(int k)
+{
+    return frequencyGrid().FrequencyGrid[static_cast<std::size_t>(k)];
+}

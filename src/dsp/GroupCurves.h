@@ -1,8 +1,8 @@
 // The curve of each PEQ band of a channel group and the group's summed response.
 #pragma once
 
-#include "dsp/ChannelCurves.h"
 #include "core/GroupTable.h"
+#include "dsp/ChannelCurves.h"
 
 namespace ModGraph {
 

@@ -54,7 +54,8 @@ int fdInterpolateMeasure(std::span<const double> freqHz, std::span<const double>
                          std::span<double> outPhase, int fftSize, int sampleRate)
 {
     const std::size_t n = usable(count, {freqHz.size(), magDb.size(), phaseDeg.size()});
-    struct Point {
+    struct Point
+    {
         double f, db, rad;
     };
     std::vector<Point> pts;
@@ -74,7 +75,7 @@ int fdInterpolateMeasure(std::span<const double> freqHz, std::span<const double>
     }
 
     const double binHz = static_cast<double>(sampleRate) / fftSize;
-    std::size_t seg = 0;  // pts[seg].f <= f < pts[seg + 1].f
+    std::size_t seg = 0; // pts[seg].f <= f < pts[seg + 1].f
     for (std::size_t k = 0; k < outN; ++k) {
         const double f = k * binHz;
         double db, rad;
@@ -99,9 +100,9 @@ int fdInterpolateMeasure(std::span<const double> freqHz, std::span<const double>
     return static_cast<int>(pts.size());
 }
 
-void fdSmoothing(std::span<const double> magIn, std::span<const double> phaseIn,
-                 std::span<double> magOut, std::span<double> phaseOut, double octave, int flag,
-                 double fLow, double fHigh, int sampleRate, int fftSize)
+void fdSmoothing(std::span<const double> magIn, std::span<const double> phaseIn, std::span<double> magOut,
+                 std::span<double> phaseOut, double octave, int flag, double fLow, double fHigh,
+                 int sampleRate, int fftSize)
 {
     const std::size_t n = usable(INT_MAX, {magIn.size(), phaseIn.size(), magOut.size(), phaseOut.size()});
     if (n == 0)
@@ -109,8 +110,9 @@ void fdSmoothing(std::span<const double> magIn, std::span<const double> phaseIn,
     const bool smooth = octave > 0.0 && std::isfinite(octave) && sampleRate > 0 && fftSize > 0;
     const bool smoothPhase = smooth && flag != 0;
 
-    std::vector<double> ph = smoothPhase ? unwrapped(phaseIn, n)
-                                         : std::vector<double>(phaseIn.begin(), phaseIn.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<double> ph =
+        smoothPhase ? unwrapped(phaseIn, n)
+                    : std::vector<double>(phaseIn.begin(), phaseIn.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<double> mag(magIn.begin(), magIn.begin() + static_cast<std::ptrdiff_t>(n));
     if (!smooth) {
         std::copy(mag.begin(), mag.end(), magOut.begin());
@@ -170,8 +172,8 @@ void fdWrapPhase(std::span<const double> in, std::span<double> out, int count)
         out[i] = foldStep(in[i]);
 }
 
-void fdGroupDelayMs(std::span<const double> phase, std::span<double> outMs, int count,
-                    int sampleRate, int fftSize)
+void fdGroupDelayMs(std::span<const double> phase, std::span<double> outMs, int count, int sampleRate,
+                    int fftSize)
 {
     const std::size_t n = usable(count, {phase.size(), outMs.size()});
     if (n == 0)
@@ -181,7 +183,7 @@ void fdGroupDelayMs(std::span<const double> phase, std::span<double> outMs, int 
         return;
     }
     const std::vector<double> u = unwrapped(phase, n);
-    const double dOmega = TwoPi * sampleRate / fftSize;  // rad/s between neighbours
+    const double dOmega = TwoPi * sampleRate / fftSize; // rad/s between neighbours
     const double scale = 1000.0 / dOmega;
     outMs[0] = -(u[1] - u[0]) * scale;
     outMs[n - 1] = -(u[n - 1] - u[n - 2]) * scale;
@@ -216,7 +218,7 @@ int NextNumPowerOfTwo(int n)
 double LinTodB(double x)
 {
     const double a = std::fabs(x);
-    if (!(a >= 1e-10))  // 0, subnormal and NaN all reach the floor
+    if (!(a >= 1e-10)) // 0, subnormal and NaN all reach the floor
         return FloorDb;
     return 20.0 * std::log10(a);
 }

@@ -34,9 +34,9 @@ int fdInterpolateMeasure(std::span<const double> freqHz, std::span<const double>
 // power (RMS). flag non-zero (the program passes -1) smooths the phase too, as the mean of the
 // unwrapped phase over the same points; with flag 0 the phase is copied. octave <= 0 copies
 // both. The output phase is continuous (unwrapped) when it was smoothed.
-void fdSmoothing(std::span<const double> magIn, std::span<const double> phaseIn,
-                 std::span<double> magOut, std::span<double> phaseOut, double octave, int flag,
-                 double fLow, double fHigh, int sampleRate, int fftSize);
+void fdSmoothing(std::span<const double> magIn, std::span<const double> phaseIn, std::span<double> magOut,
+                 std::span<double> phaseOut, double octave, int flag, double fLow, double fHigh,
+                 int sampleRate, int fftSize);
 
 // 20 log10 |x|, FloorDb for 0.
 void fdMagnToMagndB(std::span<const double> in, std::span<double> out, int count);
@@ -51,8 +51,8 @@ void fdWrapPhase(std::span<const double> in, std::span<double> out, int count);
 // Group delay in milliseconds of a phase on the grid k x sampleRate / fftSize Hz: -dphi/domega
 // from the unwrapped phase, by central differences (one-sided at the ends). A delay of d samples
 // gives d / sampleRate x 1000 at every point.
-void fdGroupDelayMs(std::span<const double> phase, std::span<double> outMs, int count,
-                    int sampleRate, int fftSize);
+void fdGroupDelayMs(std::span<const double> phase, std::span<double> outMs, int count, int sampleRate,
+                    int fftSize);
 
 // Smallest power of two >= n (1 for n <= 1); 0 when it would not fit an int.
 int NextPowerOfTwo(int n);

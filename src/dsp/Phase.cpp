@@ -18,8 +18,7 @@ double Floor(double x)
 
 namespace {
 
-template <typename T>
-void WrapImpl(std::span<T> x)
+template <typename T> void WrapImpl(std::span<T> x)
 {
     const double r = 1.0 / FilterTwoPi;
     for (T& v : x) {
@@ -58,8 +57,7 @@ std::size_t QuietStretchEnd(const T* x, double previousRaw, std::size_t from, st
     return j;
 }
 
-template <typename T>
-void UnwrapImpl(std::span<T> x)
+template <typename T> void UnwrapImpl(std::span<T> x)
 {
     const std::size_t n = x.size();
     if (n < 3)
@@ -100,10 +98,22 @@ void UnwrapImpl(std::span<T> x)
 
 } // namespace
 
-void WrapPhase(std::span<float> phases) { WrapImpl(phases); }
-void WrapPhase(std::span<double> phases) { WrapImpl(phases); }
-void UnwrapPhase(std::span<float> phases) { UnwrapImpl(phases); }
-void UnwrapPhase(std::span<double> phases) { UnwrapImpl(phases); }
+void WrapPhase(std::span<float> phases)
+{
+    WrapImpl(phases);
+}
+void WrapPhase(std::span<double> phases)
+{
+    WrapImpl(phases);
+}
+void UnwrapPhase(std::span<float> phases)
+{
+    UnwrapImpl(phases);
+}
+void UnwrapPhase(std::span<double> phases)
+{
+    UnwrapImpl(phases);
+}
 
 } // namespace ModImportFdt
 

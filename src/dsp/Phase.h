@@ -22,7 +22,8 @@ void UnwrapPhase(std::span<double> phases);
 namespace ModGraph {
 
 // State of the running phase wrap: one pair for the whole program, restarted at point 0.
-struct PhaseWrapStateType {
+struct PhaseWrapStateType
+{
     double previousInput = 0.0;
     double previousOutput = 0.0;
 };

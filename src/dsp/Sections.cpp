@@ -54,7 +54,8 @@ inline double LevelDb(double num, double den)
     return std::isfinite(db) ? db : SectionFloorDb;
 }
 
-struct PhaseTerms {
+struct PhaseTerms
+{
     double x;
     double y;
 };
@@ -125,7 +126,8 @@ namespace {
 
 // The constants of one section in the vector loops: the squared moduli are
 // hn2 - phi (k1 (1 - phi) + k2) and hd2 - phi (k3 (1 - phi) - k4).
-struct SectionTerms {
+struct SectionTerms
+{
     double hn2, k1, k2, hd2, k3, k4;
     double b0, b1, b2, a1, a2;
 };
@@ -134,8 +136,17 @@ SectionTerms TermsOf(const SectionCoefficients& s)
 {
     const double hn = (s.b0 + s.b1 + s.b2) / 2.0;
     const double hd = (1.0 - s.a1 - s.a2) / 2.0;
-    return {hn * hn, 4.0 * s.b0 * s.b2, s.b1 * (s.b0 + s.b2), hd * hd, -4.0 * s.a2, s.a1 * (1.0 - s.a2),
-            s.b0, s.b1, s.b2, s.a1, s.a2};
+    return {hn * hn,
+            4.0 * s.b0 * s.b2,
+            s.b1 * (s.b0 + s.b2),
+            hd * hd,
+            -4.0 * s.a2,
+            s.a1 * (1.0 - s.a2),
+            s.b0,
+            s.b1,
+            s.b2,
+            s.a1,
+            s.a2};
 }
 
 } // namespace
@@ -185,7 +196,8 @@ namespace {
 
 // One instruction set's kernels; each handles the points 0 .. (n / lanes) * lanes - 1 and
 // returns that count.
-struct KernelSet {
+struct KernelSet
+{
     std::size_t (*evaluate)(const SectionTerms*, std::size_t, const GridTrig&, double*, double*);
     std::size_t (*evaluateSingles)(const SectionTerms*, std::size_t, const GridTrig&, float*, float*, double);
     std::size_t (*level)(const double*, const double*, double*, std::size_t);
@@ -194,32 +206,30 @@ struct KernelSet {
     std::size_t (*pair)(double, const SectionCoefficients&, int, const GridTrig&, double*, double*, double*);
 };
 
-#define XRA_KERNEL_SET(ns, exact, attr)                                                                        \
-    KernelSet{                                                                                                 \
-        [](const SectionTerms* terms, std::size_t count, const GridTrig& t, double* mag, double* phase) attr { \
-            return ns::EvaluateCascadeBlocks(terms, count, t, mag, phase, 1.0);                                \
-        },                                                                                                     \
-        [](const SectionTerms* terms, std::size_t count, const GridTrig& t, float* mag, float* phase,          \
-           double phaseScale) attr {                                                                           \
-            return ns::EvaluateCascadeBlocks(terms, count, t, mag, phase, phaseScale);                         \
-        },                                                                                                     \
-        [](const double* num, const double* den, double* out, std::size_t n) attr {                            \
-            return ns::LevelDbBlocks(num, den, out, n);                                                        \
-        },                                                                                                     \
-        [](const double* y, const double* x, double* out, std::size_t n) attr {                                \
-            return ns::AtanBlocks<FilterPi>(y, x, out, n);                                                     \
-        },                                                                                                     \
-        [](const double* y, const double* x, double* out, std::size_t n) attr {                                \
-            return ns::AtanBlocks<std::numbers::pi>(y, x, out, n);                                             \
-        },                                                                                                     \
-        [](double ka, const SectionCoefficients& b, int mode, const GridTrig& t, double* power, double* re,    \
-           double* im) attr { return exact::PairBlocks(ka, b, mode, t, power, re, im); }}
+#define XRA_KERNEL_SET(ns, exact, attr)                                                                      \
+    KernelSet                                                                                                \
+    {                                                                                                        \
+        [](const SectionTerms* terms, std::size_t count, const GridTrig& t, double* mag, double* phase)      \
+            attr { return ns::EvaluateCascadeBlocks(terms, count, t, mag, phase, 1.0); },                    \
+            [](const SectionTerms* terms, std::size_t count, const GridTrig& t, float* mag, float* phase,    \
+               double phaseScale)                                                                            \
+                attr { return ns::EvaluateCascadeBlocks(terms, count, t, mag, phase, phaseScale); },         \
+            [](const double* num, const double* den, double* out, std::size_t n)                             \
+                attr { return ns::LevelDbBlocks(num, den, out, n); },                                        \
+            [](const double* y, const double* x, double* out, std::size_t n)                                 \
+                attr { return ns::AtanBlocks<FilterPi>(y, x, out, n); },                                     \
+            [](const double* y, const double* x, double* out, std::size_t n)                                 \
+                attr { return ns::AtanBlocks<std::numbers::pi>(y, x, out, n); },                             \
+            [](double ka, const SectionCoefficients& b, int mode, const GridTrig& t, double* power,          \
+               double* re, double* im) attr { return exact::PairBlocks(ka, b, mode, t, power, re, im); }     \
+    }
 
 const KernelSet BaselineKernels = XRA_KERNEL_SET(SectionKernelsBaseline, SectionKernelsBaseline, );
 #if XRA_SECTION_KERNELS_X86
-const KernelSet Avx2Kernels = XRA_KERNEL_SET(SectionKernelsAvx2, SectionKernelsBaseline, __attribute__((target("avx2,fma"))));
-const KernelSet Avx512Kernels =
-    XRA_KERNEL_SET(SectionKernelsAvx512, SectionKernelsAvx512Exact, __attribute__((target("avx512f,avx512dq,fma"))));
+const KernelSet Avx2Kernels =
+    XRA_KERNEL_SET(SectionKernelsAvx2, SectionKernelsBaseline, __attribute__((target("avx2,fma"))));
+const KernelSet Avx512Kernels = XRA_KERNEL_SET(SectionKernelsAvx512, SectionKernelsAvx512Exact,
+                                               __attribute__((target("avx512f,avx512dq,fma"))));
 #endif
 
 bool BaselineOnly = false;
@@ -228,7 +238,8 @@ const KernelSet& Kernels()
 {
 #if XRA_SECTION_KERNELS_X86
     static const KernelSet* best = [] {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("fma"))
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+            __builtin_cpu_supports("fma"))
             return &Avx512Kernels;
         if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
             return &Avx2Kernels;
@@ -241,8 +252,9 @@ const KernelSet& Kernels()
 }
 
 // The sections' loop constants, on the stack for the usual short cascades.
-class CascadeTerms {
-public:
+class CascadeTerms
+{
+  public:
     explicit CascadeTerms(std::span<const SectionCoefficients> sections)
     {
         if (sections.size() > std::size(fixed_)) {
@@ -254,7 +266,7 @@ public:
     }
     const SectionTerms* data() const { return terms_; }
 
-private:
+  private:
     SectionTerms fixed_[8];
     std::vector<SectionTerms> many_;
     SectionTerms* terms_ = fixed_;
@@ -270,12 +282,14 @@ std::size_t EvaluateBlocks(std::span<const SectionCoefficients> sections, const 
 }
 
 // The scalar form of one point, for the points the vector blocks leave over.
-struct PointValue {
+struct PointValue
+{
     double mag;
     double phase;
 };
 
-PointValue EvaluateCascadePoint(std::span<const SectionCoefficients> sections, const GridTrig& t, std::size_t i)
+PointValue EvaluateCascadePoint(std::span<const SectionCoefficients> sections, const GridTrig& t,
+                                std::size_t i)
 {
     double num = 1.0;
     double den = 1.0;
@@ -372,8 +386,8 @@ void BatchAtan2(std::span<const double> y, std::span<const double> x, std::span<
     }
 }
 
-std::size_t XoverPairBlocks(double ka, const SectionCoefficients& b, int mode, const GridTrig& t, double* power,
-                            double* re, double* im)
+std::size_t XoverPairBlocks(double ka, const SectionCoefficients& b, int mode, const GridTrig& t,
+                            double* power, double* re, double* im)
 {
     return Kernels().pair(ka, b, mode, t, power, re, im);
 }

@@ -6,7 +6,8 @@
 
 // H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 - a1 z^-1 - a2 z^-2): the feedback coefficients keep
 // the sign with which the difference equation adds them.
-struct SectionCoefficients {
+struct SectionCoefficients
+{
     double a1 = 0.0;
     double a2 = 0.0;
     double b0 = 1.0;
@@ -31,8 +32,9 @@ inline constexpr double SectionFloorDb = -200.0;
 extern bool Rate48kFlag;
 
 // Sets Rate48kFlag for its lifetime and clears it again, also on an early return.
-class Rate48kScope {
-public:
+class Rate48kScope
+{
+  public:
     Rate48kScope() { Rate48kFlag = true; }
     ~Rate48kScope() { Rate48kFlag = false; }
     Rate48kScope(const Rate48kScope&) = delete;
@@ -54,26 +56,28 @@ double BiquadPhaseDeg(const SectionCoefficients& s, double f);
 
 // The trigonometric terms of every point of a frequency axis at one rate, computed once so
 // that a curve costs no trigonometric call per point and section.
-struct GridTrig {
+struct GridTrig
+{
     double rate = 0.0;
-    std::span<const double> phi;   // sin^2(pi f / fs)
-    std::span<const double> cos1;  // cos w,  w = 2 pi f / fs
-    std::span<const double> sin1;  // sin w
-    std::span<const double> cos2;  // cos 2w
-    std::span<const double> sin2;  // sin 2w
-    std::span<const float> freq;   // the axis itself
-    std::span<const std::size_t> nonPositive;  // indexes of the points with f <= 0
+    std::span<const double> phi;              // sin^2(pi f / fs)
+    std::span<const double> cos1;             // cos w,  w = 2 pi f / fs
+    std::span<const double> sin1;             // sin w
+    std::span<const double> cos2;             // cos 2w
+    std::span<const double> sin2;             // sin 2w
+    std::span<const float> freq;              // the axis itself
+    std::span<const std::size_t> nonPositive; // indexes of the points with f <= 0
 };
 
 // Owns the arrays behind a GridTrig.
-class GridTrigTable {
-public:
+class GridTrigTable
+{
+  public:
     GridTrigTable(std::span<const float> frequencies, double rate);
     const GridTrig& view() const { return view_; }
     GridTrigTable(const GridTrigTable&) = delete;
     GridTrigTable& operator=(const GridTrigTable&) = delete;
 
-private:
+  private:
     std::vector<float> freq_;
     std::vector<double> phi_, cos1_, sin1_, cos2_, sin2_;
     std::vector<std::size_t> nonPositive_;
@@ -109,8 +113,8 @@ void BatchAtan2(std::span<const double> y, std::span<const double> x, std::span<
 
 // The NXF pair's vector blocks (points 0 .. some multiple of the vector width, returned),
 // for ModFilter::EvaluateXoverPair, which defines the outputs and does the remaining points.
-std::size_t XoverPairBlocks(double ka, const SectionCoefficients& b, int mode, const GridTrig& t, double* power,
-                            double* re, double* im);
+std::size_t XoverPairBlocks(double ka, const SectionCoefficients& b, int mode, const GridTrig& t,
+                            double* power, double* re, double* im);
 
 // The vector forms use AVX-512 or AVX2 (with FMA) where the processor has them and SSE2
 // otherwise; true keeps them on SSE2 (so both paths can be checked on one machine).

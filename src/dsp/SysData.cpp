@@ -16,8 +16,7 @@ namespace {
 constexpr std::size_t StageBytes = 4 + 8;
 constexpr std::size_t StagesPerSlope = 4;
 constexpr std::size_t SettingsBytes = 2 + 2 + 2 + 4 + 8 + 8;
-constexpr std::size_t PayloadBytes =
-    SettingsBytes + SysData::SlopeCount * (1 + StagesPerSlope * StageBytes);
+constexpr std::size_t PayloadBytes = SettingsBytes + SysData::SlopeCount * (1 + StagesPerSlope * StageBytes);
 
 XoverSlopeTable slope(std::initializer_list<XoverStage> stages)
 {
@@ -74,25 +73,25 @@ SysData SysData::builtIn()
 {
     SysData d;
     auto& s = d.slopes;
-    s[0] = {};                                                   // Bypass
-    s[1] = slope({hplp(1, 1.0)});                                // -6 dB/oct BW
-    s[2] = slope({hplp(2, 0.707)});                              // -12 BW
-    s[3] = slope({hplp(1, 1.0, 2)});                             // -12 LR
-    s[4] = slope({hplp(2, 0.48)});                               // -12 BS
-    s[5] = slope({hplp(1, 1.0), hplp(2, 1.0)});                  // -18 BW
-    s[6] = slope({hplp(2, 0.54), hplp(2, 1.3)});                 // -24 BW
-    s[7] = slope({hplp(2, 0.707, 2)});                           // -24 LR
-    s[8] = slope({hplp(2, 0.54), hplp(2, 0.806)});               // -24 BS
-    s[9] = slope({hplp(2, 0.518), hplp(2, 0.7), hplp(2, 1.932)}); // -36 BW
-    s[10] = slope({hplp(2, 0.54), hplp(2, 0.707), hplp(2, 1.3)}); // -36 LR
+    s[0] = {};                                                                  // Bypass
+    s[1] = slope({hplp(1, 1.0)});                                               // -6 dB/oct BW
+    s[2] = slope({hplp(2, 0.707)});                                             // -12 BW
+    s[3] = slope({hplp(1, 1.0, 2)});                                            // -12 LR
+    s[4] = slope({hplp(2, 0.48)});                                              // -12 BS
+    s[5] = slope({hplp(1, 1.0), hplp(2, 1.0)});                                 // -18 BW
+    s[6] = slope({hplp(2, 0.54), hplp(2, 1.3)});                                // -24 BW
+    s[7] = slope({hplp(2, 0.707, 2)});                                          // -24 LR
+    s[8] = slope({hplp(2, 0.54), hplp(2, 0.806)});                              // -24 BS
+    s[9] = slope({hplp(2, 0.518), hplp(2, 0.7), hplp(2, 1.932)});               // -36 BW
+    s[10] = slope({hplp(2, 0.54), hplp(2, 0.707), hplp(2, 1.3)});               // -36 LR
     s[11] = slope({hplp(2, 0.51), hplp(2, 0.6), hplp(2, 0.9), hplp(2, 2.583)}); // -48 BW
-    s[12] = slope({hplp(2, 0.54, 2), hplp(2, 1.3, 2)});          // -48 LR
-    s[13] = {};                                                  // not offered
+    s[12] = slope({hplp(2, 0.54, 2), hplp(2, 1.3, 2)});                         // -48 LR
+    s[13] = {};                                                                 // not offered
     s[14] = {};
     // NXF: the squared sum or difference of a first- and a second-order all pass; the second
     // all pass takes the Q the caller hands over.
-    s[15] = slope({XoverStage{XoverStage::AllPass, 1, 0, 2, 1.0},
-                   XoverStage{XoverStage::AllPass, 2, 1, 2, 1.0}});
+    s[15] =
+        slope({XoverStage{XoverStage::AllPass, 1, 0, 2, 1.0}, XoverStage{XoverStage::AllPass, 2, 1, 2, 1.0}});
     return d;
 }
 
@@ -101,13 +100,20 @@ namespace SysDataFile {
 std::string_view describe(Result r)
 {
     switch (r) {
-    case Result::Loaded: return "loaded";
-    case Result::NotFound: return "file not found or unreadable";
-    case Result::TooShort: return "file too short";
-    case Result::BadMagic: return "not a system data file";
-    case Result::BadVersion: return "unsupported format version";
-    case Result::BadChecksum: return "checksum mismatch (damaged file)";
-    case Result::BadContent: return "values out of range";
+    case Result::Loaded:
+        return "loaded";
+    case Result::NotFound:
+        return "file not found or unreadable";
+    case Result::TooShort:
+        return "file too short";
+    case Result::BadMagic:
+        return "not a system data file";
+    case Result::BadVersion:
+        return "unsupported format version";
+    case Result::BadChecksum:
+        return "checksum mismatch (damaged file)";
+    case Result::BadContent:
+        return "values out of range";
     }
     return "unknown";
 }
@@ -169,11 +175,10 @@ Result parse(const std::vector<std::uint8_t>& bytes, SysData& out)
     if (bytes.size() - HeaderSize < payloadSize)
         return Result::TooShort;
     if (bytes.size() - HeaderSize != payloadSize)
-        return Result::BadContent;  // trailing bytes: not what this writer makes
+        return Result::BadContent; // trailing bytes: not what this writer makes
     if (crc32(bytes.data() + HeaderSize, payloadSize) != crc)
         return Result::BadChecksum;
-    if (slopeCount != SysData::SlopeCount || stagesPerSlope != StagesPerSlope ||
-        payloadSize != PayloadBytes)
+    if (slopeCount != SysData::SlopeCount || stagesPerSlope != StagesPerSlope || payloadSize != PayloadBytes)
         return Result::BadContent;
 
     SysData d;

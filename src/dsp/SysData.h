@@ -1,4 +1,5 @@
-// The system data file "\data\sysdata.bin": the crossover FIR designer's tables, its format and its checked loader.
+// The system data file "\data\sysdata.bin": the crossover FIR designer's tables, its format and its checked
+// loader.
 #pragma once
 
 #include <array>
@@ -9,34 +10,37 @@
 #include <vector>
 
 // One stage of a crossover slope: a section design and how often its denominator occurs.
-struct XoverStage {
-    static constexpr std::uint8_t HpLp = 1;     // ModFilter::DesignHpLp(order, kind, f, q)
-    static constexpr std::uint8_t AllPass = 2;  // ModFilter::DesignAllPass(order, f, q)
+struct XoverStage
+{
+    static constexpr std::uint8_t HpLp = 1;    // ModFilter::DesignHpLp(order, kind, f, q)
+    static constexpr std::uint8_t AllPass = 2; // ModFilter::DesignAllPass(order, f, q)
 
     std::uint8_t designer = HpLp;
-    std::uint8_t order = 2;          // 1 or 2
-    std::uint8_t useCallerQ = 0;     // 1: the Q handed to the designer instead of q
-    std::uint8_t multiplicity = 1;   // 1..4: cascaded copies (a squared all-pass pair counts 2)
+    std::uint8_t order = 2;        // 1 or 2
+    std::uint8_t useCallerQ = 0;   // 1: the Q handed to the designer instead of q
+    std::uint8_t multiplicity = 1; // 1..4: cascaded copies (a squared all-pass pair counts 2)
     double q = 0.707;
 };
 
 // The stages of one crossover slope code; an empty list means no filter (Bypass, and the codes
 // that are not offered).
-struct XoverSlopeTable {
+struct XoverSlopeTable
+{
     std::uint8_t stageCount = 0;
     std::array<XoverStage, 4> stages{};
 };
 
 // Everything the crossover FIR designer reads from the system data file.
-struct SysData {
-    static constexpr int SlopeCount = 16;  // slope codes 0..15 (15 stands for every NXF slope)
+struct SysData
+{
+    static constexpr int SlopeCount = 16; // slope codes 0..15 (15 stands for every NXF slope)
 
-    std::uint16_t maxTaps = 512;          // longest FIR the designer makes
-    std::uint16_t latency = 128;          // position of the main tap, samples
-    std::uint16_t lowLatency = 64;        // the same with the output's "Low Latency" option
-    std::uint32_t designPoints = 16384;   // transform length of the design (power of two)
-    double taperFraction = 0.1;           // share of each side of the main tap that is faded out
-    double advanceLimit = 0.5;            // largest phase advance, as a share of the latency
+    std::uint16_t maxTaps = 512;        // longest FIR the designer makes
+    std::uint16_t latency = 128;        // position of the main tap, samples
+    std::uint16_t lowLatency = 64;      // the same with the output's "Low Latency" option
+    std::uint32_t designPoints = 16384; // transform length of the design (power of two)
+    double taperFraction = 0.1;         // share of each side of the main tap that is faded out
+    double advanceLimit = 0.5;          // largest phase advance, as a share of the latency
     std::array<XoverSlopeTable, SlopeCount> slopes{};
 
     // The tables the program ships with: the crossover slopes of the slope menu.
@@ -71,12 +75,12 @@ inline constexpr std::string_view MissingMessage = "File not found. Please reins
 
 enum class Result : int {
     Loaded = 0,
-    NotFound = 1,      // missing or unreadable
-    TooShort = 2,      // shorter than its header or than the sizes it states
+    NotFound = 1, // missing or unreadable
+    TooShort = 2, // shorter than its header or than the sizes it states
     BadMagic = 3,
-    BadVersion = 4,    // another format version or header size
-    BadChecksum = 5,   // payload damaged
-    BadContent = 6,    // sizes or values outside what the designer can use
+    BadVersion = 4,  // another format version or header size
+    BadChecksum = 5, // payload damaged
+    BadContent = 6,  // sizes or values outside what the designer can use
 };
 
 // A short English description of a result, for logs and tests.

@@ -99,9 +99,10 @@ SectionCoefficients DesignAllPass(int order, double f, double q)
 
 namespace {
 
-struct PairForms {
-    double sumRe, sumIm;     // (HA + HB)^2
-    double diffRe, diffIm;   // -(HA - HB)^2
+struct PairForms
+{
+    double sumRe, sumIm;   // (HA + HB)^2
+    double diffRe, diffIm; // -(HA - HB)^2
 };
 
 PairForms Pair(const SectionCoefficients& a, const SectionCoefficients& b, double c1, double s1, double c2,
@@ -168,8 +169,8 @@ float XoverPairPhase(int, const SectionCoefficients& a, const SectionCoefficient
     return PairPhase(Pair(a, b, f));
 }
 
-void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoefficients& b, const GridTrig& t,
-                       std::span<double> magDb, std::span<double> phaseRad)
+void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoefficients& b,
+                       const GridTrig& t, std::span<double> magDb, std::span<double> phaseRad)
 {
     // Arithmetic per point here; the logarithms and arctangents in the vectorised batches.
     const std::size_t n = t.freq.size();
@@ -196,7 +197,8 @@ void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoef
     for (std::size_t i = 0; i < n; ++i) {
         magDb[i] = power[i] > 0.0 && magDb[i] != SectionFloorDb
                        ? static_cast<float>(magDb[i] - 12.0)
-                       : static_cast<float>(PairMagnitude(mode, Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i])));
+                       : static_cast<float>(
+                             PairMagnitude(mode, Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i])));
         phaseRad[i] = static_cast<float>(phaseRad[i]);
     }
 }

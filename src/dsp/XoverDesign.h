@@ -22,11 +22,12 @@ SectionCoefficients DesignAllPass(int order, double frequency, double q);
 // section. Mode 1 takes the squared sum (low pass), any other value the negated squared
 // difference (high pass). Magnitude in dB, less 12; phase in (-pi, pi] of whichever of the
 // two combinations is larger at this frequency. Both rounded to single precision.
-float XoverPairMagnitudeDb(int mode, const SectionCoefficients& a, const SectionCoefficients& b, double frequency);
+float XoverPairMagnitudeDb(int mode, const SectionCoefficients& a, const SectionCoefficients& b,
+                           double frequency);
 float XoverPairPhase(int mode, const SectionCoefficients& a, const SectionCoefficients& b, double frequency);
 // The pair at every point of an axis (the same values as the single-point forms; the caller
 // handles the points with f <= 0). Both outputs must hold t.freq.size() values.
-void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoefficients& b, const GridTrig& t,
-                       std::span<double> magDb, std::span<double> phaseRad);
+void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoefficients& b,
+                       const GridTrig& t, std::span<double> magDb, std::span<double> phaseRad);
 
 } // namespace ModFilter

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Denominator {
+struct Denominator
+{
     double a1, a2;
     int multiplicity;
 };
@@ -37,21 +38,24 @@ bool collectDenominators(const XoverSlopeTable& slope, int kind, double frequenc
     return true;
 }
 
-class RateSwitch {
-public:
+class RateSwitch
+{
+  public:
     explicit RateSwitch(bool at48k) : saved_(Rate48kFlag) { Rate48kFlag = at48k; }
     ~RateSwitch() { Rate48kFlag = saved_; }
     RateSwitch(const RateSwitch&) = delete;
     RateSwitch& operator=(const RateSwitch&) = delete;
 
-private:
+  private:
     bool saved_;
 };
 
-struct FftwPlanDeleter {
+struct FftwPlanDeleter
+{
     void operator()(fftw_plan_s* p) const { fftw_destroy_plan(p); }
 };
-struct FftwFree {
+struct FftwFree
+{
     void operator()(void* p) const { fftw_free(p); }
 };
 
@@ -139,7 +143,7 @@ int XoverFirDesigner::design(int taps, int hpSlope, double hpFrequency, double h
     // but keeps its magnitude flat. The small turn this leaves at the Nyquist frequency is spread
     // as a fraction of a sample of delay over the band.
     const double dw = 2.0 * std::numbers::pi / n;
-    const double maxAdvance = data_.advanceLimit * latency;  // samples
+    const double maxAdvance = data_.advanceLimit * latency; // samples
     std::vector<double> limited(advance.size(), 0.0);
     for (int k = 1; k < bins; ++k) {
         const auto i = static_cast<std::size_t>(k);

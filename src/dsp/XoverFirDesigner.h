@@ -19,8 +19,9 @@
 //
 // The sections are designed by ModFilter exactly as the response curves draw them, at 48 or
 // 96 kHz.
-class XoverFirDesigner {
-public:
+class XoverFirDesigner
+{
+  public:
     explicit XoverFirDesigner(int sampleRate = 48000);
 
     void setSampleRate(int sampleRate) { rate_ = sampleRate; }
@@ -39,13 +40,13 @@ public:
     // or 96000). Returns the latency in samples (the main tap) or 0 when nothing was designed:
     // tables not loaded, a rate, tap count, slope code, frequency or Q out of range, or both
     // filters without stages (Bypass) - the caller then uses a unit impulse with latency 0.
-    int design(int taps, int hpSlope, double hpFrequency, double hpQ, int lpSlope,
-               double lpFrequency, double lpQ, int lowLatency, int sampleRate);
+    int design(int taps, int hpSlope, double hpFrequency, double hpQ, int lpSlope, double lpFrequency,
+               double lpQ, int lowLatency, int sampleRate);
 
     // The coefficients of the last successful design, one per tap, each well inside -4..4.
     const std::vector<double>& coefficients() const { return coeffs_; }
 
-private:
+  private:
     int rate_;
     bool loaded_ = false;
     SysData data_;

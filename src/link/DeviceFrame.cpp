@@ -8,20 +8,29 @@ namespace DeviceFrame {
 ReplySpec replyFor(std::uint8_t command, const Params& d)
 {
     switch (command) {
-    case ModRxTx::CmdIdentify: return {30, 300};
-    case ModRxTx::CmdEndSession: return {13, 6000};
+    case ModRxTx::CmdIdentify:
+        return {30, 300};
+    case ModRxTx::CmdEndSession:
+        return {13, 6000};
     case ModRxTx::CmdLatencyApply:
     case ModRxTx::CmdMemoryWrite:
     case ModRxTx::CmdRecallProgram:
     case ModRxTx::CmdProgramLoaded:
     case ModRxTx::CmdStoreProgram:
-    case ModRxTx::CmdFactoryRecall: return {5, 10000};
-    case ModRxTx::CmdMemoryRead: return {dataLength(d) + 5, 10000};
-    case ModRxTx::CmdReadLanSettings: return {17, 5000};
-    case ModRxTx::CmdMeterPoll: return {105, 5000};
-    case 41: return {18, 5000};
-    case ModRxTx::CmdDspWrite: return {13, 3000};
-    default: return {5, 3000};
+    case ModRxTx::CmdFactoryRecall:
+        return {5, 10000};
+    case ModRxTx::CmdMemoryRead:
+        return {dataLength(d) + 5, 10000};
+    case ModRxTx::CmdReadLanSettings:
+        return {17, 5000};
+    case ModRxTx::CmdMeterPoll:
+        return {105, 5000};
+    case 41:
+        return {18, 5000};
+    case ModRxTx::CmdDspWrite:
+        return {13, 3000};
+    default:
+        return {5, 3000};
     }
 }
 
@@ -34,8 +43,8 @@ bool fitsBuffers(std::uint8_t command, const Params& d)
     return true;
 }
 
-std::vector<std::uint8_t> build(std::uint8_t address, std::uint8_t command, const Params& d,
-                                int modelType, std::span<const std::uint8_t> txData)
+std::vector<std::uint8_t> build(std::uint8_t address, std::uint8_t command, const Params& d, int modelType,
+                                std::span<const std::uint8_t> txData)
 {
     if (!fitsBuffers(command, d))
         return {};

@@ -12,21 +12,30 @@ inline constexpr std::int32_t ImageAddress = 192;
 inline constexpr int ImageLength = 1920;
 inline constexpr std::int32_t FirBase = 8192;
 inline constexpr int FirTapCount = 512;
-inline constexpr int FirChannelLength = FirTapCount * 3;  // 1536
+inline constexpr int FirChannelLength = FirTapCount * 3; // 1536
 inline constexpr int ChannelCount = 16;
 inline constexpr int ProgramCount = 50;
 inline constexpr std::int32_t ProgramStride = 0x8000;
-inline constexpr int ProgramHeaderLength = 17;   // name and flag
-inline constexpr int ProgramLockLength = 8;      // password and lock mask
-inline constexpr int ProgramPasswordOffset = 1719;  // within the image
+inline constexpr int ProgramHeaderLength = 17;     // name and flag
+inline constexpr int ProgramLockLength = 8;        // password and lock mask
+inline constexpr int ProgramPasswordOffset = 1719; // within the image
 
-inline constexpr int ReadPiece = 384;      // every block read, whatever the link
+inline constexpr int ReadPiece = 384; // every block read, whatever the link
 inline constexpr int TcpWriteChunk = 384;
 inline constexpr int UsbWriteChunk = 48;
 
-constexpr std::int32_t firAddress(int channel) { return FirBase + FirChannelLength * channel; }
-constexpr std::int32_t programBase(int program) { return ProgramStride * (program + 1); }
-constexpr std::int32_t programImageAddress(int program) { return programBase(program) + ImageAddress; }
+constexpr std::int32_t firAddress(int channel)
+{
+    return FirBase + FirChannelLength * channel;
+}
+constexpr std::int32_t programBase(int program)
+{
+    return ProgramStride * (program + 1);
+}
+constexpr std::int32_t programImageAddress(int program)
+{
+    return programBase(program) + ImageAddress;
+}
 constexpr std::int32_t programLockAddress(int program)
 {
     return programImageAddress(program) + ProgramPasswordOffset;
@@ -37,11 +46,15 @@ constexpr std::int32_t programFirAddress(int program, int channel)
 }
 
 // Write chunk size by link kind (0 USB serial, anything else TCP).
-constexpr int writeChunkFor(int linkKind) { return linkKind == 0 ? UsbWriteChunk : TcpWriteChunk; }
+constexpr int writeChunkFor(int linkKind)
+{
+    return linkKind == 0 ? UsbWriteChunk : TcpWriteChunk;
+}
 
-struct Piece {
-    std::int32_t address = 0;  // device address of the piece
-    int offset = 0;            // offset within the block
+struct Piece
+{
+    std::int32_t address = 0; // device address of the piece
+    int offset = 0;           // offset within the block
     int length = 0;
     friend bool operator==(const Piece&, const Piece&) = default;
 };

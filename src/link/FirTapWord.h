@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstdint>
 
-struct FirTapWord {
+struct FirTapWord
+{
     static constexpr std::uint32_t Mask = 0xFFFFFF;
-    static constexpr std::uint32_t One = 0x200000;  // 1.0
-    static constexpr double Scale = 2097152.0;      // 2^21
+    static constexpr std::uint32_t One = 0x200000; // 1.0
+    static constexpr double Scale = 2097152.0;     // 2^21
 
     // The unsigned 24-bit pattern, as the host FIR tables hold it (no sign extension).
     std::uint32_t word = 0;
 
     constexpr FirTapWord() = default;
     // Keeps the low 24 bits, which is what reaches the amplifier of any table entry.
-    constexpr explicit FirTapWord(std::int64_t pattern)
-        : word(static_cast<std::uint32_t>(pattern) & Mask) {}
+    constexpr explicit FirTapWord(std::int64_t pattern) : word(static_cast<std::uint32_t>(pattern) & Mask) {}
 
     constexpr double value() const
     {
@@ -35,7 +35,7 @@ struct FirTapWord {
     static FirTapWord fromValue(double v)
     {
         double scaled = std::nearbyint(v * Scale);
-        if (!(scaled >= -8388608.0))  // also catches NaN
+        if (!(scaled >= -8388608.0)) // also catches NaN
             scaled = -8388608.0;
         if (scaled > 8388607.0)
             scaled = 8388607.0;

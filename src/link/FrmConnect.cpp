@@ -40,7 +40,8 @@ QString FrmConnect::CaptionFor(const ModConnect::ConnectState& state)
 FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConnect"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(CssColour(Background)));
     setWindowTitle(CaptionFor(ModConnect::state()));
@@ -52,7 +53,8 @@ FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         options_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("OptionModeConnect%1").arg(i));
         options_[static_cast<std::size_t>(i)]->setFont(font);
-        connect(options_[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this] { paintOptions(); });
+        connect(options_[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
+                [this] { paintOptions(); });
     }
     options_[1]->setChecked(true);
 
@@ -94,7 +96,7 @@ void FrmConnect::onOk()
 {
     ok_->setEnabled(false);
     cancel_->setEnabled(false);
-    connected_ = ModConnect::RunConnect(mode());  // clears the fail reason first
+    connected_ = ModConnect::RunConnect(mode()); // clears the fail reason first
     accept();
 }
 

@@ -10,9 +10,10 @@
 class QPushButton;
 class QRadioButton;
 
-class FrmConnect : public QDialog {
+class FrmConnect : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // Built for the mode and slot in ModConnect::state() (ConnectOneDevice, ConnectDeviceIndex),
     // which the caller sets before opening the dialog modally.
     explicit FrmConnect(QWidget* parent = nullptr);
@@ -32,7 +33,7 @@ public:
     // The caption for the present dialog state.
     static QString CaptionFor(const ModConnect::ConnectState& state);
 
-private:
+  private:
     void paintOptions();
     void onOk();
     void onCancel();

@@ -4,9 +4,9 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/GroupTable.h"
 #include "core/ModAccess.h"
 #include "core/ModCommon.h"
-#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
@@ -33,11 +33,15 @@ Hooks& hooks()
 std::string FailMessage(int reason)
 {
     switch (reason) {
-    case FailUsbInUse: return "USB already used";
+    case FailUsbInUse:
+        return "USB already used";
     case FailNoSerialPort:
-    case FailTcpConnect: return "Device not found";
-    case FailModelMismatch: return "Device mismatch";
-    default: return {};
+    case FailTcpConnect:
+        return "Device not found";
+    case FailModelMismatch:
+        return "Device mismatch";
+    default:
+        return {};
     }
 }
 
@@ -82,7 +86,10 @@ bool Stop(int device, int reason)
     return Fail(device, reason);
 }
 
-QString Q(const char* text) { return QString::fromLatin1(text); }
+QString Q(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 void ShowOldFirmware(const char* text)
 {
@@ -92,12 +99,13 @@ void ShowOldFirmware(const char* text)
 bool AskLockedLoad(int device)
 {
     const DeviceListEntry& e = deviceTable()[device];
-    const QString text = QStringLiteral("Device: ") + QString::fromStdString(e.Name) + QStringLiteral(" - ")
-        + QString::fromStdString(e.Address) + QStringLiteral("\r\n")
-        + QStringLiteral("The current settings is locked, can't load to device") + QStringLiteral("\r\n")
-        + Q(ReadModeCaption) + QStringLiteral(", ") + QStringLiteral("do you want to continue");
-    return Dialogs::message(text, Q(LoadModeCaption), Dialogs::Buttons::YesNo, Dialogs::Icon::None)
-        == Dialogs::Answer::Yes;
+    const QString text = QStringLiteral("Device: ") + QString::fromStdString(e.Name) + QStringLiteral(" - ") +
+                         QString::fromStdString(e.Address) + QStringLiteral("\r\n") +
+                         QStringLiteral("The current settings is locked, can't load to device") +
+                         QStringLiteral("\r\n") + Q(ReadModeCaption) + QStringLiteral(", ") +
+                         QStringLiteral("do you want to continue");
+    return Dialogs::message(text, Q(LoadModeCaption), Dialogs::Buttons::YesNo, Dialogs::Icon::None) ==
+           Dialogs::Answer::Yes;
 }
 
 std::string TrimmedName(const std::uint8_t* bytes, int n)
@@ -209,8 +217,8 @@ bool SendConnectDevice(int device, ConnectMode mode)
         TcpLink* tcp = ModRxTx::links().tcp;
         if (!tcp)
             return Fail(device, FailTcpConnect);
-        if (!tcp->IsConnected(device)
-            && tcp->Connect(device, entry.Address, TcpLink::DefaultPort, TcpConnectArgument) != 0)
+        if (!tcp->IsConnected(device) &&
+            tcp->Connect(device, entry.Address, TcpLink::DefaultPort, TcpConnectArgument) != 0)
             return Fail(device, FailTcpConnect);
     } else {
         for (int s = 0; s < DeviceSlotCount; ++s) {
@@ -250,8 +258,10 @@ bool SendConnectDevice(int device, ConnectMode mode)
     entry.Connected = true;
     entry.UniqueId = id;
     entry.Name = name;
-    deviceTable().InputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(ModDevice::GetInputCount(device));
-    deviceTable().OutputCount[static_cast<std::size_t>(device)] = static_cast<std::int16_t>(ModDevice::GetOutputCount(device));
+    deviceTable().InputCount[static_cast<std::size_t>(device)] =
+        static_cast<std::int16_t>(ModDevice::GetInputCount(device));
+    deviceTable().OutputCount[static_cast<std::size_t>(device)] =
+        static_cast<std::int16_t>(ModDevice::GetOutputCount(device));
 
     bool read = mode == ConnectMode::Read;
     if (!read) {
@@ -266,7 +276,7 @@ bool SendConnectDevice(int device, ConnectMode mode)
         if (!ok)
             return Fail(device, FailStopped);
     }
-    if (!entry.Connected)  // an exchange of the group store failed
+    if (!entry.Connected) // an exchange of the group store failed
         return Fail(device, FailNone);
     entry.Standby = ModVar::SettingsOf(device)[SettingsOffset::Standby];
     return true;
@@ -284,10 +294,11 @@ void AfterConnected(int device)
         return;
     const bool locked = ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
     if (ModVar::RecordOf(device).AdminSession == 1 && !ModCommon::IsAdminUnlocked(device) && locked) {
-        const QString text = QStringLiteral("Please insert the program password to view/edit locked parameters")
-            + QStringLiteral("\r\n") + QStringLiteral("do you want to continue");
-        if (Dialogs::message(text, Q(ProgramLockedTitle), Dialogs::Buttons::YesNo, Dialogs::Icon::None)
-            == Dialogs::Answer::Yes)
+        const QString text =
+            QStringLiteral("Please insert the program password to view/edit locked parameters") +
+            QStringLiteral("\r\n") + QStringLiteral("do you want to continue");
+        if (Dialogs::message(text, Q(ProgramLockedTitle), Dialogs::Buttons::YesNo, Dialogs::Icon::None) ==
+            Dialogs::Answer::Yes)
             hooks().askProgramPassword(device);
     }
     hooks().initEditWindow(device);

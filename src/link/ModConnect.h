@@ -11,18 +11,18 @@
 namespace ModConnect {
 
 enum class ConnectMode {
-    Read,  // "Read current settings from Device"
-    Load,  // "Load current settings to Device"
+    Read, // "Read current settings from Device"
+    Load, // "Load current settings to Device"
 };
 
 // Why the last SendConnectDevice failed.
 enum FailReason : int {
-    FailNone = 0,           // the transport failed (it has spoken), or the load write failed
-    FailUsbInUse = 1,       // another USB slot is on-line
-    FailNoSerialPort = 2,   // no serial port answered
-    FailTcpConnect = 3,     // the TCP connect failed
-    FailModelMismatch = 4,  // the amplifier is of another model
-    FailStopped = 5,        // the user said No, the firmware is too old, or the read failed
+    FailNone = 0,          // the transport failed (it has spoken), or the load write failed
+    FailUsbInUse = 1,      // another USB slot is on-line
+    FailNoSerialPort = 2,  // no serial port answered
+    FailTcpConnect = 3,    // the TCP connect failed
+    FailModelMismatch = 4, // the amplifier is of another model
+    FailStopped = 5,       // the user said No, the firmware is too old, or the read failed
 };
 
 // Firmware version numbers (major * 10 + minor) the two modes accept.
@@ -31,9 +31,12 @@ inline constexpr int MinFirmwareLoad = 83;
 
 inline constexpr const char* CantConnectTitle = "Can't Connect";
 inline constexpr const char* ConnectTitle = "Connect";
-inline constexpr const char* OldFirmwareReadText = "Detect old fw version, please update the fw with version >= 7.0";
-inline constexpr const char* OldFirmwareLoadText = "Detect old fw version, please update the fw with version >= 8.3";
-inline constexpr const char* OtherUniqueIdText = "Found device with different Unique ID, do you want to continue?";
+inline constexpr const char* OldFirmwareReadText =
+    "Detect old fw version, please update the fw with version >= 7.0";
+inline constexpr const char* OldFirmwareLoadText =
+    "Detect old fw version, please update the fw with version >= 8.3";
+inline constexpr const char* OtherUniqueIdText =
+    "Found device with different Unique ID, do you want to continue?";
 inline constexpr const char* LoadModeCaption = "Load current settings to Device";
 inline constexpr const char* ReadModeCaption = "Read current settings from Device";
 inline constexpr const char* NoDeviceText = "Device(s) not found";
@@ -44,9 +47,10 @@ inline constexpr const char* ProgramLockedTitle = "Program Locked";
 std::string FailMessage(int reason);
 
 // Dialog state shared with the callers that open the connect dialog.
-struct ConnectState {
-    bool ConnectOneDevice = true;   // false: every used, off-line slot
-    int ConnectDeviceIndex = 1;     // slot of single mode; the last rebuilt slot in connect-all
+struct ConnectState
+{
+    bool ConnectOneDevice = true; // false: every used, off-line slot
+    int ConnectDeviceIndex = 1;   // slot of single mode; the last rebuilt slot in connect-all
     int ConnectFailReason = FailNone;
     // "major.minor" of each slot's firmware, set by the read mode.
     std::array<std::string, DeviceSlotCount> FirmwareVersionText{};
@@ -55,7 +59,8 @@ struct ConnectState {
 ConnectState& state();
 
 // What the road asks of windows after a slot came on-line. Empty hooks do nothing.
-struct Hooks {
+struct Hooks
+{
     // The tile's unique-id caption.
     ModDevice::Hook<int> refreshTileUid;
     // Rebuilds the edit window for the device (it is bound to it).

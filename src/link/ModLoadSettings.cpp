@@ -153,11 +153,12 @@ bool StoreMember(int d, int c, int g, MemberSlot s)
     for (int b = 0; b < group.peqCount(); ++b) {
         const int k = area[static_cast<std::size_t>(GroupArea::BandMap + 512 * b + s)];
         if (k < 0 || k >= ImageOffset::InputPeqBands)
-            continue;  // the member has no device band for this group band
+            continue; // the member has no device band for this group band
         const std::size_t bi = static_cast<std::size_t>(b);
         const std::uint8_t want[5] = {p.Type[bi], p.FreqHi[bi], p.FreqLo[bi], p.QCode[bi], p.GainCode[bi]};
         const int bases[5] = {ImageOffset::InputPeqType, ImageOffset::InputPeqFreqHigh,
-                              ImageOffset::InputPeqFreqLow, ImageOffset::InputPeqQ, ImageOffset::InputPeqGain};
+                              ImageOffset::InputPeqFreqLow, ImageOffset::InputPeqQ,
+                              ImageOffset::InputPeqGain};
         bool differs = false;
         for (int i = 0; i < 5; ++i)
             differs = differs || image.cell(bases[i], c, k) != want[i];
@@ -203,8 +204,14 @@ bool StoreGroups(int d, bool afterRead)
 
 } // namespace
 
-bool StoreParameterOfTheGroup(int device) { return StoreGroups(device, false); }
-bool StoreGroupsAfterRead(int device) { return StoreGroups(device, true); }
+bool StoreParameterOfTheGroup(int device)
+{
+    return StoreGroups(device, false);
+}
+bool StoreGroupsAfterRead(int device)
+{
+    return StoreGroups(device, true);
+}
 
 bool WriteAllParameter(int device)
 {

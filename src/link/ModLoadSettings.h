@@ -1,8 +1,9 @@
-// Loading the host's copy of a device into its amplifier, and bringing group member channels in line with their groups.
+// Loading the host's copy of a device into its amplifier, and bringing group member channels in line with
+// their groups.
 #pragma once
 
-#include "core/Views.h"
 #include "core/GroupTable.h"
+#include "core/Views.h"
 
 #include <array>
 #include <functional>
@@ -11,7 +12,8 @@ namespace ModLoadSettings {
 
 // Settings bytes of the host copy that a load sends; every other byte keeps the amplifier's
 // value (identity, firmware, network, passwords, current program, amplifier gain...).
-struct ByteRange {
+struct ByteRange
+{
     int first;
     int last;
 };
@@ -23,7 +25,8 @@ inline constexpr int RecallKeepSources = 0x02;
 
 // Per member slot 0..255: true when the amplifier already had the channel's group bit set
 // when this program came to take the channel, so the group does not control it.
-struct GroupStoreState {
+struct GroupStoreState
+{
     std::array<bool, MemberSlotCount> MemberBitTaken{};
     void reset() { MemberBitTaken = {}; }
 };
@@ -31,7 +34,8 @@ GroupStoreState& groupStore();
 
 // What the load and the group store ask of windows and of the FIR design. Empty hooks do
 // nothing; an empty FIR hook makes the load write the output's taps from the host FIR table.
-struct Hooks {
+struct Hooks
+{
     // The Sync column of one member row of a group window (group, member slot).
     ModDevice::Hook<int, int> refreshStatusSync;
     // The member list of a group window.

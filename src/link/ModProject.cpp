@@ -2,14 +2,14 @@
 #include "link/ModProject.h"
 
 #include "core/DeviceImage.h"
-#include "core/FileBytes.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/FileBytes.h"
+#include "core/GroupTable.h"
 #include "core/ModAccess.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/CurveBuffers.h"
-#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
@@ -42,7 +42,10 @@ std::string& BackupPath()
 
 namespace {
 
-QString Q(const char* text) { return QString::fromLatin1(text); }
+QString Q(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& block)
 {
@@ -54,7 +57,10 @@ std::optional<std::vector<std::uint8_t>> Decode(const std::vector<std::uint8_t>&
     return ParameterCodec::Decode(encoded);
 }
 
-std::int16_t ClampMeterPoint(std::int16_t p) { return p >= 0 && p <= 2 ? p : 2; }
+std::int16_t ClampMeterPoint(std::int16_t p)
+{
+    return p >= 0 && p <= 2 ? p : 2;
+}
 
 void Warn(const QString& text, const QString& title)
 {
@@ -126,7 +132,7 @@ void TakeGroup(int g, const ProjectFile::GroupBlock& b)
     ChannelGroup& group = channelGroupTable()[g];
     group.Name = b.name;
     group.InUse = b.inUse != 0;
-    group.EditWindowOpen = false;  // no window of the group is open yet
+    group.EditWindowOpen = false; // no window of the group is open yet
     group.GroupWindowHandle = NoWindowHandle;
     group.EditWindowHandle = NoWindowHandle;
     GroupParams& p = group.Params;
@@ -174,7 +180,10 @@ void ReleaseGroup(int g)
     group = EmptyGroupRecord();
 }
 
-std::string ProjectFolder() { return AppFolder::Join(ProjectFolderName); }
+std::string ProjectFolder()
+{
+    return AppFolder::Join(ProjectFolderName);
+}
 
 } // namespace
 
@@ -213,7 +222,8 @@ void CommitProject(const Document& doc, bool session)
         ws.MonitorMeterPointIn[static_cast<std::size_t>(s)] = ClampMeterPoint(b.meterPointIn);
         ws.MonitorMeterPointOut[static_cast<std::size_t>(s)] = ClampMeterPoint(b.meterPointOut);
         if (entry.Used) {
-            std::span<const std::uint8_t, DeviceSettings::Size> settings(b.dataBlock.data(), DeviceSettings::Size);
+            std::span<const std::uint8_t, DeviceSettings::Size> settings(b.dataBlock.data(),
+                                                                         DeviceSettings::Size);
             std::span<const std::uint8_t, DeviceImage::Size> image(b.dataBlock.data() + DeviceSettings::Size,
                                                                    DeviceImage::Size);
             ModVar::SettingsOf(s) = ModVar::UnpackDeviceSettings(settings);
@@ -313,8 +323,8 @@ bool SaveSession()
     bool ok = WriteProjectFile(AppFolder::Join(SessionFileName));
     WorkspaceTables& ws = workspaceTables();
     ok = FileBytes::WriteAtomically(AppFolder::Join(ScaleSessionFileName),
-                                          ProjectFile::SerializeScale(static_cast<std::int16_t>(ws.OutputUnit)))
-        && ok;
+                                    ProjectFile::SerializeScale(static_cast<std::int16_t>(ws.OutputUnit))) &&
+         ok;
     ProjectFile::ViewFileForm views{};
     std::copy(ws.ViewAllSelection.begin(), ws.ViewAllSelection.end(), views.begin());
     ok = FileBytes::WriteAtomically(AppFolder::Join(ViewFileName), ProjectFile::SerializeView(views)) && ok;
@@ -402,7 +412,8 @@ bool NewProject()
 
 bool ChooseBackupSavePath()
 {
-    const auto path = Dialogs::saveFile(Q(BackupFilter), QString::fromStdString(AppFolder::Join(BackupFolderName)));
+    const auto path =
+        Dialogs::saveFile(Q(BackupFilter), QString::fromStdString(AppFolder::Join(BackupFolderName)));
     if (!path)
         return false;
     BackupPath() = path->toStdString();
@@ -413,7 +424,8 @@ std::string ChooseBackupOpenPath(int device)
 {
     if (!IsDeviceSlot(device))
         return {};
-    const auto path = Dialogs::openFile(Q(BackupFilter), QString::fromStdString(AppFolder::Join(BackupFolderName)));
+    const auto path =
+        Dialogs::openFile(Q(BackupFilter), QString::fromStdString(AppFolder::Join(BackupFolderName)));
     if (!path)
         return {};
     BackupPath() = path->toStdString();

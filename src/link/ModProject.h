@@ -30,13 +30,14 @@ inline constexpr const char* RestoreTitle = "Restore";
 
 // What clearing the workspace asks of windows and of the group procedures. Empty hooks do
 // nothing; an empty deleteGroup releases the members' group bits in their amplifiers here.
-struct ProjectHooks {
-    Hook<int> closeGroupEditWindow;   // group 0..15, as a program close
-    Hook<int> closeGroupWindow;       // group 0..15, as a program close (asks nothing)
+struct ProjectHooks
+{
+    Hook<int> closeGroupEditWindow; // group 0..15, as a program close
+    Hook<int> closeGroupWindow;     // group 0..15, as a program close (asks nothing)
     std::function<void(int)> deleteGroup;
-    Hook<int> closeEditWindow;        // slot, as a program close
-    Hook<int> closeTileWindow;        // slot
-    Hook<bool> busyCursor;            // hourglass on / off
+    Hook<int> closeEditWindow; // slot, as a program close
+    Hook<int> closeTileWindow; // slot
+    Hook<bool> busyCursor;     // hourglass on / off
     void reset() { *this = ProjectHooks{}; }
 };
 ProjectHooks& projectHooks();

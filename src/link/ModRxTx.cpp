@@ -22,14 +22,15 @@ constexpr std::uint8_t IdentifyMark = 0x70;
 // Sets ModalBusy for the life of the guard, even when a dialog throws. The value before is put
 // back afterwards: a failure inside a modal dialog that holds ModalBusy itself (the connect
 // dialog) must not let announcements in while that dialog is still open.
-class ModalBusyGuard {
-public:
+class ModalBusyGuard
+{
+  public:
     ModalBusyGuard() : before_(state().ModalBusy) { state().ModalBusy = true; }
     ~ModalBusyGuard() { state().ModalBusy = before_; }
     ModalBusyGuard(const ModalBusyGuard&) = delete;
     ModalBusyGuard& operator=(const ModalBusyGuard&) = delete;
 
-private:
+  private:
     bool before_;
 };
 
@@ -41,7 +42,7 @@ AttemptResult attemptTcp(int device, std::span<const std::uint8_t> frame, std::s
     TcpLink* tcp = links().tcp;
     if (!tcp)
         return AttemptResult::Fail;
-    tcp->Send(device, frame);  // a failed send shows as a missing reply
+    tcp->Send(device, frame); // a failed send shows as a missing reply
     return tcp->Receive(device, reply, timeoutMs) == 0 ? AttemptResult::Replied : AttemptResult::Fail;
 }
 
@@ -52,7 +53,7 @@ AttemptResult attemptUsb(int attempt, std::span<const std::uint8_t> frame, std::
     if (!usb)
         return AttemptResult::Fail;
     if (!usb->IsOpen() && usb->Open(ComPortName(state().UsbComPort), UsbBaudRate) != 0)
-        return AttemptResult::Fail;  // no further attempt on a port that will not open
+        return AttemptResult::Fail; // no further attempt on a port that will not open
     usb->Write(frame);
     if (usb->Read(reply, timeoutMs) == 0)
         return AttemptResult::Replied;

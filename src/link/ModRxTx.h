@@ -15,7 +15,8 @@ class UsbLink;
 namespace ModRxTx {
 
 // State shared by the sender and its callers; one instance (state()).
-struct TransportState {
+struct TransportState
+{
     // The last reply: bytes 0..L-1 of the last completed exchange; bytes beyond L keep what an
     // earlier reply left. Read it at once, before the next exchange.
     std::array<std::uint8_t, DeviceFrame::RxBufferSize> RxBuffer{};
@@ -44,7 +45,8 @@ TransportState& state();
 
 // The link objects, created at start-up by the application (tests install their own). The sender
 // never owns them. A missing object makes every exchange over it fail.
-struct LinkObjects {
+struct LinkObjects
+{
     TcpLink* tcp = nullptr;
     UsbLink* usb = nullptr;
 };
@@ -52,11 +54,11 @@ LinkObjects& links();
 
 // How one exchange ended.
 enum class SendOutcome {
-    Done,      // the reply of the command's length arrived and is in RxBuffer
-    NotSent,   // NoSendFlag set, or the slot is off-line (or not a slot 1..32): nothing happened
-    Rejected,  // nothing wrong with the link, but no usable reply: an identify reply without the
-               // 0x70 mark, or a length beyond the buffers (nothing sent); the slot stays on-line
-    Failed,    // no complete reply: the failure road has run, the slot is off-line, link closed
+    Done,     // the reply of the command's length arrived and is in RxBuffer
+    NotSent,  // NoSendFlag set, or the slot is off-line (or not a slot 1..32): nothing happened
+    Rejected, // nothing wrong with the link, but no usable reply: an identify reply without the
+              // 0x70 mark, or a length beyond the buffers (nothing sent); the slot stays on-line
+    Failed,   // no complete reply: the failure road has run, the slot is off-line, link closed
 };
 
 // One exchange: builds the frame of `command` for slot `device`, writes it, waits for the

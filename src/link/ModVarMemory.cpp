@@ -19,8 +19,14 @@ using namespace DeviceMemoryMap;
 
 constexpr std::int32_t AddressLimit = 1 << 24;
 
-bool validProgram(int program) { return program >= 0 && program < ProgramCount; }
-bool validChannel(int channel) { return channel >= 0 && channel < ChannelCount; }
+bool validProgram(int program)
+{
+    return program >= 0 && program < ProgramCount;
+}
+bool validChannel(int channel)
+{
+    return channel >= 0 && channel < ChannelCount;
+}
 
 // d1..d3 the 24-bit address, d4..d5 the 16-bit length, both high byte first.
 DeviceFrame::Params memoryParams(std::int32_t address, int length)
@@ -87,17 +93,17 @@ MemoryBlockState& memoryBlocks()
 
 bool WriteMemoryChunked(int device, std::int32_t start, int length, std::span<const std::uint8_t> bytes)
 {
-    if (!ModDevice::IsDeviceSlot(device) || length < 0 || static_cast<std::size_t>(length) > bytes.size()
-        || !inAddressSpace(start, length))
+    if (!ModDevice::IsDeviceSlot(device) || length < 0 || static_cast<std::size_t>(length) > bytes.size() ||
+        !inAddressSpace(start, length))
         return false;
-    if (length == 0)  // nothing to write, but an off-line slot has not taken it either
+    if (length == 0) // nothing to write, but an off-line slot has not taken it either
         return deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
     const int chunk = writeChunkFor(deviceTable()[device].LinkKind);
     auto& tx = ModRxTx::state().TxDataBuffer;
     for (const Piece& piece : planPieces(start, length, chunk)) {
         std::copy_n(bytes.begin() + piece.offset, piece.length, tx.begin());
-        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(piece.address, piece.length))
-            != ModRxTx::SendOutcome::Done)
+        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(piece.address, piece.length)) !=
+            ModRxTx::SendOutcome::Done)
             return false;
     }
     return true;
@@ -112,8 +118,8 @@ bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out
         return deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
     const auto& rx = ModRxTx::state().RxBuffer;
     for (const Piece& piece : planPieces(start, length, ReadPiece)) {
-        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryRead, memoryParams(piece.address, piece.length))
-            != ModRxTx::SendOutcome::Done)
+        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryRead, memoryParams(piece.address, piece.length)) !=
+            ModRxTx::SendOutcome::Done)
             return false;
         std::copy_n(rx.begin() + 4, piece.length, out.begin() + piece.offset);
     }
@@ -165,11 +171,13 @@ bool WriteSettingsField(int device, SettingsMapEntry entry)
 
 bool WriteSettingsRange(int device, int address, int length)
 {
-    if (!ModDevice::IsDeviceSlot(device) || address < 0 || length < 0 || address + length > DeviceSettings::Size)
+    if (!ModDevice::IsDeviceSlot(device) || address < 0 || length < 0 ||
+        address + length > DeviceSettings::Size)
         return false;
     const auto packed = PackDeviceSettings(SettingsOf(device));
-    return WriteMemoryChunked(device, SettingsAddress + address, length,
-                              std::span<const std::uint8_t>(packed).subspan(static_cast<std::size_t>(address)));
+    return WriteMemoryChunked(
+        device, SettingsAddress + address, length,
+        std::span<const std::uint8_t>(packed).subspan(static_cast<std::size_t>(address)));
 }
 
 bool WriteImageRange(int device, int offset, int length)
@@ -177,8 +185,9 @@ bool WriteImageRange(int device, int offset, int length)
     if (!ModDevice::IsDeviceSlot(device) || offset < 0 || length < 0 || offset + length > DeviceImage::Size)
         return false;
     const auto packed = PackDeviceImage(ImageOf(device));
-    return WriteMemoryChunked(device, ImageAddress + offset, length,
-                              std::span<const std::uint8_t>(packed).subspan(static_cast<std::size_t>(offset)));
+    return WriteMemoryChunked(
+        device, ImageAddress + offset, length,
+        std::span<const std::uint8_t>(packed).subspan(static_cast<std::size_t>(offset)));
 }
 
 bool WriteImageChannelArray(int device, int base, int sideChannel)

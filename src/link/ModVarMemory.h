@@ -18,7 +18,8 @@
 namespace ModVar {
 
 // Targets of the stored-program readers; one instance (memoryBlocks()).
-struct MemoryBlockState {
+struct MemoryBlockState
+{
     // FIR taps of a stored program, tap t of channel c at 16 * t + c (unsigned 24-bit words).
     std::array<std::int32_t, DeviceMemoryMap::FirTapCount * DeviceMemoryMap::ChannelCount> ScratchFirTable{};
     // Password and lock mask (high byte first) of the stored program last read by ReadProgramLock.

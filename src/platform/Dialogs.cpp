@@ -72,10 +72,14 @@ Answer FromQt(int button, Buttons buttons)
     }
 }
 
-bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveGui()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
-class QtDialogs final : public Responder {
-public:
+class QtDialogs final : public Responder
+{
+  public:
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override
     {
         if (!HaveGui()) {
@@ -91,21 +95,21 @@ public:
     {
         if (!HaveGui())
             return std::nullopt;
-        const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title,
-                                                          folder, ToQtFilter(filter));
+        const QString path =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, ToQtFilter(filter));
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
 
-    std::optional<QString> saveFile(const QString& filter, const QString& folder,
-                                    const QString& title, const QString& fileName) override
+    std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,
+                                    const QString& fileName) override
     {
         if (!HaveGui())
             return std::nullopt;
         QString start = folder;
         if (!fileName.isEmpty())
             start = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
-        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
-                                                          start, ToQtFilter(filter));
+        const QString path =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, ToQtFilter(filter));
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
 
@@ -113,8 +117,7 @@ public:
     {
         if (!HaveGui())
             return std::nullopt;
-        const QString path =
-            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+        const QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
 };
@@ -180,16 +183,25 @@ Responder& QtResponder()
     return qt;
 }
 
-Responder& Current() { return installed != nullptr ? *installed : QtResponder(); }
+Responder& Current()
+{
+    return installed != nullptr ? *installed : QtResponder();
+}
 
-void Install(Responder* responder) { installed = responder; }
+void Install(Responder* responder)
+{
+    installed = responder;
+}
 
 ScopedResponder::ScopedResponder(Responder& responder) : previous_(installed)
 {
     installed = &responder;
 }
 
-ScopedResponder::~ScopedResponder() { installed = previous_; }
+ScopedResponder::~ScopedResponder()
+{
+    installed = previous_;
+}
 
 Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
@@ -220,8 +232,7 @@ QString ToQtFilter(const QString& filter)
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
-        const QString patterns =
-            QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
         const QString suffix = QStringLiteral("(") + patterns + QLatin1Char(')');
         // "Programs (*.xra)|*.xra" already names its pattern; don't name it twice.
         if (description.endsWith(suffix))

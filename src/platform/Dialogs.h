@@ -37,11 +37,11 @@ bool Offers(Buttons buttons, Answer answer);
 
 // What shows the dialogs. Implementations must be usable from the GUI thread at any time,
 // including while another dialog is open.
-struct Responder {
+struct Responder
+{
     virtual ~Responder() = default;
     // Modal message box or question; returns the button chosen.
-    virtual Answer message(const QString& text, const QString& title, Buttons buttons,
-                           Icon icon) = 0;
+    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
     // File to open; no value when cancelled. folder: the folder the dialog starts in.
     virtual std::optional<QString> openFile(const QString& filter, const QString& folder,
                                             const QString& title) = 0;
@@ -63,27 +63,26 @@ Responder& Current();
 void Install(Responder* responder);
 
 // Installs a responder for the life of the guard, then puts back the previous one.
-class ScopedResponder {
-public:
+class ScopedResponder
+{
+  public:
     explicit ScopedResponder(Responder& responder);
     ~ScopedResponder();
     ScopedResponder(const ScopedResponder&) = delete;
     ScopedResponder& operator=(const ScopedResponder&) = delete;
 
-private:
+  private:
     Responder* previous_;
 };
 
 // Shortcuts to Current().
-Answer message(const QString& text, const QString& title = QString(),
-               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+Answer message(const QString& text, const QString& title = QString(), Buttons buttons = Buttons::Ok,
+               Icon icon = Icon::None);
 std::optional<QString> openFile(const QString& filter, const QString& folder = QString(),
                                 const QString& title = QString());
 std::optional<QString> saveFile(const QString& filter, const QString& folder = QString(),
-                                const QString& title = QString(),
-                                const QString& fileName = QString());
-std::optional<QString> chooseFolder(const QString& folder = QString(),
-                                    const QString& title = QString());
+                                const QString& title = QString(), const QString& fileName = QString());
+std::optional<QString> chooseFolder(const QString& folder = QString(), const QString& title = QString());
 
 // "a|*.x|b|*.y" -> "a (*.x);;b (*.y)"; a filter without "|" is returned unchanged.
 QString ToQtFilter(const QString& filter);

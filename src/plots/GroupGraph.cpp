@@ -1,11 +1,11 @@
 // Painting of the group graph: grid, labels and the magnitude or phase trace, in twips.
 #include "plots/GroupGraph.h"
 
+#include "core/GroupTable.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
 #include "dsp/GroupCurves.h"
 #include "dsp/Phase.h"
-#include "core/GroupTable.h"
 
 #include <QColor>
 #include <QLabel>
@@ -69,8 +69,7 @@ int MoveLabel(QLabel* label, double leftTwips, double topTwips, bool moveX, bool
 
 // Shared trace walk: points below 20 Hz leave short strokes in the grid colour from the
 // running x; from 20 Hz on one blue polyline, starting at the last point below 20 Hz.
-template <typename YOf>
-void DrawTrace(QPainter& painter, YOf y)
+template <typename YOf> void DrawTrace(QPainter& painter, YOf y)
 {
     const FrequencyGridTables& grid = frequencyGrid();
     const double scaleX = GroupGraphScale().ScaleX;
@@ -139,7 +138,8 @@ void DrawGroupMagnitude(QPainter& painter, int group)
 {
     const ConstCurve mag = curveBuffers().GroupResponseCurves.viewMagnitude(group);
     const GroupGraphScaleType& s = GroupGraphScale();
-    DrawTrace(painter, [&](int i) { return s.OriginY - mag[static_cast<std::size_t>(i)] * s.MagnitudeScaleY; });
+    DrawTrace(painter,
+              [&](int i) { return s.OriginY - mag[static_cast<std::size_t>(i)] * s.MagnitudeScaleY; });
 }
 
 void DrawGroupPhase(QPainter& painter, int group)
@@ -163,7 +163,8 @@ void RedrawGroupGraph(int group, GroupGraphSurface& surface)
     {
         QPainter painter(surface.picture);
         painter.fillRect(0, 0, surface.picture->width(), surface.picture->height(), Qt::black);
-        painter.scale(surface.picture->width() / surface.widthTwips, surface.picture->height() / surface.heightTwips);
+        painter.scale(surface.picture->width() / surface.widthTwips,
+                      surface.picture->height() / surface.heightTwips);
         painter.setPen(CosmeticPen(GridColour));
         const int view = groupGraphViews().view[static_cast<std::size_t>(group)];
         PaintGroupGraph(painter, view, surface);

@@ -16,18 +16,20 @@ inline constexpr double TwipsPerPixel = 15.0;
 // What a group edit window lends its graph: the picture (its backing pixmap or image, drawn
 // at its own pixel size and mapped from W x H twips) and the labels around it, positioned in
 // pixels of the frame that holds them. Any label may be absent.
-struct GroupGraphSurface {
+struct GroupGraphSurface
+{
     QPaintDevice* picture = nullptr;
     double widthTwips = 8865.0;
     double heightTwips = 2340.0;
-    std::array<QLabel*, 5> freqLabels{};   // "20Hz" .. "20 kHz" below the picture
-    std::array<QLabel*, 7> levelLeft{};    // level labels left of the picture, top to bottom
-    std::array<QLabel*, 7> levelRight{};   // and right of it
-    std::function<void()> refresh;         // shows the new drawing
+    std::array<QLabel*, 5> freqLabels{}; // "20Hz" .. "20 kHz" below the picture
+    std::array<QLabel*, 7> levelLeft{};  // level labels left of the picture, top to bottom
+    std::array<QLabel*, 7> levelRight{}; // and right of it
+    std::function<void()> refresh;       // shows the new drawing
 };
 
 // The group edit windows hand out their surfaces through this hook while they exist.
-struct GroupGraphHooks {
+struct GroupGraphHooks
+{
     std::function<GroupGraphSurface*(int group)> surface;
 };
 GroupGraphHooks& groupGraphHooks();

@@ -26,8 +26,14 @@ namespace ModGraph {
 
 namespace {
 
-int ClampZoom(int z) { return std::clamp(z, 0, 3); }
-int ClampShift(int s) { return std::clamp(s, 0, 5); }
+int ClampZoom(int z)
+{
+    return std::clamp(z, 0, 3);
+}
+int ClampShift(int s)
+{
+    return std::clamp(s, 0, 5);
+}
 
 double Log10Safe(double x)
 {
@@ -66,7 +72,8 @@ std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom,
     std::array<std::string, GroupLevelLabels> out;
     for (int k = 0; k < GroupLevelLabels; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out[i] = view == 0 ? GroupAxisLabels()[static_cast<std::size_t>(ClampShift(shift) * 7 + ClampZoom(zoom) * 42 + k)]
+        out[i] = view == 0 ? GroupAxisLabels()[static_cast<std::size_t>(ClampShift(shift) * 7 +
+                                                                        ClampZoom(zoom) * 42 + k)]
                            : std::string(GroupPhaseCaptions[i]);
     }
     return out;

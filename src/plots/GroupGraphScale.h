@@ -9,7 +9,8 @@
 inline constexpr int GroupGraphGroups = 16;
 
 // View of each group's graph: 0 magnitude, any other value phase. Set by the group edit window.
-struct GroupGraphViewTable {
+struct GroupGraphViewTable
+{
     std::array<std::int16_t, GroupGraphGroups> view{};
     void reset() { view.fill(0); }
 };
@@ -18,19 +19,21 @@ GroupGraphViewTable& groupGraphViews();
 // The mapping the last paint left for the traces and the band markers: one set for every
 // group edit window. Zoom (0..3) and Shift (0..5) are set by the windows; the painter only
 // reads them.
-struct GroupGraphScaleType {
+struct GroupGraphScaleType
+{
     int Zoom = 0;
     int Shift = 0;
-    double OriginY = 0.0;          // y of 0 dB (magnitude view) or 0 degrees (phase view)
-    double MagnitudeScaleY = 0.0;  // twips per dB, written by magnitude paints only
-    double PhaseScaleY = 0.0;      // twips per degree, written by phase paints only
-    double ScaleX = 0.0;           // twips per decade: x = log10(f / 20) * ScaleX
+    double OriginY = 0.0;         // y of 0 dB (magnitude view) or 0 degrees (phase view)
+    double MagnitudeScaleY = 0.0; // twips per dB, written by magnitude paints only
+    double PhaseScaleY = 0.0;     // twips per degree, written by phase paints only
+    double ScaleX = 0.0;          // twips per decade: x = log10(f / 20) * ScaleX
     void reset() { *this = GroupGraphScaleType{}; }
 };
 GroupGraphScaleType& GroupGraphScale();
 
 // Outer size of the plot painted last and half the size of a band marker (twips).
-struct PlotFrameType {
+struct PlotFrameType
+{
     double Width = 0.0;
     double Height = 0.0;
     double MarkerOffset = 0.0;
@@ -46,8 +49,8 @@ inline constexpr int GroupLevelLabels = 7;
 
 // The 28 vertical grid lines (Hz); the last stands at 19880 Hz, just inside the right edge.
 inline constexpr std::array<double, 28> GroupGridFrequencies{
-    20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
-    2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 19880};
+    20,  30,  40,  50,   60,   70,   80,   90,   100,  200,  300,  400,  500,   600,
+    700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 19880};
 
 // Frequency label Lefts and level label Tops (twips) for the picture's design size.
 inline constexpr std::array<int, 5> GroupFreqLabelLeft{280, 2260, 5260, 8200, 9000};
@@ -60,7 +63,7 @@ std::string GroupAxisCaption(int zoom, int shift, int k);
 const std::array<std::string, GroupAxisLabelCount>& GroupAxisLabels();
 // Fixed captions of the phase view.
 inline constexpr std::array<const char*, GroupLevelLabels> GroupPhaseCaptions{"+180", "+120", "+60", " 0",
-                                                                            "-60", "-120", "-180"};
+                                                                              "-60",  "-120", "-180"};
 // The captions a paint of this view shows (magnitude: from Zoom and Shift, clamped to their
 // ranges).
 std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom, int shift);
@@ -69,7 +72,8 @@ std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom,
 // picture of W by H twips. Zoom and Shift outside their ranges count as the nearer limit.
 void ComputeGroupGraphScale(int view, double width, double height);
 
-struct GridLine {
+struct GridLine
+{
     double x1, y1, x2, y2;
 };
 // The 13 horizontal (right to left) then 28 vertical (bottom to top) grid lines of a view.

@@ -16,8 +16,9 @@ namespace {
 constexpr quint32 Dark = 0x404040, Green = 0x00FF00, Orange = 0x0080FF;
 
 // Every device reports the scale of one amplifier gain byte.
-class MeterTest : public ::testing::Test {
-protected:
+class MeterTest : public ::testing::Test
+{
+  protected:
     void useGainByte(std::uint8_t byte155)
     {
         ControlHooks::hooks().outputMeterScale = [byte155](int) {
@@ -48,7 +49,8 @@ int litCount(const std::array<quint32, 13>& c)
     return n;
 }
 
-struct PaintCounter : QObject {
+struct PaintCounter : QObject
+{
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -61,8 +63,12 @@ struct PaintCounter : QObject {
 
 TEST_F(MeterTest, LevelLightsTheLedsAtOrBelowIt)
 {
-    struct Case { int level; int lit; };
-    const Case cases[] = {{12, 13}, {13, 13}, {15, 13}, {11, 12}, {0, 9},   {-1, 8},
+    struct Case
+    {
+        int level;
+        int lit;
+    };
+    const Case cases[] = {{12, 13}, {13, 13}, {15, 13}, {11, 12}, {0, 9},  {-1, 8},
                           {-12, 5}, {-13, 4}, {-36, 1}, {-37, 0}, {-48, 0}};
     UCMeterLabel m;
     for (const Case& c : cases) {
@@ -88,7 +94,12 @@ TEST_F(MeterTest, InputsShowOnlyTheTopLedOrange)
 
 TEST_F(MeterTest, OutputsAreOrangeWhereTheScaleReachesFortyDbu)
 {
-    struct Case { std::uint8_t byte; int top; int orange; };
+    struct Case
+    {
+        std::uint8_t byte;
+        int top;
+        int orange;
+    };
     const Case cases[] = {{0, 40, 1}, {1, 46, 3}, {3, 52, 5}};
     for (const Case& c : cases) {
         useGainByte(c.byte);
@@ -163,7 +174,12 @@ TEST_F(MeterTest, ChannelMeterLightsOneColumnAndSharesTheFlags)
 TEST_F(MeterTest, OutputCaptionsInEveryUnit)
 {
     // Top 40: 40, 37, ..., 16, then 10, 4, -2, -8.
-    struct Case { int unit; std::array<const char*, 3> first; const char* unitCaption; };
+    struct Case
+    {
+        int unit;
+        std::array<const char*, 3> first;
+        const char* unitCaption;
+    };
     const Case cases[] = {
         {2, {"77.5", "54.8", "38.8"}, "Vrms"},
         {3, {"1500", "752", "377"}, "W @4Ohm"},

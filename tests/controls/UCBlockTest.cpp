@@ -1,6 +1,6 @@
 // Block scheme: layouts by sum mode, lock, mute clicks and the speaker-drive popup.
-#include "controls/ControlStyle.h"
 #include "controls/UCBlock.h"
+#include "controls/ControlStyle.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,7 +27,10 @@ std::vector<int> muteOrderOnScreen(const UCBlock& b)
     return shown;
 }
 
-void click(UCBlock& b, QPoint pt) { QTest::mouseClick(&b, Qt::LeftButton, {}, pt); }
+void click(UCBlock& b, QPoint pt)
+{
+    QTest::mouseClick(&b, Qt::LeftButton, {}, pt);
+}
 
 QAction* visibleItem(QMenu* menu, const QString& text)
 {
@@ -56,9 +59,14 @@ TEST(UCBlock, InitializeParamDrawsModeOneWithSixMutes)
 
 TEST(UCBlock, LayoutsOfTheOtherModes)
 {
-    struct Case { int mode; std::vector<int> order; int line3; };
-    const Case cases[] = {{0, {8, 9, 10, 11}, 1395}, {2, {8, 9, 10, 11}, 1395},
-                          {3, {8, 9, 10, 12, 11, 13}, 1815}};
+    struct Case
+    {
+        int mode;
+        std::vector<int> order;
+        int line3;
+    };
+    const Case cases[] = {
+        {0, {8, 9, 10, 11}, 1395}, {2, {8, 9, 10, 11}, 1395}, {3, {8, 9, 10, 12, 11, 13}, 1815}};
     for (const Case& c : cases) {
         UCBlock b;
         b.InitializeParam(c.mode, 0, 0, 0x30, 0);

@@ -1,7 +1,7 @@
 // Flat button, label combo and control scaling driven by mouse and keyboard.
+#include "controls/UCButton.h"
 #include "controls/ControlStyle.h"
 #include "controls/ModResize.h"
-#include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 
 #include <QSignalSpy>
@@ -11,7 +11,10 @@
 
 namespace {
 
-QColor pixelAt(QWidget& w, QPoint pt) { return w.grab().toImage().pixelColor(pt); }
+QColor pixelAt(QWidget& w, QPoint pt)
+{
+    return w.grab().toImage().pixelColor(pt);
+}
 
 void initButton(UCButton& b, int status, bool enabled = true)
 {
@@ -22,9 +25,14 @@ void initButton(UCButton& b, int status, bool enabled = true)
 
 TEST(UCButton, OnlyStatusOneLightsTheBody)
 {
-    struct Case { int status; quint32 fill; quint32 border; };
-    const Case cases[] = {{1, 0x1CA0FA, 0x1CA0FA}, {0, 0x646464, 0x836352},
-                          {2, 0x646464, 0x836352}, {-1, 0x646464, 0x836352}};
+    struct Case
+    {
+        int status;
+        quint32 fill;
+        quint32 border;
+    };
+    const Case cases[] = {
+        {1, 0x1CA0FA, 0x1CA0FA}, {0, 0x646464, 0x836352}, {2, 0x646464, 0x836352}, {-1, 0x646464, 0x836352}};
     for (const Case& c : cases) {
         UCButton b;
         initButton(b, c.status);
@@ -32,8 +40,7 @@ TEST(UCButton, OnlyStatusOneLightsTheBody)
         EXPECT_EQ(b.fillColour(), c.fill) << c.status;
         EXPECT_EQ(b.borderColour(), c.border) << c.status;
         // The body as drawn, away from the caption and the rounded corners.
-        EXPECT_EQ(ControlStyle::toBgr(pixelAt(b, {b.width() / 8, b.height() / 2})), c.fill)
-            << c.status;
+        EXPECT_EQ(ControlStyle::toBgr(pixelAt(b, {b.width() / 8, b.height() / 2})), c.fill) << c.status;
     }
 }
 
@@ -185,9 +192,13 @@ TEST(ModResize, ScaleControlPlacesByLayoutUnits)
 
 TEST(ControlStyle, CaptionsShowAmpersandsAsLabelsDo)
 {
-    struct Case { const char* caption; const char* shown; };
-    const Case cases[] = {{"A&&B", "A&B"}, {"7&&8", "7&8"}, {"&Edit", "Edit"}, {"end&", "end"},
-                          {"&&&&", "&&"}, {"", ""}};
+    struct Case
+    {
+        const char* caption;
+        const char* shown;
+    };
+    const Case cases[] = {{"A&&B", "A&B"}, {"7&&8", "7&8"}, {"&Edit", "Edit"},
+                          {"end&", "end"}, {"&&&&", "&&"},  {"", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(ControlStyle::shownText(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown))
             << c.caption;

@@ -1,9 +1,9 @@
 // Link button rows and latency cells laid out per channel count and driven by clicks and keys.
+#include "controls/UCLink.h"
 #include "controls/ControlHooks.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCLatencyShow.h"
-#include "controls/UCLink.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +14,10 @@ using ControlStyle::px;
 
 namespace {
 
-QRect unitsRect(double l, double t, double w, double h) { return ControlStyle::rect(l, t, w, h); }
+QRect unitsRect(double l, double t, double w, double h)
+{
+    return ControlStyle::rect(l, t, w, h);
+}
 
 } // namespace
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct DecimalCommaGuard {
+struct DecimalCommaGuard
+{
     explicit DecimalCommaGuard(bool comma) : saved(ModCommon::DecimalComma)
     {
         ModCommon::DecimalComma = comma;
@@ -37,8 +38,8 @@ void typeInto(QLineEdit* edit, const QString& keys)
 void wheel(QWidget* w, int delta)
 {
     const QPointF pos = QRectF(w->rect()).center();
-    QWheelEvent ev(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent ev(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &ev);
 }
 
@@ -46,10 +47,15 @@ void wheel(QWidget* w, int delta)
 
 TEST(UCShapeText, EnterHandsOverNumbersAndRefusesTheRest)
 {
-    struct Case { QString text; bool ok; QString sent; };
+    struct Case
+    {
+        QString text;
+        bool ok;
+        QString sent;
+    };
     const Case cases[] = {
-        {"1500", true, "1500"},   {" 20 ", true, "20"}, {"-3", true, "-3"},
-        {"", false, "\r"},        {"-", false, "\r"},
+        {"1500", true, "1500"}, {" 20 ", true, "20"}, {"-3", true, "-3"},
+        {"", false, "\r"},      {"-", false, "\r"},
     };
     for (const Case& c : cases) {
         UCShapeText t;

@@ -19,11 +19,15 @@
 
 namespace {
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
 
 // Answers the next modal warning dialog the way a user would, once it is on screen. Counts the
 // dialogs it met, so a test sees whether a question was asked at all.
-struct DialogDriver {
+struct DialogDriver
+{
     int shown = 0;
     void next(std::function<void(WarningDialog&)> act)
     {
@@ -39,8 +43,9 @@ struct DialogDriver {
     }
 };
 
-class WarningTest : public ::testing::Test {
-protected:
+class WarningTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Warning::state().reset(); }
     void TearDown() override { Warning::state().reset(); }
 };

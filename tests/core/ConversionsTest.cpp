@@ -10,7 +10,8 @@ using namespace ModCommon;
 
 namespace {
 
-struct IndexCase {
+struct IndexCase
+{
     const char* what;
     std::function<int(double)> search;
     double x;
@@ -81,8 +82,8 @@ TEST(Conversions, SnappedValues)
 
 TEST(Conversions, GateThresholdFollowsTheShift)
 {
-    EXPECT_EQ(NearestGateThreshold(-80, 0), 0);  // tie between -85 and -75
-    EXPECT_EQ(NearestGateThreshold(-80, 1), 0);  // exact: -85 + 5
+    EXPECT_EQ(NearestGateThreshold(-80, 0), 0); // tie between -85 and -75
+    EXPECT_EQ(NearestGateThreshold(-80, 1), 0); // exact: -85 + 5
     EXPECT_EQ(NearestGateThreshold(-72.5, 0), 1);
     EXPECT_EQ(NearestGateThreshold(-45, 0), 6);
     EXPECT_EQ(NearestGateThreshold(-45, 1), 6);
@@ -127,14 +128,22 @@ TEST(Conversions, PeqQCodes)
 
 TEST(Conversions, ChannelGainCodes)
 {
-    struct Case { int code; const char* text; };
-    const Case texts[] = {{0, "-80"}, {9, "-62"}, {10, "-60"}, {39, "-31"}, {40, "-30"},
-                          {41, "-29.5"}, {99, "-0.5"}, {100, "0"}};
+    struct Case
+    {
+        int code;
+        const char* text;
+    };
+    const Case texts[] = {{0, "-80"},  {9, "-62"},    {10, "-60"},  {39, "-31"},
+                          {40, "-30"}, {41, "-29.5"}, {99, "-0.5"}, {100, "0"}};
     for (const auto& c : texts)
         EXPECT_EQ(GainCodeText(c.code), c.text) << c.code;
 
-    struct DbCase { double db; int code; };
-    const DbCase codes[] = {{-62, 9}, {-60, 10}, {-30, 40}, {5, 100}, {-95, 0}, {-61, 10},
+    struct DbCase
+    {
+        double db;
+        int code;
+    };
+    const DbCase codes[] = {{-62, 9}, {-60, 10}, {-30, 40}, {5, 100},     {-95, 0},    {-61, 10},
                             {-77, 2}, {-80, 0},  {-79, 0},  {-0.25, 100}, {-0.75, 98}, {0, 100}};
     for (const auto& c : codes)
         EXPECT_EQ(GainDbToCode(c.db), c.code) << c.db;
@@ -154,10 +163,13 @@ TEST(Conversions, GainTextsUseTheLocaleSeparator)
 
 TEST(Conversions, GroupGainCodes)
 {
-    struct Case { int code; const char* text; };
-    const Case texts[] = {{0, "-00"},   {1, "-90"},  {10, "-63"}, {11, "-60"}, {40, "-31"},
-                          {41, "-30"},  {80, "-10.5"}, {81, "-10"}, {82, "-9.8"}, {131, "0"},
-                          {132, "0.2"}, {191, "12"}};
+    struct Case
+    {
+        int code;
+        const char* text;
+    };
+    const Case texts[] = {{0, "-00"},    {1, "-90"},  {10, "-63"},  {11, "-60"}, {40, "-31"},  {41, "-30"},
+                          {80, "-10.5"}, {81, "-10"}, {82, "-9.8"}, {131, "0"},  {132, "0.2"}, {191, "12"}};
     for (const auto& c : texts)
         EXPECT_EQ(GroupGainCodeText(static_cast<std::uint8_t>(c.code)), c.text) << c.code;
     EXPECT_DOUBLE_EQ(GroupGainCodeDb(0), -90.5);

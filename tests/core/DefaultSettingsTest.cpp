@@ -1,6 +1,6 @@
 // Default settings record, configurable factory passwords and the channel colours.
-#include "core/AppSettings.h"
 #include "core/DefaultSettings.h"
+#include "core/AppSettings.h"
 #include "core/DeviceSettings.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,9 @@
 
 namespace {
 
-class DefaultSettingsFixture : public ::testing::Test {
-protected:
+class DefaultSettingsFixture : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         AppSettings::Reset();
@@ -66,7 +67,7 @@ TEST_F(DefaultSettingsFixture, PasswordsComeFromTheProgramSettings)
     EXPECT_EQ(AppSettings::Get(AppSettings::DefaultAdminPassword), "Venue1");
     auto r = ModDefaults::DefaultDeviceSettings();
     EXPECT_EQ(Text(r, 39), "Venue1");
-    EXPECT_EQ(Text(r, 48), " guest");   // shorter passwords are held with leading spaces
+    EXPECT_EQ(Text(r, 48), " guest"); // shorter passwords are held with leading spaces
 
     AppSettings::Set(AppSettings::DefaultAdminPassword, "Set-By");
     EXPECT_EQ(Text(ModDefaults::DefaultDeviceSettings(), 39), "Set-By");
@@ -74,12 +75,15 @@ TEST_F(DefaultSettingsFixture, PasswordsComeFromTheProgramSettings)
     EXPECT_EQ(Text(ModDefaults::DefaultDeviceSettings(), 39), "Venue1");
 }
 
-struct PasswordCase {
+struct PasswordCase
+{
     const char* text;
     const char* expected;
 };
 
-class PasswordText : public ::testing::TestWithParam<PasswordCase> {};
+class PasswordText : public ::testing::TestWithParam<PasswordCase>
+{
+};
 
 TEST_P(PasswordText, IsSixPrintableCharacters)
 {
@@ -88,12 +92,9 @@ TEST_P(PasswordText, IsSixPrintableCharacters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PasswordText,
-                         ::testing::Values(PasswordCase{"abcdef", "abcdef"},
-                                           PasswordCase{"abc", "   abc"},
-                                           PasswordCase{"abcdefgh", "abcdef"},
-                                           PasswordCase{"", "FALLBK"},
-                                           PasswordCase{"      ", "FALLBK"},
-                                           PasswordCase{"ab\tcd", "FALLBK"},
+                         ::testing::Values(PasswordCase{"abcdef", "abcdef"}, PasswordCase{"abc", "   abc"},
+                                           PasswordCase{"abcdefgh", "abcdef"}, PasswordCase{"", "FALLBK"},
+                                           PasswordCase{"      ", "FALLBK"}, PasswordCase{"ab\tcd", "FALLBK"},
                                            PasswordCase{"\xE9t\xE9", "FALLBK"},
                                            PasswordCase{"abc\x7F", "FALLBK"}));
 
@@ -111,7 +112,7 @@ TEST(AppSettingsStore, UnknownKeysAndReset)
 
 TEST(ChannelColours, DocumentedValues)
 {
-    const std::array<std::int32_t, 16> packed{255,     16711680, 16711935, 65535,   33023,   16776960,
+    const std::array<std::int32_t, 16> packed{255,     16711680, 16711935, 65535,   33023,    16776960,
                                               65280,   49344,    12632064, 65280,   16711680, 33023,
                                               8421631, 8438015,  32768,    12583104};
     for (std::size_t i = 0; i < 16; ++i)

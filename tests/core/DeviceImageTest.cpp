@@ -27,14 +27,29 @@ Buffer RandomBuffer(unsigned seed)
     return b;
 }
 
-struct Interleaved {
+struct Interleaved
+{
     int base;
     int width;
 };
 
-const std::array<Interleaved, 17> InterleavedArrays{{
-    {25, 6}, {133, 12}, {229, 12}, {325, 12}, {421, 12}, {517, 12}, {694, 16}, {822, 8},
-    {886, 6}, {970, 8}, {1034, 8}, {1098, 8}, {1162, 8}, {1226, 8}, {1427, 16}, {1563, 2}, {1579, 2}}};
+const std::array<Interleaved, 17> InterleavedArrays{{{25, 6},
+                                                     {133, 12},
+                                                     {229, 12},
+                                                     {325, 12},
+                                                     {421, 12},
+                                                     {517, 12},
+                                                     {694, 16},
+                                                     {822, 8},
+                                                     {886, 6},
+                                                     {970, 8},
+                                                     {1034, 8},
+                                                     {1098, 8},
+                                                     {1162, 8},
+                                                     {1226, 8},
+                                                     {1427, 16},
+                                                     {1563, 2},
+                                                     {1579, 2}}};
 
 bool InInterleavedArray(int i)
 {
@@ -44,16 +59,22 @@ bool InInterleavedArray(int i)
     return false;
 }
 
-bool IsPeakLimiter2(int i) { return i >= 1354 && i < 1362; }
+bool IsPeakLimiter2(int i)
+{
+    return i >= 1354 && i < 1362;
+}
 
 } // namespace
 
-struct TransposeCase {
+struct TransposeCase
+{
     int deviceByte;
     int hostByte;
 };
 
-class DeviceImageTranspose : public ::testing::TestWithParam<TransposeCase> {};
+class DeviceImageTranspose : public ::testing::TestWithParam<TransposeCase>
+{
+};
 
 TEST_P(DeviceImageTranspose, DeviceByteLandsAtHostByte)
 {
@@ -71,24 +92,24 @@ TEST_P(DeviceImageTranspose, DeviceByteLandsAtHostByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Arrays, DeviceImageTranspose,
-    ::testing::Values(TransposeCase{26, 33},      // input names: input 0, character 1
-                      TransposeCase{31, 26},      // input names: input 1, character 0
-                      TransposeCase{72, 72},      // input names: last byte
-                      TransposeCase{134, 141},    // input PEQ type: input 0, band 1
+    ::testing::Values(TransposeCase{26, 33},   // input names: input 0, character 1
+                      TransposeCase{31, 26},   // input names: input 1, character 0
+                      TransposeCase{72, 72},   // input names: last byte
+                      TransposeCase{134, 141}, // input PEQ type: input 0, band 1
                       TransposeCase{133 + 12 * 7 + 11, 133 + 8 * 11 + 7},
                       TransposeCase{229 + 12 * 3 + 5, 229 + 8 * 5 + 3},   // input PEQ frequency high
                       TransposeCase{517 + 12 * 2 + 10, 517 + 8 * 10 + 2}, // input PEQ gain
                       TransposeCase{694 + 16 * 1 + 15, 694 + 8 * 15 + 1}, // input FIR names
-                      TransposeCase{823, 830},    // routing: input 0 into output 1
+                      TransposeCase{823, 830},                            // routing: input 0 into output 1
                       TransposeCase{822 + 8 * 3 + 4, 822 + 8 * 4 + 3},
-                      TransposeCase{887, 894},    // output names
-                      TransposeCase{971, 978},    // output PEQ type: output 0, band 1
+                      TransposeCase{887, 894}, // output names
+                      TransposeCase{971, 978}, // output PEQ type: output 0, band 1
                       TransposeCase{1226 + 8 * 6 + 7, 1226 + 8 * 7 + 6},
                       TransposeCase{1427 + 16 * 7 + 3, 1427 + 8 * 3 + 7}, // output FIR names
-                      TransposeCase{1564, 1571},  // FIR low-pass frequency: output 0 low byte
-                      TransposeCase{1565, 1564},  // output 1 high byte
-                      TransposeCase{1580, 1587},  // FIR high-pass frequency
-                      TransposeCase{1611, 1611},  // plain fields stay
+                      TransposeCase{1564, 1571}, // FIR low-pass frequency: output 0 low byte
+                      TransposeCase{1565, 1564}, // output 1 high byte
+                      TransposeCase{1580, 1587}, // FIR high-pass frequency
+                      TransposeCase{1611, 1611}, // plain fields stay
                       TransposeCase{1612 + 15, 1612 + 15}));
 
 TEST(DeviceImageOrder, BytesOutsideTheArraysKeepTheirOffset)
@@ -125,10 +146,10 @@ TEST(DeviceImageOrder, UnpackAfterPackGivesBackTheHostCopy)
 TEST(DeviceImageOrder, PeakLimiterByteTwoIsClampedOnUnpackOnly)
 {
     Buffer b{};
-    b[1354] = 0x95;   // flag set, value 21
-    b[1355] = 0x14;   // value 20
-    b[1356] = 0x94;   // flag set, value 20
-    b[1357] = 0x7F;   // value 127
+    b[1354] = 0x95; // flag set, value 21
+    b[1355] = 0x14; // value 20
+    b[1356] = 0x94; // flag set, value 20
+    b[1357] = 0x7F; // value 127
     b[1358] = 0x00;
     const DeviceImage host = ModVar::UnpackDeviceImage(b);
     EXPECT_EQ(host[1354], 0x94);
@@ -144,7 +165,7 @@ TEST(DeviceImageOrder, PeakLimiterByteTwoIsClampedOnUnpackOnly)
 
 TEST(DeviceImageLayout, AddressMapHoldsTheFieldOffsets)
 {
-    const std::array<int, 27> expected{25, 886, 678, 694, 1410, 1411, 1427, 1362, 1370,
+    const std::array<int, 27> expected{25,   886,  678,  694,  1410, 1411, 1427, 1362, 1370,
                                        1555, 1563, 1579, 1595, 1603, 1644, 1660, 1676, 1692,
                                        1693, 1694, 1719, 1725, 1727, 1728, 1744, 1760, 1761};
     const auto& map = ModVar::ImageAddressMap();
@@ -165,7 +186,8 @@ TEST(DeviceImageLayout, ChannelArrayBytesMatchThePackedRecord)
             const auto bytes = ModVar::ChannelArrayBytes(host, a.base, c);
             ASSERT_EQ(static_cast<int>(bytes.size()), a.width) << a.base;
             for (int k = 0; k < a.width; ++k)
-                EXPECT_EQ(bytes[static_cast<std::size_t>(k)], in[static_cast<std::size_t>(a.base + a.width * c + k)]);
+                EXPECT_EQ(bytes[static_cast<std::size_t>(k)],
+                          in[static_cast<std::size_t>(a.base + a.width * c + k)]);
         }
     EXPECT_TRUE(ModVar::ChannelArrayBytes(host, 73, 0).empty());
     EXPECT_TRUE(ModVar::ChannelArrayBytes(host, 25, 8).empty());
@@ -193,9 +215,9 @@ TEST(DeviceImageNames, SetChannelNamePadsWithSpacesAndNeverSpills)
         EXPECT_EQ(im[at[i]], want[i]);
 
     DeviceImage longName;
-    ModVar::SetChannelName(longName, "ABCDEFGHIJ", 7);   // input 7: last byte of the array is 72
+    ModVar::SetChannelName(longName, "ABCDEFGHIJ", 7); // input 7: last byte of the array is 72
     EXPECT_EQ(ModVar::GetChannelName(longName, 7), "ABCDEF");
-    EXPECT_EQ(longName[73], 0);   // input master gain untouched
+    EXPECT_EQ(longName[73], 0); // input master gain untouched
 
     DeviceImage untouched;
     ModVar::SetChannelName(untouched, "X", 16);
@@ -226,9 +248,14 @@ TEST(DeviceImageFields, AccessorsReadTheHostOffsets)
     EXPECT_EQ(im[1034 + 8 * 7 + 2], 15);
     EXPECT_EQ(im[1098 + 8 * 7 + 2], 160);
     EXPECT_EQ(im.peqFrequency(10, 7), 4000);
-    EXPECT_EQ(im.peqFrequency(10, 8), 0);   // outputs have 8 bands
-    im.setPeqType(10, 8, 5);                // ignored
-    EXPECT_EQ(im, [] { DeviceImage x; x.setPeqFrequency(3, 11, 12800); x.setPeqFrequency(10, 7, 4000); return x; }());
+    EXPECT_EQ(im.peqFrequency(10, 8), 0); // outputs have 8 bands
+    im.setPeqType(10, 8, 5);              // ignored
+    EXPECT_EQ(im, [] {
+        DeviceImage x;
+        x.setPeqFrequency(3, 11, 12800);
+        x.setPeqFrequency(10, 7, 4000);
+        return x;
+    }());
 
     im.routing(3, 4) = 158;
     EXPECT_THROW(im.routing(8, 0), std::out_of_range);

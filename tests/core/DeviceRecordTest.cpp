@@ -1,7 +1,7 @@
 // Host record file form, the factory image byte by byte and the defaults of a new device.
+#include "core/DeviceRecord.h"
 #include "core/AppSettings.h"
 #include "core/DefaultSettings.h"
-#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/ModelTables.h"
 #include "core/Views.h"
@@ -135,8 +135,9 @@ std::map<int, int> FactoryExpectation()
     return e;
 }
 
-class DeviceRecordFixture : public ::testing::Test {
-protected:
+class DeviceRecordFixture : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ModDevice::ResetDeviceTables();
@@ -219,8 +220,10 @@ TEST_F(DeviceRecordFixture, NewDeviceOfEveryModelGetsTheFactoryDefaults)
         const DeviceListEntry& e = deviceTable()[device];
         EXPECT_EQ(e.HasAutoswitch, ModelTables::ModelAutoswitchFlag(model));
         EXPECT_EQ(e.NoBridgeMode, ModelTables::ModelNoBridgeFlag(model));
-        EXPECT_EQ(deviceTable().InputCount[static_cast<std::size_t>(device)], ModDevice::InputCountOfModel(model));
-        EXPECT_EQ(deviceTable().OutputCount[static_cast<std::size_t>(device)], ModDevice::OutputCountOfModel(model));
+        EXPECT_EQ(deviceTable().InputCount[static_cast<std::size_t>(device)],
+                  ModDevice::InputCountOfModel(model));
+        EXPECT_EQ(deviceTable().OutputCount[static_cast<std::size_t>(device)],
+                  ModDevice::OutputCountOfModel(model));
         ++device;
     }
 }
@@ -230,7 +233,7 @@ TEST_F(DeviceRecordFixture, NewDeviceFeaturesAndCountsByModel)
     AddDevice(1, 7);
     AddDevice(2, 3);
     AddDevice(3, 9);
-    AddDevice(4, 255);   // boot loader: neutral features, no channels
+    AddDevice(4, 255); // boot loader: neutral features, no channels
     const auto& t = deviceTable();
     EXPECT_EQ(t[1].HasAutoswitch, 0);
     EXPECT_EQ(t[1].NoBridgeMode, 0);
@@ -273,7 +276,7 @@ TEST_F(DeviceRecordFixture, NewDeviceForgetsThePreviousDevicesResponsesAndViews)
     ws.ExtIr[6].Names[2] = "Room L";
     ws.ViewAllSelection[6][0] = 3;
     ws.ViewAllSelection[6][143] = 7;
-    ws.ExtIr[7].On[0] = 1;   // another slot keeps its own
+    ws.ExtIr[7].On[0] = 1; // another slot keeps its own
     ws.ViewAllSelection[7][5] = 2;
 
     AddDevice(6, 12);
@@ -303,7 +306,7 @@ TEST_F(DeviceRecordFixture, ResetFirToImpulseTouchesOneChannel)
     EXPECT_EQ(r.firTap(0, 15), FirUnitTap);
     EXPECT_EQ(r.firTap(511, 15), 0);
     EXPECT_EQ(r.firTap(0, 14), 7);
-    ModVar::ResetFirToImpulse(2, 16);   // no such channel: nothing happens
+    ModVar::ResetFirToImpulse(2, 16); // no such channel: nothing happens
     EXPECT_EQ(r.firTap(511, 14), 7);
 }
 
@@ -338,9 +341,9 @@ TEST(DeviceRecordFile, RoundTripAndLayout)
     const auto bytes = ModVar::SerializeDeviceRecord(*r);
     EXPECT_EQ(bytes.size(), ModVar::DeviceRecordFixedBytes + 16 + 4 + 3);
     EXPECT_EQ(ModVar::DeviceRecordFixedBytes, 33158u);
-    EXPECT_EQ(bytes[0], 2);        // LinkStates[0], little-endian
-    EXPECT_EQ(bytes[66], 1);       // AdminSession is Integer 33
-    EXPECT_EQ(bytes[124], 1);      // DelayUnit is Integer 62
+    EXPECT_EQ(bytes[0], 2);   // LinkStates[0], little-endian
+    EXPECT_EQ(bytes[66], 1);  // AdminSession is Integer 33
+    EXPECT_EQ(bytes[124], 1); // DelayUnit is Integer 62
     // FIR table at the end: tap 0 of channel 0 first, tap 511 of channel 15 last.
     const std::size_t fir = bytes.size() - 32768;
     EXPECT_EQ(bytes[fir + 0], 0x00);

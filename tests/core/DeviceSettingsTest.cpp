@@ -26,7 +26,10 @@ Buffer RandomBuffer(unsigned seed)
     return b;
 }
 
-bool InInterleavedArray(int i) { return (i >= 70 && i <= 93) || (i >= 138 && i <= 153); }
+bool InInterleavedArray(int i)
+{
+    return (i >= 70 && i <= 93) || (i >= 138 && i <= 153);
+}
 
 } // namespace
 
@@ -99,7 +102,7 @@ TEST(DeviceSettingsLayout, FieldsCoverTheRecordInOrder)
 
 TEST(DeviceSettingsLayout, AddressMapHoldsTheFieldStarts)
 {
-    const std::array<int, 31> expected{1, 3, 19, 25, 26, 38, 39, 45, 46, 48, 54, 55, 56, 57, 58, 60,
+    const std::array<int, 31> expected{1,  3,  19, 25, 26, 38, 39, 45, 46, 48,  54,  55,  56,  57,  58, 60,
                                        62, 63, 66, 67, 69, 70, 94, 95, 96, 104, 105, 106, 114, 138, 154};
     const auto& map = ModVar::SettingsAddressMap();
     for (std::size_t e = 1; e <= 31; ++e)
@@ -124,9 +127,9 @@ TEST(DeviceSettingsLayout, SingleFieldBytesAreInDeviceOrder)
 TEST(DeviceSettingsFields, TwoBitFieldsAndMasks)
 {
     DeviceSettings s;
-    s.setLinkState(1, 2);     // input 1: bits 2..3 of byte 58
-    s.setLinkState(6, 1);     // input 6: bits 4..5 of byte 59
-    s.setLinkState(15, 3);    // output 7: bits 6..7 of byte 61
+    s.setLinkState(1, 2);  // input 1: bits 2..3 of byte 58
+    s.setLinkState(6, 1);  // input 6: bits 4..5 of byte 59
+    s.setLinkState(15, 3); // output 7: bits 6..7 of byte 61
     EXPECT_EQ(s[58], 8);
     EXPECT_EQ(s[59], 16);
     EXPECT_EQ(s[61], 192);

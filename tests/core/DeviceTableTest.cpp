@@ -1,16 +1,17 @@
 // Device table: slot reset, channel counts by model, device name get/set/put and refresh.
+#include "core/DeviceTable.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/ModAccess.h"
-#include "core/DeviceTable.h"
 #include "core/Views.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DeviceTableFixture : public ::testing::Test {
-protected:
+class DeviceTableFixture : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         deviceTable().reset();
@@ -25,7 +26,8 @@ protected:
     static void SetNameField(int device, const std::string& sixteen)
     {
         for (int i = 0; i < 16; ++i)
-            ModVar::SettingsOf(device)[3 + i] = static_cast<std::uint8_t>(sixteen[static_cast<std::size_t>(i)]);
+            ModVar::SettingsOf(device)[3 + i] =
+                static_cast<std::uint8_t>(sixteen[static_cast<std::size_t>(i)]);
     }
 };
 
@@ -50,7 +52,8 @@ TEST_F(DeviceTableFixture, ResetSlotEmptiesTheEntryOnly)
 {
     DeviceTable& t = deviceTable();
     DeviceListEntry& e = t[5];
-    e = DeviceListEntry{true, true, 9, "192.168.0.7", 0, 12, true, "Stage L", "ABC123", 0, 1, 1, 4, 6, 77, 88};
+    e = DeviceListEntry{true, true, 9, "192.168.0.7", 0, 12, true, "Stage L", "ABC123", 0, 1, 1, 4,
+                        6,    77,   88};
     t.HardLimiterUnit[5] = 2;
     t.SelectedTab[5] = 3;
     t.EditMark[5] = EditMarkShown;
@@ -124,7 +127,8 @@ TEST_F(DeviceTableFixture, ResetWithoutWindowsIsSafe)
     EXPECT_NO_THROW(ModDevice::ResetSlot(1));
 }
 
-struct CountCase {
+struct CountCase
+{
     int model;
     int inputs;
     int outputs;
@@ -132,7 +136,9 @@ struct CountCase {
     int outputsVar;
 };
 
-class ChannelCounts : public ::testing::TestWithParam<CountCase> {};
+class ChannelCounts : public ::testing::TestWithParam<CountCase>
+{
+};
 
 TEST_P(ChannelCounts, ByModelType)
 {
@@ -214,8 +220,14 @@ TEST_F(DeviceTableFixture, RefreshDeviceNameOnlyForUsedSlots)
 {
     int tiles = 0;
     int groups = 0;
-    ModDevice::views().refreshTile = [&](int d) { EXPECT_EQ(d, 8); ++tiles; };
-    ModDevice::views().refreshGroupNames = [&](int d) { EXPECT_EQ(d, 8); ++groups; };
+    ModDevice::views().refreshTile = [&](int d) {
+        EXPECT_EQ(d, 8);
+        ++tiles;
+    };
+    ModDevice::views().refreshGroupNames = [&](int d) {
+        EXPECT_EQ(d, 8);
+        ++groups;
+    };
     SetNameField(8, "  Front fill    ");
 
     ModDevice::RefreshDeviceName(8);

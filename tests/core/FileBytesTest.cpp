@@ -37,7 +37,8 @@ TEST(FileBytes, FailedWriteKeepsTheOldFileAndSaysWhy)
     fs::create_directories(dir / "target-is-a-folder");
     std::string error;
     // A folder in the target's place cannot be replaced by a file.
-    EXPECT_FALSE(FileBytes::WriteAtomically(dir / "target-is-a-folder", std::vector<std::uint8_t>{1}, &error));
+    EXPECT_FALSE(
+        FileBytes::WriteAtomically(dir / "target-is-a-folder", std::vector<std::uint8_t>{1}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(dir / "target-is-a-folder"));
     EXPECT_FALSE(fs::exists(dir / "target-is-a-folder.tmp-write"));

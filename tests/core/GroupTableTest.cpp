@@ -48,7 +48,10 @@ TEST(GroupTableTest, ResetGivesFreeRecordsWithDefaultBands)
 
 TEST(GroupTableTest, MemberSlots)
 {
-    struct Case { int device, channel, slot; };
+    struct Case
+    {
+        int device, channel, slot;
+    };
     const Case cases[] = {{1, 0, 0}, {1, 7, 7}, {2, 3, 11}, {32, 7, 255}};
     for (const Case& c : cases) {
         EXPECT_EQ(ToMemberSlot(c.device, c.channel), c.slot);
@@ -68,7 +71,7 @@ TEST(GroupTableTest, PeqCountStaysWithinTwelveBands)
     ChannelGroup g = EmptyGroupRecord();
     g.setPeqCount(20);
     EXPECT_EQ(g.peqCount(), 12);
-    g.GroupMemberArea[GroupArea::PeqCount] = 300;  // from a file
+    g.GroupMemberArea[GroupArea::PeqCount] = 300; // from a file
     EXPECT_EQ(g.peqCount(), 12);
     g.setPeqCount(-1);
     EXPECT_EQ(g.peqCount(), 0);

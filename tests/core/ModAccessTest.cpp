@@ -11,7 +11,8 @@ using namespace ModCommon;
 
 namespace {
 
-struct Records {
+struct Records
+{
     std::array<std::uint8_t, 192> settings{};
     std::array<std::uint8_t, 1920> image{};
     EnteredPassword entered{};
@@ -39,7 +40,8 @@ struct Records {
 
 TEST(ModAccess, LockMaskBitsTable)
 {
-    struct Case {
+    struct Case
+    {
         std::uint8_t high, low;
         int bit;
         bool set;
@@ -56,17 +58,18 @@ TEST(ModAccess, LockMaskBitsTable)
 
 TEST(ModAccess, FunctionLockedByEitherMask)
 {
-    struct Case {
+    struct Case
+    {
         std::uint8_t user46, user47, prog1725, prog1726;
         int bit;
         bool locked;
     };
     const Case cases[] = {
-        {0, 0x08, 0, 0, 3, true},     // user byte 47 bit 3
-        {0, 0, 0, 0x08, 3, true},     // program byte 1726 bit 3
-        {0x01, 0, 0, 0, 8, true},     // bit 8 in byte 46
-        {0, 0, 0x01, 0, 8, true},     // bit 8 in byte 1725
-        {0, 0x01, 0, 0, 8, false},    // bit 0 is not bit 8
+        {0, 0x08, 0, 0, 3, true},  // user byte 47 bit 3
+        {0, 0, 0, 0x08, 3, true},  // program byte 1726 bit 3
+        {0x01, 0, 0, 0, 8, true},  // bit 8 in byte 46
+        {0, 0, 0x01, 0, 8, true},  // bit 8 in byte 1725
+        {0, 0x01, 0, 0, 8, false}, // bit 0 is not bit 8
         {0, 0, 0, 0, 3, false},
         {0x60, 0, 0x60, 0, 13, true}, // bits 13 and 14 exist in the masks; no user reads them
     };
@@ -84,10 +87,11 @@ TEST(ModAccess, FunctionLockedByEitherMask)
 
 TEST(ModAccess, UnlockRulesTable)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
-        const char* program;  // nullptr: no program password
-        const char* entered;  // nullptr: nothing entered
+        const char* program; // nullptr: no program password
+        const char* entered; // nullptr: nothing entered
         int session;
         bool adminUnlocked;
         bool accessible;
@@ -122,7 +126,7 @@ TEST(ModAccess, NoPasswordWhateverTheLaterBytes)
 {
     Records r;
     r.programPassword("XYZABC");
-    r.image[1719] = 0;  // the first byte alone says "no password"
+    r.image[1719] = 0; // the first byte alone says "no password"
     EXPECT_TRUE(IsProgramAccessible(r.view()));
     r.adminSession = 1;
     EXPECT_TRUE(IsAdminUnlocked(r.view()));
@@ -146,13 +150,13 @@ TEST(ModAccess, PasswordComparisonsStopAtFirstDifference)
 TEST(ModAccess, AccessRuleCombinesLockAndUnlock)
 {
     Records r;
-    r.settings[47] = 0x20;  // gain/polarity locked on the device
+    r.settings[47] = 0x20; // gain/polarity locked on the device
     EXPECT_TRUE(IsFunctionRefused(r.view(), LockGainPolarity));
     EXPECT_FALSE(IsFunctionRefused(r.view(), LockDelay));
     r.adminSession = 1;
     EXPECT_FALSE(IsFunctionRefused(r.view(), LockGainPolarity));
     r.programPassword("SECRET");
-    EXPECT_TRUE(IsFunctionRefused(r.view(), LockGainPolarity));  // login alone no longer opens it
+    EXPECT_TRUE(IsFunctionRefused(r.view(), LockGainPolarity)); // login alone no longer opens it
 }
 
 TEST(ModAccess, AnyLockBit)
@@ -173,8 +177,9 @@ TEST(ModAccess, AnyLockBit)
 
 namespace {
 
-class AccessSlots : public ::testing::Test {
-protected:
+class AccessSlots : public ::testing::Test
+{
+  protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
     static void ResetAll()
@@ -212,11 +217,12 @@ TEST_F(AccessSlots, SlotFormsReadTheSharedTables)
 
 TEST_F(AccessSlots, LoginIsForgottenOnlyForAnotherAmplifier)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string heldId;
         std::string newId;
-        const char* newAdmin;  // nullptr: not compared
+        const char* newAdmin; // nullptr: not compared
         bool forgotten;
     };
     const Case cases[] = {

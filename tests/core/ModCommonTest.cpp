@@ -1,6 +1,6 @@
 // Bit, byte, text and level helpers.
-#include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
+#include "core/DeviceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,26 @@ namespace {
 
 MaskBytes Tx4(int start)
 {
-    return {TxParamBytes[start], TxParamBytes[start + 1], TxParamBytes[start + 2],
-            TxParamBytes[start + 3]};
+    return {TxParamBytes[start], TxParamBytes[start + 1], TxParamBytes[start + 2], TxParamBytes[start + 3]};
 }
 
 TEST(ModCommon, PutBigEndian32)
 {
-    struct Case { double value; int start; MaskBytes bytes; };
+    struct Case
+    {
+        double value;
+        int start;
+        MaskBytes bytes;
+    };
     const Case cases[] = {
-        {192, 0, {0x00, 0x00, 0x00, 0xC0}},      {384, 4, {0x00, 0x00, 0x01, 0x80}},
-        {-1, 0, {0xFF, 0xFF, 0xFF, 0xFF}},       {2.5, 0, {0, 0, 0, 2}},
-        {3.5, 0, {0, 0, 0, 4}},                  {4294967296.0, 0, {0, 0, 0, 0}},
-        {4294967295.0, 0, {0xFF, 0xFF, 0xFF, 0xFF}}, {-2147483648.0, 0, {0x80, 0, 0, 0}},
+        {192, 0, {0x00, 0x00, 0x00, 0xC0}},
+        {384, 4, {0x00, 0x00, 0x01, 0x80}},
+        {-1, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {2.5, 0, {0, 0, 0, 2}},
+        {3.5, 0, {0, 0, 0, 4}},
+        {4294967296.0, 0, {0, 0, 0, 0}},
+        {4294967295.0, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {-2147483648.0, 0, {0x80, 0, 0, 0}},
         {0x8000 * 51 - 1, 0, {0x00, 0x19, 0x7F, 0xFF}},
     };
     for (const auto& c : cases) {
@@ -145,9 +153,12 @@ TEST(ModCommon, OutputMeterScale)
 {
     const std::array<int, 13> base{40, 37, 34, 31, 28, 25, 22, 19, 16, 10, 4, -2, -8};
     EXPECT_EQ(OutputMeterScaleFromAmpGain(0), base);
-    struct Case { std::uint8_t byte; int top; };
-    const Case cases[] = {{0, 40}, {2, 46}, {5, 40}, {1, 46}, {3, 52}, {7, 40}, {4, 40}, {6, 46},
-                          {0xF8, 40}};
+    struct Case
+    {
+        std::uint8_t byte;
+        int top;
+    };
+    const Case cases[] = {{0, 40}, {2, 46}, {5, 40}, {1, 46}, {3, 52}, {7, 40}, {4, 40}, {6, 46}, {0xF8, 40}};
     for (const auto& c : cases) {
         const auto scale = OutputMeterScaleFromAmpGain(c.byte);
         EXPECT_EQ(scale[0], c.top) << int(c.byte);
@@ -169,16 +180,21 @@ TEST(ModCommon, OutputMeterScaleOfADevice)
 
 TEST(ModCommon, FindMainPeakIndex)
 {
-    struct Case { std::vector<double> s; long index; };
+    struct Case
+    {
+        std::vector<double> s;
+        long index;
+    };
     const Case cases[] = {
-        {{0.1, -0.5, 0.2}, 1}, {{0.3, -0.5, 0.2}, 0}, {{0.1, 0.2, -0.5}, 1}, {{}, 0},
-        {{-0.1, -0.5, -0.2}, 0}, {{-0.5, -0.1}, 0}, {{0.2, 0.5, 0.5}, 1}, {{0, 0, 0}, 0},
+        {{0.1, -0.5, 0.2}, 1},   {{0.3, -0.5, 0.2}, 0}, {{0.1, 0.2, -0.5}, 1}, {{}, 0},
+        {{-0.1, -0.5, -0.2}, 0}, {{-0.5, -0.1}, 0},     {{0.2, 0.5, 0.5}, 1},  {{0, 0, 0}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindMainPeakIndex(c.s), c.index);
 }
 
-struct KeyCase {
+struct KeyCase
+{
     const char* text;
     int caret;
     int key;
@@ -192,22 +208,22 @@ struct KeyCase {
 TEST(ModCommon, FilterNumericKey)
 {
     const KeyCase cases[] = {
-        {"12", 2, '-', true, true, false, 0, 0},      // minus after a digit
-        {"12", 0, '-', true, true, false, '-', 0},    // minus at the start
-        {"-12", 0, '-', true, true, false, 0, 0},     // second minus
-        {"12", 2, '-', true, false, false, '-', 0},   // free text takes any minus
-        {"1", 1, ',', true, true, false, '.', 0},     // comma becomes the point
-        {"1.", 2, '.', true, true, false, 0, 0},      // second point
-        {"1", 1, '.', true, true, true, ',', 0},      // comma locale
+        {"12", 2, '-', true, true, false, 0, 0},    // minus after a digit
+        {"12", 0, '-', true, true, false, '-', 0},  // minus at the start
+        {"-12", 0, '-', true, true, false, 0, 0},   // second minus
+        {"12", 2, '-', true, false, false, '-', 0}, // free text takes any minus
+        {"1", 1, ',', true, true, false, '.', 0},   // comma becomes the point
+        {"1.", 2, '.', true, true, false, 0, 0},    // second point
+        {"1", 1, '.', true, true, true, ',', 0},    // comma locale
         {"1,5", 3, '.', true, true, true, 0, 0},
-        {"1", 1, '.', false, true, false, 0, 0},      // no decimals allowed
+        {"1", 1, '.', false, true, false, 0, 0}, // no decimals allowed
         {"1", 1, '7', false, true, false, '7', 0},
         {"1", 1, 'a', true, true, false, 0, 0},
         {"1", 1, 'a', true, false, false, 'a', 0},
         {"1", 1, 'Z', true, false, false, 'Z', 0},
-        {"1", 1, 8, true, true, false, 8, 0},         // backspace
-        {"1", 1, 22, true, true, false, 22, 0},       // paste
-        {"1", 1, 13, true, true, false, 13, 1},       // Enter
+        {"1", 1, 8, true, true, false, 8, 0},   // backspace
+        {"1", 1, 22, true, true, false, 22, 0}, // paste
+        {"1", 1, 13, true, true, false, 13, 1}, // Enter
         {"1", 1, ' ', true, false, false, 0, 0},
         {"1", 1, '+', true, true, false, 0, 0},
     };

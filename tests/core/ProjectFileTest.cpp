@@ -1,4 +1,5 @@
-// Project file format: byte layout of the writer, round trip, and a table of damaged files the reader refuses.
+// Project file format: byte layout of the writer, round trip, and a table of damaged files the reader
+// refuses.
 #include "core/ProjectFile.h"
 #include "core/ByteStream.h"
 
@@ -147,7 +148,7 @@ TEST(ProjectFile, SizeOfAnEmptySlotAndGroup)
 {
     Document d;
     const auto f = Serialize(d, TestEncode);
-    const std::size_t record = 33158 + 0;  // no string characters
+    const std::size_t record = 33158 + 0; // no string characters
     const std::size_t slot = 33 + 4 + (1 + DataBlockSize) + record + 4 + 96 + 32 * 27318;
     const std::size_t group = 16468 + 8;
     EXPECT_EQ(f.size(), 4 + 32 * slot + 2 + 16 * group + 8);
@@ -191,10 +192,11 @@ TEST(ProjectFile, DamagedFilesAreRefused)
 {
     const auto good = SampleFile();
     const Document d = SampleDocument();
-    const std::size_t slot1 = 4 + EntrySize(d.slotBlocks[0].entry);  // its encoded upper index
-    const std::size_t addressLength = 4 + 6;                      // first String's length
+    const std::size_t slot1 = 4 + EntrySize(d.slotBlocks[0].entry); // its encoded upper index
+    const std::size_t addressLength = 4 + 6;                        // first String's length
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(std::vector<std::uint8_t>&)> damage;
         ParseError expected;
@@ -212,11 +214,16 @@ TEST(ProjectFile, DamagedFilesAreRefused)
         {"one byte missing at the end", [](auto& f) { f.pop_back(); }, ParseError::Truncated},
         {"negative slot count", [](auto& f) { PutInt16(f, 2, -1); }, ParseError::BadCount},
         {"negative string length", [&](auto& f) { PutInt16(f, addressLength, -5); }, ParseError::BadCount},
-        {"string longer than the file", [&](auto& f) { PutInt16(f, addressLength, 32000); f.resize(30000); },
+        {"string longer than the file",
+         [&](auto& f) {
+             PutInt16(f, addressLength, 32000);
+             f.resize(30000);
+         },
          ParseError::Truncated},
         {"negative block length", [&](auto& f) { PutInt16(f, slot1, -2); }, ParseError::BadCount},
         {"block that does not decode", [&](auto& f) { f[slot1 + 4] = 0x00; }, ParseError::BadBlock},
-        {"block shorter than 2112 bytes", [&](auto& f) {
+        {"block shorter than 2112 bytes",
+         [&](auto& f) {
              // Re-encode a short block in place of the first one.
              std::vector<std::uint8_t> shortBlock(2000, 1);
              auto enc = TestEncode(shortBlock);
@@ -224,26 +231,36 @@ TEST(ProjectFile, DamagedFilesAreRefused)
              PutInt16(f, slot1, static_cast<std::int16_t>(enc.size() - 1));
              f.erase(f.begin() + slot1 + 4, f.begin() + slot1 + 4 + oldLen);
              f.insert(f.begin() + slot1 + 4, enc.begin(), enc.end());
-         }, ParseError::BadBlock},
-        {"curve with another point count", [&](auto& f) {
+         },
+         ParseError::BadBlock},
+        {"curve with another point count",
+         [&](auto& f) {
              // First curve header of slot 1: after the block, record, meter points and ExtIrState.
              const auto& b = d.slotBlocks[0];
              std::size_t p = slot1 + 4 + 1 + DataBlockSize;
              std::size_t rec = 33158;
-             for (auto& s : b.record.ProgramNames) rec += s.size();
-             for (auto& s : b.record.FirNames) rec += s.size();
-             for (auto& s : b.record.ChannelNames) rec += s.size();
+             for (auto& s : b.record.ProgramNames)
+                 rec += s.size();
+             for (auto& s : b.record.FirNames)
+                 rec += s.size();
+             for (auto& s : b.record.ChannelNames)
+                 rec += s.size();
              std::size_t ext = 96;
-             for (auto& s : b.extIr.Names) ext += s.size();
+             for (auto& s : b.extIr.Names)
+                 ext += s.size();
              p += rec + 4 + ext;
-             ASSERT_EQ(f[p], 1);   // dimensions
-             f[p + 2] = 0x00;      // 6827 -> 6656
-         }, ParseError::BadCurve},
-        {"negative group index", [](auto& f) {
+             ASSERT_EQ(f[p], 1); // dimensions
+             f[p + 2] = 0x00;    // 6827 -> 6656
+         },
+         ParseError::BadCurve},
+        {"negative group index",
+         [](auto& f) {
              std::size_t groupsSize = 8;
-             for (const auto& g : SampleDocument().groups) groupsSize += 16468 + 8 + g.name.size();
+             for (const auto& g : SampleDocument().groups)
+                 groupsSize += 16468 + 8 + g.name.size();
              PutInt16(f, f.size() - groupsSize - 2, -7);
-         }, ParseError::BadCount},
+         },
+         ParseError::BadCount},
         {"trailing bytes", [](auto& f) { f.push_back(0); }, ParseError::TrailingBytes},
         {"oversized", [](auto& f) { f.resize(f.size() + 100000, 0xAA); }, ParseError::TrailingBytes},
     };
@@ -288,7 +305,8 @@ namespace {
 
 std::int32_t Int32At(const std::vector<std::uint8_t>& f, std::size_t at)
 {
-    return static_cast<std::int32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<std::uint32_t>(f[at + 3]) << 24);
+    return static_cast<std::int32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(f[at + 3]) << 24);
 }
 
 std::int16_t Int16At(const std::vector<std::uint8_t>& f, std::size_t at)
@@ -345,50 +363,50 @@ TEST(ProjectFile, EntryGroupAndMonitorFieldsAtTheirOffsets)
     const auto f = Serialize(d, TestEncode);
 
     std::size_t p = 4;
-    EXPECT_EQ(Int16At(f, p), 0);        // Connected
-    EXPECT_EQ(Int16At(f, p + 2), -1);   // EditWindowOpen
-    EXPECT_EQ(Int16At(f, p + 4), 1);    // SlotIndex
-    EXPECT_EQ(Int16At(f, p + 6), 8);    // Address
+    EXPECT_EQ(Int16At(f, p), 0);      // Connected
+    EXPECT_EQ(Int16At(f, p + 2), -1); // EditWindowOpen
+    EXPECT_EQ(Int16At(f, p + 4), 1);  // SlotIndex
+    EXPECT_EQ(Int16At(f, p + 6), 8);  // Address
     p += 8 + 8;
-    EXPECT_EQ(Int16At(f, p), 2);        // LinkKind
-    EXPECT_EQ(Int16At(f, p + 2), 12);   // ModelType
-    EXPECT_EQ(Int16At(f, p + 4), -1);   // Used
-    EXPECT_EQ(Int16At(f, p + 6), 2);    // Name
+    EXPECT_EQ(Int16At(f, p), 2);      // LinkKind
+    EXPECT_EQ(Int16At(f, p + 2), 12); // ModelType
+    EXPECT_EQ(Int16At(f, p + 4), -1); // Used
+    EXPECT_EQ(Int16At(f, p + 6), 2);  // Name
     EXPECT_EQ(f[p + 8], 'N');
     p += 8 + 2;
-    EXPECT_EQ(Int16At(f, p), 3);        // UniqueId
+    EXPECT_EQ(Int16At(f, p), 3); // UniqueId
     EXPECT_EQ(f[p + 2], 'A');
     p += 2 + 3;
-    EXPECT_EQ(f[p], 1);                 // Standby, NoBridgeMode, HasAutoswitch
+    EXPECT_EQ(f[p], 1); // Standby, NoBridgeMode, HasAutoswitch
     EXPECT_EQ(f[p + 1], 2);
     EXPECT_EQ(f[p + 2], 3);
-    EXPECT_EQ(Int16At(f, p + 3), 17);   // TileCell
-    EXPECT_EQ(Int16At(f, p + 5), -2);   // MonitorCell
+    EXPECT_EQ(Int16At(f, p + 3), 17); // TileCell
+    EXPECT_EQ(Int16At(f, p + 5), -2); // MonitorCell
     EXPECT_EQ(Int32At(f, p + 7), 0x01020304);
     EXPECT_EQ(Int32At(f, p + 11), -5);
-    EXPECT_EQ(Int16At(f, p + 15), DataBlockSize);  // u of the test codec's block (4097 bytes)
+    EXPECT_EQ(Int16At(f, p + 15), DataBlockSize); // u of the test codec's block (4097 bytes)
 
     // The tail: group 15, then width and height.
     const std::size_t end = f.size();
     EXPECT_EQ(SingleAt(f, end - 8), 9000.0f);
     EXPECT_EQ(SingleAt(f, end - 4), 6000.0f);
     const std::size_t g15 = end - 8 - (16468 + 1 + 8);
-    EXPECT_EQ(Int16At(f, g15 - 15 * (16468 + 8) - 2), 15);  // last group index, before group 0
+    EXPECT_EQ(Int16At(f, g15 - 15 * (16468 + 8) - 2), 15); // last group index, before group 0
     EXPECT_EQ(Int16At(f, g15), 1);
     EXPECT_EQ(f[g15 + 2], 'G');
     std::size_t q = g15 + 3;
-    EXPECT_EQ(Int16At(f, q), -1);                 // in use
-    EXPECT_EQ(Int16At(f, q + 2), 0);              // edit window open
-    EXPECT_EQ(Int32At(f, q + 4), 255);            // group window handle
-    EXPECT_EQ(Int32At(f, q + 8), 0x0A0B0C0D);     // edit window handle
+    EXPECT_EQ(Int16At(f, q), -1);             // in use
+    EXPECT_EQ(Int16At(f, q + 2), 0);          // edit window open
+    EXPECT_EQ(Int32At(f, q + 4), 255);        // group window handle
+    EXPECT_EQ(Int32At(f, q + 8), 0x0A0B0C0D); // edit window handle
     q += 12;
-    EXPECT_EQ(f[q], 1);                           // params 0..65 in order
+    EXPECT_EQ(f[q], 1); // params 0..65 in order
     EXPECT_EQ(f[q + 65], 66);
     q += GroupParamBytes;
-    EXPECT_EQ(Int16At(f, q), 0x1111);             // member area 0..8193
+    EXPECT_EQ(Int16At(f, q), 0x1111); // member area 0..8193
     EXPECT_EQ(Int16At(f, q + 2 * 8193), 2);
     q += 2 * GroupMemberWords;
-    EXPECT_EQ(SingleAt(f, q), 1440.0f);           // top, then left
+    EXPECT_EQ(SingleAt(f, q), 1440.0f); // top, then left
     EXPECT_EQ(SingleAt(f, q + 4), -720.5f);
     EXPECT_EQ(q + 8, end - 8);
 }

@@ -1,7 +1,7 @@
 // Half-to-even rounding and the program's number texts in both decimal-separator locales.
+#include "core/Rounding.h"
 #include "core/DecimalComma.h"
 #include "core/ModCommon.h"
-#include "core/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,11 @@ namespace {
 
 TEST(Rounding, WholeNumbersTieToEven)
 {
-    struct Case { double in, out; };
-    const Case cases[] = {{2.5, 2},   {3.5, 4},   {0.5, 0},   {1.5, 2},    {-2.5, -2}, {-3.5, -4},
+    struct Case
+    {
+        double in, out;
+    };
+    const Case cases[] = {{2.5, 2},    {3.5, 4},    {0.5, 0},   {1.5, 2},   {-2.5, -2}, {-3.5, -4},
                           {2.4999, 2}, {2.5001, 3}, {96.5, 96}, {-0.5, -0}, {7, 7},     {-61 / 2.0 + 40, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
@@ -38,11 +41,23 @@ TEST(Rounding, ToIntClampsInsteadOfOverflowing)
 
 TEST(NumberText, FormatsWithEitherSeparator)
 {
-    struct Case { double value; const char* point; const char* comma; };
-    const Case cases[] = {{0, "0", "0"},          {-0.0, "0", "0"},        {12, "12", "12"},
-                          {-10.5, "-10.5", "-10,5"}, {0.77, "0.77", "0,77"}, {1500, "1500", "1500"},
-                          {-9.8, "-9.8", "-9,8"},   {0.1 + 0.2, "0.3", "0,3"}, {1e-5, "1E-05", "1E-05"},
-                          {12.3 - 12, "0.3", "0,3"}, {(132 - 81) / 5.0 - 10, "0.2", "0,2"},
+    struct Case
+    {
+        double value;
+        const char* point;
+        const char* comma;
+    };
+    const Case cases[] = {{0, "0", "0"},
+                          {-0.0, "0", "0"},
+                          {12, "12", "12"},
+                          {-10.5, "-10.5", "-10,5"},
+                          {0.77, "0.77", "0,77"},
+                          {1500, "1500", "1500"},
+                          {-9.8, "-9.8", "-9,8"},
+                          {0.1 + 0.2, "0.3", "0,3"},
+                          {1e-5, "1E-05", "1E-05"},
+                          {12.3 - 12, "0.3", "0,3"},
+                          {(132 - 81) / 5.0 - 10, "0.2", "0,2"},
                           {1234567.891, "1234567.891", "1234567,891"}};
     for (const auto& c : cases) {
         EXPECT_EQ(NumberText::FormatNumber(c.value, false), c.point) << c.value;
@@ -60,10 +75,13 @@ TEST(NumberText, FollowsTheProgramFlag)
 
 TEST(NumberText, ParsesBothSeparators)
 {
-    struct Case { const char* text; double value; };
-    const Case cases[] = {{"1.5", 1.5},  {"1,5", 1.5},   {"-10,5", -10.5}, {" 42 ", 42},
-                          {"+3", 3},     {".5", 0.5},    {"5.", 5},        {"1E-05", 1e-5},
-                          {"-0,25", -0.25}, {"115", 115}};
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"1.5", 1.5}, {"1,5", 1.5}, {"-10,5", -10.5}, {" 42 ", 42},     {"+3", 3},
+                          {".5", 0.5},  {"5.", 5},    {"1E-05", 1e-5},  {"-0,25", -0.25}, {"115", 115}};
     for (const auto& c : cases) {
         const auto v = NumberText::ParseNumber(c.text);
         ASSERT_TRUE(v.has_value()) << c.text;
@@ -73,8 +91,8 @@ TEST(NumberText, ParsesBothSeparators)
 
 TEST(NumberText, RefusesWhatIsNotANumber)
 {
-    for (const char* text : {"", " ", "-", "+", ".", "1.2.3", "1,000.5", "12a", "abc", "1e", "--1",
-                             "1e999", "1 2"})
+    for (const char* text :
+         {"", " ", "-", "+", ".", "1.2.3", "1,000.5", "12a", "abc", "1e", "--1", "1e999", "1 2"})
         EXPECT_FALSE(NumberText::ParseNumber(text).has_value()) << '"' << text << '"';
 }
 

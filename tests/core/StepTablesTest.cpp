@@ -7,8 +7,7 @@ using namespace StepTables;
 
 namespace {
 
-template <std::size_t N>
-bool StrictlyRising(const std::array<double, N>& t)
+template <std::size_t N> bool StrictlyRising(const std::array<double, N>& t)
 {
     for (std::size_t i = 1; i < N; ++i)
         if (!(t[i] > t[i - 1]))

@@ -16,8 +16,9 @@ using namespace ModGraph;
 
 namespace {
 
-class ChannelCurveSetTest : public CurveFixture {
-protected:
+class ChannelCurveSetTest : public CurveFixture
+{
+  protected:
     void TearDown() override
     {
         CurveWorkers::ForceSerial(false);
@@ -50,7 +51,8 @@ protected:
             SetXover(device, 8 + o, modes[o], slopes[o][0], 80 + 40 * o, slopes[o][1], 3000 + 1000 * o);
     }
 
-    struct Snapshot {
+    struct Snapshot
+    {
         std::vector<float> values;
         std::vector<bool> flat;
         std::vector<SectionCoefficients> designs;
@@ -107,7 +109,9 @@ protected:
             << what << " channel " << channel;
         EXPECT_EQ(a.flat, b.flat) << what << " channel " << channel;
         ASSERT_EQ(a.designs.size(), b.designs.size());
-        EXPECT_EQ(std::memcmp(a.designs.data(), b.designs.data(), a.designs.size() * sizeof(SectionCoefficients)), 0)
+        EXPECT_EQ(
+            std::memcmp(a.designs.data(), b.designs.data(), a.designs.size() * sizeof(SectionCoefficients)),
+            0)
             << what << " channel " << channel;
     }
 };
@@ -152,11 +156,14 @@ TEST(CurveWorkersTest, EveryTaskRunsOnceAndTheCallReturnsAfterAll)
     for (bool firstOnCaller : {false, true}) {
         std::vector<std::atomic<int>> runs(200);
         std::thread::id firstThread;
-        CurveWorkers::Run(runs.size(), [&](std::size_t i) {
-            if (i == 0)
-                firstThread = std::this_thread::get_id();
-            runs[i].fetch_add(1);
-        }, firstOnCaller);
+        CurveWorkers::Run(
+            runs.size(),
+            [&](std::size_t i) {
+                if (i == 0)
+                    firstThread = std::this_thread::get_id();
+                runs[i].fetch_add(1);
+            },
+            firstOnCaller);
         for (const std::atomic<int>& r : runs)
             ASSERT_EQ(r.load(), 1);
         if (firstOnCaller) {
@@ -187,19 +194,20 @@ TEST(CurveWorkersTest, NestedCallsAndThrowingTasks)
 {
     // A task that starts a job of its own gets it run on its own thread, to the end.
     std::atomic<int> inner{0};
-    CurveWorkers::Run(6, [&](std::size_t) {
-        CurveWorkers::Run(5, [&](std::size_t) { inner.fetch_add(1); });
-    });
+    CurveWorkers::Run(6,
+                      [&](std::size_t) { CurveWorkers::Run(5, [&](std::size_t) { inner.fetch_add(1); }); });
     EXPECT_EQ(inner.load(), 30);
 
     // A throwing task: the others still run, the exception reaches the caller, and the pool
     // takes the next job as usual.
     std::atomic<int> ran{0};
-    EXPECT_THROW(CurveWorkers::Run(12, [&](std::size_t i) {
-        ran.fetch_add(1);
-        if (i == 5)
-            throw std::runtime_error("task failed");
-    }), std::runtime_error);
+    EXPECT_THROW(CurveWorkers::Run(12,
+                                   [&](std::size_t i) {
+                                       ran.fetch_add(1);
+                                       if (i == 5)
+                                           throw std::runtime_error("task failed");
+                                   }),
+                 std::runtime_error);
     EXPECT_EQ(ran.load(), 12);
     std::atomic<int> after{0};
     CurveWorkers::Run(8, [&](std::size_t) { after.fetch_add(1); });

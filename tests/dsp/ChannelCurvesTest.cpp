@@ -11,22 +11,46 @@ using namespace ModGraph;
 
 namespace {
 
-class ChannelCurvesTest : public CurveFixture {};
+class ChannelCurvesTest : public CurveFixture
+{
+};
 
 TEST_F(ChannelCurvesTest, BandDecode)
 {
-    struct Case { int type, qCode; double q; };
+    struct Case
+    {
+        int type, qCode;
+        double q;
+    };
     const Case cases[] = {
-        {0, 0, 0.4},   {0, 16, 1.0},  {13, 0, 4.0},  {14, 10, 14.0}, {1, 20, 1.1}, {7, 20, 1.1},
-        {12, 0, 0.1},  {15, 0, 0.27}, {16, 5, 0.4},  {16, 100, 96},  {0, 100, 128},
+        {0, 0, 0.4},
+        {0, 16, 1.0},
+        {13, 0, 4.0},
+        {14, 10, 14.0},
+        {1, 20, 1.1},
+        {7, 20, 1.1},
+        {12, 0, 0.1},
+        {15, 0, 0.27},
+        {16, 5, 0.4},
+        {16, 100, 96},
+        {0, 100, 128},
         // Q codes beyond the step tables (from an amplifier or a file) clamp to the last step.
-        {0, 101, 128}, {0, 255, 128}, {15, 200, 96}, {16, -3, 0.27},
+        {0, 101, 128},
+        {0, 255, 128},
+        {15, 200, 96},
+        {16, -3, 0.27},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(PeqBandQ(c.type, c.qCode), c.q) << c.type << " " << c.qCode;
 
-    struct GainCase { int code; double db; int bypass; };
-    const GainCase gains[] = {{30, 0, 0}, {0, -15, 0}, {60, 15, 0}, {158, 0, 1}, {128, -15, 1}, {61, 15.5, 0}};
+    struct GainCase
+    {
+        int code;
+        double db;
+        int bypass;
+    };
+    const GainCase gains[] = {{30, 0, 0},  {0, -15, 0},   {60, 15, 0},
+                              {158, 0, 1}, {128, -15, 1}, {61, 15.5, 0}};
     for (const GainCase& g : gains) {
         const PeqBandParams p = DecodePeqBand(0, 3, 232, 16, g.code);
         EXPECT_EQ(p.Frequency, 1000.0);
@@ -63,7 +87,7 @@ TEST_F(ChannelCurvesTest, ReadsInputAndOutputBytes)
 
 TEST_F(ChannelCurvesTest, BellCurveHasItsGainAtItsFrequency)
 {
-    SetBand(1, 0, 0, 0, 750, 16, 54);  // +12 dB
+    SetBand(1, 0, 0, 0, 750, 16, 54); // +12 dB
     ComputePeqBandCurve(1, 0, 0);
     const ConstCurve mag = curveBuffers().PeqBandCurves.viewMagnitude(1, 0);
     const ConstCurve ph = curveBuffers().PeqBandCurves.viewPhase(1, 0);
@@ -141,7 +165,10 @@ TEST_F(ChannelCurvesTest, OutOfRangeArgumentsAreIgnored)
 
 TEST_F(ChannelCurvesTest, CrossoverFirModeAndBypassAreFlatWithTheFloorAtZeroHertz)
 {
-    struct Case { int mode, slope; };
+    struct Case
+    {
+        int mode, slope;
+    };
     const Case cases[] = {{1, 7}, {0, 0}, {0, 13}, {0, 14}, {0, 23}, {2, 200}, {3, 7}};
     for (const Case& c : cases) {
         SetXover(1, 10, c.mode, c.slope, 750, c.slope, 1500);
@@ -173,7 +200,8 @@ TEST_F(ChannelCurvesTest, CrossoverLevelsAtCutoffAndOctave)
     EXPECT_NEAR(lpLr[Point1500Hz], -24.6, 0.1);
     EXPECT_NEAR(hpLr[Point750Hz], -24.6, 0.1);
     const std::vector<float> lr(lpLr.begin(), lpLr.end());
-    const std::vector<float> lrPhase(cb.XoverCurves.viewPhase(1, 1).begin(), cb.XoverCurves.viewPhase(1, 1).end());
+    const std::vector<float> lrPhase(cb.XoverCurves.viewPhase(1, 1).begin(),
+                                     cb.XoverCurves.viewPhase(1, 1).end());
 
     SetXover(1, 8, 0, 2, 1500, 2, 750);
     ComputeXoverCurve(1, 1, 8);

@@ -9,8 +9,9 @@ using namespace ModImportFdt;
 
 namespace {
 
-class ChannelFirResponseTest : public CurveFixture {
-protected:
+class ChannelFirResponseTest : public CurveFixture
+{
+  protected:
     static void SetImpulse(int device, int channel, int tap, std::int32_t word)
     {
         DeviceRecord& r = ModVar::RecordOf(device);
@@ -22,10 +23,19 @@ protected:
 
 TEST(FirTapValueTest, Words)
 {
-    struct Case { std::int32_t word; double value; };
+    struct Case
+    {
+        std::int32_t word;
+        double value;
+    };
     const Case cases[] = {
-        {0x200000, 1.0}, {0xFFFFFF, -1.0 / 2097152}, {0x800000, -4.0}, {0x7FFFFF, 4.0 - 1.0 / 2097152},
-        {0, 0.0}, {0x100000, 0.5}, {static_cast<std::int32_t>(0xFF200000), 1.0},
+        {0x200000, 1.0},
+        {0xFFFFFF, -1.0 / 2097152},
+        {0x800000, -4.0},
+        {0x7FFFFF, 4.0 - 1.0 / 2097152},
+        {0, 0.0},
+        {0x100000, 0.5},
+        {static_cast<std::int32_t>(0xFF200000), 1.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(FirTapValue(c.word), c.value) << std::hex << c.word;
@@ -39,7 +49,7 @@ TEST_F(ChannelFirResponseTest, DelayedImpulseIsFlatWithItsLatencyRemoved)
     for (bool secondTap : {false, true}) {
         SetImpulse(1, 3, 100, FirUnitTap);
         if (secondTap)
-            ModVar::RecordOf(1).firTap(400, 3) = 1;  // 1 / 2^21
+            ModVar::RecordOf(1).firTap(400, 3) = 1; // 1 / 2^21
         ComputeChannelFirResponse(1, 3);
         const ConstCurve mag = curveBuffers().FirResponseCurves.viewMagnitude(1, 3);
         const ConstCurve ph = curveBuffers().FirResponseCurves.viewPhase(1, 3);
@@ -53,17 +63,25 @@ TEST_F(ChannelFirResponseTest, DelayedImpulseIsFlatWithItsLatencyRemoved)
 TEST_F(ChannelFirResponseTest, BandLimitCurveFollowsTheChannelsOwnFlagByte)
 {
     const auto& lowPass = frequencyGrid().LowPassPairCurve;
-    struct Case { int channel; int flagByte; int otherByte; bool added; };
+    struct Case
+    {
+        int channel;
+        int flagByte;
+        int otherByte;
+        bool added;
+    };
     const Case cases[] = {
-        {3, 0, 0xFF, true},       // input 3, bit 3 of 1692 clear (1693 not consulted)
+        {3, 0, 0xFF, true}, // input 3, bit 3 of 1692 clear (1693 not consulted)
         {3, 1 << 3, 0, false},
-        {11, 0, 0xFF, true},      // output 11, bit 3 of 1693 clear (1692 not consulted)
+        {11, 0, 0xFF, true}, // output 11, bit 3 of 1693 clear (1692 not consulted)
         {11, 1 << 3, 0, false},
     };
     for (const Case& c : cases) {
         const bool output = c.channel > 7;
-        Image(1)[output ? ImageOffset::OutputFirMask : ImageOffset::InputFirMask] = static_cast<std::uint8_t>(c.flagByte);
-        Image(1)[output ? ImageOffset::InputFirMask : ImageOffset::OutputFirMask] = static_cast<std::uint8_t>(c.otherByte);
+        Image(1)[output ? ImageOffset::OutputFirMask : ImageOffset::InputFirMask] =
+            static_cast<std::uint8_t>(c.flagByte);
+        Image(1)[output ? ImageOffset::InputFirMask : ImageOffset::OutputFirMask] =
+            static_cast<std::uint8_t>(c.otherByte);
         SetImpulse(1, c.channel, 0, FirUnitTap);
         ComputeChannelFirResponse(1, c.channel);
         const ConstCurve mag = curveBuffers().FirResponseCurves.viewMagnitude(1, c.channel);
@@ -71,13 +89,13 @@ TEST_F(ChannelFirResponseTest, BandLimitCurveFollowsTheChannelsOwnFlagByte)
         EXPECT_NEAR(mag[top], c.added ? lowPass[top] : 0.0f, 1e-3f) << c.channel << " " << c.flagByte;
         EXPECT_NEAR(mag[100], c.added ? lowPass[100] : 0.0f, 1e-3f);
     }
-    EXPECT_LT(lowPass[FrequencyGridLast], -1.0f);  // the curve really changes something
+    EXPECT_LT(lowPass[FrequencyGridLast], -1.0f); // the curve really changes something
 }
 
 TEST_F(ChannelFirResponseTest, HalfGainTapAndOutOfRange)
 {
     Image(2)[ImageOffset::OutputFirMask] = 0xFF;
-    SetImpulse(2, 8, 0, 0x100000);  // 0.5
+    SetImpulse(2, 8, 0, 0x100000); // 0.5
     ComputeChannelFirResponse(2, 8);
     EXPECT_NEAR(curveBuffers().FirResponseCurves.viewMagnitude(2, 8)[500], -6.0206f, 1e-3f);
     ComputeChannelFirResponse(2, 16);

@@ -1,9 +1,9 @@
 // Channel total response: gain, polarity, PEQ, crossover, FIR, external response, hiding, redraw.
 #include "CurveFixture.h"
 
+#include "core/WorkspaceTables.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
-#include "core/WorkspaceTables.h"
 #include "dsp/ChannelResponse.h"
 
 #include <cmath>
@@ -13,8 +13,9 @@ using namespace ModGraph;
 
 namespace {
 
-class ChannelResponseTest : public CurveFixture {
-protected:
+class ChannelResponseTest : public CurveFixture
+{
+  protected:
     static ConstCurve Mag(int d, int c) { return curveBuffers().ChannelResponseCurves.viewMagnitude(d, c); }
     static ConstCurve Phase(int d, int c) { return curveBuffers().ChannelResponseCurves.viewPhase(d, c); }
 
@@ -52,7 +53,7 @@ TEST_F(ChannelResponseTest, QuietInputIsFlat)
 TEST_F(ChannelResponseTest, GainAndPolarity)
 {
     QuietInput(1, 0);
-    Image(1)[ImageOffset::InputGain] = 60;  // -6 dB
+    Image(1)[ImageOffset::InputGain] = 60; // -6 dB
     Image(1).setChannelBit(ImageSide::Polarity, 0, true);
     ComputeChannelResponse(1, 0);
     for (std::size_t i = 0; i < Mag(1, 0).size(); ++i) {
@@ -116,13 +117,18 @@ TEST_F(ChannelResponseTest, HiddenBlocksNeedAllThreeConditions)
     SetBand(d, c, 12, 0, 750, 16, 54);
     ComputePeqBandCurve(d, 12, c);
 
-    struct Case { std::uint16_t mask; int adminSession; bool peqShown; };
+    struct Case
+    {
+        std::uint16_t mask;
+        int adminSession;
+        bool peqShown;
+    };
     const Case cases[] = {
         {0, 0, true},
-        {1 << 3, 0, true},                    // PEQ locked, but "NOT SHOW PARAMETER" clear
-        {(1 << 3) | (1 << 11), 0, false},     // locked and hidden
-        {(1 << 3) | (1 << 11), 1, true},      // the admin sees everything
-        {(1 << 2) | (1 << 11), 0, true},      // crossover hidden, PEQ not
+        {1 << 3, 0, true},                // PEQ locked, but "NOT SHOW PARAMETER" clear
+        {(1 << 3) | (1 << 11), 0, false}, // locked and hidden
+        {(1 << 3) | (1 << 11), 1, true},  // the admin sees everything
+        {(1 << 2) | (1 << 11), 0, true},  // crossover hidden, PEQ not
     };
     for (const Case& k : cases) {
         SetUserLock(d, k.mask);
@@ -144,7 +150,7 @@ TEST_F(ChannelResponseTest, CrossoverHiddenLeavesOutTheFilters)
     ComputeXoverCurve(d, 1, c);
     ComputeChannelResponse(d, c);
     EXPECT_NEAR(Mag(d, c)[Point750Hz], -6.02, 0.01);
-    EXPECT_EQ(Mag(d, c)[0], -400.0f);  // both filters' floor at 0 Hz
+    EXPECT_EQ(Mag(d, c)[0], -400.0f); // both filters' floor at 0 Hz
     SetUserLock(d, (1 << 2) | (1 << 11));
     ComputeChannelResponse(d, c);
     EXPECT_NEAR(Mag(d, c)[Point750Hz], 0.0, 1e-5);
@@ -157,7 +163,7 @@ TEST_F(ChannelResponseTest, FirModeFirBypassShowsNeitherCrossoverNorFir)
     Image(d)[ImageOffset::OutputGain + 4] = 120;
     Image(d).setChannelBit(ImageSide::EqBypass, c, true);
     SetXover(d, c, 1, 7, 750, 7, 750);
-    ComputeXoverCurve(d, 0, c);  // reads as Bypass in FIR mode
+    ComputeXoverCurve(d, 0, c); // reads as Bypass in FIR mode
     FillFir(d, c, -10.0f, 0.5f);
     Image(d).setChannelBit(ImageSide::FirEnable, c, true);
     ComputeChannelResponse(d, c);
@@ -178,11 +184,11 @@ TEST_F(ChannelResponseTest, FirPhaseIsLeftOutBelowMinus60ExceptInMirMode)
     ComputeChannelResponse(d, 5);
     EXPECT_NEAR(Mag(d, 5)[300], -70.0, 1e-4);
     EXPECT_EQ(Phase(d, 5)[300], 0.0f);
-    EXPECT_NEAR(Phase(d, 5)[0], 57.2957795, 1e-3);  // point 0 always takes the FIR phase
+    EXPECT_NEAR(Phase(d, 5)[0], 57.2957795, 1e-3); // point 0 always takes the FIR phase
 
     Image(d)[ImageOffset::OutputGain + 5] = 120;
     Image(d).setChannelBit(ImageSide::EqBypass, 13, true);
-    Image(d).setChannelBit(ImageSide::FirEnable, 13, true);  // MIR ignores the FIR bypass bit
+    Image(d).setChannelBit(ImageSide::FirEnable, 13, true); // MIR ignores the FIR bypass bit
     SetXover(d, 13, 2, 0, 100, 0, 100);
     FillFir(d, 13, -70.0f, 1.0f);
     ComputeChannelResponse(d, 13);
@@ -196,12 +202,12 @@ TEST_F(ChannelResponseTest, ExternalResponseSwitch)
     for (float& v : curveBuffers().ExtIrCurves.magnitude(1, 1))
         v = 3.0f;
     for (float& v : curveBuffers().ExtIrCurves.phase(1, 1))
-        v = 4.0f;  // wraps to 4 - 2 pi
+        v = 4.0f; // wraps to 4 - 2 pi
     auto& view = curveBuffers().ClippedPhaseCurve;
     view.fill(42.0f);
     ComputeChannelResponse(1, 1);
     EXPECT_NEAR(Mag(1, 1)[10], 0.0, 1e-5);
-    EXPECT_EQ(view[10], 42.0f);  // switched off: the external view keeps what it had
+    EXPECT_EQ(view[10], 42.0f); // switched off: the external view keeps what it had
 
     workspaceTables().ExtIr[1].On[1] = 1;
     ComputeChannelResponse(1, 1);
@@ -213,7 +219,11 @@ TEST_F(ChannelResponseTest, ExternalResponseSwitch)
 
 TEST_F(ChannelResponseTest, RedrawOnlyForTheShownDeviceAndChannel)
 {
-    struct Call { int device, channel; float level; };
+    struct Call
+    {
+        int device, channel;
+        float level;
+    };
     std::vector<Call> calls;
     int boundDevice = 1;
     int boundChannel = 3;
@@ -222,13 +232,19 @@ TEST_F(ChannelResponseTest, RedrawOnlyForTheShownDeviceAndChannel)
         c = boundChannel;
         return true;
     };
-    responsePlotHooks().redraw = [&](int d, int c, ConstCurve mag, ConstCurve) { calls.push_back({d, c, mag[10]}); };
+    responsePlotHooks().redraw = [&](int d, int c, ConstCurve mag, ConstCurve) {
+        calls.push_back({d, c, mag[10]});
+    };
     QuietInput(1, 3);
     QuietInput(2, 3);
     QuietInput(1, 4);
-    Image(2)[ImageOffset::InputGain + 3] = 150;  // +3 dB
+    Image(2)[ImageOffset::InputGain + 3] = 150; // +3 dB
 
-    struct Case { int device, channel; bool drawn; };
+    struct Case
+    {
+        int device, channel;
+        bool drawn;
+    };
     const Case cases[] = {{2, 3, false}, {1, 4, false}, {1, 3, true}, {0, 3, false}};
     for (const Case& k : cases)
         EXPECT_EQ(UpdateChannelPlot(k.device, k.channel), k.drawn) << k.device << " " << k.channel;

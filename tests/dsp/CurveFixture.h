@@ -12,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-class CurveFixture : public ::testing::Test {
-protected:
+class CurveFixture : public ::testing::Test
+{
+  protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
 
@@ -36,11 +37,16 @@ protected:
         DeviceImage& im = Image(device);
         const bool out = channel > 7;
         const int index = out ? 8 * (band - 12) + (channel - 8) : 8 * band + channel;
-        im[(out ? ImageOffset::OutputPeqType : ImageOffset::InputPeqType) + index] = static_cast<std::uint8_t>(type);
-        im[(out ? ImageOffset::OutputPeqFreqHigh : ImageOffset::InputPeqFreqHigh) + index] = static_cast<std::uint8_t>(hz / 256);
-        im[(out ? ImageOffset::OutputPeqFreqLow : ImageOffset::InputPeqFreqLow) + index] = static_cast<std::uint8_t>(hz % 256);
-        im[(out ? ImageOffset::OutputPeqQ : ImageOffset::InputPeqQ) + index] = static_cast<std::uint8_t>(qCode);
-        im[(out ? ImageOffset::OutputPeqGain : ImageOffset::InputPeqGain) + index] = static_cast<std::uint8_t>(gainCode);
+        im[(out ? ImageOffset::OutputPeqType : ImageOffset::InputPeqType) + index] =
+            static_cast<std::uint8_t>(type);
+        im[(out ? ImageOffset::OutputPeqFreqHigh : ImageOffset::InputPeqFreqHigh) + index] =
+            static_cast<std::uint8_t>(hz / 256);
+        im[(out ? ImageOffset::OutputPeqFreqLow : ImageOffset::InputPeqFreqLow) + index] =
+            static_cast<std::uint8_t>(hz % 256);
+        im[(out ? ImageOffset::OutputPeqQ : ImageOffset::InputPeqQ) + index] =
+            static_cast<std::uint8_t>(qCode);
+        im[(out ? ImageOffset::OutputPeqGain : ImageOffset::InputPeqGain) + index] =
+            static_cast<std::uint8_t>(gainCode);
     }
 
     // Crossover of output channel 8..15: mode, IIR slopes, MIR slopes and frequencies.
@@ -57,6 +63,6 @@ protected:
         im[ImageOffset::LowPassFreqLow + o] = static_cast<std::uint8_t>(lpHz % 256);
     }
 
-    static constexpr int Point750Hz = 256;   // grid point of 750 Hz
+    static constexpr int Point750Hz = 256; // grid point of 750 Hz
     static constexpr int Point1500Hz = 512;
 };

@@ -1,4 +1,5 @@
-// FIR analyser: agreement with a direct transform, the phase convention, the latency rule and the band-limit verdict.
+// FIR analyser: agreement with a direct transform, the phase convention, the latency rule and the band-limit
+// verdict.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,17 +75,18 @@ TEST(FirAnalyzer, DelayedImpulseIsFlatWithTheDelayPhase)
 
 TEST(FirAnalyzer, LatencyIsTheMainPeakTap)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<double> taps;
         long latency;
     };
     const Case cases[] = {
-        {{1.0}, 0},                                   // unit impulse
-        {{0, 0, 0, 0, 0, 1.0, 0.2}, 5},               // delayed impulse
-        {{0, 0.1, -0.9, 0.3, 0.2}, 2},                // inverted peak, more than twice the largest, first
-        {{0, 0.3, 0.1, -0.9, 0.2}, 1},                // inverted peak after the largest: largest wins
-        {{0, 0.5, -0.9, 0.1}, 1},                     // not more than twice as large: largest wins
-        {{0.0, 0.0, 0.0}, 0},                         // silence
+        {{1.0}, 0},                     // unit impulse
+        {{0, 0, 0, 0, 0, 1.0, 0.2}, 5}, // delayed impulse
+        {{0, 0.1, -0.9, 0.3, 0.2}, 2},  // inverted peak, more than twice the largest, first
+        {{0, 0.3, 0.1, -0.9, 0.2}, 1},  // inverted peak after the largest: largest wins
+        {{0, 0.5, -0.9, 0.1}, 1},       // not more than twice as large: largest wins
+        {{0.0, 0.0, 0.0}, 0},           // silence
     };
     FirAnalyzer a;
     for (const Case& c : cases) {
@@ -117,14 +119,15 @@ TEST(FirAnalyzer, BandLimitVerdictFollowsTheTopOfTheBand)
 {
     FirAnalyzer a;
     FirDesigner d(48000);
-    struct Case {
+    struct Case
+    {
         int type;
         double f1, f2;
         int verdict;
     };
     const Case cases[] = {
-        {FirDesign::LowPass, 2000, 20000, 1},   // already silent at the top
-        {FirDesign::HighPass, 2000, 20000, 0},  // full level at the top
+        {FirDesign::LowPass, 2000, 20000, 1},  // already silent at the top
+        {FirDesign::HighPass, 2000, 20000, 0}, // full level at the top
         {FirDesign::BandPass, 250, 4000, 1},
         {FirDesign::Bypass, 0, 0, 0},
     };

@@ -31,14 +31,14 @@ TEST(FirDesigner, EveryWindowGivesASymmetricLowPassWithUnitDcGain)
             ASSERT_EQ(d.design(taps, FirDesign::LowPass, 2000, 20000, w, 80, false), 0) << w;
             const auto& h = d.coefficients();
             ASSERT_EQ(h.size(), static_cast<std::size_t>(taps));
-            const int m = taps % 2 == 0 ? taps - 1 : taps;  // odd core, trailing zero
+            const int m = taps % 2 == 0 ? taps - 1 : taps; // odd core, trailing zero
             if (m < taps) {
                 EXPECT_EQ(h.back(), 0.0);
             }
             for (int i = 0; i < m; ++i)
                 ASSERT_NEAR(h[i], h[m - 1 - i], 1e-15) << w << " " << i;
             EXPECT_NEAR(std::accumulate(h.begin(), h.end(), 0.0), 1.0, 1e-12) << w;
-            EXPECT_NEAR(gainDbAt(h, 2000, 48000), -6.02, 0.5) << w;  // cut-off at f1
+            EXPECT_NEAR(gainDbAt(h, 2000, 48000), -6.02, 0.5) << w; // cut-off at f1
             EXPECT_LT(gainDbAt(h, 8000, 48000), -20.0) << w;
             for (double c : h)
                 ASSERT_LT(std::fabs(c), 4.0);
@@ -100,7 +100,8 @@ TEST(FirDesigner, RefusedDesignsKeepThePreviousCoefficients)
     FirDesigner d(48000);
     ASSERT_EQ(d.design(256, FirDesign::LowPass, 1000, 20000, FirDesign::Hamming, 53), 0);
     const std::vector<double> before = d.coefficients();
-    struct Case {
+    struct Case
+    {
         int taps, type;
         double f1, f2;
         int window;
@@ -116,7 +117,7 @@ TEST(FirDesigner, RefusedDesignsKeepThePreviousCoefficients)
         {256, 0, 1000, 20000, 11, 53, FirDesign::BadWindow},
         {256, 0, 0, 20000, 4, 53, FirDesign::BadParameters},
         {256, 1, 24000, 20000, 4, 53, FirDesign::BadParameters},
-        {256, 2, 250, 250, 4, 53, FirDesign::BadParameters},   // empty band
+        {256, 2, 250, 250, 4, 53, FirDesign::BadParameters}, // empty band
         {256, 2, 5000, 1000, 4, 53, FirDesign::BadParameters},
         {256, 0, NAN, 20000, 4, 53, FirDesign::BadParameters},
         {256, 0, 1000, 20000, 1, INFINITY, FirDesign::BadParameters},

@@ -52,9 +52,9 @@ TEST(FrequencyGrid, LowPassPairCurveDoublesTheFixedDesignAndInterpolatesOddPoint
     }
     // Flat in the audio band, rolling off at the top.
     EXPECT_NEAR(lp[341], 0.0, 0.01);        // 1 kHz
-    EXPECT_LT(lp[FrequencyGridLast], -6.0);  // about 20 kHz
+    EXPECT_LT(lp[FrequencyGridLast], -6.0); // about 20 kHz
     for (int k = 1; k <= FrequencyGridLast; ++k)
-        ASSERT_LE(lp[k], lp[k - 1] + 1e-3) << k;  // monotone roll-off
+        ASSERT_LE(lp[k], lp[k - 1] + 1e-3) << k; // monotone roll-off
 }
 
 TEST(CurveBuffers, NothingIsAllocatedUntilACurveIsWritten)
@@ -80,14 +80,14 @@ TEST(CurveBuffers, NothingIsAllocatedUntilACurveIsWritten)
 TEST(CurveBuffers, EveryTableHasTheProgramsShapes)
 {
     CurveBuffers b;
-    struct Shape {
+    struct Shape
+    {
         const CurveTable* table;
         int outer, inner;
     };
     const Shape shapes[] = {
-        {&b.ChannelResponseCurves, 33, 16}, {&b.XoverCurves, 33, 16},
-        {&b.FirResponseCurves, 33, 16},     {&b.ExtIrCurves, 33, 16},
-        {&b.PeqBandCurves, 33, 160},        {&b.GroupResponseCurves, 16, 1},
+        {&b.ChannelResponseCurves, 33, 16}, {&b.XoverCurves, 33, 16},    {&b.FirResponseCurves, 33, 16},
+        {&b.ExtIrCurves, 33, 16},           {&b.PeqBandCurves, 33, 160}, {&b.GroupResponseCurves, 16, 1},
         {&b.GroupBandCurves, 16, 12},
     };
     int pairs = 0;
@@ -149,10 +149,10 @@ TEST(CurveBuffers, FlatMarksFollowEveryWrite)
     EXPECT_TRUE(t.isFlat(4, 9));
     t.magnitude(4, 9)[3] = 2.0f;
     EXPECT_FALSE(t.isFlat(4, 9));
-    EXPECT_TRUE(t.isFlat(4, 10));  // the neighbour in the same block is untouched
+    EXPECT_TRUE(t.isFlat(4, 10)); // the neighbour in the same block is untouched
     t.markFlat(4, 9);
     EXPECT_TRUE(t.isFlat(4, 9));
-    t.phase(4, 9);  // write access alone ends it
+    t.phase(4, 9); // write access alone ends it
     EXPECT_FALSE(t.isFlat(4, 9));
     t.clearPair(4, 9);
     EXPECT_TRUE(t.isFlat(4, 9));

@@ -1,6 +1,6 @@
 // Group band curves (degrees, not unwrapped) and the group total.
-#include "dsp/CurveBuffers.h"
 #include "dsp/GroupCurves.h"
+#include "dsp/CurveBuffers.h"
 #include "dsp/Sections.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@ using namespace ModGraph;
 
 namespace {
 
-class GroupCurvesTest : public ::testing::Test {
-protected:
+class GroupCurvesTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { curveBuffers().reset(); }
     void TearDown() override { curveBuffers().reset(); }
 
@@ -74,7 +75,7 @@ TEST_F(GroupCurvesTest, AllPassBandsAddOnlyPhaseInDegreesWithoutWrapping)
     ChannelGroup g;
     g.setPeqCount(3);
     for (int b = 0; b < 3; ++b)
-        SetBand(g, b, 16, 750, 21, 30);  // AP-2, Q 1
+        SetBand(g, b, 16, 750, 21, 30); // AP-2, Q 1
     ComputeAll(g, 15);
     const ConstCurve band = curveBuffers().GroupBandCurves.viewPhase(15, 0);
     EXPECT_NEAR(std::fabs(band[P750]), 180.0, 1e-3);
@@ -92,7 +93,7 @@ TEST_F(GroupCurvesTest, QCodeBeyondTheTableAndUndefinedType)
     ChannelGroup g;
     g.setPeqCount(2);
     SetBand(g, 0, 0, 750, 255, 40);
-    SetBand(g, 1, 30, 750, 16, 60);  // no design: flat
+    SetBand(g, 1, 30, 750, 16, 60); // no design: flat
     ComputeAll(g, 1);
     EXPECT_NEAR(Mag(1)[P750], 5.0, 1e-3);
     EXPECT_EQ(PeqSection.b0, 1.0);

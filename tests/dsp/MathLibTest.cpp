@@ -22,7 +22,7 @@ TEST(MathLib, DecibelConversionsRoundTripWithAFloor)
     EXPECT_DOUBLE_EQ(db[0], 0.0);
     EXPECT_DOUBLE_EQ(db[1], 20.0);
     EXPECT_NEAR(db[2], -6.0206, 1e-4);
-    EXPECT_NEAR(db[3], 6.0206, 1e-4);  // magnitude of a negative value
+    EXPECT_NEAR(db[3], 6.0206, 1e-4); // magnitude of a negative value
     EXPECT_EQ(db[4], FloorDb);
     EXPECT_EQ(db[5], FloorDb);
     fdMagndBToMagn(db, back, 3);
@@ -45,7 +45,7 @@ TEST(MathLib, WrapFoldsIntoOneTurn)
     EXPECT_NEAR(out[1], -Pi, 1e-12);
     EXPECT_NEAR(out[3], -0.5 * Pi, 1e-12);
     EXPECT_NEAR(out[4], 0.5 * Pi, 1e-12);
-    EXPECT_EQ(out[7], 3.0);  // already inside: unchanged
+    EXPECT_EQ(out[7], 3.0); // already inside: unchanged
 }
 
 TEST(MathLib, UnwrapAndWrapRoundTrip)
@@ -58,7 +58,7 @@ TEST(MathLib, UnwrapAndWrapRoundTrip)
     fdWrapPhase(truth, wrapped, n);
     fdUnwrapPhase(wrapped, unwrappedPhase, n);
     for (int i = 0; i < n; ++i)
-        ASSERT_NEAR(unwrappedPhase[i], truth[i], 1e-9) << i;  // starts inside (-pi, pi)
+        ASSERT_NEAR(unwrappedPhase[i], truth[i], 1e-9) << i; // starts inside (-pi, pi)
     fdWrapPhase(unwrappedPhase, rewrapped, n);
     for (int i = 0; i < n; ++i)
         ASSERT_NEAR(rewrapped[i], wrapped[i], 1e-9) << i;
@@ -95,14 +95,14 @@ TEST(MathLib, SmoothingKeepsAFlatCurveAndAveragesPower)
 
     // A notch of one point is spread over its octave window as power.
     std::vector<double> notch(n, 1.0);
-    const int k0 = 1000;  // about 732 Hz
+    const int k0 = 1000; // about 732 Hz
     notch[k0] = 0.0;
     fdSmoothing(notch, ph, mo, po, 1.0, -1, 20.0, 20000.0, rate, fft);
     const int lo = static_cast<int>(std::ceil(k0 / std::sqrt(2.0)));
     const int hi = static_cast<int>(std::floor(k0 * std::sqrt(2.0)));
     EXPECT_NEAR(mo[k0], std::sqrt(1.0 - 1.0 / (hi - lo + 1)), 1e-12);
     // Outside 20 Hz .. 20 kHz the input is copied.
-    notch[10] = 0.0;  // 7.3 Hz
+    notch[10] = 0.0; // 7.3 Hz
     fdSmoothing(notch, ph, mo, po, 1.0, -1, 20.0, 20000.0, rate, fft);
     EXPECT_EQ(mo[10], 0.0);
 
@@ -154,7 +154,7 @@ TEST(MathLib, InterpolationResamplesAMeasurementOntoTheLinearGrid)
 TEST(MathLib, CountsLargerThanTheArraysAreCut)
 {
     std::vector<double> in(4, 1.0), out(2, 0.0);
-    fdMagnToMagndB(in, out, 1000);  // writes only 2
+    fdMagnToMagndB(in, out, 1000); // writes only 2
     fdWrapPhase(in, out, 1000);
     fdUnwrapPhase(in, out, -5);
     fdGroupDelayMs(in, out, 1000, 48000, 65536);
@@ -163,10 +163,11 @@ TEST(MathLib, CountsLargerThanTheArraysAreCut)
 
 TEST(MathLib, PowersOfTwo)
 {
-    struct Case {
+    struct Case
+    {
         int n, next, exponent;
     };
-    const Case cases[] = {{-3, 1, 0}, {0, 1, 0}, {1, 1, 0},        {2, 2, 1},
+    const Case cases[] = {{-3, 1, 0}, {0, 1, 0},        {1, 1, 0},        {2, 2, 1},
                           {3, 4, 2},  {1024, 1024, 10}, {1025, 2048, 11}, {65536, 65536, 16}};
     for (const Case& c : cases) {
         EXPECT_EQ(NextPowerOfTwo(c.n), c.next) << c.n;

@@ -9,10 +9,13 @@ namespace {
 
 TEST(PeakingTest, QCorrectionFactor)
 {
-    struct Case { double gain, factor, tolerance; };
+    struct Case
+    {
+        double gain, factor, tolerance;
+    };
     const Case cases[] = {
-        {0, 1.9799, 1e-12},        {3, 1.9799, 1e-12},          {6, 1.40007098, 1e-8},
-        {9, 1.11015644, 1e-8},     {12, 1.02530335256, 1e-11},  {15, 0.997018920632, 1e-11},
+        {0, 1.9799, 1e-12},    {3, 1.9799, 1e-12},         {6, 1.40007098, 1e-8},
+        {9, 1.11015644, 1e-8}, {12, 1.02530335256, 1e-11}, {15, 0.997018920632, 1e-11},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PeakingQCorrection(1.0, c.gain), c.factor, c.tolerance) << c.gain;
@@ -21,7 +24,10 @@ TEST(PeakingTest, QCorrectionFactor)
 
 TEST(PeakingTest, GivesItsGainAtTheCentreFrequency)
 {
-    struct Case { double f, q, g; };
+    struct Case
+    {
+        double f, q, g;
+    };
     const Case cases[] = {{1000, 1.0, 6}, {100, 4.0, -12}, {10000, 0.4, 15}, {50, 10, -3}, {15000, 2.5, 1.5}};
     for (const Case& c : cases) {
         const SectionCoefficients s = DesignPeakingBiquad(c.f, c.q, c.g);
@@ -66,11 +72,15 @@ TEST(ShelfTest, ZeroGainIsPassThroughForEveryType)
 
 TEST(ShelfTest, EquivalentRateTable)
 {
-    struct Case { int block; double gain, freq, rate; };
+    struct Case
+    {
+        int block;
+        double gain, freq, rate;
+    };
     const Case cases[] = {
-        {0, 12, 2000, 190000}, {0, 9, 2000, 145000}, {0, 15, 2000, 220000}, {0, -9, 2000, 144000},
+        {0, 12, 2000, 190000}, {0, 9, 2000, 145000},   {0, 15, 2000, 220000}, {0, -9, 2000, 144000},
         {2, 15, 2000, 40000},  {2, -15, 20000, 60000}, {3, 12, 16000, 79000}, {1, -9, 2000, 111000},
-        {3, -9, 2000, 82000},  {0, 12, 1000, 190000},  {1, 6, 5000, 96000},  {2, -6, 5000, 96000},
+        {3, -9, 2000, 82000},  {0, 12, 1000, 190000},  {1, 6, 5000, 96000},   {2, -6, 5000, 96000},
         {3, 0, 5000, 96000},
     };
     for (const Case& c : cases) {
@@ -87,7 +97,11 @@ TEST(ShelfTest, EquivalentRateTable)
 
 TEST(ShelfTest, QShelvesGiveHalfTheirGainAtTheirFrequency)
 {
-    struct Case { int type; double f, q, g; };
+    struct Case
+    {
+        int type;
+        double f, q, g;
+    };
     const Case cases[] = {{3, 1000, 1.0, 12}, {3, 5000, 0.5, -9}, {6, 200, 1.0, 10}, {6, 80, 2.0, -15}};
     for (const Case& c : cases) {
         double q = c.q;
@@ -103,8 +117,13 @@ TEST(ShelfTest, FixedQShelvesAreHalfwayAtTheirEquivalentFrequency)
 {
     // Designed at the equivalent rate fsd and drawn at 96 kHz: the half-gain point moves to
     // f x 96000 / fsd.
-    struct Case { int type, block; double f, g; };
-    const Case cases[] = {{1, 0, 2000, 12}, {2, 1, 2000, -9}, {4, 2, 2000, 15}, {5, 3, 500, -12}, {1, 0, 1000, 4}};
+    struct Case
+    {
+        int type, block;
+        double f, g;
+    };
+    const Case cases[] = {
+        {1, 0, 2000, 12}, {2, 1, 2000, -9}, {4, 2, 2000, 15}, {5, 3, 500, -12}, {1, 0, 1000, 4}};
     for (const Case& c : cases) {
         double q = 7.0;
         double g = c.g;

@@ -18,7 +18,7 @@ TEST(FloorTest, Values)
     EXPECT_EQ(Floor(-2.5), -3.0);
     EXPECT_EQ(Floor(-3.0), -3.0);
     EXPECT_EQ(Floor(2.7), 2.0);
-    EXPECT_EQ(Floor(-3e12), -3e12);  // beyond the 32-bit range: defined, no overflow
+    EXPECT_EQ(Floor(-3e12), -3e12); // beyond the 32-bit range: defined, no overflow
 }
 
 TEST(UnwrapTest, RemovesTurnsAndRepeatsTheLastPoint)
@@ -59,8 +59,7 @@ TEST(UnwrapTest, ShortArraysAreLeftAlone)
 }
 
 // The plain point-by-point unwrap, as reference for the stretch-skipping one.
-template <typename T>
-std::vector<T> ReferenceUnwrap(std::vector<T> x)
+template <typename T> std::vector<T> ReferenceUnwrap(std::vector<T> x)
 {
     double previousRaw = x[0];
     double sum = 0.0;
@@ -80,8 +79,7 @@ std::vector<T> ReferenceUnwrap(std::vector<T> x)
     return x;
 }
 
-template <typename T>
-void ExpectUnwrapMatchesReference()
+template <typename T> void ExpectUnwrapMatchesReference()
 {
     // A falling phase wrapped into one turn (a jump every few dozen points), quiet stretches,
     // steps right at the 3.1 / pi edges, a NaN, and jumps at every position within a vector.
@@ -128,13 +126,14 @@ TEST(WrapTest, FoldsIntoOneTurn)
 
 TEST(WrapStepTest, RunningFold)
 {
-    struct Case { std::vector<double> in, out; };
+    struct Case
+    {
+        std::vector<double> in, out;
+    };
     const Case cases[] = {
-        {{170, 190, 200}, {170, -170, -160}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{400, 410}, {400, 410 - 360}},
-        {{0, 180, -180}, {0, 180, -180}},
-        {{-170, 550, 900}, {-170, -170, 180}},  // steps beyond one turn fold by whole turns
+        {{170, 190, 200}, {170, -170, -160}},  {{10, 20, 30}, {10, 20, 30}},
+        {{400, 410}, {400, 410 - 360}},        {{0, 180, -180}, {0, 180, -180}},
+        {{-170, 550, 900}, {-170, -170, 180}}, // steps beyond one turn fold by whole turns
         {{0, 540, 541}, {0, 180, -179}},
     };
     for (const Case& c : cases)

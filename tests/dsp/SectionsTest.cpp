@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -14,11 +14,14 @@ const SectionCoefficients SomeSection{0.5, -0.2, 0.8, -0.3, 0.1};
 
 TEST(QuadrantAtanTest, QuadrantsAndAxes)
 {
-    struct Case { double y, x, expected; };
+    struct Case
+    {
+        double y, x, expected;
+    };
     const Case cases[] = {
-        {0, -1, FilterPi},           {-0.0, -1, FilterPi},       {0, 0, 0},
-        {1, 0, FilterPi / 2},        {-1, 0, -FilterPi / 2},     {-1, -1, -3 * FilterPi / 4},
-        {1, 1, FilterPi / 4},        {1, -1, 3 * FilterPi / 4},
+        {0, -1, FilterPi},    {-0.0, -1, FilterPi},      {0, 0, 0},
+        {1, 0, FilterPi / 2}, {-1, 0, -FilterPi / 2},    {-1, -1, -3 * FilterPi / 4},
+        {1, 1, FilterPi / 4}, {1, -1, 3 * FilterPi / 4},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(QuadrantAtan(c.y, c.x), c.expected, 1e-12) << c.y << ", " << c.x;
@@ -94,8 +97,9 @@ TEST(EvaluateCascadeTest, MatchesTheSinglePointSums)
     }
 }
 
-class EvaluateCascadeKernelTest : public ::testing::TestWithParam<bool> {
-protected:
+class EvaluateCascadeKernelTest : public ::testing::TestWithParam<bool>
+{
+  protected:
     void SetUp() override { UseBaselineKernels(GetParam()); }
     void TearDown() override { UseBaselineKernels(false); }
 };
@@ -108,10 +112,10 @@ TEST_P(EvaluateCascadeKernelTest, WholeGridAgreesWithTheSinglePointEvaluators)
         freq[k] = static_cast<float>(k * 48000.0 / 16384.0);
     const GridTrigTable table(freq, 96000.0);
     const SectionCoefficients sections[] = {
-        {1.96, -0.9604, 1.02, -1.97, 0.95},     // a Bell-like section near DC
-        {-0.3, 0.2, 0.2, 0.4, 0.2},             // a low pass
-        {0.0, 0.0, -0.7, 0.0, 0.0},             // inverted gain: phase +pi everywhere
-        {1.2, -0.5, 0.5, -1.0, 0.5},            // a high pass: zero at DC, phase near pi low down
+        {1.96, -0.9604, 1.02, -1.97, 0.95}, // a Bell-like section near DC
+        {-0.3, 0.2, 0.2, 0.4, 0.2},         // a low pass
+        {0.0, 0.0, -0.7, 0.0, 0.0},         // inverted gain: phase +pi everywhere
+        {1.2, -0.5, 0.5, -1.0, 0.5},        // a high pass: zero at DC, phase near pi low down
     };
     std::vector<double> mag(freq.size()), phase(freq.size());
     for (const SectionCoefficients& s : sections) {
@@ -143,7 +147,8 @@ TEST_P(EvaluateCascadeKernelTest, LevelAndArctangentArrays)
     const std::vector<double> den{1, 1, 0.01, 1, 1, 1, 0, 3};
     std::vector<double> out(num.size());
     BatchLevelDb(num, den, out);
-    const double expected[] = {0, 10, 40, SectionFloorDb, SectionFloorDb, -400, SectionFloorDb, 10 * std::log10(7.0 / 3)};
+    const double expected[] = {
+        0, 10, 40, SectionFloorDb, SectionFloorDb, -400, SectionFloorDb, 10 * std::log10(7.0 / 3)};
     for (std::size_t i = 0; i < out.size(); ++i)
         EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <random>
+#include <string>
 
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
@@ -16,8 +16,9 @@ using SysDataFile::Result;
 
 namespace {
 
-class SysDataFileTest : public ::testing::Test {
-protected:
+class SysDataFileTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() / ("xra_sysdata_" + std::to_string(std::random_device{}()) + "_" +
@@ -68,8 +69,8 @@ TEST(SysData, CrcMatchesTheStandardCheckValue)
 TEST(SysData, BuiltInTablesFollowTheSlopeMenu)
 {
     const SysData d = SysData::builtIn();
-    EXPECT_EQ(d.slopes[0].stageCount, 0);   // Bypass
-    EXPECT_EQ(d.slopes[13].stageCount, 0);  // not offered
+    EXPECT_EQ(d.slopes[0].stageCount, 0);  // Bypass
+    EXPECT_EQ(d.slopes[13].stageCount, 0); // not offered
     EXPECT_EQ(d.slopes[14].stageCount, 0);
     // -24 dB/oct LR: the 0.707 section twice.
     ASSERT_EQ(d.slopes[7].stageCount, 1);
@@ -100,7 +101,8 @@ TEST_F(SysDataFileTest, WrittenFileLoadsBackUnchanged)
 TEST_F(SysDataFileTest, MissingAndDamagedFilesAreRefusedAndChangeNothing)
 {
     const std::vector<std::uint8_t> good = SysDataFile::serialize(SysData::builtIn());
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::uint8_t> bytes;
         Result expected;
@@ -152,12 +154,12 @@ TEST_F(SysDataFileTest, MissingAndDamagedFilesAreRefusedAndChangeNothing)
         SysData out;
         out.latency = 77;
         EXPECT_EQ(SysDataFile::load(path_, out), c.expected) << c.what;
-        EXPECT_EQ(out.latency, 77) << c.what;  // untouched
+        EXPECT_EQ(out.latency, 77) << c.what; // untouched
     }
 
     SysData out;
     EXPECT_EQ(SysDataFile::load(dir_ / "nothing.bin", out), Result::NotFound);
-    EXPECT_EQ(SysDataFile::load(dir_, out), Result::NotFound);  // a folder is not a file
+    EXPECT_EQ(SysDataFile::load(dir_, out), Result::NotFound); // a folder is not a file
 }
 
 TEST_F(SysDataFileTest, DesignerNeedsALoadedFile)

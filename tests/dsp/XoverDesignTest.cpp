@@ -1,6 +1,6 @@
 // High/low pass, band pass, notch, all pass and NXF pair designs; crossover slopes at fc and 2 fc.
-#include "dsp/ChannelCurves.h"
 #include "dsp/XoverDesign.h"
+#include "dsp/ChannelCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,22 @@ TEST(HpLpTest, FirstOrderIsHalfPowerAtItsFrequencyWhateverTheQ)
 
 TEST(HpLpTest, HalfRateDesignMatchesDoubleFrequencyAtFullRate)
 {
-    struct Probe { int order; int kind; bool allPass; };
-    const Probe probes[] = {{1, KindLowPass, false}, {2, KindHighPass, false}, {2, KindLowPass, false}, {2, 0, true}};
+    struct Probe
+    {
+        int order;
+        int kind;
+        bool allPass;
+    };
+    const Probe probes[] = {
+        {1, KindLowPass, false}, {2, KindHighPass, false}, {2, KindLowPass, false}, {2, 0, true}};
     for (const Probe& p : probes) {
-        const SectionCoefficients full = p.allPass ? DesignAllPass(p.order, 1000, 0.9) : DesignHpLp(p.order, p.kind, 1000, 0.9);
+        const SectionCoefficients full =
+            p.allPass ? DesignAllPass(p.order, 1000, 0.9) : DesignHpLp(p.order, p.kind, 1000, 0.9);
         const double at2x = BiquadMagnitudeDb(full, 3000);
         const double ph2x = BiquadPhaseRad(full, 3000);
         Rate48kScope half;
-        const SectionCoefficients h = p.allPass ? DesignAllPass(p.order, 500, 0.9) : DesignHpLp(p.order, p.kind, 500, 0.9);
+        const SectionCoefficients h =
+            p.allPass ? DesignAllPass(p.order, 500, 0.9) : DesignHpLp(p.order, p.kind, 500, 0.9);
         EXPECT_NEAR(BiquadMagnitudeDb(h, 1500), at2x, 1e-9);
         EXPECT_NEAR(BiquadPhaseRad(h, 1500), ph2x, 1e-9);
     }
@@ -96,18 +104,23 @@ TEST(AllPassTest, FlatWithPhaseAtItsFrequency)
 // 1 kHz of a 96 kHz design moves these by less than 0.02 dB).
 TEST(XoverSlopeTest, LevelsAtCutoffAndOctaveAbove)
 {
-    struct Case { int slope; double atFc; double at2Fc; };
-    const double bw2 = 10 * std::log10(1 + std::pow(2.0, 4));    // 2nd-order Butterworth at 2 fc
+    struct Case
+    {
+        int slope;
+        double atFc;
+        double at2Fc;
+    };
+    const double bw2 = 10 * std::log10(1 + std::pow(2.0, 4)); // 2nd-order Butterworth at 2 fc
     const double bw1 = 10 * std::log10(1 + std::pow(2.0, 2));
     const Case cases[] = {
-        {1, -3.01, -bw1},                                            // - 6 dB/oct BW
-        {2, -3.01, -bw2},                                            // -12 BW
-        {3, -6.02, -2 * bw1},                                        // -12 LR
-        {5, -3.01, -10 * std::log10(1 + std::pow(2.0, 6))},          // -18 BW
-        {6, -3.01, -10 * std::log10(1 + std::pow(2.0, 8))},          // -24 BW
-        {7, -6.02, -2 * bw2},                                        // -24 LR
-        {9, -3.01, -10 * std::log10(1 + std::pow(2.0, 12))},         // -36 BW
-        {11, -3.01, -10 * std::log10(1 + std::pow(2.0, 16))},        // -48 BW
+        {1, -3.01, -bw1},                                     // - 6 dB/oct BW
+        {2, -3.01, -bw2},                                     // -12 BW
+        {3, -6.02, -2 * bw1},                                 // -12 LR
+        {5, -3.01, -10 * std::log10(1 + std::pow(2.0, 6))},   // -18 BW
+        {6, -3.01, -10 * std::log10(1 + std::pow(2.0, 8))},   // -24 BW
+        {7, -6.02, -2 * bw2},                                 // -24 LR
+        {9, -3.01, -10 * std::log10(1 + std::pow(2.0, 12))},  // -36 BW
+        {11, -3.01, -10 * std::log10(1 + std::pow(2.0, 16))}, // -48 BW
     };
     for (const Case& c : cases) {
         PeqBandParams lp;
@@ -130,7 +143,7 @@ TEST(XoverSlopeTest, NxfPairCrossesAtMinusSixAndIsFlatInItsPassBand)
     PeqBandParams p;
     p.Frequency = 1000;
     p.Q = 1.0;
-    p.Type = 22;  // "<-75dB NXF"
+    p.Type = 22; // "<-75dB NXF"
     const XoverDesignResult lowPair = ModGraph::DesignXoverFilter(p, KindLowPass);
     ASSERT_TRUE(lowPair.nxf);
     EXPECT_NEAR(XoverPairMagnitudeDb(1, lowPair.sections[0], lowPair.sections[1], 20), 0.04, 0.01);

@@ -78,8 +78,7 @@ XoverFirDesigner loadedDesigner()
 // Largest phase deviation (degrees) of `response(f) e^{j w delay}` from its value at 1 kHz,
 // over [fLow, 20 kHz], for the best delay within a tenth of a sample of the expected one (where
 // the filters delay more than the FIR can make up for, the FIR adds a fraction of a sample).
-template <class F>
-double phaseDeviationDeg(F response, double expectedDelay, double fLow)
+template <class F> double phaseDeviationDeg(F response, double expectedDelay, double fLow)
 {
     double best = 1e9;
     for (double delay = expectedDelay - 0.1; delay <= expectedDelay + 0.1; delay += 0.005) {
@@ -99,13 +98,14 @@ double phaseDeviationDeg(F response, double expectedDelay, double fLow)
 
 TEST(XoverFirDesigner, FilterPlusFirHasLinearPhaseAndTheFirKeepsTheMagnitude)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int hpSlope;
         double hpFreq, hpQ;
         int lpSlope;
         double lpFreq, lpQ;
-        double numeratorDelay;  // samples: the delay of the linear-phase numerators
+        double numeratorDelay; // samples: the delay of the linear-phase numerators
         double fLow;
     };
     const Case cases[] = {
@@ -135,7 +135,8 @@ TEST(XoverFirDesigner, FilterPlusFirHasLinearPhaseAndTheFirKeepsTheMagnitude)
 TEST(XoverFirDesigner, LowAndHighPassOutputsStillSumFlatWithLinearPhase)
 {
     // Two outputs of one crossover point: one low pass, one high pass.
-    struct Case {
+    struct Case
+    {
         int slope;
         double q;
         double numeratorDelay;
@@ -181,7 +182,8 @@ TEST(XoverFirDesigner, LowLatencyMovesTheMainTap)
     XoverFirDesigner x = loadedDesigner();
     ASSERT_EQ(x.design(256, 7, 500, 1, 7, 5000, 1, 1, 48000), 64);
     const auto& h = x.coefficients();
-    const auto peak = std::max_element(h.begin(), h.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    const auto peak =
+        std::max_element(h.begin(), h.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_NEAR(static_cast<double>(peak - h.begin()), 64.0, 3.0);
     // The 96 kHz rate of the sections is accepted too.
     EXPECT_EQ(x.design(256, 7, 500, 1, 7, 5000, 1, 0, 96000), 128);
@@ -192,7 +194,8 @@ TEST(XoverFirDesigner, NothingToDesignOrBadArgumentsGiveZero)
     XoverFirDesigner x = loadedDesigner();
     ASSERT_EQ(x.design(256, 7, 500, 1, 7, 5000, 1, 0, 48000), 128);
     const std::vector<double> before = x.coefficients();
-    struct Case {
+    struct Case
+    {
         const char* what;
         int taps, hp;
         double hpF, hpQ;

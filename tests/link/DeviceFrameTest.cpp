@@ -1,6 +1,6 @@
 // Frame forms, reply table and buffer bounds of the amplifier protocol.
-#include "link/DeviceCommands.h"
 #include "link/DeviceFrame.h"
+#include "link/DeviceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(DeviceFrame, CompressorFormTakesTxDataAndIgnoresParameters)
 TEST(DeviceFrame, MemoryWriteFormCarriesAddressLengthAndData)
 {
     const auto data = txData();
-    const Params d{0x00, 0x01, 0x02, 0x01, 0x80, 0xAA, 0xBB, 0xCC};  // N = 384
+    const Params d{0x00, 0x01, 0x02, 0x01, 0x80, 0xAA, 0xBB, 0xCC}; // N = 384
     const auto frame = DeviceFrame::build(7, CmdMemoryWrite, d, 0, data);
     ASSERT_EQ(frame.size(), 394u);
     EXPECT_EQ(frame[4], 0x00);
@@ -86,16 +86,16 @@ TEST(DeviceFrame, LengthsBeyondTheBuffersAreRefused)
 
 TEST(DeviceFrame, ReplyTable)
 {
-    struct Row {
+    struct Row
+    {
         std::uint8_t command;
         int length;
         int timeoutMs;
     };
     const Row rows[] = {
-        {0, 30, 300},    {15, 13, 6000},  {16, 5, 10000}, {21, 5, 10000}, {29, 5, 10000},
-        {30, 5, 10000},  {31, 5, 10000},  {32, 5, 10000}, {22, 17, 5000}, {27, 105, 5000},
-        {41, 18, 5000},  {64, 13, 3000},  {1, 5, 3000},   {4, 5, 3000},   {10, 5, 3000},
-        {26, 5, 3000},   {42, 5, 3000},   {200, 5, 3000},
+        {0, 30, 300},   {15, 13, 6000}, {16, 5, 10000}, {21, 5, 10000},  {29, 5, 10000}, {30, 5, 10000},
+        {31, 5, 10000}, {32, 5, 10000}, {22, 17, 5000}, {27, 105, 5000}, {41, 18, 5000}, {64, 13, 3000},
+        {1, 5, 3000},   {4, 5, 3000},   {10, 5, 3000},  {26, 5, 3000},   {42, 5, 3000},  {200, 5, 3000},
     };
     for (const Row& row : rows) {
         const auto spec = DeviceFrame::replyFor(row.command, Params{});

@@ -30,7 +30,7 @@ TEST(DeviceMemoryMap, ImageWriteChunks)
     const auto tcp = planPieces(ImageAddress, ImageLength, writeChunkFor(2));
     ASSERT_EQ(tcp.size(), 5u);
     EXPECT_EQ(tcp[4].address, 192 + 1536);
-    EXPECT_EQ(writeChunkFor(1), 384);  // any non-zero link kind is TCP
+    EXPECT_EQ(writeChunkFor(1), 384); // any non-zero link kind is TCP
 }
 
 TEST(DeviceMemoryMap, RestChunk)

@@ -1,6 +1,6 @@
 // FIR coefficient words: bytes, values and rounding.
-#include "dsp/FrequencyGrid.h"
 #include "link/FirTapWord.h"
+#include "dsp/FrequencyGrid.h"
 #include "link/ModVarMemory.h"
 
 #include <cmath>
@@ -10,7 +10,8 @@
 
 TEST(FirTapWord, BytesToValue)
 {
-    struct Row {
+    struct Row
+    {
         std::uint8_t h, m, l;
         std::uint32_t word;
         double value;
@@ -38,7 +39,7 @@ TEST(FirTapWord, ValueToWordRoundsAndSaturates)
     EXPECT_EQ(FirTapWord::fromValue(1.0).word, 0x200000u);
     EXPECT_EQ(FirTapWord::fromValue(-1.0).word, 0xE00000u);
     EXPECT_EQ(FirTapWord::fromValue(-1.0 / 2097152.0).word, 0xFFFFFFu);
-    EXPECT_EQ(FirTapWord::fromValue(2.5 / 2097152.0).word, 2u);  // half to even
+    EXPECT_EQ(FirTapWord::fromValue(2.5 / 2097152.0).word, 2u); // half to even
     EXPECT_EQ(FirTapWord::fromValue(3.5 / 2097152.0).word, 4u);
     EXPECT_EQ(FirTapWord::fromValue(10.0).word, 0x7FFFFFu);
     EXPECT_EQ(FirTapWord::fromValue(-10.0).word, 0x800000u);
@@ -55,7 +56,7 @@ TEST(FirTapWord, TableEntriesKeepOnlyTheLowTwentyFourBits)
 TEST(FirTapWord, TapsToCurve)
 {
     std::vector<std::int32_t> taps(512, 0);
-    taps[1] = 0x200000;  // unit impulse delayed by one sample
+    taps[1] = 0x200000; // unit impulse delayed by one sample
     const auto magnitude = ModVar::FirTapsToCurve(0, taps);
     const auto phase = ModVar::FirTapsToCurve(1, taps);
     ASSERT_EQ(magnitude.size(), static_cast<std::size_t>(FrequencyGridPoints));

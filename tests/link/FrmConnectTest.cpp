@@ -15,8 +15,9 @@
 
 namespace {
 
-class FrmConnectTest : public LinkTest {
-protected:
+class FrmConnectTest : public LinkTest
+{
+  protected:
     void SetUp() override
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-class LinkTest : public SimFixture {
-protected:
+class LinkTest : public SimFixture
+{
+  protected:
     void SetUp() override
     {
         // Silent-device tests wait for scaled time-outs; keep them short even when the runner

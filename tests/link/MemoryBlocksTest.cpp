@@ -1,4 +1,5 @@
-// Block reads and chunked writes of records, stored programs and FIR tables, checked in the simulator's memory.
+// Block reads and chunked writes of records, stored programs and FIR tables, checked in the simulator's
+// memory.
 #include "LinkTestSupport.h"
 
 #include "link/DeviceMemoryMap.h"
@@ -29,16 +30,16 @@ std::vector<std::pair<int, int>> Expected(int start, int total, int chunk)
     return out;
 }
 
-template <std::size_t N>
-std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, N>& a)
+template <std::size_t N> std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, N>& a)
 {
     return {a.begin(), a.end()};
 }
 
 } // namespace
 
-class MemoryBlocksTest : public LinkTest, public ::testing::WithParamInterface<bool> {
-protected:
+class MemoryBlocksTest : public LinkTest, public ::testing::WithParamInterface<bool>
+{
+  protected:
     // Parameter: true over USB (pseudo-terminal), false over TCP.
     void StartOne()
     {
@@ -61,7 +62,8 @@ TEST_P(MemoryBlocksTest, SettingsReadAndWriteRoundTrip)
 
     ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
     EXPECT_EQ(state().LastSendResult, 0);
-    EXPECT_EQ(ModVar::SettingsOf(1), ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(pattern)));
+    EXPECT_EQ(ModVar::SettingsOf(1),
+              ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(pattern)));
     EXPECT_EQ(MemoryFrames(Amp(), CmdMemoryRead), Expected(0, 192, 192));
 
     // toScratch leaves the slot's record alone.
@@ -111,7 +113,7 @@ TEST_P(MemoryBlocksTest, FirTapsWriteAndReadBack)
     const std::int32_t words[] = {0x200000, 0xFFFFFF, 0x800000, 0x7FFFFF, 0x123456, 0};
     for (int t = 0; t < 512; ++t)
         rec.firTap(t, 9) = words[t % 6];
-    rec.firTap(5, 9) = -1;  // a signed entry reaches the amplifier as its low 24 bits
+    rec.firTap(5, 9) = -1; // a signed entry reaches the amplifier as its low 24 bits
 
     ASSERT_TRUE(ModVar::WriteFirTaps(1, 9));
     EXPECT_EQ(MemoryFrames(Amp(), CmdMemoryWrite), Expected(Map::firAddress(9), 1536, WriteChunk()));
@@ -129,8 +131,8 @@ TEST_P(MemoryBlocksTest, FirTapsWriteAndReadBack)
     EXPECT_EQ(ModVar::RecordOf(1).firTap(2, 9), 0x800000);
     EXPECT_EQ(ModVar::RecordOf(1).firTap(4, 9), 0x123456);
     EXPECT_EQ(ModVar::RecordOf(1).firTap(5, 9), 0xFFFFFF);
-    EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 8), 0);  // other channels untouched
-    EXPECT_EQ(refreshed, 0);                          // output in IIR mode: no refresh
+    EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 8), 0); // other channels untouched
+    EXPECT_EQ(refreshed, 0);                        // output in IIR mode: no refresh
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MemoryBlocksTest, ::testing::Values(false, true),
@@ -142,8 +144,8 @@ TEST_F(LinkTest, FirResponseRefreshFollowsTheChannelKind)
     ConnectTcp(1);
     std::vector<int> refreshed;
     ModDevice::views().firResponseChanged = [&](int, int channel) { refreshed.push_back(channel); };
-    ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 1;  // output 9 in FIR mode
-    ModVar::ImageOf(1)[ImageOffset::XoverMode + 2] = 2;  // output 10 in MIR mode
+    ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 1; // output 9 in FIR mode
+    ModVar::ImageOf(1)[ImageOffset::XoverMode + 2] = 2; // output 10 in MIR mode
     for (int channel : {0, 9, 10, 8})
         ASSERT_TRUE(ModVar::ReadFirTaps(1, channel));
     EXPECT_EQ(refreshed, (std::vector<int>{0, 9}));
@@ -160,13 +162,16 @@ TEST_F(LinkTest, StoredProgramHeaderLockImageAndFir)
     header.push_back(7);
     Amp().WriteMemory(Map::programImageAddress(49), header);
     ASSERT_TRUE(ModVar::ReadProgramHeader(1, 49));
-    EXPECT_EQ(MemoryFrames(Amp(), CmdMemoryRead), (std::vector<std::pair<int, int>>{{0x8000 * 50 + 192, 17}}));
+    EXPECT_EQ(MemoryFrames(Amp(), CmdMemoryRead),
+              (std::vector<std::pair<int, int>>{{0x8000 * 50 + 192, 17}}));
     EXPECT_EQ(ModVar::RecordOf(1).ProgramNames[49], name);
     EXPECT_EQ(ModVar::RecordOf(1).ProgramFlags[49], 7);
 
-    Amp().WriteMemory(Map::programLockAddress(2), std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 0x12, 0x34});
+    Amp().WriteMemory(Map::programLockAddress(2),
+                      std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 0x12, 0x34});
     ASSERT_TRUE(ModVar::ReadProgramLock(1, 2));
-    EXPECT_EQ(ModVar::memoryBlocks().StoredProgramPassword, (std::array<std::uint8_t, 6>{'a', 'b', 'c', 'd', 'e', 'f'}));
+    EXPECT_EQ(ModVar::memoryBlocks().StoredProgramPassword,
+              (std::array<std::uint8_t, 6>{'a', 'b', 'c', 'd', 'e', 'f'}));
     EXPECT_EQ(ModVar::memoryBlocks().StoredProgramLockMask, (std::array<std::uint8_t, 2>{0x12, 0x34}));
 
     const auto image = Pattern(1920, 9);
@@ -176,14 +181,16 @@ TEST_F(LinkTest, StoredProgramHeaderLockImageAndFir)
     ModVar::ScratchImage()[ImageOffset::ProgramFlag] = 0x44;
     ASSERT_TRUE(ModVar::WriteStoredProgramImage(1, 4));
     EXPECT_EQ(state().LastSendResult, -1);
-    EXPECT_EQ(Amp().ReadMemory(Map::programImageAddress(4), 1920), ToVector(ModVar::PackDeviceImage(ModVar::ScratchImage())));
-    EXPECT_EQ(Amp().ReadMemory(Map::programBase(4), 192), std::vector<std::uint8_t>(192, 0));  // below base + 192
+    EXPECT_EQ(Amp().ReadMemory(Map::programImageAddress(4), 1920),
+              ToVector(ModVar::PackDeviceImage(ModVar::ScratchImage())));
+    EXPECT_EQ(Amp().ReadMemory(Map::programBase(4), 192),
+              std::vector<std::uint8_t>(192, 0)); // below base + 192
 
     Amp().WriteMemory(Map::programFirAddress(4, 12), std::vector<std::uint8_t>{0xE0, 0, 0, 0, 0, 1});
     ASSERT_TRUE(ModVar::ReadStoredProgramFir(1, 4, 12));
     EXPECT_EQ(ModVar::memoryBlocks().ScratchFirTable[12], 0xE00000);
     EXPECT_EQ(ModVar::memoryBlocks().ScratchFirTable[16 + 12], 1);
-    EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 12), 0);  // the slot's own table is not touched
+    EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 12), 0); // the slot's own table is not touched
 
     EXPECT_FALSE(ModVar::ReadProgramHeader(1, 50));
     EXPECT_FALSE(ModVar::ReadStoredProgramImage(1, -1));
@@ -213,7 +220,7 @@ TEST_F(LinkTest, FailedReadsLeaveEveryTargetUntouched)
     StartSim({TcpAmp(1), TcpAmp(2)});
     ConnectTcp(1, 0);
     ConnectTcp(2, 1);
-    Amp(0).WriteMemory(0, Pattern(0x8000 * 51, 5));  // slot 1 fills RxBuffer with its data
+    Amp(0).WriteMemory(0, Pattern(0x8000 * 51, 5)); // slot 1 fills RxBuffer with its data
     ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
 
     ModVar::RecordOf(2).ProgramNames[0] = "untouched";
@@ -257,7 +264,7 @@ TEST_F(LinkTest, SingleFieldWritesSendDeviceOrderBytes)
             s.setAutoSwitchSource(c, k, static_cast<std::uint8_t>(10 * c + k));
     ASSERT_TRUE(ModVar::WriteSettingsField(1, ModVar::SmAutoSwitchSources));
     const auto table = Amp().ReadMemory(70, 24);
-    EXPECT_EQ(table[3 * 5 + 2], 52);  // device order 70 + 3c + k
+    EXPECT_EQ(table[3 * 5 + 2], 52); // device order 70 + 3c + k
 
     DeviceImage& img = ModVar::ImageOf(1);
     ModVar::SetChannelName(1, "KICK", 2);

@@ -1,8 +1,9 @@
-// The connect road against the simulator: read and load mode, every fail reason, locks, unit changes and the group store.
+// The connect road against the simulator: read and load mode, every fail reason, locks, unit changes and the
+// group store.
 #include "LinkTestSupport.h"
 
-#include "core/ModAccess.h"
 #include "core/GroupTable.h"
+#include "core/ModAccess.h"
 #include "link/ModConnect.h"
 #include "link/ModLoadSettings.h"
 
@@ -12,8 +13,9 @@ using namespace ModConnect;
 
 namespace {
 
-class ConnectTest : public LinkTest {
-protected:
+class ConnectTest : public LinkTest
+{
+  protected:
     void SetUp() override
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);
@@ -121,9 +123,9 @@ TEST_F(ConnectTest, LoadModeMergesHostAndAmplifierSettings)
     DeviceSettings& host = ModVar::SettingsOf(1);
     for (int i = 0; i < 192; ++i)
         host[i] = static_cast<std::uint8_t>(0xA0 ^ i);
-    host[46] = host[47] = 0;          // no user lock in the host copy
-    host[105] = 1;                    // standby goes to the amplifier
-    host[56] = 0;                     // recall mode: take everything
+    host[46] = host[47] = 0; // no user lock in the host copy
+    host[105] = 1;           // standby goes to the amplifier
+    host[56] = 0;            // recall mode: take everything
     host[154] = 0;
     DeviceImage& image = ModVar::ImageOf(1);
     image = ModVar::BuildFactoryImage();
@@ -136,20 +138,23 @@ TEST_F(ConnectTest, LoadModeMergesHostAndAmplifierSettings)
 
     const auto after = AmpSettings();
     for (int i = 0; i < 192; ++i) {
-        const bool fromHost = (i >= 3 && i <= 18) || i == 46 || i == 47 || (i >= 54 && i <= 65) || (i >= 67 && i <= 154);
+        const bool fromHost =
+            (i >= 3 && i <= 18) || i == 46 || i == 47 || (i >= 54 && i <= 65) || (i >= 67 && i <= 154);
         if (i >= 70 && i < 94)
-            continue;  // transposed between host and device order; checked through the host copy
+            continue; // transposed between host and device order; checked through the host copy
         if (i >= 138 && i < 154)
             continue;
-        EXPECT_EQ(after[static_cast<std::size_t>(i)], fromHost ? ModVar::PackDeviceSettings(ModVar::SettingsOf(1))[static_cast<std::size_t>(i)] : before[static_cast<std::size_t>(i)])
+        EXPECT_EQ(after[static_cast<std::size_t>(i)],
+                  fromHost ? ModVar::PackDeviceSettings(ModVar::SettingsOf(1))[static_cast<std::size_t>(i)]
+                           : before[static_cast<std::size_t>(i)])
             << "settings byte " << i;
     }
     EXPECT_EQ(after[105], 1);
-    EXPECT_EQ(after[155], before[155]);  // amplifier gain stays the amplifier's
+    EXPECT_EQ(after[155], before[155]); // amplifier gain stays the amplifier's
     EXPECT_EQ(ModVar::SettingsOf(1), ModVar::UnpackDeviceSettings(after));
     EXPECT_EQ(Amp().MemoryByte(192 + ImageOffset::InputGain + 2), 77);
     EXPECT_EQ(Amp().MemoryByte(192 + ImageOffset::OutputMutes), 0x05);
-    EXPECT_EQ(Amp().MemoryByte(8192), 0x20);  // unit impulse of input 0
+    EXPECT_EQ(Amp().MemoryByte(8192), 0x20); // unit impulse of input 0
     ASSERT_TRUE(Amp().LastFrame(ModRxTx::CmdProgramLoaded));
     EXPECT_EQ(Amp().Frames().back().command, ModRxTx::CmdProgramLoaded);
     EXPECT_TRUE(deviceTable()[1].Connected);
@@ -174,7 +179,7 @@ TEST_F(ConnectTest, LoadModeRecallKeepsAmplifierMutesAndSources)
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(host[ImageOffset::InputSource + c], 2) << c;
     for (int c = 4; c < 8; ++c)
-        EXPECT_EQ(host[ImageOffset::InputSource + c], 0) << c;  // only InputCount inputs are kept
+        EXPECT_EQ(host[ImageOffset::InputSource + c], 0) << c; // only InputCount inputs are kept
     EXPECT_EQ(Amp().MemoryByte(192 + ImageOffset::InputMutes), 0x0F);
 }
 
@@ -188,12 +193,13 @@ TEST_F(ConnectTest, FailReasonsTable)
     loadOld.firmwareMinor = 2;
     StartSim({TcpAmp(), old, loadOld});
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void()> arrange;
         ConnectMode mode;
         int reason;
-        const char* message;  // shown text, or nullptr for none
+        const char* message; // shown text, or nullptr for none
         bool endSession;
     };
     const Case cases[] = {
@@ -209,17 +215,21 @@ TEST_F(ConnectTest, FailReasonsTable)
          OldFirmwareReadText, false},
         {"firmware 8.2 in load mode", [&] { AddSlot(1, 2); }, ConnectMode::Load, FailStopped,
          OldFirmwareLoadText, false},
-        {"settings read gets no reply", [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead); },
-         ConnectMode::Read, FailStopped, nullptr, false},
-        {"short memory read reply", [&] { Amp().SetFault(Sim::FaultKind::ShortReply, ModRxTx::CmdMemoryRead); },
-         ConnectMode::Read, FailStopped, nullptr, false},
+        {"settings read gets no reply",
+         [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead); }, ConnectMode::Read,
+         FailStopped, nullptr, false},
+        {"short memory read reply",
+         [&] { Amp().SetFault(Sim::FaultKind::ShortReply, ModRxTx::CmdMemoryRead); }, ConnectMode::Read,
+         FailStopped, nullptr, false},
         {"program loaded not acknowledged",
          [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdProgramLoaded); }, ConnectMode::Load,
          FailNone, nullptr, false},
-        {"unique id differs, answer No", [&] {
+        {"unique id differs, answer No",
+         [&] {
              deviceTable()[1].UniqueId = "000000000001";
              dialogs_->queueAnswer(Dialogs::Answer::No);
-         }, ConnectMode::Read, FailStopped, OtherUniqueIdText, true},
+         },
+         ConnectMode::Read, FailStopped, OtherUniqueIdText, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +253,9 @@ TEST_F(ConnectTest, FailReasonsTable)
         } else {
             EXPECT_FALSE(dialogs_->sawMessage(QString::fromLatin1(CantConnectTitle)));
         }
-        const std::size_t amp = deviceTable()[1].Address == AmpAddress(1) ? 1 : (deviceTable()[1].Address == AmpAddress(2) ? 2 : 0);
+        const std::size_t amp = deviceTable()[1].Address == AmpAddress(1)
+                                    ? 1
+                                    : (deviceTable()[1].Address == AmpAddress(2) ? 2 : 0);
         if (deviceTable()[1].Address != "127.0.0.250") {
             EXPECT_EQ(Amp(amp).FrameCount(ModRxTx::CmdEndSession), c.endSession ? 1u : 0u);
         }
@@ -267,13 +279,13 @@ TEST_F(ConnectTest, FirmwareLimitsAcceptTheFirstGoodVersion)
     AddSlot(2, 1);
     EXPECT_TRUE(Connect(1, ConnectMode::Read));
     EXPECT_EQ(ModConnect::state().FirmwareVersionText[1], "7.0");
-    EXPECT_TRUE(Connect(2, ConnectMode::Load));  // 8.3
+    EXPECT_TRUE(Connect(2, ConnectMode::Load)); // 8.3
 }
 
 TEST_F(ConnectTest, UsbSlotsOneAtATime)
 {
     StartSim({SerialAmp(), TcpAmp()});
-    ConnectUsb(2);  // slot 2 is an on-line USB amplifier
+    ConnectUsb(2); // slot 2 is an on-line USB amplifier
     DeviceListEntry& e = deviceTable()[1];
     e.Used = true;
     e.LinkKind = LinkKindUsb;
@@ -404,7 +416,7 @@ TEST_F(ConnectTest, ExtraFirChannelsOfModelsEightAndNine)
     EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 12), 0);
     EXPECT_EQ(CountReadsAt(1, 8192 + 1536 * 12), 1);
     EXPECT_EQ(CountReadsAt(1, 8192 + 1536 * 13), 1);
-    EXPECT_EQ(CountReadsAt(1, 8192 + 1536 * 2), 0);  // model 9 has two inputs
+    EXPECT_EQ(CountReadsAt(1, 8192 + 1536 * 2), 0); // model 9 has two inputs
 }
 
 TEST_F(ConnectTest, LockedFirsFlowBackInALoad)
@@ -412,9 +424,9 @@ TEST_F(ConnectTest, LockedFirsFlowBackInALoad)
     StartSim({TcpAmp()});
     AddSlot(1);
     DeviceSettings& host = ModVar::SettingsOf(1);
-    host.setUserLockMask(1u << 10);  // input FIR locked; goes to the amplifier with the load
+    host.setUserLockMask(1u << 10); // input FIR locked; goes to the amplifier with the load
     ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-    ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 1;  // output 1 in FIR mode
+    ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 1; // output 1 in FIR mode
     Amp().WriteMemory(8192, Pattern(1536, 9));
     ASSERT_TRUE(Connect(1, ConnectMode::Load)) << dialogs_->transcript().join("|").toStdString();
     const auto fir = Pattern(1536, 9);
@@ -454,8 +466,9 @@ TEST_F(ConnectTest, GroupStoreTakesFreeMembersAndLeavesTakenOnes)
     }
     for (int b = 1; b < 12; ++b)
         for (int c : {0, 1})
-            g.GroupMemberArea[static_cast<std::size_t>(GroupArea::BandMap + 512 * b + ToMemberSlot(1, c))] = 255;
-    Amp().WriteMemoryByte(154, 0x02);  // channel 1 is taken by another host already
+            g.GroupMemberArea[static_cast<std::size_t>(GroupArea::BandMap + 512 * b + ToMemberSlot(1, c))] =
+                255;
+    Amp().WriteMemoryByte(154, 0x02); // channel 1 is taken by another host already
     int listRefreshes = 0;
     ModLoadSettings::hooks().refreshGroupList = [&](int) { ++listRefreshes; };
 
@@ -465,9 +478,9 @@ TEST_F(ConnectTest, GroupStoreTakesFreeMembersAndLeavesTakenOnes)
     EXPECT_FALSE(taken[0]);
     EXPECT_TRUE(taken[1]);
     EXPECT_EQ(Amp().MemoryByte(154), 0x03);
-    EXPECT_EQ(Amp().MemoryByte(138), 0x08);  // band 11 taken on channel 0 (high byte)
+    EXPECT_EQ(Amp().MemoryByte(138), 0x08); // band 11 taken on channel 0 (high byte)
     EXPECT_EQ(Amp().MemoryByte(139), 0x00);
-    EXPECT_EQ(Amp().MemoryByte(140), 0x00);  // channel 1 untouched
+    EXPECT_EQ(Amp().MemoryByte(140), 0x00); // channel 1 untouched
     const auto gain = Amp().Frames(ModRxTx::CmdGain);
     ASSERT_EQ(gain.size(), 1u);
     EXPECT_EQ(gain[0].d(1), 4);
@@ -499,7 +512,7 @@ TEST_F(ConnectTest, ConnectAllIsSilentPerSlotAndReportsWhenNoneConnected)
     StartSim({TcpAmp(), TcpAmp()});
     AddSlot(1, 0);
     AddSlot(2, 1);
-    deviceTable()[2].ModelType = 3;  // mismatch: fails silently
+    deviceTable()[2].ModelType = 3; // mismatch: fails silently
     deviceTable()[1].EditWindowOpen = true;
     int rebuilt = 0;
     ModConnect::hooks().initEditWindow = [&](int d) { rebuilt = d; };
@@ -527,7 +540,8 @@ TEST_F(ConnectTest, LoggedInAdminIsAskedForALockedProgramsPassword)
     ModVar::RecordOf(1).AdminSession = 1;
     deviceTable()[1].EditWindowOpen = true;
     // The amplifier's current program is locked with a password of its own.
-    Amp().WriteMemory(192 + ImageOffset::ProgramPassword, std::vector<std::uint8_t>{'P', 'R', 'O', 'G', '0', '1', 0x00, 0x04});
+    Amp().WriteMemory(192 + ImageOffset::ProgramPassword,
+                      std::vector<std::uint8_t>{'P', 'R', 'O', 'G', '0', '1', 0x00, 0x04});
     std::vector<std::string> calls;
     ModConnect::hooks().askProgramPassword = [&](int d) { calls.push_back("password " + std::to_string(d)); };
     ModConnect::hooks().initEditWindow = [&](int d) { calls.push_back("init " + std::to_string(d)); };
@@ -551,7 +565,7 @@ TEST_F(ConnectTest, LoggedInAdminIsAskedForALockedProgramsPassword)
 TEST_F(ConnectTest, UnlockedLoadHandsFirAndMirOutputsToTheFirDesign)
 {
     Sim::AmpConfig brix = TcpAmp();
-    brix.modelType = 8;  // two outputs, plus FIR channels 10 and 11
+    brix.modelType = 8; // two outputs, plus FIR channels 10 and 11
     StartSim({brix});
     AddSlot(1);
     ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
@@ -574,7 +588,7 @@ TEST_F(ConnectTest, UnlockedLoadHandsFirAndMirOutputsToTheFirDesign)
         if (address >= 8192 && (address - 8192) % 1536 == 0)
             firWrites.push_back((address - 8192) / 1536);
     }
-    EXPECT_EQ(firWrites, (std::vector<int>{0, 1, 10, 11}));  // two inputs, then the extra channels
+    EXPECT_EQ(firWrites, (std::vector<int>{0, 1, 10, 11})); // two inputs, then the extra channels
 }
 
 TEST_F(ConnectTest, GroupStoreAfterALoadSkipsOffLineDevicesAndForeignGroups)
@@ -589,7 +603,7 @@ TEST_F(ConnectTest, GroupStoreAfterALoadSkipsOffLineDevicesAndForeignGroups)
     // Group 0 has channel 2 of device 1; group 1 only a channel of device 2.
     channelGroupTable()[0].GroupMemberArea[GroupArea::MemberFlag + ToMemberSlot(1, 2)] = -1;
     channelGroupTable()[1].GroupMemberArea[GroupArea::MemberFlag + ToMemberSlot(2, 0)] = -1;
-    ModVar::SettingsOf(1)[SettingsOffset::GroupGain + 2] = 131;  // already equal to the group
+    ModVar::SettingsOf(1)[SettingsOffset::GroupGain + 2] = 131; // already equal to the group
     std::vector<int> lists;
     ModLoadSettings::hooks().refreshGroupList = [&](int g) { lists.push_back(g); };
 
@@ -615,11 +629,12 @@ TEST_F(ConnectTest, AFailedGroupStoreExchangeFailsTheConnect)
     StartSim({TcpAmp()});
     ChannelGroup& g = channelGroupTable()[0];
     g.InUse = true;
-    g.Params.Gain = 140;  // differs from the amplifier: the store sends CmdGain
+    g.Params.Gain = 140; // differs from the amplifier: the store sends CmdGain
     g.setPeqCount(0);
     g.GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + ToMemberSlot(1, 0))] = -1;
 
-    struct Case {
+    struct Case
+    {
         ConnectMode mode;
         int reason;
     };
@@ -651,7 +666,7 @@ TEST_F(ConnectTest, ALinkLeftOpenByAFirmwareRefusalIsReused)
     EXPECT_FALSE(Connect(1, ConnectMode::Load));
     EXPECT_EQ(ModConnect::state().ConnectFailReason, FailStopped);
     EXPECT_FALSE(deviceTable()[1].Connected);
-    EXPECT_TRUE(tcp_->IsConnected(1));  // no end of session, the link stays open
+    EXPECT_TRUE(tcp_->IsConnected(1)); // no end of session, the link stays open
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 0u);
     // The read mode accepts 8.2 and goes on over the same link.
     EXPECT_TRUE(Connect(1, ConnectMode::Read));
@@ -680,7 +695,8 @@ TEST_F(ConnectTest, UsbSlotWithAnotherUnitGoesOnAfterYes)
 TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
 {
     StartSim({TcpAmp()});
-    struct Case {
+    struct Case
+    {
         const char* name;
         int adminSession;
         bool readBack;
@@ -690,7 +706,7 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
         tcp_->Disconnect(1);
         deviceTable().reset();
         AddSlot(1);
-        deviceTable()[1].UniqueId = Amp().UniqueIdText();  // the same unit: a login stays valid
+        deviceTable()[1].UniqueId = Amp().UniqueIdText(); // the same unit: a login stays valid
         DeviceSettings& host = ModVar::SettingsOf(1);
         host = DeviceSettings{};
         for (int i = 0; i < 6; ++i)
@@ -698,12 +714,12 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
         host.setUserLockMask(1u << 7);
         ModVar::RecordOf(1).AdminSession = static_cast<std::int16_t>(c.adminSession);
         ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-        ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 1;  // output 0 in FIR mode, output 1 IIR
+        ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 1; // output 0 in FIR mode, output 1 IIR
         ModVar::ImageOf(1)[ImageOffset::XoverMode + 1] = 0;
         for (int ch = 0; ch < 16; ++ch)
             ModVar::ResetFirToImpulse(1, ch);
         Amp().WriteMemory(8192 + 1536 * 8, Pattern(1536, 5));
-        Amp().WriteMemoryByte(46, 0);  // the previous case's load locked the amplifier itself
+        Amp().WriteMemoryByte(46, 0); // the previous case's load locked the amplifier itself
         Amp().WriteMemoryByte(47, 0);
         Amp().ClearFrames();
 
@@ -714,8 +730,8 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
             writes9 += ReadAt(f, 8192 + 1536 * 9);
             writesIn0 += ReadAt(f, 8192);
         }
-        EXPECT_EQ(writesIn0, 1);  // input FIRs are not locked
-        EXPECT_EQ(writes9, 0);    // IIR output: no FIR exchange either way
+        EXPECT_EQ(writesIn0, 1); // input FIRs are not locked
+        EXPECT_EQ(writes9, 0);   // IIR output: no FIR exchange either way
         EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 9), 0);
         const auto fir = Pattern(1536, 5);
         if (c.readBack) {
@@ -725,7 +741,7 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
         } else {
             EXPECT_EQ(CountReadsAt(0, 8192 + 1536 * 8), 0);
             EXPECT_EQ(writes8, 1);
-            EXPECT_EQ(Amp().MemoryByte(8192 + 1536 * 8), 0x20);  // the host's unit impulse
+            EXPECT_EQ(Amp().MemoryByte(8192 + 1536 * 8), 0x20); // the host's unit impulse
         }
     }
 }

@@ -1,13 +1,14 @@
-// Project and session files: round trip of a whole workspace, damaged files refused, session rules, clearing, backup choosers.
+// Project and session files: round trip of a whole workspace, damaged files refused, session rules, clearing,
+// backup choosers.
 #include "LinkTestSupport.h"
 
 #include "core/FileBytes.h"
 
+#include "core/GroupTable.h"
 #include "core/ModAccess.h"
 #include "core/ProjectFile.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/CurveBuffers.h"
-#include "core/GroupTable.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModProject.h"
 #include "platform/AppFolder.h"
@@ -35,7 +36,8 @@ void ResetWorkspace()
     ModLoadSettings::groupStore().reset();
 }
 
-struct Snapshot {
+struct Snapshot
+{
     DeviceTable table;
     ModVar::SettingsTables settings;
     ModVar::ImageTables images;
@@ -61,36 +63,45 @@ struct Snapshot {
     {
         std::string d;
         for (int i = 0; i < 33; ++i) {
-            if (!(table.entries[i] == o.table.entries[i])) d += " entry" + std::to_string(i);
-            if (!(settings.device[i] == o.settings.device[i])) d += " settings" + std::to_string(i);
-            if (!(images.device[i] == o.images.device[i])) d += " image" + std::to_string(i);
-            if (!(records->device[i] == o.records->device[i])) d += " record" + std::to_string(i);
+            if (!(table.entries[i] == o.table.entries[i]))
+                d += " entry" + std::to_string(i);
+            if (!(settings.device[i] == o.settings.device[i]))
+                d += " settings" + std::to_string(i);
+            if (!(images.device[i] == o.images.device[i]))
+                d += " image" + std::to_string(i);
+            if (!(records->device[i] == o.records->device[i]))
+                d += " record" + std::to_string(i);
         }
         for (int g = 0; g < 16; ++g)
-            if (!(groups.groups[g] == o.groups.groups[g])) d += " group" + std::to_string(g);
-        if (!(ws.ExtIr == o.ws.ExtIr)) d += " extir";
-        if (curve != o.curve) d += " curve";
+            if (!(groups.groups[g] == o.groups.groups[g]))
+                d += " group" + std::to_string(g);
+        if (!(ws.ExtIr == o.ws.ExtIr))
+            d += " extir";
+        if (curve != o.curve)
+            d += " curve";
         if (ws.MonitorWindowSize != o.ws.MonitorWindowSize)
-            d += " monitor " + std::to_string(ws.MonitorWindowSize[0]) + "/" + std::to_string(o.ws.MonitorWindowSize[0]);
+            d += " monitor " + std::to_string(ws.MonitorWindowSize[0]) + "/" +
+                 std::to_string(o.ws.MonitorWindowSize[0]);
         return d;
     }
     bool operator==(const Snapshot& o) const
     {
-        return table.entries == o.table.entries && settings.device == o.settings.device
-            && images.device == o.images.device && records->device == o.records->device
-            && groups.groups == o.groups.groups && ws.ExtIr == o.ws.ExtIr
-            && ws.MonitorWindowSize == o.ws.MonitorWindowSize && curve == o.curve;
+        return table.entries == o.table.entries && settings.device == o.settings.device &&
+               images.device == o.images.device && records->device == o.records->device &&
+               groups.groups == o.groups.groups && ws.ExtIr == o.ws.ExtIr &&
+               ws.MonitorWindowSize == o.ws.MonitorWindowSize && curve == o.curve;
     }
 };
 
-class ProjectTest : public LinkTest {
-protected:
+class ProjectTest : public LinkTest
+{
+  protected:
     void SetUp() override
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);
         LinkTest::SetUp();
-        home_ = fs::temp_directory_path() / ("xra-project-" + std::to_string(::getpid()) + "-"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = fs::temp_directory_path() / ("xra-project-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home_);
         fs::create_directories(home_ / "Project");
         if (const char* old = std::getenv("XRA_HOME"))
@@ -128,14 +139,14 @@ protected:
             for (int i = 0; i < 192; ++i)
                 st[i] = static_cast<std::uint8_t>(i * 3 + s);
             for (int i = 0; i < 6; ++i) {
-                st[39 + i] = 0;  // passwords are not kept in files
+                st[39 + i] = 0; // passwords are not kept in files
                 st[48 + i] = 0;
             }
             st[45] = 0;
             DeviceImage& im = ModVar::ImageOf(s);
             im = ModVar::BuildFactoryImage();
             im[ImageOffset::InputGain + 1] = static_cast<std::uint8_t>(s);
-            im[ImageOffset::ProgramPassword] = 'P';  // program passwords are program content
+            im[ImageOffset::ProgramPassword] = 'P'; // program passwords are program content
             DeviceRecord& r = ModVar::RecordOf(s);
             r.DelayUnit = 1;
             r.ProgramNames[7] = "PROGRAM " + std::to_string(s);
@@ -181,8 +192,8 @@ protected:
     }
     static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b)
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                   static_cast<std::streamsize>(b.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
 
     fs::path home_;
@@ -194,8 +205,8 @@ protected:
 TEST_F(ProjectTest, SavedAndOpenedProjectGivesIdenticalTables)
 {
     FillWorkspace();
-    deviceTable()[1].Connected = true;       // stored as it is, cleared when read back
-    ModVar::RecordOf(1).AdminSession = 1;    // never survives a load
+    deviceTable()[1].Connected = true;    // stored as it is, cleared when read back
+    ModVar::RecordOf(1).AdminSession = 1; // never survives a load
     const Snapshot before = Snapshot::Take();
     ASSERT_TRUE(SaveTo(ProjectPath()));
     const auto bytes = ReadBytes(ProjectPath());
@@ -220,7 +231,7 @@ TEST_F(ProjectTest, SavedAndOpenedProjectGivesIdenticalTables)
     EXPECT_EQ(workspaceTables().GroupWindowTop[7], 1207.0f);
     EXPECT_EQ(workspaceTables().GroupWindowLeft[0], 300.5f);
     EXPECT_EQ(workspaceTables().MonitorMeterPointIn[5], 1);
-    EXPECT_EQ(workspaceTables().ViewAllSelection[3][0], 0);  // a project clears the view selections
+    EXPECT_EQ(workspaceTables().ViewAllSelection[3][0], 0); // a project clears the view selections
     EXPECT_EQ(ModVar::ImageOf(1)[ImageOffset::ProgramPassword], 'P');
 }
 
@@ -239,7 +250,7 @@ TEST_F(ProjectTest, PasswordsAreWrittenAsZero)
         EXPECT_EQ(block[static_cast<std::size_t>(48 + i)], 0);
     }
     EXPECT_EQ(block[38], ModVar::SettingsOf(1)[38]);
-    EXPECT_EQ(ModVar::SettingsOf(1)[39], 'a');  // the host copy itself is not touched
+    EXPECT_EQ(ModVar::SettingsOf(1)[39], 'a'); // the host copy itself is not touched
 }
 
 TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
@@ -255,7 +266,8 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
     channelGroupTable()[3].InUse = true;
     const Snapshot before = Snapshot::Take();
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(std::vector<std::uint8_t>&)> damage;
         const char* message;
@@ -266,12 +278,19 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
         {"header only", [](auto& f) { f.resize(4); }, ModDevice::WrongFileFormatText},
         {"cut in half", [](auto& f) { f.resize(f.size() / 2); }, ModDevice::WrongFileFormatText},
         {"last byte missing", [](auto& f) { f.pop_back(); }, ModDevice::WrongFileFormatText},
-        {"block corrupted", [](auto& f) {
+        {"block corrupted",
+         [](auto& f) {
              // Slot 1's entry: 33 bytes, address "192.168.1.1", name "Amp1", id; then u, 4095, the block.
              const std::size_t at = 4 + 33 + 11 + 4 + 12 + 4 + 30;
              f[at] ^= 0xFF;
-         }, ModDevice::WrongFileFormatText},
-        {"slot count negative", [](auto& f) { f[2] = 0xFF; f[3] = 0xFF; }, ModDevice::WrongFileFormatText},
+         },
+         ModDevice::WrongFileFormatText},
+        {"slot count negative",
+         [](auto& f) {
+             f[2] = 0xFF;
+             f[3] = 0xFF;
+         },
+         ModDevice::WrongFileFormatText},
         {"oversized", [](auto& f) { f.insert(f.end(), 4096, 0x55); }, ModDevice::WrongFileFormatText},
     };
     for (const Case& c : cases) {
@@ -307,7 +326,7 @@ TEST_F(ProjectTest, FailedSaveSaysSoAndLeavesTheOldFile)
     fs::permissions(home_ / "Project", fs::perms::owner_read | fs::perms::owner_exec);
     const bool saved = SaveTo(ProjectPath("old.prj"));
     fs::permissions(home_ / "Project", fs::perms::owner_all);
-    if (!saved) {  // (root may write anyway)
+    if (!saved) { // (root may write anyway)
         EXPECT_EQ(ReadBytes(ProjectPath("old.prj")), (std::vector<std::uint8_t>{1, 2, 3}));
     }
     dialogs_->clear();
@@ -332,7 +351,7 @@ TEST_F(ProjectTest, SessionRoundTripAndItsOwnRules)
     ResetWorkspace();
     ASSERT_TRUE(ModDevice::LoadSession());
     EXPECT_EQ(deviceTable()[5].Name, "Amp5");
-    EXPECT_EQ(ModVar::SettingsOf(5)[154], 0);  // group-member bits are cleared by a session load
+    EXPECT_EQ(ModVar::SettingsOf(5)[154], 0); // group-member bits are cleared by a session load
     EXPECT_EQ(workspaceTables().OutputUnit, 3);
     EXPECT_EQ(workspaceTables().ViewAllSelection[5][2], 1);
     EXPECT_EQ(workspaceTables().ViewAllSelection[0][143], -1);
@@ -385,13 +404,13 @@ TEST_F(ProjectTest, UnusedSlotInTheFileKeepsItsRecords)
     FillWorkspace();
     ASSERT_TRUE(SaveTo(ProjectPath()));
     ResetWorkspace();
-    ModVar::SettingsOf(3)[20] = 0x42;    // slot 3 is unused in the file
+    ModVar::SettingsOf(3)[20] = 0x42; // slot 3 is unused in the file
     ModVar::RecordOf(3).DelayUnit = 1;
     workspaceTables().MonitorMeterPointIn[3] = 1;
     ASSERT_TRUE(OpenFrom(ProjectPath()));
     EXPECT_EQ(ModVar::SettingsOf(3)[20], 0x42);
     EXPECT_EQ(ModVar::RecordOf(3).DelayUnit, 1);
-    EXPECT_EQ(workspaceTables().MonitorMeterPointIn[3], 0);  // the entry and meter points are read
+    EXPECT_EQ(workspaceTables().MonitorMeterPointIn[3], 0); // the entry and meter points are read
 }
 
 TEST_F(ProjectTest, OpeningEndsSessionsAndStopsWhenOneFails)
@@ -405,11 +424,14 @@ TEST_F(ProjectTest, OpeningEndsSessionsAndStopsWhenOneFails)
     Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdEndSession);
     bool cursor = false;
     int cursorCalls = 0;
-    ModDevice::projectHooks().busyCursor = [&](bool on) { cursor = on; ++cursorCalls; };
+    ModDevice::projectHooks().busyCursor = [&](bool on) {
+        cursor = on;
+        ++cursorCalls;
+    };
     EXPECT_FALSE(OpenFrom(ProjectPath()));
     EXPECT_FALSE(cursor);
     EXPECT_EQ(cursorCalls, 2);
-    EXPECT_TRUE(deviceTable()[4].Used);  // the old slots stay, the project is not read
+    EXPECT_TRUE(deviceTable()[4].Used); // the old slots stay, the project is not read
     EXPECT_EQ(deviceTable()[4].Name, "Old");
     EXPECT_FALSE(deviceTable()[5].Used);
 
@@ -437,7 +459,7 @@ TEST_F(ProjectTest, NewProjectClearsTheWorkspaceAndReleasesGroups)
     ModDevice::projectHooks().closeTileWindow = [&](int s) { closedTiles.push_back(s); };
 
     EXPECT_TRUE(ModDevice::NewProject());
-    EXPECT_EQ(Amp().MemoryByte(154), 0x00);  // the group's member was released in the amplifier
+    EXPECT_EQ(Amp().MemoryByte(154), 0x00); // the group's member was released in the amplifier
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 1u);
     EXPECT_FALSE(deviceTable()[1].Used);
     EXPECT_FALSE(channelGroupTable()[2].InUse);
@@ -508,12 +530,13 @@ TEST_F(ProjectTest, DataBlockAndGroupBlockHoldTheRecordsInFileOrder)
     ASSERT_EQ(ModDevice::ParseProjectBytes(ModDevice::ProjectBytes(), doc), ProjectFile::ParseError::None);
 
     const auto& block = doc.slotBlocks[0].dataBlock;
-    EXPECT_EQ(block[70 + 3 * 2 + 1], 0x5A);   // device order: 3 bytes per channel
-    EXPECT_EQ(block[138 + 2 * 3], 0x6B);      // device order: high, low per channel
-    EXPECT_EQ(block[192 + 16], ModVar::ImageOf(1)[16]);  // the image follows at 192
+    EXPECT_EQ(block[70 + 3 * 2 + 1], 0x5A);             // device order: 3 bytes per channel
+    EXPECT_EQ(block[138 + 2 * 3], 0x6B);                // device order: high, low per channel
+    EXPECT_EQ(block[192 + 16], ModVar::ImageOf(1)[16]); // the image follows at 192
     const auto& p = doc.groups[4].params;
-    const std::pair<int, int> expected[] = {{0, 1}, {1, 2}, {2 + 11, 3}, {14 + 0, 4}, {26 + 1, 5},
-                                            {38 + 2, 6}, {50 + 3, 7}, {62, 8}, {63, 9}, {64, 10}, {65, 11}};
+    const std::pair<int, int> expected[] = {{0, 1},      {1, 2},      {2 + 11, 3}, {14 + 0, 4},
+                                            {26 + 1, 5}, {38 + 2, 6}, {50 + 3, 7}, {62, 8},
+                                            {63, 9},     {64, 10},    {65, 11}};
     for (const auto& [at, value] : expected)
         EXPECT_EQ(p[static_cast<std::size_t>(at)], value) << "params[" << at << "]";
 }

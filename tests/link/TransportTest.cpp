@@ -94,15 +94,15 @@ TEST_F(LinkTest, NothingIsSentWhileSuppressedOrOffline)
     EXPECT_EQ(SendCommand(0, CmdGain), 0);
     EXPECT_EQ(SendCommand(33, CmdGain), 0);
     EXPECT_EQ(Amp().FrameCount(), 0u);
-    EXPECT_TRUE(tcp_->IsConnected(1));  // not sending is not a failure
+    EXPECT_TRUE(tcp_->IsConnected(1)); // not sending is not a failure
 }
 
 TEST_F(LinkTest, OversizedMemoryCommandsAreRefusedWithoutSending)
 {
     StartSim({TcpAmp()});
     ConnectTcp(1);
-    EXPECT_EQ(SendCommand(1, CmdMemoryWrite, 0, 0, 0, 0x01, 0x92), -1);  // 402 bytes
-    EXPECT_EQ(SendCommand(1, CmdMemoryRead, 0, 0, 0, 0x07, 0xFD), -1);   // reply of 2050 bytes
+    EXPECT_EQ(SendCommand(1, CmdMemoryWrite, 0, 0, 0, 0x01, 0x92), -1); // 402 bytes
+    EXPECT_EQ(SendCommand(1, CmdMemoryRead, 0, 0, 0, 0x07, 0xFD), -1);  // reply of 2050 bytes
     EXPECT_EQ(Amp().FrameCount(), 0u);
     EXPECT_TRUE(deviceTable()[1].Connected);
     // The largest read that fits still works.
@@ -210,7 +210,8 @@ TEST_F(LinkTest, InjectedFaultsEndInTheFailureRoad)
 
 TEST_F(LinkTest, CommunicationMessageOnlyForTheEditWindowDevice)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool editWindow;
         bool scan;
@@ -342,6 +343,7 @@ TEST_F(LinkTest, UsbLateReplyIsNeverTakenForALaterAnswer)
 
     ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
     EXPECT_EQ(state().RxBuffer[3], CmdMemoryRead);
-    EXPECT_EQ(ModVar::SettingsOf(1), ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(settings)));
+    EXPECT_EQ(ModVar::SettingsOf(1),
+              ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(settings)));
     EXPECT_TRUE(deviceTable()[1].Connected);
 }

@@ -12,8 +12,9 @@
 
 namespace {
 
-class AppFolderTest : public ::testing::Test {
-protected:
+class AppFolderTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         if (const char* old = std::getenv("XRA_HOME"))
@@ -33,7 +34,8 @@ protected:
 
 TEST_F(AppFolderTest, HomeVariableNamesTheFolderAndIsCreated)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("xra-home-" + std::to_string(::getpid())) / "inner";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("xra-home-" + std::to_string(::getpid())) / "inner";
     std::filesystem::remove_all(dir.parent_path());
     setenv("XRA_HOME", dir.c_str(), 1);
     EXPECT_EQ(AppFolder::Path(), dir.string());

@@ -18,7 +18,12 @@ namespace {
 
 TEST(Dialogs, ButtonSetsKnowTheirAnswers)
 {
-    struct Case { Buttons buttons; Answer first; Answer escape; };
+    struct Case
+    {
+        Buttons buttons;
+        Answer first;
+        Answer escape;
+    };
     const Case cases[] = {
         {Buttons::Ok, Answer::Ok, Answer::Ok},
         {Buttons::OkCancel, Answer::Ok, Answer::Cancel},
@@ -130,7 +135,11 @@ TEST(Dialogs, InstallationIsScopedAndNests)
 
 TEST(Dialogs, FiltersInPipeFormBecomeQtFilters)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"Program files (*.xra)", "Program files (*.xra)"},
         {"Programs|*.xra", "Programs (*.xra)"},
@@ -160,12 +169,10 @@ void ClickWhenShown(const QString& text)
 TEST(Dialogs, QtResponderShowsAMessageBoxAndReturnsTheButton)
 {
     ClickWhenShown(QStringLiteral("No"));
-    EXPECT_EQ(Dialogs::QtResponder().message("Are you sure ?", "Exit", Buttons::YesNo,
-                                             Icon::Question),
+    EXPECT_EQ(Dialogs::QtResponder().message("Are you sure ?", "Exit", Buttons::YesNo, Icon::Question),
               Answer::No);
     ClickWhenShown(QStringLiteral("Retry"));
-    EXPECT_EQ(Dialogs::QtResponder().message("Try again ?", "Connect", Buttons::RetryCancel,
-                                             Icon::Warning),
+    EXPECT_EQ(Dialogs::QtResponder().message("Try again ?", "Connect", Buttons::RetryCancel, Icon::Warning),
               Answer::Retry);
 }
 

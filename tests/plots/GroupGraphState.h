@@ -1,8 +1,8 @@
 // Puts every table the group graph reads back to its start state, for the group graph tests.
 #pragma once
 
-#include "dsp/CurveBuffers.h"
 #include "core/GroupTable.h"
+#include "dsp/CurveBuffers.h"
 #include "plots/GroupGraph.h"
 
 inline void ResetGroupGraphState()

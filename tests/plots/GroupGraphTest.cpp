@@ -1,8 +1,8 @@
 // Group graph: scale and captions, labels written only when they change, offscreen rendering.
-#include "GroupGraphState.h"
-#include "dsp/CurveBuffers.h"
-#include "core/GroupTable.h"
 #include "plots/GroupGraph.h"
+#include "GroupGraphState.h"
+#include "core/GroupTable.h"
+#include "dsp/CurveBuffers.h"
 
 #include <QImage>
 #include <QLabel>
@@ -22,7 +22,11 @@ constexpr double H = 2340.0;
 
 TEST(GroupGraphScaleTest, Captions)
 {
-    struct Case { int zoom, shift; std::array<const char*, 7> captions; };
+    struct Case
+    {
+        int zoom, shift;
+        std::array<const char*, 7> captions;
+    };
     const Case cases[] = {
         {0, 0, {"+15", "+10", " +5", " 0", " -5", "-10", "-15"}},
         {1, 0, {"+30", "+20", "+10", " 0", "-10", "-20", "-30"}},
@@ -35,8 +39,10 @@ TEST(GroupGraphScaleTest, Captions)
     for (const Case& c : cases) {
         const auto got = GroupLevelCaptions(0, c.zoom, c.shift);
         for (int k = 0; k < 7; ++k) {
-            EXPECT_EQ(got[static_cast<std::size_t>(k)], c.captions[static_cast<std::size_t>(k)]) << c.zoom << c.shift << k;
-            EXPECT_EQ(GroupAxisLabels()[static_cast<std::size_t>(c.shift * 7 + c.zoom * 42 + k)], c.captions[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(got[static_cast<std::size_t>(k)], c.captions[static_cast<std::size_t>(k)])
+                << c.zoom << c.shift << k;
+            EXPECT_EQ(GroupAxisLabels()[static_cast<std::size_t>(c.shift * 7 + c.zoom * 42 + k)],
+                      c.captions[static_cast<std::size_t>(k)]);
         }
     }
     const auto phase = GroupLevelCaptions(1, 2, 4);
@@ -48,9 +54,14 @@ TEST(GroupGraphScaleTest, Captions)
 TEST(GroupGraphScaleTest, MagnitudeAndPhaseScales)
 {
     GroupGraphScaleType& s = GroupGraphScale();
-    struct Case { int zoom, shift; double scale, origin; };
+    struct Case
+    {
+        int zoom, shift;
+        double scale, origin;
+    };
     const Case cases[] = {
-        {1, 0, H / 60, H / 2}, {0, 5, H / 30, -H / 3}, {3, 3, H / 120, 0.0}, {0, 3, H / 30, 0.0}, {2, 1, H / 90, H / 3},
+        {1, 0, H / 60, H / 2}, {0, 5, H / 30, -H / 3}, {3, 3, H / 120, 0.0},
+        {0, 3, H / 30, 0.0},   {2, 1, H / 90, H / 3},
     };
     for (const Case& c : cases) {
         s.Zoom = c.zoom;
@@ -66,7 +77,7 @@ TEST(GroupGraphScaleTest, MagnitudeAndPhaseScales)
     ComputeGroupGraphScale(1, W, H);
     EXPECT_NEAR(s.PhaseScaleY, H / 360, 1e-12);
     EXPECT_NEAR(s.OriginY, H / 2, 1e-12);
-    EXPECT_NEAR(s.MagnitudeScaleY, H / 60, 1e-12);  // kept from the magnitude paint
+    EXPECT_NEAR(s.MagnitudeScaleY, H / 60, 1e-12); // kept from the magnitude paint
     EXPECT_EQ(PlotFrame().Width, W);
     EXPECT_EQ(PlotFrame().Height, H);
     EXPECT_EQ(PlotFrame().MarkerOffset, 60.0);
@@ -88,7 +99,8 @@ TEST(GroupGraphScaleTest, GridLines)
 }
 
 // A group edit window's graph, as far as the painter sees it.
-struct FakeGroupWindow {
+struct FakeGroupWindow
+{
     QWidget frame;
     QImage picture{591, 156, QImage::Format_RGB32};
     std::vector<std::unique_ptr<QLabel>> labels;
@@ -115,8 +127,9 @@ struct FakeGroupWindow {
     }
 };
 
-class GroupGraphTest : public ::testing::Test {
-protected:
+class GroupGraphTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() { ResetGroupGraphState(); }
@@ -137,14 +150,14 @@ TEST_F(GroupGraphTest, LabelsAreWrittenOnlyWhenTheyChange)
     QPainter p(&scratch);
     const int first = PaintGroupGraph(p, 0, win.surface);
     EXPECT_GT(first, 0);
-    EXPECT_EQ(win.surface.freqLabels[2]->x(), 351);  // 5260 twips
+    EXPECT_EQ(win.surface.freqLabels[2]->x(), 351); // 5260 twips
     EXPECT_EQ(win.surface.levelLeft[0]->text(), "+30");
     EXPECT_EQ(win.surface.levelRight[6]->text(), "-30");
     EXPECT_EQ(win.surface.levelRight[6]->y(), 2460 / 15);
-    EXPECT_EQ(win.surface.levelRight[6]->x(), 618);  // the columns keep their own Left
+    EXPECT_EQ(win.surface.levelRight[6]->x(), 618); // the columns keep their own Left
     EXPECT_EQ(PaintGroupGraph(p, 0, win.surface), 0);
 
-    EXPECT_EQ(PaintGroupGraph(p, 1, win.surface), 12);  // captions only; " 0" stays
+    EXPECT_EQ(PaintGroupGraph(p, 1, win.surface), 12); // captions only; " 0" stays
     EXPECT_EQ(win.surface.levelLeft[0]->text(), "+180");
     EXPECT_EQ(PaintGroupGraph(p, 0, win.surface), 12);
     EXPECT_EQ(win.surface.levelLeft[1]->text(), "+20");
@@ -173,7 +186,7 @@ TEST_F(GroupGraphTest, FullBoostTouchesTheTopAtTheStrongestZoom)
     g.setPeqCount(1);
     g.Params.FreqHi[0] = 3;
     g.Params.FreqLo[0] = 232;  // 1000 Hz
-    g.Params.GainCode[0] = 60;  // +15 dB
+    g.Params.GainCode[0] = 60; // +15 dB
     ComputeGroupPeqBandCurve(3, 0);
     GroupGraphScale().Zoom = 0;
     FakeGroupWindow win;
@@ -190,9 +203,9 @@ TEST_F(GroupGraphTest, PhaseRedrawWrapsTheStoredPhaseAndRepeats)
     ChannelGroup& g = channelGroupTable()[5];
     g.setPeqCount(3);
     for (std::size_t b = 0; b < 3; ++b) {
-        g.Params.Type[b] = 16;  // AP-2
+        g.Params.Type[b] = 16; // AP-2
         g.Params.FreqHi[b] = 2;
-        g.Params.FreqLo[b] = 238;  // 750 Hz
+        g.Params.FreqLo[b] = 238; // 750 Hz
         g.Params.QCode[b] = 21;
         ComputeGroupPeqBandCurve(5, static_cast<int>(b));
     }

@@ -1,8 +1,9 @@
-// Group graph drawing in twips: grid lines, the strokes below 20 Hz and the trace, as the painter receives them.
+// Group graph drawing in twips: grid lines, the strokes below 20 Hz and the trace, as the painter receives
+// them.
 #include "GroupGraphState.h"
+#include "core/GroupTable.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
-#include "core/GroupTable.h"
 #include "plots/GroupGraph.h"
 
 #include <QColor>
@@ -26,11 +27,13 @@ constexpr double H = 2340.0;
 // Keeps every line and polyline with the pen colour it was drawn in, in the painter's own
 // (twips) coordinates: the engine claims every feature, so QPainter hands over untransformed
 // primitives.
-class RecordingEngine : public QPaintEngine {
-public:
-    struct Stroke {
+class RecordingEngine : public QPaintEngine
+{
+  public:
+    struct Stroke
+    {
         QColor colour;
-        std::vector<QPointF> points;  // two for a line, more for a polyline
+        std::vector<QPointF> points; // two for a line, more for a polyline
     };
     std::vector<Stroke> strokes;
     QColor pen;
@@ -58,26 +61,35 @@ public:
     Type type() const override { return QPaintEngine::User; }
 };
 
-class RecordingDevice : public QPaintDevice {
-public:
+class RecordingDevice : public QPaintDevice
+{
+  public:
     RecordingEngine engine;
     QPaintEngine* paintEngine() const override { return const_cast<RecordingEngine*>(&engine); }
 
-protected:
+  protected:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return 591;
-        case PdmHeight: return 156;
-        case PdmWidthMM: return 156;
-        case PdmHeightMM: return 41;
+        case PdmWidth:
+            return 591;
+        case PdmHeight:
+            return 156;
+        case PdmWidthMM:
+            return 156;
+        case PdmHeightMM:
+            return 41;
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 32;
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 32;
         }
     }
 };
@@ -85,8 +97,9 @@ protected:
 const QColor Grey(80, 80, 80);
 const QColor Blue(0, 0, 255);
 
-class GroupGraphTraceTest : public ::testing::Test {
-protected:
+class GroupGraphTraceTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() { ResetGroupGraphState(); }
@@ -103,8 +116,11 @@ protected:
         return device.engine.strokes;
     }
 
-    static double X(int i) { return frequencyGrid().FrequencyGridLog[static_cast<std::size_t>(i)] * (W / 3.0); }
-    static constexpr int FirstAt20Hz = 7;  // 20.5078125 Hz
+    static double X(int i)
+    {
+        return frequencyGrid().FrequencyGridLog[static_cast<std::size_t>(i)] * (W / 3.0);
+    }
+    static constexpr int FirstAt20Hz = 7; // 20.5078125 Hz
 };
 
 TEST_F(GroupGraphTraceTest, GridThenStrokesBelow20HzThenOneBluePolyline)
@@ -157,14 +173,19 @@ TEST_F(GroupGraphTraceTest, MagnitudeTraceFollowsZoomAndShiftWithoutClamping)
     g.setPeqCount(1);
     g.Params.FreqHi[0] = 2;
     g.Params.FreqLo[0] = 238;  // 750 Hz, grid point 256
-    g.Params.GainCode[0] = 60;  // +15 dB
+    g.Params.GainCode[0] = 60; // +15 dB
     ComputeGroupPeqBandCurve(2, 0);
     ComputeGroupResponse(2);
     const double peak = curveBuffers().GroupResponseCurves.viewMagnitude(2)[256];
     ASSERT_NEAR(peak, 15.0, 1e-3);
 
-    struct Case { int zoom, shift; double scale, origin; };
-    const Case cases[] = {{0, 0, H / 30, H / 2}, {3, 0, H / 120, H / 2}, {1, 3, H / 60, 0.0}, {0, 5, H / 30, -H / 3}};
+    struct Case
+    {
+        int zoom, shift;
+        double scale, origin;
+    };
+    const Case cases[] = {
+        {0, 0, H / 30, H / 2}, {3, 0, H / 120, H / 2}, {1, 3, H / 60, 0.0}, {0, 5, H / 30, -H / 3}};
     for (const Case& c : cases) {
         GroupGraphScale().Zoom = c.zoom;
         GroupGraphScale().Shift = c.shift;
@@ -185,14 +206,14 @@ TEST_F(GroupGraphTraceTest, PhaseTraceUsesTheWrappedValuesAndAFixedScale)
 {
     ChannelGroup& g = channelGroupTable()[4];
     g.setPeqCount(1);
-    g.Params.Type[0] = 16;  // AP-2 at 750 Hz: -180 just below, +180 just above
+    g.Params.Type[0] = 16; // AP-2 at 750 Hz: -180 just below, +180 just above
     g.Params.FreqHi[0] = 2;
     g.Params.FreqLo[0] = 238;
     g.Params.QCode[0] = 21;
     ComputeGroupPeqBandCurve(4, 0);
     groupGraphViews().view[4] = 1;
     GroupGraphScale().Zoom = 3;
-    GroupGraphScale().Shift = 5;  // no part in the phase view
+    GroupGraphScale().Shift = 5; // no part in the phase view
 
     const auto strokes = Draw(4);
     const auto& trace = strokes.back();

@@ -16,7 +16,10 @@ ScriptedDialogs::~ScriptedDialogs()
         Dialogs::Install(previous_ == &Dialogs::QtResponder() ? nullptr : previous_);
 }
 
-void ScriptedDialogs::queueAnswer(Dialogs::Answer answer) { answers_.push_back(answer); }
+void ScriptedDialogs::queueAnswer(Dialogs::Answer answer)
+{
+    answers_.push_back(answer);
+}
 
 void ScriptedDialogs::setDefaultAnswer(std::optional<Dialogs::Answer> answer)
 {
@@ -33,7 +36,10 @@ void ScriptedDialogs::queueSaveFile(std::optional<QString> path)
     saveFiles_.push_back(std::move(path));
 }
 
-void ScriptedDialogs::queueFolder(std::optional<QString> path) { folders_.push_back(std::move(path)); }
+void ScriptedDialogs::queueFolder(std::optional<QString> path)
+{
+    folders_.push_back(std::move(path));
+}
 
 bool ScriptedDialogs::sawMessage(const QString& textOrTitle) const
 {
@@ -70,8 +76,8 @@ void ScriptedDialogs::clear()
     fileRequests_.clear();
 }
 
-Dialogs::Answer ScriptedDialogs::message(const QString& text, const QString& title,
-                                         Dialogs::Buttons buttons, Dialogs::Icon icon)
+Dialogs::Answer ScriptedDialogs::message(const QString& text, const QString& title, Dialogs::Buttons buttons,
+                                         Dialogs::Icon icon)
 {
     Dialogs::Answer answer = Dialogs::FirstButton(buttons);
     if (!answers_.empty()) {

@@ -20,9 +20,11 @@
 #include <optional>
 #include <vector>
 
-class ScriptedDialogs final : public Dialogs::Responder {
-public:
-    struct Message {
+class ScriptedDialogs final : public Dialogs::Responder
+{
+  public:
+    struct Message
+    {
         QString text;
         QString title;
         Dialogs::Buttons buttons;
@@ -32,9 +34,10 @@ public:
 
     enum class FileKind { Open, Save, Folder };
 
-    struct FileRequest {
+    struct FileRequest
+    {
         FileKind kind;
-        QString filter;   // empty for a folder choice
+        QString filter; // empty for a folder choice
         QString folder;
         QString title;
         QString fileName; // suggested name of a save dialog
@@ -75,11 +78,11 @@ public:
                             Dialogs::Icon icon) override;
     std::optional<QString> openFile(const QString& filter, const QString& folder,
                                     const QString& title) override;
-    std::optional<QString> saveFile(const QString& filter, const QString& folder,
-                                    const QString& title, const QString& fileName) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,
+                                    const QString& fileName) override;
     std::optional<QString> chooseFolder(const QString& folder, const QString& title) override;
 
-private:
+  private:
     std::optional<QString> takeFile(std::deque<std::optional<QString>>& queue);
 
     bool installed_ = false;
