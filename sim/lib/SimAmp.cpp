@@ -29,7 +29,7 @@ SimAmp::SimAmp(int index, const AmpConfig& config, std::string ipAddress)
       started_(std::chrono::steady_clock::now()), timeoutScale_(TimeoutScaleFromEnvironment()),
       memory_(InitialMemory(config, ipAddress_)), modelType_(config.modelType),
       uniqueId_(config.uniqueId ? *config.uniqueId : DefaultUniqueId(index)),
-      deviceAddress_(config.deviceAddress), announce_(config.announce)
+      deviceAddress_(config.deviceAddress), announce_(config.announce), inBootloader_(config.bootloader)
 {
     meterHold_.fill(-1);
 }
@@ -283,7 +283,7 @@ std::vector<uint8_t> SimAmp::Announcement() const
     std::lock_guard lock(mutex_);
     std::vector<uint8_t> m(26, 0);
     m[0] = FrameId;
-    m[2] = modelType_;
+    m[2] = inBootloader_ ? uint8_t(255) : modelType_;
     std::copy(uniqueId_.begin(), uniqueId_.end(), m.begin() + 3);
     for (uint32_t i = 0; i < 16; ++i)
         m[9 + i] = get(SettingsAddress + 3 + i);

@@ -82,6 +82,16 @@ class SimAmp
     // The 26-byte LAN announcement of the amplifier as it stands.
     std::vector<uint8_t> Announcement() const;
 
+    // Boot loader. An amplifier enters it with the loader's hello (or starts in it, by its
+    // config); it then announces model type 255 until a finished image brings it back with the
+    // image's firmware version.
+    bool InBootloader() const;
+    void SetBootFault(BootFault fault);
+    int EraseCount() const;                  // erases done since start
+    std::vector<uint8_t> FlashImage() const; // the last image written
+    // One boot-loader request (a whole frame); the reply, empty for none. drop: close instead.
+    std::vector<uint8_t> HandleBoot(const std::vector<uint8_t>& request, bool& drop);
+
     // Holds meter block byte i (0..99) at value; -1 returns it to the simulated movement.
     void SetMeterByte(int i, int value);
     // The meter block the next poll would get (without its change flags).
@@ -142,6 +152,11 @@ class SimAmp
     std::array<uint8_t, 3> pendingAll_{};
     std::map<int, std::array<uint8_t, 3>> pendingFor_; // per connection, from other links' edits
     std::vector<int> connections_;                     // links that have sent a frame
+    bool inBootloader_ = false;
+    BootFault bootFault_ = BootFault::None;
+    int eraseCount_ = 0;
+    uint32_t flashLength_ = 0;
+    std::vector<uint8_t> flash_;
 };
 
 } // namespace Sim

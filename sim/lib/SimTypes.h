@@ -21,6 +21,17 @@ struct AmpConfig
     bool tcp = true;                                // listen on its own loopback address
     bool serial = false;                            // also serve a pseudo-terminal (a USB amplifier)
     bool announce = true;                           // send LAN announcements
+    bool bootloader = false;                        // starts in its boot loader (announces type 255)
+};
+
+// Boot-loader misbehaviour a test can switch on.
+enum class BootFault {
+    None,
+    Protected,  // the flash is write-protected: erase is refused
+    EraseFails, // erase reports a failure
+    WriteFails, // the first write reports a failure
+    NoReply,    // requests are taken but never answered
+    Drop,       // the connection is closed instead of answering
 };
 
 // Kinds of misbehaviour a test can switch on per amplifier. The request is carried out in every

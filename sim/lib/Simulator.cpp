@@ -1,6 +1,8 @@
 // The simulator thread: loopback TCP listeners, pseudo-terminals, delayed replies, announcements.
 #include "sim/lib/Simulator.h"
 
+#include "core/FirmwareImage.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -368,6 +370,23 @@ void Simulator::run()
         SimAmp& amp = *amps_[link.amp];
         auto& in = link.in;
         while (!in.empty()) {
+            if (in[0] == BootProtocol::BootStart) {
+                // A firmware loader talks to the boot loader.
+                const size_t length = BootProtocol::RequestLength(in);
+                if (length == 0 || in.size() < length)
+                    return true;
+                std::vector<uint8_t> request(in.begin(), in.begin() + static_cast<long>(length));
+                in.erase(in.begin(), in.begin() + static_cast<long>(length));
+                bool drop = false;
+                const std::vector<uint8_t> reply = amp.HandleBoot(request, drop);
+                const bool isSocket = link.side == LinkSide::Tcp;
+                if ((drop && isSocket) ||
+                    (!reply.empty() && !WriteAll(link.fd, reply, isSocket) && isSocket)) {
+                    closeLink(index);
+                    return false;
+                }
+                continue;
+            }
             if (in[0] != 0xF0) {
                 const auto next = std::find(in.begin(), in.end(), uint8_t(0xF0));
                 in.erase(in.begin(), next);
