@@ -1,0 +1,112 @@
+// Firmware update procedures shared by the firmware and boot-loader windows.
+#include "admin/ModFirmware.h"
+
+#include "core/DeviceTable.h"
+#include "core/Views.h"
+#include "link/ModConnect.h"
+#include "link/ModRxTx.h"
+#include "platform/Dialogs.h"
+#include "platform/TcpLink.h"
+#include "platform/UsbLink.h"
+
+namespace ModFirmware {
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+bool FirmwareRoadOpen(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    const auto kind = deviceTable()[device].LinkKind;
+    const bool factory = state().FactoryFirmwareMode;
+    if (factory ? kind == LinkKindUsb : kind == LinkKindLan)
+        return true;
+    Dialogs::message(factory ? UsbOnlyText : TcpOnlyText, FirmwareUpdateTitle, Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Information);
+    return false;
+}
+
+int FindUsbPort(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return 0;
+    auto& st = ModRxTx::state();
+    DeviceListEntry& entry = deviceTable()[device];
+    UsbLink* usb = ModRxTx::links().usb;
+    if (!usb)
+        return 0;
+    const int wantedModel = entry.ModelType;
+    const std::string wantedId = entry.UniqueId;
+
+    int found = 0;
+    for (int port = 1; port <= ModRxTx::UsbPortCount && found == 0; ++port) {
+        if (usb->IsOpen())
+            usb->Close();
+        st.UsbComPort = port;
+        if (usb->Open(ModRxTx::ComPortName(port), ModRxTx::UsbBaudRate) != 0)
+            continue;
+        entry.Connected = true;
+        if (ModRxTx::Exchange(device, ModRxTx::CmdIdentify) == ModRxTx::SendOutcome::Done) {
+            const auto& rx = st.RxBuffer;
+            const bool sameModel = rx[12] == wantedModel;
+            const bool sameId = wantedId.empty() || ModConnect::UniqueIdText(rx.data() + 6) == wantedId;
+            // Whatever answered gets its session ended; only our own amplifier is taken.
+            st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
+            if (sameModel && sameId)
+                found = port;
+        }
+        if (usb->IsOpen())
+            usb->Close();
+        entry.Connected = false;
+    }
+    return found;
+}
+
+void EndSessionForUpdate(int device, bool closeTcp)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return;
+    DeviceListEntry& entry = deviceTable()[device];
+    if (!entry.Connected)
+        return;
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
+    entry.Connected = false;
+    ModDevice::views().refreshTile(device);
+    if (closeTcp) {
+        if (TcpLink* tcp = ModRxTx::links().tcp)
+            tcp->Disconnect(device);
+    } else if (UsbLink* usb = ModRxTx::links().usb; usb && usb->IsOpen()) {
+        usb->Close();
+    }
+}
+
+QString LoaderFailureText(int code, bool usbRoad, const QString& host)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("Wrong firmware file!");
+    case 2:
+        return QStringLiteral("Device FLASH is protected!");
+    case 3:
+        return QStringLiteral("Device FLASH erase failed!");
+    case 4:
+        return QStringLiteral("Device FLASH write failed!");
+    case 5:
+        return usbRoad ? QStringLiteral("Can't connect device")
+                       : QStringLiteral("Can't connect host ") + host;
+    case 6:
+        return QStringLiteral("Command timeout expired. Please try again.");
+    case 7:
+        return QStringLiteral("Command checksum error. Please try again.");
+    case 8:
+        return QStringLiteral("Firmware update not available.");
+    default:
+        return {};
+    }
+}
+
+} // namespace ModFirmware

@@ -1,0 +1,53 @@
+// Renders the firmware, boot-loader, about and service windows to PNG files for checking by eye.
+//
+//   QT_QPA_PLATFORM=offscreen admin_gallery <folder> [scale]
+#include "admin/FirmwareWindow.h"
+#include "admin/FrmTest.h"
+#include "admin/FrmVersion.h"
+#include "admin/ModFirmware.h"
+#include "controls/ControlStyle.h"
+#include "core/DeviceTable.h"
+#include "link/ModConnect.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
+    ControlStyle::setScreenScale(scale > 0 ? scale : 1.0);
+    QDir().mkpath(folder);
+    const QString suffix = QStringLiteral("-%1.png").arg(scale);
+
+    DeviceListEntry& e = deviceTable()[1];
+    e.Used = true;
+    e.Connected = true;
+    e.LinkKind = LinkKindLan;
+    e.Address = "192.168.0.100";
+    e.Name = "STAGE LEFT";
+    e.UniqueId = "5A5241000001";
+    ModConnect::state().FirmwareVersionText[1] = "8.3";
+
+    FwUpdateDemo fw(1);
+    fw.LabelNameFile->setText(QStringLiteral("xra4_kovo_9_2.bxl"));
+    fw.Label1->setText(QStringLiteral("Status:Writing"));
+    fw.ProgressBar1->setValue(42);
+    fw.LoadingProgress->setText(QStringLiteral("42%"));
+    fw.grab().save(folder + QStringLiteral("/firmware") + suffix);
+
+    ModFirmware::state().BootloaderHost = "192.168.0.101";
+    ModFirmware::state().BootloaderUid = "5A5241000002";
+    FrmBootloader boot;
+    boot.grab().save(folder + QStringLiteral("/bootloader") + suffix);
+
+    FrmVersion about(1);
+    about.grab().save(folder + QStringLiteral("/about") + suffix);
+
+    FrmTest service([] { return 1; });
+    service.grab().save(folder + QStringLiteral("/service") + suffix);
+    return 0;
+}
