@@ -1,6 +1,7 @@
 // The firmware and boot-loader windows: file choice, the load road and the progress view.
 #include "admin/FirmwareWindow.h"
 
+#include "admin/AdminLook.h"
 #include "admin/ModFirmware.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
@@ -17,24 +18,11 @@
 
 namespace {
 
-constexpr quint32 ValueBack = 0x000000;
-constexpr quint32 TextColour = 0xFFFFFF;
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width,
                   bool value = false)
 {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(ControlStyle::rect(left, top, width, 285));
-    label->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, !value));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, ControlStyle::bgrColour(value ? TextColour : ControlStyle::LightGrey));
-    pal.setColor(QPalette::Window, ControlStyle::bgrColour(ValueBack));
-    label->setPalette(pal);
-    if (value) {
-        label->setAutoFillBackground(true);
-        label->setIndent(ControlStyle::px(60));
-    }
-    return label;
+    return value ? AdminLook::Value(parent, text, left, top, width)
+                 : AdminLook::Caption(parent, text, left, top, width);
 }
 
 } // namespace
@@ -79,10 +67,7 @@ void FirmwareWindow::build()
 {
     setModal(true);
     setFixedSize(ControlStyle::px(6300), ControlStyle::px(3150));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    AdminLook::DarkPanel(this);
 
     MakeLabel(this, QStringLiteral("Firmware Version:"), 240, 240, 1800);
     LabelVersionFw = MakeLabel(this, QString(), 2100, 240, 3960, true);
@@ -92,10 +77,8 @@ void FirmwareWindow::build()
     LabelUniqueID = MakeLabel(this, QString(), 2100, 960, 3960, true);
 
     LabelNameFile = MakeLabel(this, QString(), 240, 1500, 4500, true);
-    ImageLoad = new UCButton(this);
-    ImageLoad->setGeometry(ControlStyle::rect(4920, 1470, 1140, 345));
-    ImageLoad->Initialize(QStringLiteral("LOAD"), 8, QStringLiteral("Load new firmware"), 0,
-                          ControlStyle::PanelBack, 0x000000, true, 345, 1140);
+    ImageLoad = AdminLook::Button(this, QStringLiteral("LOAD"), 4920, 1470, 1140, 345,
+                                  QStringLiteral("Load new firmware"));
 
     Label1 = MakeLabel(this, QString(), 240, 2040, 5820);
     ProgressBar1 = new QProgressBar(this);
@@ -103,10 +86,8 @@ void FirmwareWindow::build()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
     LoadingProgress = MakeLabel(this, QString(), 4200, 2460, 660);
-    ImageSetDefault = new UCButton(this);
-    ImageSetDefault->setGeometry(ControlStyle::rect(4920, 2430, 1140, 345));
-    ImageSetDefault->Initialize(QStringLiteral("UPDATE"), 8, QStringLiteral("Update firmware"), 0,
-                                ControlStyle::PanelBack, 0x000000, true, 345, 1140);
+    ImageSetDefault = AdminLook::Button(this, QStringLiteral("UPDATE"), 4920, 2430, 1140, 345,
+                                        QStringLiteral("Update firmware"));
 
     connect(ImageLoad, &UCButton::Click, this, &FirmwareWindow::ChooseFirmwareFile);
     connect(ImageSetDefault, &UCButton::Click, this, &FirmwareWindow::Update);
