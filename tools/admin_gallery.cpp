@@ -2,9 +2,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen admin_gallery <folder> [scale]
 #include "admin/FirmwareWindow.h"
+#include "admin/FrmBackup.h"
+#include "admin/FrmPwd.h"
+#include "admin/FrmSettings.h"
 #include "admin/FrmTest.h"
 #include "admin/FrmVersion.h"
 #include "admin/ModFirmware.h"
+#include "admin/ModPassword.h"
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "link/ModConnect.h"
@@ -49,5 +53,18 @@ int main(int argc, char** argv)
 
     FrmTest service([] { return 1; });
     service.grab().save(folder + QStringLiteral("/service") + suffix);
+
+    // Off-line from here: the windows below would otherwise ask the amplifier.
+    e.Connected = false;
+    e.ModelType = 12;
+    FrmSettings settings(1);
+    for (int page = 0; page < 9; ++page) {
+        settings.SelectPage(page);
+        settings.grab().save(folder + QStringLiteral("/settings-%1").arg(page) + suffix);
+    }
+    FrmRestore restore(1);
+    restore.grab().save(folder + QStringLiteral("/restore") + suffix);
+    FrmPwd pwd(ModPassword::AdminLogin, 1);
+    pwd.grab().save(folder + QStringLiteral("/password") + suffix);
     return 0;
 }
