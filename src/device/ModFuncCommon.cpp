@@ -6,6 +6,7 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
+#include "core/WorkspaceTables.h"
 #include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 
@@ -117,6 +118,11 @@ int LinkStateOf(int device, int channel)
 int OutSumMode(int device)
 {
     return ModVar::ImageOf(device)[ImageOffset::OutputMode];
+}
+
+int workspaceOutputUnit()
+{
+    return workspaceTables().OutputUnit;
 }
 
 int SpeakerDriveCode(int device, int output)
