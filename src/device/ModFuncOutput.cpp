@@ -68,6 +68,28 @@ void SendOutputMode(int device)
     Send(device, ModRxTx::CmdOutputMode, static_cast<std::uint8_t>(OutSumMode(device)));
 }
 
+void SendOutputMode(int device, int mode)
+{
+    const int model = ModelOf(device);
+    if (model != 8 && model != 9)
+        return;
+    ModVar::ImageOf(device)[ImageOffset::OutputMode] = static_cast<std::uint8_t>(mode & 0xFF);
+    SendOutputMode(device);
+}
+
+void ToggleOutputMode(int device)
+{
+    const int model = ModelOf(device);
+    std::uint8_t& m = ModVar::ImageOf(device)[ImageOffset::OutputMode];
+    if (model == 8)
+        m = m != 0 ? 0 : 1;
+    else if (model == 9)
+        m = static_cast<std::uint8_t>((m & 2) | ((m & 1) ^ 1));
+    else
+        return;
+    SendOutputMode(device);
+}
+
 void UpdateOutputMode(int device)
 {
     const int model = ModelOf(device);

@@ -248,3 +248,22 @@ TEST_F(OutputDelayXoverTest, CrossoverAutoUpdateRecomputesTheCurveOffScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputDelayXoverTest, OutputModeSwitchNeverStoresAValueBeyondItsCodes)
+{
+    const std::vector<std::tuple<int, int, int>> cases{{8, 0, 1}, {8, 1, 0}, {8, 200, 0},
+                                                       {9, 3, 2}, {9, 2, 3}, {9, 0, 1}};
+    for (const auto& [model, before, after] : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << model << " mode " << before);
+        Start(model);
+        Img()[ImageOffset::OutputMode] = static_cast<std::uint8_t>(before);
+        ToggleOutputMode(Dev);
+        EXPECT_EQ(Img()[ImageOffset::OutputMode], after);
+        EXPECT_EQ(Frames(), std::vector<Frame>{F(36, {after})});
+        StopSim();
+    }
+}
+
+} // namespace
