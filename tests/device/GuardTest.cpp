@@ -101,3 +101,32 @@ TEST_F(GuardTest, AFailedBlockWriteLeavesTheDeviceOffLineAndTheRestUnsent)
 }
 
 } // namespace
+
+namespace {
+
+// Every block's frame lands in the amplifier's memory at the record offset the procedure wrote.
+TEST_F(GuardTest, AmplifierMemoryMatchesTheRecordAfterEachBlock)
+{
+    Start(7);
+    Show(12);
+    SendHardLimiter(Dev, 12, 7);
+    SendDelay(Dev, 13, {150, 40});
+    SendHpLp(Dev, XoverLowPass, 14, 12000, 11);
+    SendNoiseGenLevel(Dev, 11);
+    ToggleStandby(Dev);
+    Set()[SettingsOffset::MasterMute] = 1;
+    SendMasterMute(Dev);
+    SendGain(Dev, GainMasterVolume, 31);
+    SendCompressor(Dev, 3, CompMakeup, 21);
+    const DeviceImage amp = AmpImage();
+    const DeviceSettings ampSettings = AmpSettings();
+    for (int offset : {1628 + 4, 944 + 5, 952 + 5, 960 + 5, 1386 + 6, 1394 + 6, 1402 + 6, 934, 653 + 3})
+        EXPECT_EQ(amp[offset], Img()[offset]) << "image " << offset;
+    for (int offset : {SettingsOffset::NoiseLevel, SettingsOffset::Standby, SettingsOffset::MasterMute})
+        EXPECT_EQ(ampSettings[offset], Set()[offset]) << "settings " << offset;
+    EXPECT_EQ(Img()[1628 + 4], 6);
+    EXPECT_EQ(Img()[934], 70);
+    EXPECT_EQ(Img()[653 + 3], 100);
+}
+
+} // namespace
