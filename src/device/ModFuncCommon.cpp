@@ -98,14 +98,24 @@ bool AutoUpdateAllowed(int device)
     return e.Used && e.EditWindowOpen;
 }
 
+int InputCountOf(int device)
+{
+    return ModDevice::IsDeviceSlot(device) ? deviceTable().InputCount[static_cast<std::size_t>(device)] : 0;
+}
+
+int OutputCountOf(int device)
+{
+    return ModDevice::IsDeviceSlot(device) ? deviceTable().OutputCount[static_cast<std::size_t>(device)] : 0;
+}
+
 bool IsServedInput(int device, int channel)
 {
-    return channel >= 0 && channel <= ModDevice::GetInputCount(device) - 1 && channel < 8;
+    return channel >= 0 && channel <= InputCountOf(device) - 1 && channel < 8;
 }
 
 bool IsServedOutput(int device, int channel)
 {
-    return channel >= 8 && channel <= ModDevice::GetOutputCount(device) + 7 && channel < 16;
+    return channel >= 8 && channel <= OutputCountOf(device) + 7 && channel < 16;
 }
 
 int LinkStateOf(int device, int channel)

@@ -69,6 +69,9 @@ int SendMemoryWrite(int device, std::uint32_t address, int length);
 
 // The slot is used and its edit window is open: auto-updates run only then.
 bool AutoUpdateAllowed(int device);
+// The channel counts kept in the device table for the slot (0 for no slot).
+int InputCountOf(int device);
+int OutputCountOf(int device);
 // Inputs 0..InputCount-1, outputs 8..OutputCount+7 of the device.
 bool IsServedInput(int device, int channel);
 bool IsServedOutput(int device, int channel);

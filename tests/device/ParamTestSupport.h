@@ -129,7 +129,7 @@ class ParamTest : public LinkTest
         deviceTable().SelectedTab[Dev] = static_cast<std::int16_t>(channel);
     }
 
-    // The frames the amplifier received since the last call (identify frames left out).
+    // The frames the amplifier received since the last call, as command and d1..d8.
     std::vector<Frame> Frames()
     {
         std::vector<Frame> out;
