@@ -305,3 +305,19 @@ TEST_F(DynamicsTest, AutoUpdateRedrawsOnlyTheChannelOnScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DynamicsTest, InputThresholdBelowItsOffsetIsRaisedInTheRecordOnly)
+{
+    Start(7);
+    Img()[613 + 6] = 3;
+    ShowCompressorEnable(Dev, 6);
+    EXPECT_EQ(Img()[613 + 6], 15);
+    EXPECT_EQ(views_.Text(Control::CmpText, 0), "-16");
+    EXPECT_TRUE(Frames().empty());
+    SendCompressorParams(Dev, 6);
+    EXPECT_EQ(AmpImage()[613 + 6], 15);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // PEQ bands and the device-wide blocks (noise generator, standby, routing, sources).
 #include "tests/device/ParamTestSupport.h"
 
+#include <functional>
+
 using namespace ModFunc;
 
 namespace {
@@ -261,6 +263,66 @@ TEST_F(PeqDeviceTest, AutoSwitchEnableWritesOneByteAtItsAddress)
     Set()[SettingsOffset::AutoSwitchEnable] = 9;
     ToggleAutoSwitchEnable(Dev);
     EXPECT_EQ(Set()[SettingsOffset::AutoSwitchEnable], 0);
+}
+
+} // namespace
+
+namespace {
+
+// Polled device-wide changes: taken into the record and shown, never sent; equal bytes do nothing.
+TEST_F(PeqDeviceTest, DeviceWideAutoUpdatesShowAndNeverSend)
+{
+    Start(7);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change; // on the polled copies
+        std::function<void()> update;
+        std::function<bool()> taken;
+        ModFunc::Control shown;
+        int index;
+    };
+    const std::vector<Case> cases{
+        {"speaker drive", [] { ModVar::ScratchSettings().setSpeakerDrive(3, 2); },
+         [] { UpdateSpeakerDrive(Dev, 3); }, [this] { return Set().speakerDrive(3) == 2; },
+         Control::LabelComboVoltageFix, 3},
+        {"mix level", [] { ModVar::ScratchImage().routing(4, 6) = 0x80 | 20; },
+         [] { UpdateMixLevel(Dev, 52); }, [this] { return Img().routing(4, 6) == (0x80 | 20); },
+         Control::TextMix, 52},
+        {"noise level", [] { ModVar::ScratchSettings()[SettingsOffset::NoiseLevel] = 25; },
+         [] { UpdateNoiseGenLevel(Dev); }, [this] { return Set()[SettingsOffset::NoiseLevel] == 25; },
+         Control::TextNoiseLev, 0},
+        {"noise on", [] { ModVar::ScratchSettings()[SettingsOffset::NoiseGenerator] = 1; },
+         [] { UpdateNoiseGenEnable(Dev); }, [this] { return Set()[SettingsOffset::NoiseGenerator] == 1; },
+         Control::LabelNoiseGenEnable, 0},
+        {"auto-switch", [] { ModVar::ScratchSettings()[SettingsOffset::AutoSwitchEnable] = 1; },
+         [] { UpdateAutoSwitchEnable(Dev); }, [this] { return Set()[SettingsOffset::AutoSwitchEnable] == 1; },
+         Control::LabelAutoSwitchEn, 0},
+        {"input source", [] { ModVar::ScratchImage()[ImageOffset::InputSource + 6] = 2; },
+         [] { UpdateInputSource(Dev, 6); }, [this] { return Img()[ImageOffset::InputSource + 6] == 2; },
+         Control::LabelInSource, 6},
+        {"third source", [] { ModVar::ScratchSettings().setAutoSwitchSource(1, 0, 2 << 2); },
+         [] { UpdateSourcePriority3(Dev, 1); }, [this] { return SourcePriority(Dev, 1, 3) == 2; },
+         Control::Label1Priority3, 1},
+        {"master mute", [] { ModVar::ScratchSettings()[SettingsOffset::MasterMute] = 1; },
+         [] { UpdateMasterMute(Dev); }, [this] { return Set()[SettingsOffset::MasterMute] == 1; },
+         Control::ImageMuteMaster, 0},
+    };
+    NoSendFlag guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModVar::ScratchSettings() = Set();
+        ModVar::ScratchImage() = Img();
+        views_ = ViewLog{};
+        views_.Install();
+        c.update();
+        EXPECT_EQ(views_.calls, 0);
+        c.change();
+        c.update();
+        EXPECT_TRUE(c.taken());
+        EXPECT_TRUE(views_.text.count({c.shown, c.index}) + views_.picture.count({c.shown, c.index}) > 0);
+    }
+    EXPECT_TRUE(Frames().empty());
 }
 
 } // namespace
