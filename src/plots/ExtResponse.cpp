@@ -19,6 +19,18 @@ const std::array<const char*, SmoothingChoiceCount> SmoothingCaptions{"OFF", "1"
                                                                       "1/3", "1/6", "1/12"};
 const std::array<double, SmoothingChoiceCount> SmoothingValues{0.0, 1.0, 0.5, 0.33, 0.166, 0.083};
 
+int& SmoothingChoice()
+{
+    static int choice = 0;
+    return choice;
+}
+
+int& DialogFilterIndex()
+{
+    static int index = 0;
+    return index;
+}
+
 namespace {
 
 constexpr double DegPerRad = 57.2957795130823;

@@ -17,6 +17,11 @@ inline constexpr int SmoothingChoiceCount = 6;
 extern const std::array<const char*, SmoothingChoiceCount> SmoothingCaptions;
 extern const std::array<double, SmoothingChoiceCount> SmoothingValues;
 
+// The smoothing choice 0..5 of the import window, kept for the whole run (OFF at start).
+int& SmoothingChoice();
+// The file-type index the import dialogs share (1 once a TXT file was chosen).
+int& DialogFilterIndex();
+
 // Files larger than this are refused before they are read.
 inline constexpr long long MaxFileBytes = 64ll * 1024 * 1024;
 
