@@ -100,7 +100,8 @@ FrmViewGraph::FrmViewGraph(int device, int currentChannel, QWidget* parent) : QD
         ShowChannelButton(i);
     for (int o = 0; o < outputs_; ++o)
         ShowChannelButton(8 + o);
-    resize(ControlStyle::px(PlotLeft + 15855 + 180), ControlStyle::px(5220 + panelHeight + 480));
+    resize(ControlStyle::px(std::max(PlotLeft + 15855 + 180, MinWidth)),
+           ControlStyle::px(std::max(5220 + panelHeight + 480, MinHeight)));
     RefreshView();
 }
 

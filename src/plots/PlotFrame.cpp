@@ -10,11 +10,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
-constexpr int LabelWidth = 44;
-constexpr int LabelHeight = 14;
-constexpr int ButtonSize = 20;
+int LabelWidth()
+{
+    return PlotFrame::Px(44);
+}
+int LabelHeight()
+{
+    return PlotFrame::Px(14);
+}
+int ButtonSize()
+{
+    return PlotFrame::Px(20);
+}
 
 QFont SmallFont()
 {
@@ -40,6 +51,11 @@ void SetVisibleIfDifferent(QWidget* w, bool visible)
 }
 
 } // namespace
+
+int PlotFrame::Px(double pixelsAtScale1)
+{
+    return static_cast<int>(std::lround(pixelsAtScale1 * ControlStyle::screenScale()));
+}
 
 PlotPicture::PlotPicture(PlotFrame* frame) : QWidget(frame), frame_(frame)
 {
@@ -78,7 +94,7 @@ PlotImageButton::PlotImageButton(const QString& glyph, const QString& toolTip, Q
     : QWidget(parent), glyph_(glyph)
 {
     setToolTip(toolTip);
-    setFixedSize(ButtonSize, ButtonSize);
+    setFixedSize(ButtonSize(), ButtonSize());
 }
 
 void PlotImageButton::paintEvent(QPaintEvent*)
@@ -122,51 +138,51 @@ PlotFrame::PlotFrame(QWidget* parent) : QWidget(parent)
     setPalette(pal);
 
     pic_ = new PlotPicture(this);
-    pic_->setGeometry(PicLeft, PicTop, 1024, 254);
+    pic_->setGeometry(PicLeft(), PicTop(), 1024, 254);
 
     for (std::size_t i = 0; i < labelY_.size(); ++i) {
         auto* l = new QLabel(this);
         l->setFont(SmallFont());
         l->setAlignment(i < 13 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
-        l->resize(LabelWidth - 4, LabelHeight);
+        l->resize(LabelWidth() - 4, LabelHeight());
         labelY_[i] = l;
     }
     for (std::size_t i = 0; i < labelX_.size(); ++i) {
         auto* l = new QLabel(this);
         l->setFont(SmallFont());
         l->setAlignment(Qt::AlignCenter);
-        l->resize(40, LabelHeight);
+        l->resize(Px(40), LabelHeight());
         l->hide();
         labelX_[i] = l;
     }
 
     framePlotType_ = new QWidget(this);
-    framePlotType_->resize(112, 20);
+    framePlotType_->resize(Px(112), Px(20));
     labelPlotTypeFix_ = new QLabel(QStringLiteral("MAGNITUDE"), framePlotType_);
-    labelPlotTypeFix_->setGeometry(0, 0, 96, 20);
+    labelPlotTypeFix_->setGeometry(0, 0, Px(96), Px(20));
     labelPlotTypeFix_->setAlignment(Qt::AlignCenter);
     labelPlotTypeFix_->setFont(ControlStyle::font(QStringLiteral("Arial"), 8, true));
     labelPlotTypeFix_->setStyleSheet(
         QStringLiteral("color: rgb(255,128,0); background: black; border: 1px solid "
                        "rgb(132,129,130);"));
     auto* arrow = new QLabel(QStringLiteral("\u25BE"), framePlotType_);
-    arrow->setGeometry(96, 0, 16, 20);
+    arrow->setGeometry(Px(96), 0, Px(16), Px(20));
     arrow->setAlignment(Qt::AlignCenter);
     labelPlotType_ = new PlotClickLabel(framePlotType_);
-    labelPlotType_->setGeometry(0, 0, 112, 20);
+    labelPlotType_->setGeometry(0, 0, Px(112), Px(20));
     labelPlotType_->setCursor(Qt::PointingHandCursor);
     connect(labelPlotType_, &PlotClickLabel::clicked, this, &PlotFrame::openPlotMenu);
 
     labelUnit_ = new QLabel(QStringLiteral("[Deg/Hz]"), this);
     labelUnit_->setFont(SmallFont());
-    labelUnit_->resize(52, 20);
+    labelUnit_->resize(Px(52), Px(20));
     labelUnit_->setAlignment(Qt::AlignCenter);
 
     labelShowAxis_ = new QLabel(this);
     labelShowAxis_->setFont(ControlStyle::font(QStringLiteral("Arial"), 8, true));
     labelShowAxis_->setStyleSheet(QStringLiteral("color: rgb(255,255,0);"));
     labelShowAxis_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labelShowAxis_->resize(200, 20);
+    labelShowAxis_->resize(Px(220), Px(20));
     labelShowAxis_->hide();
 
     const std::array<std::pair<const char*, const char*>, 5> buttons{{{"0", "Y to original"},
@@ -183,7 +199,7 @@ PlotFrame::PlotFrame(QWidget* parent) : QWidget(parent)
     }
     timerIncrDecr_.setInterval(300);
     connect(&timerIncrDecr_, &QTimer::timeout, this, &PlotFrame::repeatTick);
-    resize(1024 + 2 * PicLeft + 2, 254 + 2 * PicTop + 2);
+    resize(1024 + 2 * PicLeft() + 2, 254 + 2 * PicTop() + 2);
 }
 
 void PlotFrame::resetAxisStart()
@@ -204,16 +220,16 @@ void PlotFrame::resizeEvent(QResizeEvent*)
 
 void PlotFrame::LayoutPlot()
 {
-    const PlotMath::PicSize size = PlotMath::LayoutPicSize(width(), height(), PicLeft, PicTop);
+    const PlotMath::PicSize size = PlotMath::LayoutPicSize(width(), height(), PicLeft(), PicTop());
     if (pic_->size() != QSize(size.W, size.H))
         pic_->resize(size.W, size.H);
-    const int frameLeft = PicLeft + size.W / 2 - framePlotType_->width() / 2;
-    MoveIfDifferent(framePlotType_, frameLeft, 6);
-    MoveIfDifferent(labelUnit_, frameLeft + framePlotType_->width(), 6);
-    int x = PicLeft;
+    const int frameLeft = PicLeft() + size.W / 2 - framePlotType_->width() / 2;
+    MoveIfDifferent(framePlotType_, frameLeft, Px(6));
+    MoveIfDifferent(labelUnit_, frameLeft + framePlotType_->width(), Px(6));
+    int x = PicLeft();
     for (PlotImageButton* b : axisButtons_) {
-        MoveIfDifferent(b, x, 6);
-        x += ButtonSize + 4;
+        MoveIfDifferent(b, x, Px(6));
+        x += ButtonSize() + Px(4);
     }
     layoutTopRow();
     AlignReadout();
@@ -223,7 +239,7 @@ void PlotFrame::LayoutPlot()
 
 void PlotFrame::AlignReadout()
 {
-    MoveIfDifferent(labelShowAxis_, pic_->x() + pic_->width() - labelShowAxis_->width(), 6);
+    MoveIfDifferent(labelShowAxis_, pic_->x() + pic_->width() - labelShowAxis_->width(), Px(6));
 }
 
 void PlotFrame::UpdateAxes()
@@ -234,12 +250,12 @@ void PlotFrame::UpdateAxes()
     if (gridDirty_) {
         const auto texts = PlotMath::ValueLabels(axis_, ModCommon::DecimalComma);
         for (int i = 0; i <= 12; ++i) {
-            const int top = PicTop + static_cast<int>(PlotMath::ValueLabelRow(i, H)) - LabelHeight / 2;
+            const int top = PicTop() + static_cast<int>(PlotMath::ValueLabelRow(i, H)) - LabelHeight() / 2;
             const auto& t = texts[static_cast<std::size_t>(i)];
             for (int side = 0; side < 2; ++side) {
                 QLabel* l = labelY_[static_cast<std::size_t>(i + 13 * side)];
                 SetTextIfDifferent(l, QString::fromStdString(t.Text));
-                MoveIfDifferent(l, side == 0 ? 0 : PicLeft + W + 2, top);
+                MoveIfDifferent(l, side == 0 ? 0 : PicLeft() + W + 2, top);
                 SetVisibleIfDifferent(l, t.Visible);
             }
         }
@@ -250,7 +266,7 @@ void PlotFrame::UpdateAxes()
             const double col = (PlotMath::Log10Guarded(PlotMath::MajorFreqs[static_cast<std::size_t>(i)]) -
                                 scale_.X.LogXMin) *
                                scale_.PixelsPerDecade;
-            MoveIfDifferent(l, PicLeft + static_cast<int>(col) - l->width() / 2, PicTop + H + 2);
+            MoveIfDifferent(l, PicLeft() + static_cast<int>(col) - l->width() / 2, PicTop() + H + 2);
             SetVisibleIfDifferent(l, true);
         }
         for (std::size_t i = 8; i < labelX_.size(); ++i)

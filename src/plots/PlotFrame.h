@@ -78,8 +78,10 @@ class PlotFrame : public QWidget
   public:
     // Picture offsets inside the control, pixels: the value labels sit left and right of the
     // picture, the buttons above it and the frequency labels below it.
-    static constexpr int PicLeft = 48;
-    static constexpr int PicTop = 32;
+    // All in pixels at the screen scale of the control kit.
+    static int Px(double pixelsAtScale1);
+    static int PicLeft() { return Px(48); }
+    static int PicTop() { return Px(32); }
 
     explicit PlotFrame(QWidget* parent = nullptr);
 

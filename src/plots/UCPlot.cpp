@@ -20,8 +20,14 @@
 
 namespace {
 
-constexpr int PointSize = 14;
-constexpr float PointHalf = PointSize / 2.0f;
+int PointSize()
+{
+    return PlotFrame::Px(14);
+}
+float PointHalfOf()
+{
+    return static_cast<float>(PointSize()) / 2.0f;
+}
 const QColor LampOn(250, 160, 28);
 const QColor LampOffFill(100, 100, 100);
 const QColor LampOffBorder(82, 99, 131);
@@ -44,7 +50,7 @@ PlotPointLabel::PlotPointLabel(int index, QWidget* parent) : QLabel(parent), ind
     setText(QString::number(band + 1));
     setAlignment(Qt::AlignCenter);
     setFont(ControlStyle::font(QStringLiteral("Arial"), 6.5, true));
-    setFixedSize(PointSize, PointSize);
+    setFixedSize(PointSize(), PointSize());
     setStyleSheet(QStringLiteral("QLabel { color: black; background: rgb(255,255,255); border: 1px solid "
                                  "rgb(64,64,64); border-radius: 3px; }"
                                  "QLabel:disabled { color: rgb(64,64,64); background: rgb(150,150,150); }"));
@@ -73,19 +79,19 @@ UCPlot::UCPlot(QWidget* parent) : PlotFrame(parent)
     connect(btnView_, &UCButton::Click, this, &UCPlot::clickView);
 
     frameExtIr_ = new QWidget(this);
-    frameExtIr_->resize(156, 20);
+    frameExtIr_->resize(Px(160), Px(20));
     auto* extFix = new QLabel(QStringLiteral("EXT IR"), frameExtIr_);
-    extFix->setGeometry(0, 0, 44, 20);
+    extFix->setGeometry(0, 0, Px(44), Px(20));
     extFix->setFont(ControlStyle::font(QStringLiteral("Arial"), 7, true));
     shapeExtIr_ = new QLabel(frameExtIr_);
-    shapeExtIr_->setGeometry(46, 2, 40, 16);
+    shapeExtIr_->setGeometry(Px(46), Px(2), Px(40), Px(16));
     labelExtIr_[0] = new PlotClickLabel(QStringLiteral("OFF"), frameExtIr_);
-    labelExtIr_[0]->setGeometry(46, 2, 40, 16);
+    labelExtIr_[0]->setGeometry(Px(46), Px(2), Px(40), Px(16));
     labelExtIr_[0]->setAlignment(Qt::AlignCenter);
     labelExtIr_[0]->setFont(ControlStyle::font(QStringLiteral("Arial"), 7, true));
     labelExtIr_[0]->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     labelExtIr_[1] = new PlotClickLabel(QStringLiteral("IR \u25BE"), frameExtIr_);
-    labelExtIr_[1]->setGeometry(92, 0, 60, 20);
+    labelExtIr_[1]->setGeometry(Px(92), 0, Px(60), Px(20));
     labelExtIr_[1]->setAlignment(Qt::AlignCenter);
     labelExtIr_[1]->setCursor(Qt::PointingHandCursor);
     labelExtIr_[1]->setStyleSheet(
@@ -95,12 +101,12 @@ UCPlot::UCPlot(QWidget* parent) : PlotFrame(parent)
     connect(labelExtIr_[1], &PlotClickLabel::clicked, this, &UCPlot::clickExtIrName);
 
     labelCursorFix_ = new QLabel(QStringLiteral("CURSOR"), this);
-    labelCursorFix_->resize(48, 20);
+    labelCursorFix_->resize(Px(50), Px(20));
     labelCursorFix_->setFont(ControlStyle::font(QStringLiteral("Arial"), 7, true));
     shapeCursor_ = new QLabel(this);
-    shapeCursor_->resize(30, 16);
+    shapeCursor_->resize(Px(30), Px(16));
     labelCursor_ = new PlotClickLabel(this);
-    labelCursor_->resize(30, 16);
+    labelCursor_->resize(Px(30), Px(16));
     labelCursor_->setCursor(Qt::PointingHandCursor);
     setLamp(shapeCursor_, false, cursorFill_);
     connect(labelCursor_, &PlotClickLabel::clicked, this, &UCPlot::toggleCursor);
@@ -137,16 +143,16 @@ void UCPlot::setLamp(QLabel* lamp, bool on, QColor& fill)
 
 void UCPlot::layoutTopRow()
 {
-    const int afterButtons = PicLeft + 5 * 24 + 8;
-    if (frameExtIr_->pos() != QPoint(afterButtons, 6))
-        frameExtIr_->move(afterButtons, 6);
-    const int cursorLeft = afterButtons + frameExtIr_->width() + 12;
-    labelCursorFix_->move(cursorLeft, 6);
-    shapeCursor_->move(cursorLeft + 50, 8);
-    labelCursor_->move(cursorLeft + 50, 8);
+    const int afterButtons = PicLeft() + 5 * (Px(20) + Px(4)) + Px(8);
+    if (frameExtIr_->pos() != QPoint(afterButtons, Px(6)))
+        frameExtIr_->move(afterButtons, Px(6));
+    const int cursorLeft = afterButtons + frameExtIr_->width() + Px(12);
+    labelCursorFix_->move(cursorLeft, Px(6));
+    shapeCursor_->move(cursorLeft + Px(52), Px(8));
+    labelCursor_->move(cursorLeft + Px(52), Px(8));
     const int viewLeft = labelUnit_->x() + labelUnit_->width() + btnView_->width() / 15;
-    if (btnView_->pos() != QPoint(viewLeft, 6))
-        btnView_->move(viewLeft, 6);
+    if (btnView_->pos() != QPoint(viewLeft, Px(6)))
+        btnView_->move(viewLeft, Px(6));
     labelShowAxis_->raise();
 }
 
@@ -302,7 +308,7 @@ void UCPlot::SetLabelCursor(int Value)
 QPointF UCPlot::pointCentre(int i) const
 {
     const PlotPointLabel* p = points_[U(i)];
-    return QPointF(p->x() + PointHalf, p->y() + PointHalf);
+    return QPointF(p->x() + PointHalfOf(), p->y() + PointHalfOf());
 }
 
 void UCPlot::PlacePoint(int i, double gainDb, double freqHz)
@@ -310,8 +316,8 @@ void UCPlot::PlacePoint(int i, double gainDb, double freqHz)
     PlotMath::UpdateScale(axis_, scale_, pic_->width(), pic_->height());
     const double x = PlotMath::FreqToPixelX(scale_, freqHz);
     const double y = PlotMath::PointRow(axis_, scale_, gainDb);
-    const QPoint at(static_cast<int>(std::lround(x - PointHalf)),
-                    static_cast<int>(std::lround(y - PointHalf)));
+    const QPoint at(static_cast<int>(std::lround(x - PointHalfOf())),
+                    static_cast<int>(std::lround(y - PointHalfOf())));
     PlotPointLabel* p = points_[U(i)];
     if (p->pos() != at)
         p->move(at);
@@ -388,7 +394,7 @@ void UCPlot::onPointPressed(int i, QPoint pos)
     dragging_ = true;
     dragPoint_ = i;
     PlotPointLabel* p = points_[U(i)];
-    drag_.Begin(axis_, scale_, static_cast<float>(p->x()), static_cast<float>(p->y()), PointHalf);
+    drag_.Begin(axis_, scale_, static_cast<float>(p->x()), static_cast<float>(p->y()), PointHalfOf());
     dragStart_ = pos;
     labelShowAxis_->setText(
         QString::fromStdString(PlotMath::DragText(drag_.DragFreq, drag_.DragGain, ModCommon::DecimalComma)));
