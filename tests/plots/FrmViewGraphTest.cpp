@@ -142,3 +142,31 @@ TEST_F(FrmViewGraphTest, SmallWindowIsLaidOutAtTheMinimumSize)
     EXPECT_EQ(w.lowerPanel()->width(), w.plot()->width());
     EXPECT_EQ(w.lowerPanel()->x(), w.plot()->x());
 }
+
+TEST_F(FrmViewGraphTest, ThePlotKeepsItsOwnScaleAndReadsTheScalePosition)
+{
+    FrmViewGraph w(1, 8, nullptr);
+    UCPlotViewAll* plot = w.plot();
+    UCPlotViewAll other;
+    other.Inizialize(1);
+    QTest::mouseClick(plot->axisButton(2), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(plot->axis().AxisYMax, 15.0f);
+    EXPECT_FLOAT_EQ(other.axis().AxisYMax, 30.0f);
+    // The read-out is the scale position under the mouse, not a curve value.
+    const int x = static_cast<int>(PlotMath::FreqToPixelX(plot->scale(), 1000.0));
+    QTest::mousePress(plot->picture(), Qt::LeftButton, {}, QPoint(x, plot->scale().H / 2));
+    EXPECT_TRUE(plot->readoutLabel()->text().startsWith("0dB; 99"))
+        << plot->readoutLabel()->text().toStdString();
+    QTest::mouseRelease(plot->picture(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_FALSE(plot->readoutLabel()->isVisibleTo(plot));
+    plot->PlotMenuItemSelected(1);
+    EXPECT_EQ(plot->plotTypeLabel()->text(), "PHASE");
+    QTest::mousePress(plot->picture(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_FALSE(plot->readoutLabel()->isVisibleTo(plot));
+    QTest::mouseRelease(plot->picture(), Qt::LeftButton, {}, QPoint(x, 10));
+    // Inizialize goes back to MAGNITUDE at -30..+30 and keeps the shift.
+    QTest::mouseClick(other.axisButton(4), Qt::LeftButton);
+    other.Inizialize(1);
+    EXPECT_FLOAT_EQ(other.axis().YShift, 2.5f);
+    EXPECT_FLOAT_EQ(other.axis().AxisYMax, 30.0f);
+}
