@@ -56,6 +56,24 @@ bool PointLocked(int device, int channel, int point)
     return ModCommon::IsFunctionLocked(device, PeqLockBit) && !ModCommon::IsAdminUnlocked(device);
 }
 
+bool ApplyDroppedBand(int device, int channel, int point, int fr, int gn)
+{
+    if (!ReadBandPoint(device, channel, point).Valid || PointLocked(device, channel, point) || fr < 0 ||
+        fr > 0xFFFF)
+        return false;
+    const bool input = channel < 8;
+    const int band = input ? point : point - FirstOutputPoint;
+    const int x = band * 8 + (input ? channel : channel - 8);
+    DeviceImage& img = ModVar::ImageOf(device);
+    img[(input ? ImageOffset::InputPeqFreqHigh : ImageOffset::OutputPeqFreqHigh) + x] =
+        static_cast<std::uint8_t>(fr >> 8);
+    img[(input ? ImageOffset::InputPeqFreqLow : ImageOffset::OutputPeqFreqLow) + x] =
+        static_cast<std::uint8_t>(fr & 0xFF);
+    std::uint8_t& gain = img[(input ? ImageOffset::InputPeqGain : ImageOffset::OutputPeqGain) + x];
+    gain = static_cast<std::uint8_t>((gain & 0x80) | (gn & 0x7F));
+    return true;
+}
+
 bool PlanAllPoints(int device, int channel, bool showPoints, std::array<PointPlan, PointCount>& plan)
 {
     plan = {};

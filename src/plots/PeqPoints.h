@@ -29,6 +29,12 @@ BandPoint ReadBandPoint(int device, int channel, int point);
 // takes a band dropped from the plot.
 bool PointLocked(int device, int channel, int point);
 
+// The edit window's first step for a band dropped from the plot (ReceivePEQFromPlot): writes fr
+// into the band's frequency bytes and the gain code as the band's bypass bit x 128 + (gn AND
+// 0x7F), leaving type and Q. Nothing is written, and false returned, when the point is locked
+// (PointLocked) or the arguments are out of range; the caller then sends nothing.
+bool ApplyDroppedBand(int device, int channel, int point, int fr, int gn);
+
 // What SetAllPosCursor does with each point of a channel.
 struct PointPlan
 {

@@ -40,18 +40,13 @@ class UCPlotTest : public PlotTest
         QObject::connect(
             plot_.get(), &UCPlot::ReceivePEQFromPlot, [this](int d, int c, int i, int fr, int gn) {
                 messages_.push_back({d, c, i, fr, gn});
-                if (PeqPoints::PointLocked(d, c, i))
+                if (!PeqPoints::ApplyDroppedBand(d, c, i, fr, gn))
                     return;
-                DeviceImage& img = ModVar::ImageOf(d);
+                const DeviceImage& img = ModVar::ImageOf(d);
                 const bool in = c < 8;
                 const int band = in ? i : i - 12;
                 const int x = band * 8 + (in ? c : c - 8);
                 const int gainAt = (in ? ImageOffset::InputPeqGain : ImageOffset::OutputPeqGain) + x;
-                img[(in ? ImageOffset::InputPeqFreqHigh : ImageOffset::OutputPeqFreqHigh) + x] =
-                    static_cast<std::uint8_t>(fr >> 8);
-                img[(in ? ImageOffset::InputPeqFreqLow : ImageOffset::OutputPeqFreqLow) + x] =
-                    static_cast<std::uint8_t>(fr & 0xFF);
-                img[gainAt] = static_cast<std::uint8_t>((img[gainAt] & 0x80) | (gn & 0x7F));
                 ModRxTx::SendCommand(
                     d, ModRxTx::CmdPeqBand, in ? 0 : 1, static_cast<std::uint8_t>(in ? c : c - 8),
                     static_cast<std::uint8_t>(band),
