@@ -11,7 +11,6 @@
 #include "dsp/ChannelFirResponse.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
-#include "dsp/CurveWorkers.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FrequencyGrid.h"
 
@@ -216,23 +215,6 @@ BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(MinTime)
     ->UseRealTime();
-
-// The same on the calling thread alone (CurveWorkers serial mode).
-void BM_ChannelFromScratchSerial(benchmark::State& state, int device, int channel)
-{
-    Setup();
-    CurveWorkers::ForceSerial(true);
-    for (auto _ : state)
-        ComputeChannelFromScratch(device, channel);
-    CurveWorkers::ForceSerial(false);
-    state.counters["s_per_channel"] = Per(1);
-}
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Input_12Peq_Fir, Device, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Output_8Peq_Lr48_Fir, Device, 10)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime);
 
 // A whole 16-channel device from scratch (a device read or a page set-up).
 void BM_DeviceFromScratch(benchmark::State& state, int device)

@@ -27,10 +27,9 @@ std::array<SectionCoefficients, 4> XoverSections{PassThroughSection, PassThrough
 
 namespace {
 
-// Working arrays of the NXF curve builder, one pair per thread (the curve workers build the
-// two crossover curves of a channel side by side).
-thread_local std::vector<double> WorkMagnitude;
-thread_local std::vector<double> WorkPhase;
+// Working arrays of the NXF curve builder.
+std::vector<double> WorkMagnitude;
+std::vector<double> WorkPhase;
 
 int ClampQCode(int code)
 {

@@ -1,15 +1,10 @@
-// A channel's curves built side by side on the curve workers, and the worker pool itself.
+// A channel's curves built together equal its components built one by one.
 #include "CurveFixture.h"
 
 #include "dsp/ChannelCurveSet.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
-#include "dsp/CurveWorkers.h"
-
-#include <atomic>
 #include <cstring>
-#include <stdexcept>
-#include <thread>
 #include <vector>
 
 using namespace ModGraph;
@@ -19,12 +14,6 @@ namespace {
 class ChannelCurveSetTest : public CurveFixture
 {
   protected:
-    void TearDown() override
-    {
-        CurveWorkers::ForceSerial(false);
-        CurveFixture::TearDown();
-    }
-
     // Every band active with a spread of types (bypassed, flat, all-pass and undefined ones
     // among them), every crossover kind (cascades, NXF pairs, bypass, FIR mode) and a mix of
     // long FIRs and unit impulses.
@@ -87,7 +76,7 @@ class ChannelCurveSetTest : public CurveFixture
         return s;
     }
 
-    // The components one by one, in the order a caller without the workers would take.
+    // The components one by one, as the editors compute them.
     static void ComputeOneByOne(int device, int channel)
     {
         const bool output = channel > 7;
@@ -116,7 +105,7 @@ class ChannelCurveSetTest : public CurveFixture
     }
 };
 
-TEST_F(ChannelCurveSetTest, SideBySideEqualsOneByOneBitForBit)
+TEST_F(ChannelCurveSetTest, TogetherEqualsOneByOneBitForBit)
 {
     LoadDevice(1);
     std::vector<Snapshot> reference;
@@ -124,22 +113,11 @@ TEST_F(ChannelCurveSetTest, SideBySideEqualsOneByOneBitForBit)
         ComputeOneByOne(1, c);
         reference.push_back(Take(1, c));
     }
-    // Serial mode, then the workers (several rounds, each from fresh curve blocks, so that the
-    // blocks are allocated before the tasks start every time).
-    CurveWorkers::ForceSerial(true);
     curveBuffers().reset();
+    PeqSection = PassThroughSection;
     for (int c = 0; c < 16; ++c) {
         ComputeChannelCurves(1, c);
-        ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "serial", c);
-    }
-    CurveWorkers::ForceSerial(false);
-    for (int round = 0; round < 3; ++round) {
-        curveBuffers().reset();
-        PeqSection = PassThroughSection;
-        for (int c = 0; c < 16; ++c) {
-            ComputeChannelCurves(1, c);
-            ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "parallel", c);
-        }
+        ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "together", c);
     }
 }
 
@@ -149,69 +127,6 @@ TEST_F(ChannelCurveSetTest, OutOfRangeArgumentsAreIgnored)
     ComputeChannelCurves(-1, 3);
     ComputeChannelCurves(1, 16);
     EXPECT_EQ(curveBuffers().bytesAllocated(), 0u);
-}
-
-TEST(CurveWorkersTest, EveryTaskRunsOnceAndTheCallReturnsAfterAll)
-{
-    for (bool firstOnCaller : {false, true}) {
-        std::vector<std::atomic<int>> runs(200);
-        std::thread::id firstThread;
-        CurveWorkers::Run(
-            runs.size(),
-            [&](std::size_t i) {
-                if (i == 0)
-                    firstThread = std::this_thread::get_id();
-                runs[i].fetch_add(1);
-            },
-            firstOnCaller);
-        for (const std::atomic<int>& r : runs)
-            ASSERT_EQ(r.load(), 1);
-        if (firstOnCaller) {
-            EXPECT_EQ(firstThread, std::this_thread::get_id());
-        }
-    }
-}
-
-TEST(CurveWorkersTest, SerialModeRunsInOrderOnTheCaller)
-{
-    CurveWorkers::ForceSerial(true);
-    EXPECT_TRUE(CurveWorkers::SerialForced());
-    std::vector<std::size_t> order;
-    bool elsewhere = false;
-    const std::thread::id caller = std::this_thread::get_id();
-    CurveWorkers::Run(20, [&](std::size_t i) {
-        order.push_back(i);
-        elsewhere = elsewhere || std::this_thread::get_id() != caller;
-    });
-    CurveWorkers::ForceSerial(false);
-    ASSERT_EQ(order.size(), 20u);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(order[i], i);
-    EXPECT_FALSE(elsewhere);
-}
-
-TEST(CurveWorkersTest, NestedCallsAndThrowingTasks)
-{
-    // A task that starts a job of its own gets it run on its own thread, to the end.
-    std::atomic<int> inner{0};
-    CurveWorkers::Run(6,
-                      [&](std::size_t) { CurveWorkers::Run(5, [&](std::size_t) { inner.fetch_add(1); }); });
-    EXPECT_EQ(inner.load(), 30);
-
-    // A throwing task: the others still run, the exception reaches the caller, and the pool
-    // takes the next job as usual.
-    std::atomic<int> ran{0};
-    EXPECT_THROW(CurveWorkers::Run(12,
-                                   [&](std::size_t i) {
-                                       ran.fetch_add(1);
-                                       if (i == 5)
-                                           throw std::runtime_error("task failed");
-                                   }),
-                 std::runtime_error);
-    EXPECT_EQ(ran.load(), 12);
-    std::atomic<int> after{0};
-    CurveWorkers::Run(8, [&](std::size_t) { after.fetch_add(1); });
-    EXPECT_EQ(after.load(), 8);
 }
 
 } // namespace
