@@ -5,6 +5,7 @@
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace ModGraph;
@@ -119,6 +120,64 @@ TEST_F(ChannelCurveSetTest, TogetherEqualsOneByOneBitForBit)
         ComputeChannelCurves(1, c);
         ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "together", c);
     }
+}
+
+TEST_F(ChannelCurveSetTest, EditsRecomputedInPlaceEqualAFreshComputation)
+{
+    // Each edit changes the image; the channel is then recomputed over its kept curves and
+    // compared with the same channel computed into empty buffers.
+    struct Edit
+    {
+        const char* what;
+        int channel;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"band frequency", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 40); }},
+        {"band becomes flat", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 30); }},
+        {"flat band comes back", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 44); }},
+        {"band bypassed", 9, [] { SetBand(1, 9, 13, 0, 500, 16, 40 | 0x80); }},
+        {"band type, same bytes otherwise", 9, [] { SetBand(1, 9, 14, 9, 500, 16, 40); }},
+        {"undefined type", 3, [] { SetBand(1, 3, 0, 18, 500, 16, 40); }},
+        {"crossover slope", 10, [] { SetXover(1, 10, 0, 7, 120, 12, 4000); }},
+        {"crossover mode FIR", 10, [] { SetXover(1, 10, 1, 7, 120, 12, 4000); }},
+        {"crossover mode MIR", 10, [] { SetXover(1, 10, 2, 7, 120, 12, 4000); }},
+        {"crossover at 48 kHz first", 11,
+         [] {
+             SetXover(1, 11, 0, 12, 150, 7, 2500);
+             Rate48kScope rate;
+             ComputeXoverCurve(1, 0, 11);
+             ComputeXoverCurve(1, 1, 11);
+         }},
+        {"nothing changed", 5, [] {}},
+    };
+    LoadDevice(1);
+    for (int c = 0; c < 16; ++c)
+        ComputeChannelCurves(1, c);
+    for (const Edit& e : edits) {
+        e.apply();
+        ComputeChannelCurves(1, e.channel);
+        const Snapshot kept = Take(1, e.channel);
+        curveBuffers().reset();
+        ComputeChannelCurves(1, e.channel);
+        ExpectSame(Take(1, e.channel), kept, e.what, e.channel);
+        for (int c = 0; c < 16; ++c)
+            ComputeChannelCurves(1, c);
+    }
+}
+
+TEST_F(ChannelCurveSetTest, FlatBandsHoldNoStorage)
+{
+    // A new device: every band 0 dB, crossovers bypassed, unit-impulse FIRs.
+    for (int c = 0; c < 16; ++c)
+        for (int b = 0; b < (c < 8 ? 12 : 8); ++b)
+            SetBand(1, c, (c < 8 ? 0 : 12) + b, 0, 1000, 16, 30);
+    for (int c = 0; c < 16; ++c)
+        ComputeChannelCurves(1, c);
+    EXPECT_FALSE(curveBuffers().PeqBandCurves.allocated(1));
+    SetBand(1, 4, 2, 0, 1000, 16, 40);
+    ComputeChannelCurves(1, 4);
+    EXPECT_EQ(curveBuffers().PeqBandCurves.bytesAllocated(), 2 * FrequencyGridPoints * sizeof(float));
 }
 
 TEST_F(ChannelCurveSetTest, OutOfRangeArgumentsAreIgnored)
