@@ -41,7 +41,8 @@ inline double LevelDb(double num, double den)
     // finite level; the floor keeps a notch centred on a grid frequency from showing as a peak.
     if (!(num > 0.0) || !(den > 0.0))
         return SectionFloorDb;
-    const double db = 10.0 * std::log10(num / den);
+    // 10 log10 r as (10 / ln 10) ln r: the library's log10 is a logarithm and then some.
+    const double db = 4.3429448190325182765 * std::log(num / den);
     return std::isfinite(db) ? db : SectionFloorDb;
 }
 
