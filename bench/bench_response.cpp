@@ -1,8 +1,8 @@
-// Response-curve timing: a channel from scratch (fully loaded and typical, on the curve workers
-// and serially), a whole device, one step of a PEQ drag, the components, and the resident
-// memory with 32 devices. s_per_* counters give the time of one channel, device, edit or curve
-// (wall-clock time where the curve workers take part); VmRSS_* the resident set (MB) at
-// start-up and after every curve of 32 devices has been written.
+// Response-curve timing on one thread: a PEQ drag step (one band and the channel's total), a
+// 16-channel device from scratch (opening an edit window), the same page set-up when nothing
+// changed, the components, and the resident memory with 32 devices of which 4 have every curve
+// built. s_per_* counters give the time of one channel, device, edit or curve; VmRSS_* the
+// resident set (MB).
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
@@ -11,16 +11,12 @@
 #include "dsp/ChannelFirResponse.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
-#include "dsp/CurveWorkers.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FrequencyGrid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -44,8 +40,8 @@ void SetBand(int device, int channel, int band, int type, int hz, int qCode, int
         static_cast<std::uint8_t>(gainCode);
 }
 
-// Every band active with a mix of types, "-48dB/oct LR" crossovers, a 512-tap FIR on every
-// channel.
+// Every band active (no two alike) with a mix of types, "-48dB/oct LR" crossovers, a 512-tap FIR
+// on every channel: the most a device can cost.
 void PrepareDevice(int device)
 {
     DeviceImage& im = ModVar::ImageOf(device);
@@ -53,7 +49,8 @@ void PrepareDevice(int device)
         const int bands = c < 8 ? 12 : 8;
         const int first = c < 8 ? 0 : 12;
         for (int b = 0; b < bands; ++b)
-            SetBand(device, c, first + b, (b * 5) % 17, 40 + 1500 * b, 10 + 7 * b, 20 + 3 * b);
+            SetBand(device, c, first + b, (b * 5 + c * 3) % 17, 40 + 1500 * b + 37 * c, 10 + 7 * b,
+                    31 + (3 * b + c) % 29);
         im.channelByte(ImageSide::Gain, c) = 120;
         im.setChannelBit(ImageSide::FirEnable, c, false);
         DeviceRecord& r = ModVar::RecordOf(device);
@@ -92,17 +89,11 @@ void PrepareTypicalDevice(int device)
     }
 }
 
-// Every component curve of the channel, then its total: what a page set-up or a device read
-// costs (the components side by side on the curve workers unless serial mode is on).
-void ComputeChannelFromScratch(int device, int channel)
-{
-    ModGraph::ComputeChannelCurves(device, channel);
-}
-
-void ComputeDeviceFromScratch(int device)
+// Every curve of a device, as opening its edit window computes them.
+void ComputeDevice(int device)
 {
     for (int c = 0; c < 16; ++c)
-        ComputeChannelFromScratch(device, c);
+        ModGraph::ComputeChannelCurves(device, c);
 }
 
 constexpr int TypicalDevice = 2;
@@ -121,12 +112,14 @@ double ResidentMegabytes()
 // The resident set of the program's state, measured once before any benchmark runs.
 struct MemoryReport
 {
-    double startupMb = 0.0;    // grid built, 32 devices in the table, curve buffers created
-    double allCurvesMb = 0.0;  // after every curve of the 32 devices (and the group curves) was written
-    double curveBytesMb = 0.0; // the curve blocks themselves
-    double fillMs = 0.0;       // computing every curve of the 32 fully loaded devices
+    double startupMb = 0.0;       // grid built, 32 devices in the table, no curve written
+    double fourDevicesMb = 0.0;   // after every curve of 4 fully loaded devices was written
+    double curveBytesMb = 0.0;    // the curve storage itself
+    double afterEmptyingMb = 0.0; // curve storage after the 4 slots were emptied
 };
 MemoryReport Memory;
+
+constexpr int BuiltDevices = 4;
 
 void MeasureMemory()
 {
@@ -142,13 +135,12 @@ void MeasureMemory()
     }
     Memory.startupMb = ResidentMegabytes();
 
-    const auto start = std::chrono::steady_clock::now();
     CurveBuffers& cb = curveBuffers();
-    for (int d = FirstDevice; d <= LastDevice; ++d) {
+    for (int d = FirstDevice; d < FirstDevice + BuiltDevices; ++d) {
         PrepareDevice(d);
-        ComputeDeviceFromScratch(d);
+        ComputeDevice(d);
         // External responses come from files; their curves are written here so that every
-        // table of the device holds its block.
+        // table of the device holds its curves.
         for (int c = 0; c < 16; ++c) {
             const Curve m = cb.ExtIrCurves.magnitude(d, c);
             const Curve p = cb.ExtIrCurves.phase(d, c);
@@ -156,16 +148,11 @@ void MeasureMemory()
             std::fill(p.begin(), p.end(), 0.0f);
         }
     }
-    for (int g = 0; g < CurveGroupCount; ++g) {
-        std::fill(cb.GroupResponseCurves.magnitude(g).begin(), cb.GroupResponseCurves.magnitude(g).end(),
-                  0.0f);
-        for (int b = 0; b < GroupBandCount; ++b)
-            std::fill(cb.GroupBandCurves.phase(g, b).begin(), cb.GroupBandCurves.phase(g, b).end(), 0.0f);
-    }
-    Memory.fillMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Memory.allCurvesMb = ResidentMegabytes();
+    Memory.fourDevicesMb = ResidentMegabytes();
     Memory.curveBytesMb = static_cast<double>(cb.bytesAllocated()) / (1024.0 * 1024.0);
+    for (int d = FirstDevice; d < FirstDevice + BuiltDevices; ++d)
+        ModDevice::ResetSlot(d);
+    Memory.afterEmptyingMb = static_cast<double>(cb.bytesAllocated()) / (1024.0 * 1024.0);
 }
 
 void Setup()
@@ -175,9 +162,9 @@ void Setup()
         return;
     frequencyGrid();
     PrepareDevice(Device);
-    ComputeDeviceFromScratch(Device);
+    ComputeDevice(Device);
     PrepareTypicalDevice(TypicalDevice);
-    ComputeDeviceFromScratch(TypicalDevice);
+    ComputeDevice(TypicalDevice);
     done = true;
 }
 
@@ -190,86 +177,88 @@ benchmark::Counter Per(double units)
 
 constexpr double MinTime = 0.1;
 
-// A channel from scratch: every band curve, the crossover curves (outputs), the FIR response
-// and the total. Full: every band active, "-48dB/oct LR" crossovers, a 512-tap FIR. Typical:
-// two active bands, the rest flat, "-24dB/oct LR" crossovers, unit-impulse FIRs.
-void BM_ChannelFromScratch(benchmark::State& state, int device, int channel)
-{
-    Setup();
-    for (auto _ : state)
-        ComputeChannelFromScratch(device, channel);
-    state.counters["s_per_channel"] = Per(1);
-}
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Input_12Peq_Fir, Device, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Full_Output_8Peq_Lr48_Fir, Device, 10)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Input, TypicalDevice, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ChannelFromScratch, Typical_Output, TypicalDevice, 10)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-
-// The same on the calling thread alone (CurveWorkers serial mode).
-void BM_ChannelFromScratchSerial(benchmark::State& state, int device, int channel)
-{
-    Setup();
-    CurveWorkers::ForceSerial(true);
-    for (auto _ : state)
-        ComputeChannelFromScratch(device, channel);
-    CurveWorkers::ForceSerial(false);
-    state.counters["s_per_channel"] = Per(1);
-}
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Input_12Peq_Fir, Device, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_ChannelFromScratchSerial, Full_Output_8Peq_Lr48_Fir, Device, 10)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(MinTime);
-
-// A whole 16-channel device from scratch (a device read or a page set-up).
-void BM_DeviceFromScratch(benchmark::State& state, int device)
-{
-    Setup();
-    for (auto _ : state)
-        ComputeDeviceFromScratch(device);
-    state.counters["s_per_device"] = Per(1);
-    state.counters["s_per_channel"] = Per(16);
-}
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(MinTime)
-    ->UseRealTime();
-
 // One step of dragging a PEQ point: the band moves, its curve is recomputed, then the channel's
-// total (what FrmXRA8.LoadPEQ computes before the redraw).
-void BM_PeqDrag(benchmark::State& state, int device, int channel)
+// total (what the PEQ editor computes before the redraw). Budget: 1 ms.
+void BM_PeqDrag(benchmark::State& state, int device, int channel, int band)
 {
     Setup();
     int step = 0;
     for (auto _ : state) {
-        SetBand(device, channel, 3, 0, 800 + 10 * (step++ % 64), 16, 50);
-        ModGraph::ComputePeqBandCurve(device, 3, channel);
+        SetBand(device, channel, band, 0, 800 + 10 * (step++ % 64), 16, 50);
+        ModGraph::ComputePeqBandCurve(device, band, channel);
         ModGraph::ComputeChannelResponse(device, channel);
     }
     state.counters["s_per_edit"] = Per(1);
 }
-BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Input, Device, 2)
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Input, Device, 2, 3)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(MinTime);
-BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Typical_Input, TypicalDevice, 2)
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Full_Output, Device, 10, 15)
     ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_PeqDrag, BandPlusTotal_Typical_Input, TypicalDevice, 2, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(MinTime);
+
+// A whole 16-channel device from scratch, as opening its edit window costs when none of its
+// curves exists yet. Budget: 50 ms. Full: every band active, "-48dB/oct LR" crossovers, 512-tap
+// FIRs. Typical: two active bands a channel, "-24dB/oct LR" crossovers, unit-impulse FIRs.
+void BM_DeviceFromScratch(benchmark::State& state, int device)
+{
+    Setup();
+    for (auto _ : state) {
+        curveBuffers().releaseDevice(device);
+        ComputeDevice(device);
+    }
+    state.counters["s_per_device"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Full_16Channels, Device)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(MinTime);
+BENCHMARK_CAPTURE(BM_DeviceFromScratch, Typical_16Channels, TypicalDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(MinTime);
+
+// A device whose every band and crossover changed (a device read bringing another set-up) over
+// curve storage that is already there: the computation without the first touch of fresh memory.
+void BM_DeviceAllChanged(benchmark::State& state, int device)
+{
+    Setup();
+    int shift = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shift = (shift + 1) % 8;
+        DeviceImage& im = ModVar::ImageOf(device);
+        for (int k = 0; k < 96; ++k)
+            im[ImageOffset::InputPeqFreqLow + k] =
+                static_cast<std::uint8_t>(im[ImageOffset::InputPeqFreqLow + k] ^ 1);
+        for (int k = 0; k < 64; ++k)
+            im[ImageOffset::OutputPeqFreqLow + k] =
+                static_cast<std::uint8_t>(im[ImageOffset::OutputPeqFreqLow + k] ^ 1);
+        for (int o = 0; o < 8; ++o) {
+            im[ImageOffset::HighPassFreqLow + o] = static_cast<std::uint8_t>(80 + shift);
+            im[ImageOffset::LowPassFreqLow + o] = static_cast<std::uint8_t>(shift);
+        }
+        state.ResumeTiming();
+        ComputeDevice(device);
+    }
+    state.counters["s_per_device"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_DeviceAllChanged, Full_16Channels, Device)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(MinTime);
+
+// The same page set-up again with nothing changed: the kept band and crossover curves are
+// reused, the FIR responses and the totals are computed.
+void BM_DeviceUnchanged(benchmark::State& state, int device)
+{
+    Setup();
+    for (auto _ : state)
+        ComputeDevice(device);
+    state.counters["s_per_device"] = Per(1);
+}
+BENCHMARK_CAPTURE(BM_DeviceUnchanged, Full_16Channels, Device)
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(MinTime);
 
 // The components.
@@ -285,9 +274,11 @@ BENCHMARK(BM_ChannelTotalOnly)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
 void BM_PeqBandCurve(benchmark::State& state)
 {
     Setup();
-    SetBand(Device, 0, 0, 0, 1000, 16, 50);
-    for (auto _ : state)
+    int step = 0;
+    for (auto _ : state) {
+        SetBand(Device, 0, 0, 0, 1000 + (step++ % 64), 16, 50);
         ModGraph::ComputePeqBandCurve(Device, 0, 0);
+    }
     state.counters["s_per_curve"] = Per(1);
 }
 BENCHMARK(BM_PeqBandCurve)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
@@ -295,8 +286,10 @@ BENCHMARK(BM_PeqBandCurve)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
 void BM_XoverCurveLr48(benchmark::State& state)
 {
     Setup();
-    for (auto _ : state)
+    for (auto _ : state) {
+        curveBuffers().XoverCurves.clearPair(Device, 1);
         ModGraph::ComputeXoverCurve(Device, 1, 8);
+    }
     state.counters["s_per_curve"] = Per(1);
 }
 BENCHMARK(BM_XoverCurveLr48)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
@@ -305,8 +298,10 @@ void BM_XoverCurveNxf(benchmark::State& state)
 {
     Setup();
     ModVar::ImageOf(Device)[ImageOffset::LowPassType + 1] = 20;
-    for (auto _ : state)
+    for (auto _ : state) {
+        curveBuffers().XoverCurves.clearPair(Device, 3);
         ModGraph::ComputeXoverCurve(Device, 1, 9);
+    }
     ModVar::ImageOf(Device)[ImageOffset::LowPassType + 1] = 12;
     state.counters["s_per_curve"] = Per(1);
 }
@@ -321,21 +316,21 @@ void BM_FirResponse(benchmark::State& state)
 }
 BENCHMARK(BM_FirResponse)->Unit(benchmark::kMicrosecond)->MinTime(MinTime);
 
-// Resident memory (MB) with 32 devices: at start-up (grid built, curve buffers created, no
-// curve written) and after every curve of the 32 devices was written; measured once at the
-// start of the run, before any other benchmark.
-void BM_Memory_32Devices(benchmark::State& state)
+// Resident memory (MB) with 32 devices in the table: at start-up (grid built, no curve written)
+// and after every curve of 4 fully loaded devices was written. Budget: 100 MB. Measured once at
+// the start of the run, before any other benchmark.
+void BM_Memory_32Devices_4Built(benchmark::State& state)
 {
     for (auto _ : state) {
         double startup = Memory.startupMb;
         benchmark::DoNotOptimize(startup);
     }
     state.counters["VmRSS_startup_MB"] = Memory.startupMb;
-    state.counters["VmRSS_all_curves_MB"] = Memory.allCurvesMb;
-    state.counters["curve_blocks_MB"] = Memory.curveBytesMb;
-    state.counters["fill_all_32_devices_ms"] = Memory.fillMs;
+    state.counters["VmRSS_4_built_MB"] = Memory.fourDevicesMb;
+    state.counters["curves_MB"] = Memory.curveBytesMb;
+    state.counters["curves_after_emptying_MB"] = Memory.afterEmptyingMb;
 }
-BENCHMARK(BM_Memory_32Devices)->Iterations(1);
+BENCHMARK(BM_Memory_32Devices_4Built)->Iterations(1);
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "core/Views.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 DeviceListEntry& DeviceTable::operator[](int device)
 {
@@ -65,6 +67,21 @@ bool AnyUsedSlot()
     return false;
 }
 
+namespace {
+
+std::vector<std::function<void(int)>>& SlotEmptiedListeners()
+{
+    static std::vector<std::function<void(int)>> listeners;
+    return listeners;
+}
+
+} // namespace
+
+void AddSlotEmptiedListener(std::function<void(int device)> listener)
+{
+    SlotEmptiedListeners().push_back(std::move(listener));
+}
+
 void ResetSlot(int device)
 {
     DeviceTable& table = deviceTable();
@@ -89,6 +106,8 @@ void ResetSlot(int device)
     table.SelectedTab[static_cast<std::size_t>(device)] = DefaultSelectedTab;
     // The next amplifier in this slot starts logged out, with no program password entered.
     ModCommon::ForgetAccess(device);
+    for (const auto& listener : SlotEmptiedListeners())
+        listener(device);
     if (!AnyUsedSlot())
         views().closeMonitorWindow();
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Slot-indexed tables have 33 entries: slots 1..32 are devices, entry 0 is never one.
@@ -81,6 +82,10 @@ bool AnyUsedSlot();
 // Empties a slot; leaves its records, edit mark, counts and tile alone. When no slot is used
 // afterwards the monitor window is asked to close.
 void ResetSlot(int device);
+
+// Owners of per-slot data outside the records (the response curves) are told here when
+// ResetSlot empties a slot, so that they give that data back. Listeners stay for the run.
+void AddSlotEmptiedListener(std::function<void(int device)> listener);
 
 // Channel counts of a model type; 0 for a type the program does not know. The Var forms
 // also give 4 and 4 for a device in its boot loader (model type 255).

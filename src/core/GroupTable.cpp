@@ -3,6 +3,58 @@
 
 #include <stdexcept>
 
+static_assert(sizeof(GroupParams) == GroupParams::Size, "GroupParams holds exactly the bytes of its block");
+
+namespace ModGroup {
+
+namespace {
+
+// Visits every field of the block with its byte, in file order; `copy` moves one value.
+template <typename Params, typename Bytes, typename Copy>
+void ForEachField(Params& p, Bytes& bytes, Copy copy)
+{
+    std::size_t at = 0;
+    const auto one = [&](auto& field) { copy(field, bytes[at++]); };
+    const auto row = [&](auto& fields) {
+        for (auto& field : fields)
+            one(field);
+    };
+    one(p.Mute);
+    one(p.EqBypass);
+    row(p.Type);
+    row(p.FreqHi);
+    row(p.FreqLo);
+    row(p.QCode);
+    row(p.GainCode);
+    one(p.Gain);
+    one(p.DelayHi);
+    one(p.DelayLo);
+    one(p.DelayFine);
+}
+
+} // namespace
+
+void PackGroupParams(const GroupParams& params, std::span<std::uint8_t, GroupParams::Size> out)
+{
+    ForEachField(params, out, [](const std::uint8_t& field, std::uint8_t& byte) { byte = field; });
+}
+
+std::array<std::uint8_t, GroupParams::Size> PackGroupParams(const GroupParams& params)
+{
+    std::array<std::uint8_t, GroupParams::Size> out{};
+    PackGroupParams(params, out);
+    return out;
+}
+
+GroupParams UnpackGroupParams(std::span<const std::uint8_t, GroupParams::Size> in)
+{
+    GroupParams params;
+    ForEachField(params, in, [](std::uint8_t& field, const std::uint8_t& byte) { field = byte; });
+    return params;
+}
+
+} // namespace ModGroup
+
 ChannelGroup EmptyGroupRecord()
 {
     ChannelGroup g;

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 inline constexpr int GroupCount = 16;
 inline constexpr int GroupBandCountMax = 12;
 inline constexpr int MemberSlotCount = 256;
-inline constexpr int GroupMemberAreaSize = 8195;
 
 // A channel of the device table as 0..255: (device - 1) x 8 + input channel.
 using MemberSlot = int;
@@ -36,6 +37,11 @@ inline constexpr int OutOfSync = 7681;      // + slot: -1 differs from the group
 inline constexpr int MeterPoint = 8193;     // meter point shown by the group window
 } // namespace GroupArea
 
+// Files hold the entries 0 .. MeterPoint. The area has one entry more (8194), which the program
+// dimensions but never uses (it stays 0), so files leave it out.
+inline constexpr int GroupMemberStoredWords = GroupArea::MeterPoint + 1;
+inline constexpr int GroupMemberAreaSize = GroupMemberStoredWords + 1;
+
 inline constexpr std::int32_t NoWindowHandle = 255;
 
 // Band frequencies of a fresh group, in band order (not ascending: band 0 is 250 Hz).
@@ -46,6 +52,9 @@ inline constexpr std::array<int, GroupBandCountMax> DefaultGroupBandHz{250, 25, 
 // band of an amplifier input, so a band is copied and compared byte for byte.
 struct GroupParams
 {
+    // Bytes of the packed block; the fields below are in its order.
+    static constexpr std::size_t Size = 66;
+
     std::uint8_t Mute = 0;     // 0 none muted, 1 all, 2 mixed
     std::uint8_t EqBypass = 0; // bit 0 set = the group bands are bypassed
     std::array<std::uint8_t, GroupBandCountMax> Type{};
@@ -75,6 +84,14 @@ inline GroupParams DefaultGroupParams()
     }
     return p;
 }
+
+// The block in file order: mute, EQ bypass, the 12 band types, frequency high bytes, frequency
+// low bytes, Q codes and gain codes, then gain, delay high, delay low, delay fine. Unpack after
+// pack gives back every field.
+void PackGroupParams(const GroupParams& params, std::span<std::uint8_t, GroupParams::Size> out);
+std::array<std::uint8_t, GroupParams::Size> PackGroupParams(const GroupParams& params);
+GroupParams UnpackGroupParams(std::span<const std::uint8_t, GroupParams::Size> in);
+
 } // namespace ModGroup
 
 struct ChannelGroup

@@ -27,10 +27,9 @@ std::array<SectionCoefficients, 4> XoverSections{PassThroughSection, PassThrough
 
 namespace {
 
-// Working arrays of the NXF curve builder, one pair per thread (the curve workers build the
-// two crossover curves of a channel side by side).
-thread_local std::vector<double> WorkMagnitude;
-thread_local std::vector<double> WorkPhase;
+// Working arrays of the NXF curve builder.
+std::vector<double> WorkMagnitude;
+std::vector<double> WorkPhase;
 
 int ClampQCode(int code)
 {
@@ -207,76 +206,49 @@ PeqBandParams ReadXoverFilter(int device, int filter, int channel)
 
 namespace {
 
-bool EvaluateBandInto(const PeqBandParams& band, SectionCoefficients& s, std::span<float> mag,
-                      std::span<float> phase, BandPhaseForm form)
+bool IsPassThrough(const SectionCoefficients& s)
 {
-    s = DesignPeqSection(band);
-    const bool passThrough = s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
-    // A flat band (0 dB Bell or shelf, undefined type) evaluates to exactly 0 dB and 0 rad
-    // everywhere; most bands of a device are, so this saves their evaluation.
-    if (band.Bypass != 0 || passThrough) {
-        std::fill(mag.begin(), mag.end(), 0.0f);
-        std::fill(phase.begin(), phase.end(), 0.0f);
-        return true;
-    }
-    const GridTrig& trig = ResponseGridTrig();
-    const bool allPass = band.Type == PeqTypeAllPass1 || band.Type == PeqTypeAllPass2;
+    return s.a1 == 0.0 && s.a2 == 0.0 && s.b0 == 1.0 && s.b1 == 0.0 && s.b2 == 0.0;
+}
+
+// A flat band (bypassed, 0 dB Bell or shelf, undefined type) evaluates to exactly 0 dB and 0 rad
+// everywhere; most bands of a device are, so they cost neither an evaluation nor storage.
+bool IsFlatBand(const PeqBandParams& band, const SectionCoefficients& s)
+{
+    return band.Bypass != 0 || IsPassThrough(s);
+}
+
+bool IsAllPass(const PeqBandParams& band)
+{
+    return band.Type == PeqTypeAllPass1 || band.Type == PeqTypeAllPass2;
+}
+
+void EvaluateBand(const PeqBandParams& band, const SectionCoefficients& s, std::span<float> mag,
+                  std::span<float> phase, BandPhaseForm form)
+{
+    const bool allPass = IsAllPass(band);
     const double phaseScale = form == BandPhaseForm::Degrees ? RadToDeg : 1.0;
     if (allPass)
         std::fill(mag.begin(), mag.end(), 0.0f);
-    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), trig, allPass ? std::span<float>() : mag,
-                    phase, phaseScale);
+    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), ResponseGridTrig(),
+                    allPass ? std::span<float>() : mag, phase, phaseScale);
     if (form == BandPhaseForm::RadiansUnwrapped)
         ModImportFdt::UnwrapPhase(phase);
-    return false;
 }
 
-} // namespace
-
-bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase,
-                     BandPhaseForm form)
+CurveSource SourceOf(const PeqBandParams& p, int kind)
 {
-    return EvaluateBandInto(band, PeqSection, mag, phase, form);
+    CurveSource s;
+    s.values = {p.Frequency, p.Gain, p.Q};
+    s.codes = {p.Type, p.Bypass, kind, Rate48kFlag ? 1 : 0};
+    return s;
 }
 
-void ComputePeqBandCurve(int device, int band, int channel)
+// Fills the crossover curves from the filter's design.
+void EvaluateXover(const XoverDesignResult& design, int kind, Curve mag, Curve phase)
 {
-    ComputePeqBandCurveInto(device, band, channel, PeqSection);
-}
-
-void ComputeXoverCurve(int device, int filter, int channel)
-{
-    ComputeXoverCurveInto(device, filter, channel, XoverSections);
-}
-
-void ComputePeqBandCurveInto(int device, int band, int channel, SectionCoefficients& design)
-{
-    const int slot = PeqBandSlot(channel, band);
-    if (slot < 0 || device < 0 || device >= CurveDeviceCount)
-        return;
-    const PeqBandParams p = ReadPeqBand(device, band, channel);
-    CurveBuffers& cb = curveBuffers();
-    if (EvaluateBandInto(p, design, cb.PeqBandCurves.magnitude(device, slot),
-                         cb.PeqBandCurves.phase(device, slot), BandPhaseForm::RadiansUnwrapped))
-        cb.PeqBandCurves.markFlat(device, slot);
-}
-
-void ComputeXoverCurveInto(int device, int filter, int channel, std::array<SectionCoefficients, 4>& sections)
-{
-    if (channel < 8 || channel > 15 || device < 0 || device >= CurveDeviceCount)
-        return;
-    const int kind = filter == 0 ? ModFilter::KindHighPass : ModFilter::KindLowPass;
-    const PeqBandParams p = ReadXoverFilter(device, kind, channel);
-    const XoverDesignResult design = DesignXoverFilter(p, kind);
-    sections = design.sections;
-
-    CurveBuffers& cb = curveBuffers();
-    const int index = 2 * (channel - 8) + kind;
-    const Curve mag = cb.XoverCurves.magnitude(device, index);
-    const Curve phase = cb.XoverCurves.phase(device, index);
     const GridTrig& trig = ResponseGridTrig();
     const std::size_t n = mag.size();
-
     if (design.count == 0 && !design.nxf) {
         // Bypass, crossover mode FIR, or a slope without a design.
         for (std::size_t i = 0; i < n; ++i) {
@@ -305,6 +277,59 @@ void ComputeXoverCurveInto(int device, int filter, int channel, std::array<Secti
         phase[k] = 0.0f;
     }
     ModImportFdt::UnwrapPhase(phase);
+}
+
+} // namespace
+
+bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase,
+                     BandPhaseForm form)
+{
+    PeqSection = DesignPeqSection(band);
+    if (IsFlatBand(band, PeqSection)) {
+        std::fill(mag.begin(), mag.end(), 0.0f);
+        std::fill(phase.begin(), phase.end(), 0.0f);
+        return true;
+    }
+    EvaluateBand(band, PeqSection, mag, phase, form);
+    return false;
+}
+
+void ComputePeqBandCurve(int device, int band, int channel)
+{
+    const int slot = PeqBandSlot(channel, band);
+    if (slot < 0 || device < 0 || device >= CurveDeviceCount)
+        return;
+    const PeqBandParams p = ReadPeqBand(device, band, channel);
+    PeqSection = DesignPeqSection(p);
+    CurveTable& curves = curveBuffers().PeqBandCurves;
+    if (IsFlatBand(p, PeqSection)) {
+        curves.clearPair(device, slot);
+        return;
+    }
+    const CurveSource source = SourceOf(p, static_cast<int>(BandPhaseForm::RadiansUnwrapped));
+    if (curves.hasSource(device, slot, source))
+        return;
+    EvaluateBand(p, PeqSection, curves.magnitude(device, slot), curves.phase(device, slot),
+                 BandPhaseForm::RadiansUnwrapped);
+    curves.setSource(device, slot, source);
+}
+
+void ComputeXoverCurve(int device, int filter, int channel)
+{
+    if (channel < 8 || channel > 15 || device < 0 || device >= CurveDeviceCount)
+        return;
+    const int kind = filter == 0 ? ModFilter::KindHighPass : ModFilter::KindLowPass;
+    const PeqBandParams p = ReadXoverFilter(device, kind, channel);
+    const XoverDesignResult design = DesignXoverFilter(p, kind);
+    XoverSections = design.sections;
+
+    CurveTable& curves = curveBuffers().XoverCurves;
+    const int index = 2 * (channel - 8) + kind;
+    const CurveSource source = SourceOf(p, kind);
+    if (curves.hasSource(device, index, source))
+        return;
+    EvaluateXover(design, kind, curves.magnitude(device, index), curves.phase(device, index));
+    curves.setSource(device, index, source);
 }
 
 } // namespace ModGraph

@@ -89,16 +89,14 @@ enum class BandPhaseForm { RadiansUnwrapped, Degrees };
 bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> magDb, std::span<float> phase,
                      BandPhaseForm form);
 
-// Designs PeqSection and fills the band's slot of PeqBandCurves. Out-of-range arguments are
+// Designs PeqSection and fills the band's slot of PeqBandCurves. The curve is evaluated only
+// when the band's decoded fields (or the rate) differ from those it was last computed from; a
+// flat band (bypassed, or a pass-through section) clears its slot. Out-of-range arguments are
 // ignored.
 void ComputePeqBandCurve(int device, int band, int channel);
 // Designs XoverSections and fills the filter's entry of XoverCurves (filter 0 high pass,
-// 1 low pass, output channel 8..15). Out-of-range arguments are ignored.
+// 1 low pass, output channel 8..15), again only when the filter changed. Out-of-range
+// arguments are ignored.
 void ComputeXoverCurve(int device, int filter, int channel);
-
-// The same, leaving PeqSection and XoverSections alone: the design goes to the caller's record
-// (for curves built side by side on the curve workers).
-void ComputePeqBandCurveInto(int device, int band, int channel, SectionCoefficients& design);
-void ComputeXoverCurveInto(int device, int filter, int channel, std::array<SectionCoefficients, 4>& sections);
 
 } // namespace ModGraph

@@ -94,17 +94,6 @@ template <std::size_t Len>
     }
 }
 
-// The whole blocks, built for the wider vector units too; without fused multiply-adds, so every
-// clone rounds as the baseline one.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off")))
-#endif
-void SumWholeBlock(std::size_t start, double gainDb, double polarity, const SumTerm* terms, std::size_t termCount,
-                   float* outMag, float* outPhase)
-{
-    SumBlockOf<SumBlock>(start, SumBlock, gainDb, polarity, terms, termCount, outMag, outPhase);
-}
-
 } // namespace
 
 void ComputeChannelResponse(int device, int channel)
@@ -185,7 +174,8 @@ void ComputeChannelResponse(int device, int channel)
     constexpr std::size_t n = FrequencyGridPoints;
     std::size_t start = 0;
     for (; start + SumBlock <= n; start += SumBlock)
-        SumWholeBlock(start, gainDb, polarity, terms.data(), termCount, mag.data(), phase.data());
+        SumBlockOf<SumBlock>(start, SumBlock, gainDb, polarity, terms.data(), termCount, mag.data(),
+                             phase.data());
     if (start < n)
         SumBlockOf<0>(start, n - start, gainDb, polarity, terms.data(), termCount, mag.data(), phase.data());
 

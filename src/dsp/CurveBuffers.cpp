@@ -1,9 +1,12 @@
-// Lazily allocated curve tables.
+// Curve tables whose pairs are allocated as they are first written.
 #include "dsp/CurveBuffers.h"
+
+#include "core/DeviceTable.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -14,124 +17,122 @@ const std::array<float, FrequencyGridPoints>& zeroCurve()
     return zeros;
 }
 
+constexpr std::size_t PairBytes = 2 * FrequencyGridPoints * sizeof(float);
+
 } // namespace
 
 CurveTable::CurveTable(int outerCount, int innerCount)
-    : outerCount_(outerCount), innerCount_(innerCount),
-      blocks_(static_cast<std::size_t>(std::max(outerCount, 0))),
-      flat_(static_cast<std::size_t>(std::max(outerCount, 0)) *
-                static_cast<std::size_t>(std::max(innerCount, 0)),
-            1)
+    : outerCount_(std::max(outerCount, 0)), innerCount_(std::max(innerCount, 0)),
+      pairs_(static_cast<std::size_t>(outerCount_) * static_cast<std::size_t>(innerCount_))
 {
 }
 
-std::size_t CurveTable::offset(int outer, int inner, int which) const
+void CurveTable::checkOuter(int outer) const
+{
+    if (outer < 0 || outer >= outerCount_)
+        throw std::out_of_range("curve index " + std::to_string(outer) + " out of range");
+}
+
+CurveTable::Pair& CurveTable::pair(int outer, int inner)
+{
+    return const_cast<Pair&>(std::as_const(*this).pair(outer, inner));
+}
+
+const CurveTable::Pair& CurveTable::pair(int outer, int inner) const
 {
     if (outer < 0 || outer >= outerCount_ || inner < 0 || inner >= innerCount_)
         throw std::out_of_range("curve index (" + std::to_string(outer) + ", " + std::to_string(inner) +
                                 ") out of range");
-    return (static_cast<std::size_t>(inner) * 2 + static_cast<std::size_t>(which)) * FrequencyGridPoints;
-}
-
-float* CurveTable::block(int outer)
-{
-    auto& b = blocks_[static_cast<std::size_t>(outer)];
-    if (!b)
-        b = std::make_unique<float[]>(static_cast<std::size_t>(innerCount_) * 2 *
-                                      FrequencyGridPoints); // value-initialised: zeros
-    return b.get();
-}
-
-const float* CurveTable::blockIfAllocated(int outer) const
-{
-    return blocks_[static_cast<std::size_t>(outer)].get();
+    return pairs_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
+                  static_cast<std::size_t>(inner)];
 }
 
 Curve CurveTable::magnitude(int outer, int inner)
 {
-    const std::size_t off = offset(outer, inner, 0);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
-          static_cast<std::size_t>(inner)] = 0;
-    return Curve(block(outer) + off, FrequencyGridPoints);
+    Pair& p = pair(outer, inner);
+    p.source.reset();
+    if (!p.data)
+        p.data = std::make_unique<float[]>(2 * FrequencyGridPoints); // value-initialised: zeros
+    return Curve(p.data.get(), FrequencyGridPoints);
 }
 
 Curve CurveTable::phase(int outer, int inner)
 {
-    const std::size_t off = offset(outer, inner, 1);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
-          static_cast<std::size_t>(inner)] = 0;
-    return Curve(block(outer) + off, FrequencyGridPoints);
+    magnitude(outer, inner);
+    return Curve(pair(outer, inner).data.get() + FrequencyGridPoints, FrequencyGridPoints);
 }
 
 ConstCurve CurveTable::viewMagnitude(int outer, int inner) const
 {
-    const std::size_t off = offset(outer, inner, 0);
-    const float* b = blockIfAllocated(outer);
-    return b ? ConstCurve(b + off, FrequencyGridPoints) : ConstCurve(zeroCurve());
+    const Pair& p = pair(outer, inner);
+    return p.data ? ConstCurve(p.data.get(), FrequencyGridPoints) : ConstCurve(zeroCurve());
 }
 
 ConstCurve CurveTable::viewPhase(int outer, int inner) const
 {
-    const std::size_t off = offset(outer, inner, 1);
-    const float* b = blockIfAllocated(outer);
-    return b ? ConstCurve(b + off, FrequencyGridPoints) : ConstCurve(zeroCurve());
+    const Pair& p = pair(outer, inner);
+    return p.data ? ConstCurve(p.data.get() + FrequencyGridPoints, FrequencyGridPoints)
+                  : ConstCurve(zeroCurve());
 }
 
 bool CurveTable::allocated(int outer) const
 {
-    offset(outer, 0, 0);
-    return blockIfAllocated(outer) != nullptr;
+    checkOuter(outer);
+    for (int k = 0; k < innerCount_; ++k)
+        if (pair(outer, k).data)
+            return true;
+    return false;
 }
 
-void CurveTable::reserve(int outer)
+bool CurveTable::allocated(int outer, int inner) const
 {
-    offset(outer, 0, 0);
-    block(outer);
+    return pair(outer, inner).data != nullptr;
 }
 
 bool CurveTable::isFlat(int outer, int inner) const
 {
-    offset(outer, inner, 0);
-    return flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
-                 static_cast<std::size_t>(inner)] != 0;
-}
-
-void CurveTable::markFlat(int outer, int inner)
-{
-    offset(outer, inner, 0);
-    flat_[static_cast<std::size_t>(outer) * static_cast<std::size_t>(innerCount_) +
-          static_cast<std::size_t>(inner)] = 1;
+    return !pair(outer, inner).data;
 }
 
 void CurveTable::clearPair(int outer, int inner)
 {
-    const std::size_t off = offset(outer, inner, 0);
-    if (float* b = blocks_[static_cast<std::size_t>(outer)].get())
-        std::fill(b + off, b + off + 2 * FrequencyGridPoints, 0.0f);
-    markFlat(outer, inner);
+    Pair& p = pair(outer, inner);
+    p.data.reset();
+    p.source.reset();
+}
+
+void CurveTable::setSource(int outer, int inner, const CurveSource& source)
+{
+    pair(outer, inner).source = source;
+}
+
+bool CurveTable::hasSource(int outer, int inner, const CurveSource& source) const
+{
+    const Pair& p = pair(outer, inner);
+    return p.source && *p.source == source;
 }
 
 void CurveTable::release(int outer)
 {
-    offset(outer, 0, 0);
-    blocks_[static_cast<std::size_t>(outer)].reset();
-    const auto first = flat_.begin() + static_cast<std::ptrdiff_t>(outer) * innerCount_;
-    std::fill(first, first + innerCount_, std::uint8_t{1});
+    checkOuter(outer);
+    for (int k = 0; k < innerCount_; ++k)
+        clearPair(outer, k);
 }
 
 void CurveTable::reset()
 {
-    for (auto& b : blocks_)
-        b.reset();
-    std::fill(flat_.begin(), flat_.end(), std::uint8_t{1});
+    for (Pair& p : pairs_) {
+        p.data.reset();
+        p.source.reset();
+    }
 }
 
 std::size_t CurveTable::bytesAllocated() const
 {
     std::size_t n = 0;
-    for (const auto& b : blocks_)
-        if (b)
-            n += static_cast<std::size_t>(innerCount_) * 2 * FrequencyGridPoints * sizeof(float);
+    for (const Pair& p : pairs_)
+        if (p.data)
+            n += PairBytes;
     return n;
 }
 
@@ -147,6 +148,17 @@ void CurveBuffers::reset()
     ClippedPhaseCurve.fill(0.0f);
 }
 
+void CurveBuffers::releaseDevice(int device)
+{
+    if (device < 0 || device >= CurveDeviceCount)
+        return;
+    ChannelResponseCurves.release(device);
+    XoverCurves.release(device);
+    FirResponseCurves.release(device);
+    ExtIrCurves.release(device);
+    PeqBandCurves.release(device);
+}
+
 std::size_t CurveBuffers::bytesAllocated() const
 {
     return ChannelResponseCurves.bytesAllocated() + XoverCurves.bytesAllocated() +
@@ -158,5 +170,11 @@ std::size_t CurveBuffers::bytesAllocated() const
 CurveBuffers& curveBuffers()
 {
     static CurveBuffers buffers;
+    // Curves exist only once this is first called; from then on an emptied slot gives its back.
+    static const bool listening = [] {
+        ModDevice::AddSlotEmptiedListener([](int device) { buffers.releaseDevice(device); });
+        return true;
+    }();
+    (void)listening;
     return buffers;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,11 +15,20 @@
 using Curve = std::span<float, FrequencyGridPoints>;
 using ConstCurve = std::span<const float, FrequencyGridPoints>;
 
+// What a component curve was computed from (a band's or crossover filter's decoded fields, its
+// kind and the rate), so that a component whose source did not change is not computed again.
+struct CurveSource
+{
+    std::array<double, 3> values{}; // frequency, gain, Q
+    std::array<int, 4> codes{};     // type, bypass, kind or phase form, rate
+    bool operator==(const CurveSource&) const = default;
+};
+
 // A table of curve pairs (magnitude and phase) indexed by (outer, inner), e.g. (device, channel).
-// The pairs of one outer index share one contiguous block that is allocated, zero-filled, the
-// first time any of its curves is asked for writing; reading a curve that was never written
-// gives zeros without allocating. This keeps the program small at start while every curve
-// behaves as if it had been allocated up front. Indexes out of range throw std::out_of_range.
+// Each pair has its own storage, allocated zero-filled the first time one of its curves is
+// asked for writing; reading a pair that was never written, or that was cleared, gives zeros
+// without allocating. So memory follows the curves in use: a device that was never shown, or a
+// flat band, holds none. Indexes out of range throw std::out_of_range.
 class CurveTable
 {
   public:
@@ -27,7 +37,7 @@ class CurveTable
     int outerCount() const { return outerCount_; }
     int innerCount() const { return innerCount_; }
 
-    // Write access; allocates the block of `outer` when needed.
+    // Write access; allocates the pair when needed and forgets its source.
     Curve magnitude(int outer, int inner = 0);
     Curve phase(int outer, int inner = 0);
 
@@ -35,33 +45,39 @@ class CurveTable
     ConstCurve viewMagnitude(int outer, int inner = 0) const;
     ConstCurve viewPhase(int outer, int inner = 0) const;
 
+    // True when any pair of `outer` holds storage.
     bool allocated(int outer) const;
-    // Allocates the block of `outer` now, touching no curve and no flat mark: threads that
-    // then write different pairs of that block never race on its allocation.
-    void reserve(int outer);
-    // True while both curves of the pair are known to be all zeros: never written, cleared,
-    // or marked by markFlat after the caller wrote zeros. Any write access (magnitude(),
-    // phase()) clears it. Lets the sums skip flat curves.
+    bool allocated(int outer, int inner) const;
+    // True while both curves of the pair are all zeros because they were never written or were
+    // cleared (not merely written with zeros). Lets the sums skip flat curves.
     bool isFlat(int outer, int inner = 0) const;
-    // The caller has just filled both curves of the pair with zeros.
-    void markFlat(int outer, int inner = 0);
-    // Zero both curves of one pair (a no-op when its block was never allocated).
+    // Both curves of the pair read as zeros again; their storage is given back.
     void clearPair(int outer, int inner = 0);
-    // Give back the block of one outer index: its curves read as zeros again.
+
+    // The pair was just computed from `source` (write access since then forgets it).
+    void setSource(int outer, int inner, const CurveSource& source);
+    // True when the pair holds the curves computed from exactly this source.
+    bool hasSource(int outer, int inner, const CurveSource& source) const;
+
+    // Give back every pair of one outer index: its curves read as zeros again.
     void release(int outer);
-    // Give back every block.
+    // Give back every pair.
     void reset();
     std::size_t bytesAllocated() const;
 
   private:
-    float* block(int outer);
-    const float* blockIfAllocated(int outer) const;
-    std::size_t offset(int outer, int inner, int which) const;
+    struct Pair
+    {
+        std::unique_ptr<float[]> data; // magnitude, then phase; null while flat
+        std::optional<CurveSource> source;
+    };
+    Pair& pair(int outer, int inner);
+    const Pair& pair(int outer, int inner) const;
+    void checkOuter(int outer) const;
 
     int outerCount_;
     int innerCount_;
-    std::vector<std::unique_ptr<float[]>> blocks_;
-    std::vector<std::uint8_t> flat_; // per pair, outer-major
+    std::vector<Pair> pairs_; // outer-major
 };
 
 inline constexpr int CurveDeviceCount = 33;  // device 0..32 (0 included)
@@ -89,8 +105,11 @@ struct CurveBuffers
 
     // Releases every curve and zeroes the single curves (tests call it between cases).
     void reset();
+    // Releases every curve of one device (0..32), as when its slot is emptied.
+    void releaseDevice(int device);
     std::size_t bytesAllocated() const;
 };
 
-// The program's one set of curve buffers.
+// The program's one set of curve buffers. A device's curves are released when its slot is emptied
+// (ModDevice::ResetSlot).
 CurveBuffers& curveBuffers();

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <numbers>
 
 #include <fftw3.h>
 
 #include "core/ModCommon.h"
-#include "dsp/Sections.h"
 
 namespace {
 
@@ -94,33 +93,17 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
     freq_.resize(count);
     magDb_.resize(count);
     phase_.resize(count);
-    re_.resize(count);
-    im_.resize(count);
-    power_.resize(count);
-    if (ones_.size() != count)
-        ones_.assign(count, 1.0);
     const double binHz = static_cast<double>(sampleRate) / pointCount;
     for (std::size_t k = 0; k < count; ++k) {
         const double re = out[k][0];
         const double im = out[k][1];
-        re_[k] = re;
-        im_[k] = im;
-        power_[k] = re * re + im * im;
         freq_[k] = static_cast<double>(k) * binHz;
-    }
-    // 20 log10 |H| = 10 log10 (re^2 + im^2) and the angle, in the vector forms (within a few
-    // units in the last place of the library's log10 and atan2).
-    BatchLevelDb(power_, ones_, magDb_);
-    BatchAtan2(im_, re_, phase_);
-    for (std::size_t k = 0; k < count; ++k) {
-        const double power = power_[k];
-        if (power >= std::numeric_limits<double>::min() && power <= std::numeric_limits<double>::max()) {
-            magDb_[k] = std::max(magDb_[k], FloorDb);
-        } else {
-            // The squared modulus under- or overflows where the modulus itself does not.
-            const double mag = std::hypot(re_[k], im_[k]);
-            magDb_[k] = mag > 0.0 ? std::max(20.0 * std::log10(mag), FloorDb) : FloorDb;
-        }
+        const double mag = std::hypot(re, im);
+        magDb_[k] = mag > 0.0 ? std::max(20.0 * std::log10(mag), FloorDb) : FloorDb;
+        // atan2 gives -pi for a negative real part with a negative zero imaginary part.
+        phase_[k] = std::atan2(im, re);
+        if (phase_[k] == -std::numbers::pi)
+            phase_[k] = std::numbers::pi;
     }
     return Ok;
 }

@@ -61,9 +61,6 @@ class FirAnalyzer
     void* plan_ = nullptr;   // fftw_plan
     std::size_t inUsed_ = 0; // leading entries of in_ that may be non-zero
 
-    // Scratch of the level and angle batches.
-    std::vector<double> re_, im_, power_, ones_;
-
     std::vector<double> taps_;
     std::vector<double> freq_;
     std::vector<double> magDb_;

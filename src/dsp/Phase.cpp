@@ -4,8 +4,6 @@
 #include "dsp/Sections.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace ModImportFdt {
 
@@ -31,32 +29,6 @@ template <typename T> void WrapImpl(std::span<T> x)
     }
 }
 
-// End of the stretch from `from` (below `to`) in which every step is clearly below half a turn
-// (|step| < 3.1, so rounding cannot matter); the step into `from` is taken from previousRaw,
-// the others from the values themselves, which the caller has not corrected yet.
-template <typename T>
-std::size_t QuietStretchEnd(const T* x, double previousRaw, std::size_t from, std::size_t to)
-{
-    if (from >= to || !(std::fabs(x[from] - previousRaw) < 3.1))
-        return from;
-    constexpr std::size_t Lanes = 16 / sizeof(T);
-    typedef T Vec __attribute__((vector_size(16)));
-    std::size_t j = from + 1;
-    for (; j + Lanes <= to; j += Lanes) {
-        Vec a;
-        Vec b;
-        std::memcpy(&a, x + j, sizeof a);
-        std::memcpy(&b, x + j - 1, sizeof b);
-        const Vec d = a - b;
-        const auto loud = ~((d < T(3.1)) & (d > T(-3.1)));
-        std::uint64_t words[2];
-        std::memcpy(words, &loud, sizeof words);
-        if ((words[0] | words[1]) != 0)
-            break;
-    }
-    return j;
-}
-
 template <typename T> void UnwrapImpl(std::span<T> x)
 {
     const std::size_t n = x.size();
@@ -65,21 +37,7 @@ template <typename T> void UnwrapImpl(std::span<T> x)
     const std::size_t last = n - 1;
     double previousRaw = x[0];
     double sum = 0.0;
-    std::size_t i = 1;
-    while (i < last) {
-        // Along a stretch without a jump every point only takes the correction so far (none at
-        // all before the first jump).
-        const std::size_t quietEnd = QuietStretchEnd(x.data(), previousRaw, i, last);
-        if (quietEnd > i) {
-            previousRaw = x[quietEnd - 1];
-            if (sum != 0.0) {
-                for (std::size_t j = i; j < quietEnd; ++j)
-                    x[j] = static_cast<T>(x[j] + sum);
-            }
-            i = quietEnd;
-            if (i >= last)
-                break;
-        }
+    for (std::size_t i = 1; i < last; ++i) {
         const double raw = x[i];
         const double d = raw - previousRaw;
         // Steps below half a turn need no correction; only the others are folded.
@@ -91,7 +49,6 @@ template <typename T> void UnwrapImpl(std::span<T> x)
         }
         x[i] = static_cast<T>(raw + sum);
         previousRaw = raw;
-        ++i;
     }
     x[last] = x[last - 1];
 }

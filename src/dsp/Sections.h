@@ -97,25 +97,3 @@ void EvaluateCascade(std::span<const SectionCoefficients> sections, const GridTr
 // phaseScale (1, or RadToDeg for degrees) before the rounding.
 void EvaluateCascade(std::span<const SectionCoefficients> sections, const GridTrig& t, std::span<float> magDb,
                      std::span<float> phase, double phaseScale);
-
-// Array forms of the level and the arctangent for the curve loops (vectorised; equal to the
-// single-point forms within a few units in the last place of a double). out.size() points;
-// the inputs must hold as many.
-// out[i] = 10 log10(num[i] / den[i]), or SectionFloorDb where either is not positive or the
-// ratio is not a normal finite number.
-void BatchLevelDb(std::span<const double> num, std::span<const double> den, std::span<double> out);
-// out[i] = QuadrantAtan(y[i], x[i]).
-void BatchQuadrantAtan(std::span<const double> y, std::span<const double> x, std::span<double> out);
-
-// out[i] = atan2(y[i], x[i]) with the full-precision half turn, in (-pi, pi]: y = 0 (either
-// sign) with x < 0 gives +pi.
-void BatchAtan2(std::span<const double> y, std::span<const double> x, std::span<double> out);
-
-// The NXF pair's vector blocks (points 0 .. some multiple of the vector width, returned),
-// for ModFilter::EvaluateXoverPair, which defines the outputs and does the remaining points.
-std::size_t XoverPairBlocks(double ka, const SectionCoefficients& b, int mode, const GridTrig& t,
-                            double* power, double* re, double* im);
-
-// The vector forms use AVX-512 or AVX2 (with FMA) where the processor has them and SSE2
-// otherwise; true keeps them on SSE2 (so both paths can be checked on one machine).
-void UseBaselineKernels(bool baselineOnly);

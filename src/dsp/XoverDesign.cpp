@@ -172,34 +172,11 @@ float XoverPairPhase(int, const SectionCoefficients& a, const SectionCoefficient
 void EvaluateXoverPair(int mode, const SectionCoefficients& a, const SectionCoefficients& b,
                        const GridTrig& t, std::span<double> magDb, std::span<double> phaseRad)
 {
-    // Arithmetic per point here; the logarithms and arctangents in the vectorised batches.
     const std::size_t n = t.freq.size();
-    // Per thread: the curve workers may build a channel's two crossover curves at once.
-    thread_local std::vector<double> power, unit, re, im;
-    power.resize(n);
-    unit.assign(n, 1.0);
-    re.resize(n);
-    im.resize(n);
-    for (std::size_t i = XoverPairBlocks(a.b0, b, mode, t, power.data(), re.data(), im.data()); i < n; ++i) {
-        const PairForms pf = Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i]);
-        const double mr = mode == 1 ? pf.sumRe : pf.diffRe;
-        const double mi = mode == 1 ? pf.sumIm : pf.diffIm;
-        // A modulus that vanishes reads as the guarded logarithm's floor, as the single-point form.
-        power[i] = mr * mr + mi * mi;
-        const float modS = static_cast<float>(std::sqrt(pf.sumRe * pf.sumRe + pf.sumIm * pf.sumIm));
-        const float modT = static_cast<float>(std::sqrt(pf.diffRe * pf.diffRe + pf.diffIm * pf.diffIm));
-        const bool useT = modT >= modS;
-        re[i] = useT ? pf.diffRe : pf.sumRe;
-        im[i] = useT ? pf.diffIm : pf.sumIm;
-    }
-    BatchLevelDb(power, unit, magDb);
-    BatchQuadrantAtan(im, re, phaseRad);
     for (std::size_t i = 0; i < n; ++i) {
-        magDb[i] = power[i] > 0.0 && magDb[i] != SectionFloorDb
-                       ? static_cast<float>(magDb[i] - 12.0)
-                       : static_cast<float>(
-                             PairMagnitude(mode, Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i])));
-        phaseRad[i] = static_cast<float>(phaseRad[i]);
+        const PairForms pf = Pair(a, b, t.cos1[i], t.sin1[i], t.cos2[i], t.sin2[i]);
+        magDb[i] = PairMagnitude(mode, pf);
+        phaseRad[i] = PairPhase(pf);
     }
 }
 

@@ -101,22 +101,7 @@ std::unique_ptr<Document> BuildDocument()
         b.editWindowOpen = group.EditWindowOpen ? -1 : 0;
         b.groupWindowHandle = group.GroupWindowHandle;
         b.editWindowHandle = group.EditWindowHandle;
-        const GroupParams& p = group.Params;
-        auto& q = b.params;
-        q[0] = p.Mute;
-        q[1] = p.EqBypass;
-        for (int e = 0; e < GroupBandCountMax; ++e) {
-            const std::size_t i = static_cast<std::size_t>(e);
-            q[2 + i] = p.Type[i];
-            q[14 + i] = p.FreqHi[i];
-            q[26 + i] = p.FreqLo[i];
-            q[38 + i] = p.QCode[i];
-            q[50 + i] = p.GainCode[i];
-        }
-        q[62] = p.Gain;
-        q[63] = p.DelayHi;
-        q[64] = p.DelayLo;
-        q[65] = p.DelayFine;
+        ModGroup::PackGroupParams(group.Params, b.params);
         b.memberArea.assign(group.GroupMemberArea.begin(),
                             group.GroupMemberArea.begin() + ProjectFile::GroupMemberWords);
         b.windowTop = ws.GroupWindowTop[static_cast<std::size_t>(g)];
@@ -135,22 +120,7 @@ void TakeGroup(int g, const ProjectFile::GroupBlock& b)
     group.EditWindowOpen = false; // no window of the group is open yet
     group.GroupWindowHandle = NoWindowHandle;
     group.EditWindowHandle = NoWindowHandle;
-    GroupParams& p = group.Params;
-    const auto& q = b.params;
-    p.Mute = q[0];
-    p.EqBypass = q[1];
-    for (int e = 0; e < GroupBandCountMax; ++e) {
-        const std::size_t i = static_cast<std::size_t>(e);
-        p.Type[i] = q[2 + i];
-        p.FreqHi[i] = q[14 + i];
-        p.FreqLo[i] = q[26 + i];
-        p.QCode[i] = q[38 + i];
-        p.GainCode[i] = q[50 + i];
-    }
-    p.Gain = q[62];
-    p.DelayHi = q[63];
-    p.DelayLo = q[64];
-    p.DelayFine = q[65];
+    group.Params = ModGroup::UnpackGroupParams(b.params);
     std::copy(b.memberArea.begin(), b.memberArea.end(), group.GroupMemberArea.begin());
     auto& mp = group.GroupMemberArea[GroupArea::MeterPoint];
     mp = ClampMeterPoint(mp);

@@ -1,7 +1,10 @@
-// The group table: free records after a reset, member slots, PEQ count.
+// The group table: free records after a reset, member slots, PEQ count, the packed parameter block.
 #include "core/GroupTable.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -77,6 +80,51 @@ TEST(GroupTableTest, PeqCountStaysWithinTwelveBands)
     EXPECT_EQ(g.peqCount(), 0);
     EXPECT_THROW(channelGroupTable()[16], std::out_of_range);
     EXPECT_THROW(channelGroupTable()[-1], std::out_of_range);
+}
+
+TEST(GroupTableTest, ParameterBlockPacksInFileOrderAndUnpacksToTheSameRecord)
+{
+    // Every field a different value, so a field in the wrong place shows.
+    GroupParams p;
+    p.Mute = 2;
+    p.EqBypass = 1;
+    for (std::size_t b = 0; b < GroupBandCountMax; ++b) {
+        p.Type[b] = static_cast<std::uint8_t>(10 + b);
+        p.FreqHi[b] = static_cast<std::uint8_t>(30 + b);
+        p.FreqLo[b] = static_cast<std::uint8_t>(50 + b);
+        p.QCode[b] = static_cast<std::uint8_t>(70 + b);
+        p.GainCode[b] = static_cast<std::uint8_t>(130 + b);
+    }
+    p.Gain = 200;
+    p.DelayHi = 201;
+    p.DelayLo = 202;
+    p.DelayFine = 203;
+
+    const auto bytes = ModGroup::PackGroupParams(p);
+    struct Place
+    {
+        std::size_t offset;
+        int value;
+    };
+    const Place places[] = {{0, 2},    {1, 1},    {2, 10},   {13, 21}, {14, 30},  {25, 41},
+                            {26, 50},  {37, 61},  {38, 70},  {49, 81}, {50, 130}, {61, 141},
+                            {62, 200}, {63, 201}, {64, 202}, {65, 203}};
+    for (const Place& at : places)
+        EXPECT_EQ(bytes[at.offset], at.value) << at.offset;
+    EXPECT_EQ(ModGroup::UnpackGroupParams(bytes), p);
+
+    // And the other way: any 66 bytes come back unchanged.
+    std::array<std::uint8_t, GroupParams::Size> raw{};
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<std::uint8_t>(255 - 3 * i);
+    EXPECT_EQ(ModGroup::PackGroupParams(ModGroup::UnpackGroupParams(raw)), raw);
+}
+
+TEST(GroupTableTest, FilesHoldTheMemberAreaUpToTheMeterPoint)
+{
+    EXPECT_EQ(GroupMemberStoredWords, 8194);
+    EXPECT_EQ(GroupMemberAreaSize, 8195);
+    EXPECT_EQ(EmptyGroupRecord().GroupMemberArea[GroupMemberAreaSize - 1], 0);
 }
 
 } // namespace

@@ -1,15 +1,11 @@
-// A channel's curves built side by side on the curve workers, and the worker pool itself.
+// A channel's curves built together equal its components built one by one.
 #include "CurveFixture.h"
 
 #include "dsp/ChannelCurveSet.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelFirResponse.h"
-#include "dsp/CurveWorkers.h"
-
-#include <atomic>
 #include <cstring>
-#include <stdexcept>
-#include <thread>
+#include <functional>
 #include <vector>
 
 using namespace ModGraph;
@@ -19,12 +15,6 @@ namespace {
 class ChannelCurveSetTest : public CurveFixture
 {
   protected:
-    void TearDown() override
-    {
-        CurveWorkers::ForceSerial(false);
-        CurveFixture::TearDown();
-    }
-
     // Every band active with a spread of types (bypassed, flat, all-pass and undefined ones
     // among them), every crossover kind (cascades, NXF pairs, bypass, FIR mode) and a mix of
     // long FIRs and unit impulses.
@@ -87,7 +77,7 @@ class ChannelCurveSetTest : public CurveFixture
         return s;
     }
 
-    // The components one by one, in the order a caller without the workers would take.
+    // The components one by one, as the editors compute them.
     static void ComputeOneByOne(int device, int channel)
     {
         const bool output = channel > 7;
@@ -116,7 +106,7 @@ class ChannelCurveSetTest : public CurveFixture
     }
 };
 
-TEST_F(ChannelCurveSetTest, SideBySideEqualsOneByOneBitForBit)
+TEST_F(ChannelCurveSetTest, TogetherEqualsOneByOneBitForBit)
 {
     LoadDevice(1);
     std::vector<Snapshot> reference;
@@ -124,23 +114,70 @@ TEST_F(ChannelCurveSetTest, SideBySideEqualsOneByOneBitForBit)
         ComputeOneByOne(1, c);
         reference.push_back(Take(1, c));
     }
-    // Serial mode, then the workers (several rounds, each from fresh curve blocks, so that the
-    // blocks are allocated before the tasks start every time).
-    CurveWorkers::ForceSerial(true);
     curveBuffers().reset();
+    PeqSection = PassThroughSection;
     for (int c = 0; c < 16; ++c) {
         ComputeChannelCurves(1, c);
-        ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "serial", c);
+        ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "together", c);
     }
-    CurveWorkers::ForceSerial(false);
-    for (int round = 0; round < 3; ++round) {
+}
+
+TEST_F(ChannelCurveSetTest, EditsRecomputedInPlaceEqualAFreshComputation)
+{
+    // Each edit changes the image; the channel is then recomputed over its kept curves and
+    // compared with the same channel computed into empty buffers.
+    struct Edit
+    {
+        const char* what;
+        int channel;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"band frequency", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 40); }},
+        {"band becomes flat", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 30); }},
+        {"flat band comes back", 2, [] { SetBand(1, 2, 4, 0, 1234, 16, 44); }},
+        {"band bypassed", 9, [] { SetBand(1, 9, 13, 0, 500, 16, 40 | 0x80); }},
+        {"band type, same bytes otherwise", 9, [] { SetBand(1, 9, 14, 9, 500, 16, 40); }},
+        {"undefined type", 3, [] { SetBand(1, 3, 0, 18, 500, 16, 40); }},
+        {"crossover slope", 10, [] { SetXover(1, 10, 0, 7, 120, 12, 4000); }},
+        {"crossover mode FIR", 10, [] { SetXover(1, 10, 1, 7, 120, 12, 4000); }},
+        {"crossover mode MIR", 10, [] { SetXover(1, 10, 2, 7, 120, 12, 4000); }},
+        {"crossover at 48 kHz first", 11,
+         [] {
+             SetXover(1, 11, 0, 12, 150, 7, 2500);
+             Rate48kScope rate;
+             ComputeXoverCurve(1, 0, 11);
+             ComputeXoverCurve(1, 1, 11);
+         }},
+        {"nothing changed", 5, [] {}},
+    };
+    LoadDevice(1);
+    for (int c = 0; c < 16; ++c)
+        ComputeChannelCurves(1, c);
+    for (const Edit& e : edits) {
+        e.apply();
+        ComputeChannelCurves(1, e.channel);
+        const Snapshot kept = Take(1, e.channel);
         curveBuffers().reset();
-        PeqSection = PassThroughSection;
-        for (int c = 0; c < 16; ++c) {
+        ComputeChannelCurves(1, e.channel);
+        ExpectSame(Take(1, e.channel), kept, e.what, e.channel);
+        for (int c = 0; c < 16; ++c)
             ComputeChannelCurves(1, c);
-            ExpectSame(reference[static_cast<std::size_t>(c)], Take(1, c), "parallel", c);
-        }
     }
+}
+
+TEST_F(ChannelCurveSetTest, FlatBandsHoldNoStorage)
+{
+    // A new device: every band 0 dB, crossovers bypassed, unit-impulse FIRs.
+    for (int c = 0; c < 16; ++c)
+        for (int b = 0; b < (c < 8 ? 12 : 8); ++b)
+            SetBand(1, c, (c < 8 ? 0 : 12) + b, 0, 1000, 16, 30);
+    for (int c = 0; c < 16; ++c)
+        ComputeChannelCurves(1, c);
+    EXPECT_FALSE(curveBuffers().PeqBandCurves.allocated(1));
+    SetBand(1, 4, 2, 0, 1000, 16, 40);
+    ComputeChannelCurves(1, 4);
+    EXPECT_EQ(curveBuffers().PeqBandCurves.bytesAllocated(), 2 * FrequencyGridPoints * sizeof(float));
 }
 
 TEST_F(ChannelCurveSetTest, OutOfRangeArgumentsAreIgnored)
@@ -149,69 +186,6 @@ TEST_F(ChannelCurveSetTest, OutOfRangeArgumentsAreIgnored)
     ComputeChannelCurves(-1, 3);
     ComputeChannelCurves(1, 16);
     EXPECT_EQ(curveBuffers().bytesAllocated(), 0u);
-}
-
-TEST(CurveWorkersTest, EveryTaskRunsOnceAndTheCallReturnsAfterAll)
-{
-    for (bool firstOnCaller : {false, true}) {
-        std::vector<std::atomic<int>> runs(200);
-        std::thread::id firstThread;
-        CurveWorkers::Run(
-            runs.size(),
-            [&](std::size_t i) {
-                if (i == 0)
-                    firstThread = std::this_thread::get_id();
-                runs[i].fetch_add(1);
-            },
-            firstOnCaller);
-        for (const std::atomic<int>& r : runs)
-            ASSERT_EQ(r.load(), 1);
-        if (firstOnCaller) {
-            EXPECT_EQ(firstThread, std::this_thread::get_id());
-        }
-    }
-}
-
-TEST(CurveWorkersTest, SerialModeRunsInOrderOnTheCaller)
-{
-    CurveWorkers::ForceSerial(true);
-    EXPECT_TRUE(CurveWorkers::SerialForced());
-    std::vector<std::size_t> order;
-    bool elsewhere = false;
-    const std::thread::id caller = std::this_thread::get_id();
-    CurveWorkers::Run(20, [&](std::size_t i) {
-        order.push_back(i);
-        elsewhere = elsewhere || std::this_thread::get_id() != caller;
-    });
-    CurveWorkers::ForceSerial(false);
-    ASSERT_EQ(order.size(), 20u);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(order[i], i);
-    EXPECT_FALSE(elsewhere);
-}
-
-TEST(CurveWorkersTest, NestedCallsAndThrowingTasks)
-{
-    // A task that starts a job of its own gets it run on its own thread, to the end.
-    std::atomic<int> inner{0};
-    CurveWorkers::Run(6,
-                      [&](std::size_t) { CurveWorkers::Run(5, [&](std::size_t) { inner.fetch_add(1); }); });
-    EXPECT_EQ(inner.load(), 30);
-
-    // A throwing task: the others still run, the exception reaches the caller, and the pool
-    // takes the next job as usual.
-    std::atomic<int> ran{0};
-    EXPECT_THROW(CurveWorkers::Run(12,
-                                   [&](std::size_t i) {
-                                       ran.fetch_add(1);
-                                       if (i == 5)
-                                           throw std::runtime_error("task failed");
-                                   }),
-                 std::runtime_error);
-    EXPECT_EQ(ran.load(), 12);
-    std::atomic<int> after{0};
-    CurveWorkers::Run(8, [&](std::size_t) { after.fetch_add(1); });
-    EXPECT_EQ(after.load(), 8);
 }
 
 } // namespace

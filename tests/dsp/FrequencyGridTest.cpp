@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/DeviceTable.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FirDesigner.h"
 #include "dsp/FrequencyGrid.h"
@@ -72,9 +73,11 @@ TEST(CurveBuffers, NothingIsAllocatedUntilACurveIsWritten)
     EXPECT_EQ(b.ChannelResponseCurves.viewMagnitude(0, 15)[6826], -3.5f);
     EXPECT_EQ(b.ChannelResponseCurves.viewPhase(0, 15)[6826], 0.0f);
     EXPECT_TRUE(b.ChannelResponseCurves.allocated(0));
+    EXPECT_TRUE(b.ChannelResponseCurves.allocated(0, 15));
+    EXPECT_FALSE(b.ChannelResponseCurves.allocated(0, 14));
     EXPECT_FALSE(b.ChannelResponseCurves.allocated(32));
-    // One device's block only: 16 pairs of 6827 floats.
-    EXPECT_EQ(b.bytesAllocated(), 16u * 2 * 6827 * sizeof(float));
+    // That pair only: two curves of 6827 floats.
+    EXPECT_EQ(b.bytesAllocated(), 2 * 6827 * sizeof(float));
 }
 
 TEST(CurveBuffers, EveryTableHasTheProgramsShapes)
@@ -140,28 +143,63 @@ TEST(CurveBuffers, ResetReleasesEverything)
     EXPECT_EQ(b.GroupResponseCurves.viewMagnitude(3)[0], 0.0f);
 }
 
-TEST(CurveBuffers, FlatMarksFollowEveryWrite)
+TEST(CurveBuffers, FlatnessAndSourceFollowEveryWrite)
+{
+    CurveBuffers b;
+    CurveTable& t = b.PeqBandCurves;
+    CurveSource source;
+    source.values = {1000.0, 3.0, 1.0};
+    source.codes = {0, 0, 0, 0};
+    CurveSource other = source;
+    other.values[1] = 3.5;
+
+    // Never written: reads as zeros, so flat, with no source.
+    EXPECT_TRUE(t.isFlat(4, 9));
+    EXPECT_FALSE(t.hasSource(4, 9, source));
+    t.magnitude(4, 9)[3] = 2.0f;
+    EXPECT_FALSE(t.isFlat(4, 9));
+    EXPECT_TRUE(t.isFlat(4, 10)); // the neighbour is untouched
+    t.setSource(4, 9, source);
+    EXPECT_TRUE(t.hasSource(4, 9, source));
+    EXPECT_FALSE(t.hasSource(4, 9, other));
+    t.phase(4, 9); // write access alone forgets the source
+    EXPECT_FALSE(t.hasSource(4, 9, source));
+
+    t.setSource(4, 9, source);
+    t.clearPair(4, 9);
+    EXPECT_TRUE(t.isFlat(4, 9));
+    EXPECT_FALSE(t.hasSource(4, 9, source));
+    EXPECT_EQ(t.viewMagnitude(4, 9)[3], 0.0f);
+    EXPECT_EQ(b.bytesAllocated(), 0u);
+
+    t.magnitude(4, 9)[0] = 1.0f;
+    t.setSource(4, 9, source);
+    t.release(4);
+    EXPECT_TRUE(t.isFlat(4, 9));
+    EXPECT_FALSE(t.hasSource(4, 9, source));
+    EXPECT_THROW(t.isFlat(33, 0), std::out_of_range);
+    EXPECT_THROW(t.setSource(0, 160, source), std::out_of_range);
+}
+
+TEST(CurveBuffers, EmptyingASlotReleasesThatDevicesCurvesOnly)
 {
     CurveBuffers& b = curveBuffers();
     b.reset();
-    CurveTable& t = b.PeqBandCurves;
-    // Never written: reads as zeros, so flat.
-    EXPECT_TRUE(t.isFlat(4, 9));
-    t.magnitude(4, 9)[3] = 2.0f;
-    EXPECT_FALSE(t.isFlat(4, 9));
-    EXPECT_TRUE(t.isFlat(4, 10)); // the neighbour in the same block is untouched
-    t.markFlat(4, 9);
-    EXPECT_TRUE(t.isFlat(4, 9));
-    t.phase(4, 9); // write access alone ends it
-    EXPECT_FALSE(t.isFlat(4, 9));
-    t.clearPair(4, 9);
-    EXPECT_TRUE(t.isFlat(4, 9));
-    t.magnitude(4, 9)[0] = 1.0f;
-    t.release(4);
-    EXPECT_TRUE(t.isFlat(4, 9));
-    t.magnitude(4, 9)[0] = 1.0f;
-    b.reset();
-    EXPECT_TRUE(t.isFlat(4, 9));
-    EXPECT_THROW(t.isFlat(33, 0), std::out_of_range);
-    EXPECT_THROW(t.markFlat(0, 160), std::out_of_range);
+    for (int device : {4, 5}) {
+        b.PeqBandCurves.magnitude(device, 7)[0] = 1.0f;
+        b.ChannelResponseCurves.phase(device, 3)[0] = 1.0f;
+        b.XoverCurves.magnitude(device, 2)[0] = 1.0f;
+        b.FirResponseCurves.magnitude(device, 9)[0] = 1.0f;
+        b.ExtIrCurves.magnitude(device, 1)[0] = 1.0f;
+    }
+    const std::size_t perDevice = b.bytesAllocated() / 2;
+    ModDevice::ResetSlot(4);
+    EXPECT_EQ(b.bytesAllocated(), perDevice);
+    EXPECT_FALSE(b.PeqBandCurves.allocated(4));
+    EXPECT_FALSE(b.ChannelResponseCurves.allocated(4));
+    EXPECT_EQ(b.PeqBandCurves.viewMagnitude(4, 7)[0], 0.0f);
+    EXPECT_EQ(b.PeqBandCurves.viewMagnitude(5, 7)[0], 1.0f);
+    ModDevice::ResetSlot(5);
+    EXPECT_EQ(b.bytesAllocated(), 0u);
+    deviceTable().reset();
 }

@@ -58,60 +58,6 @@ TEST(UnwrapTest, ShortArraysAreLeftAlone)
     UnwrapPhase(std::span<double>(none));
 }
 
-// The plain point-by-point unwrap, as reference for the stretch-skipping one.
-template <typename T> std::vector<T> ReferenceUnwrap(std::vector<T> x)
-{
-    double previousRaw = x[0];
-    double sum = 0.0;
-    for (std::size_t i = 1; i + 1 < x.size(); ++i) {
-        const double raw = x[i];
-        const double d = raw - previousRaw;
-        if (!(std::fabs(d) < FilterPi)) {
-            double e = d - FilterTwoPi * std::floor((d + FilterPi) / FilterTwoPi);
-            if (e == -FilterPi && d > 0.0)
-                e = FilterPi;
-            sum += e - d;
-        }
-        x[i] = static_cast<T>(raw + sum);
-        previousRaw = raw;
-    }
-    x[x.size() - 1] = x[x.size() - 2];
-    return x;
-}
-
-template <typename T> void ExpectUnwrapMatchesReference()
-{
-    // A falling phase wrapped into one turn (a jump every few dozen points), quiet stretches,
-    // steps right at the 3.1 / pi edges, a NaN, and jumps at every position within a vector.
-    std::vector<T> x(1000);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double v = -0.13 * static_cast<double>(i);
-        x[i] = static_cast<T>(v - FilterTwoPi * std::floor((v + FilterPi) / FilterTwoPi));
-    }
-    for (std::size_t i = 600; i < 700; ++i)
-        x[i] = static_cast<T>(0.001 * static_cast<double>(i));
-    x[700] = static_cast<T>(x[699] + 3.1);
-    x[701] = static_cast<T>(x[700] - FilterPi);
-    x[702] = static_cast<T>(x[701] + 3.2);
-    x[750] = std::numeric_limits<T>::quiet_NaN();
-    for (std::size_t i = 800; i < 816; ++i)
-        x[i] = static_cast<T>((i % 2) ? 3.0 : -3.0);
-    const std::vector<T> expected = ReferenceUnwrap(x);
-    UnwrapPhase(std::span<T>(x));
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(x[i])) << i;
-        else
-            EXPECT_EQ(x[i], expected[i]) << i;
-    }
-}
-
-TEST(UnwrapTest, EqualsThePointByPointUnwrap)
-{
-    ExpectUnwrapMatchesReference<float>();
-    ExpectUnwrapMatchesReference<double>();
-}
-
 TEST(WrapTest, FoldsIntoOneTurn)
 {
     std::vector<double> x{FilterPi, 3 * FilterPi / 2, -3 * FilterPi / 2, 1.0, -FilterPi, 7.0};

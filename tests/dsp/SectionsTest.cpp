@@ -97,15 +97,7 @@ TEST(EvaluateCascadeTest, MatchesTheSinglePointSums)
     }
 }
 
-class EvaluateCascadeKernelTest : public ::testing::TestWithParam<bool>
-{
-  protected:
-    void SetUp() override { UseBaselineKernels(GetParam()); }
-    void TearDown() override { UseBaselineKernels(false); }
-};
-INSTANTIATE_TEST_SUITE_P(KernelSets, EvaluateCascadeKernelTest, ::testing::Values(false, true));
-
-TEST_P(EvaluateCascadeKernelTest, WholeGridAgreesWithTheSinglePointEvaluators)
+TEST(EvaluateCascadeTest, WholeGridAgreesWithTheSinglePointEvaluators)
 {
     std::vector<float> freq(6827);
     for (std::size_t k = 0; k < freq.size(); ++k)
@@ -141,44 +133,8 @@ TEST_P(EvaluateCascadeKernelTest, WholeGridAgreesWithTheSinglePointEvaluators)
     EXPECT_EQ(m[4], SectionFloorDb);
 }
 
-TEST_P(EvaluateCascadeKernelTest, LevelAndArctangentArrays)
+TEST(EvaluateCascadeTest, LongCascadesAgreeWithTheSinglePointSums)
 {
-    const std::vector<double> num{1, 10, 100, 0, -1, 1e-40, 2.5, 7};
-    const std::vector<double> den{1, 1, 0.01, 1, 1, 1, 0, 3};
-    std::vector<double> out(num.size());
-    BatchLevelDb(num, den, out);
-    const double expected[] = {
-        0, 10, 40, SectionFloorDb, SectionFloorDb, -400, SectionFloorDb, 10 * std::log10(7.0 / 3)};
-    for (std::size_t i = 0; i < out.size(); ++i)
-        EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
-
-    const std::vector<double> y{0, -0.0, 1, -1, -1, 0.3, 5, -2, 1e-300};
-    const std::vector<double> x{-1, -1, 0, 0, -1, 0.9, -0.2, 3, -1};
-    std::vector<double> a(y.size());
-    BatchQuadrantAtan(y, x, a);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        EXPECT_NEAR(a[i], QuadrantAtan(y[i], x[i]), 1e-14) << i;
-    EXPECT_EQ(a[1], FilterPi);
-
-    // The full-precision form agrees with the library's atan2 and keeps -pi out.
-    std::vector<double> ys{0, -0.0, 1, -1, -1, 0.3, 5, -2, 1e-300, -1e300, 3e-310, 0, 7};
-    std::vector<double> xs{-1, -1, 0, 0, -1, 0.9, -0.2, 3, -1, 1e-300, -2e-310, 0, 1e308};
-    for (int k = 0; k < 40; ++k) {
-        ys.push_back(std::sin(0.37 * k) * (k + 1));
-        xs.push_back(std::cos(0.37 * k) * (k + 1));
-    }
-    std::vector<double> b(ys.size());
-    BatchAtan2(ys, xs, b);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double expected = ys[i] == 0.0 && xs[i] < 0.0 ? std::numbers::pi : std::atan2(ys[i], xs[i]);
-        EXPECT_NEAR(b[i], expected, 4e-16 * std::fabs(expected) + 1e-300) << i;
-    }
-    EXPECT_EQ(b[1], std::numbers::pi);
-}
-
-TEST_P(EvaluateCascadeKernelTest, LongCascadesAgreeWithTheSinglePointSums)
-{
-    // More sections than the evaluator keeps on its stack.
     std::vector<float> freq(203);
     for (std::size_t k = 0; k < freq.size(); ++k)
         freq[k] = static_cast<float>(k * 97.0);
