@@ -126,7 +126,7 @@ void FrmFirImport::buildControls()
     const int frameLeft = isInput_ ? 240 : 180;
     const int optionTop = isInput_ ? 7500 : 7560;
 
-    loadBtn_ = new QPushButton("Load", this);
+    loadBtn_ = new QPushButton(QString::fromUtf8("\u25BC"), this);
     loadBtn_->setObjectName("ImageBtn");
     loadBtn_->setGeometry(twips(360, 180, 780, 420));
     loadBtn_->setVisible(isInput_);
@@ -137,7 +137,7 @@ void FrmFirImport::buildControls()
             importFile();
     });
 
-    storeBtn_ = new QPushButton("Store", this);
+    storeBtn_ = new QPushButton(QString::fromUtf8("\u25B2"), this);
     storeBtn_->setObjectName("ImageBtnStore");
     storeBtn_->setGeometry(twips(1320, 180, 780, 420));
     storeLabel_ = label(this, "Store", twips(1320, 620, 780, 240), Qt::AlignCenter);
@@ -169,7 +169,7 @@ void FrmFirImport::buildControls()
 
     plotFrame_ = new QFrame(this);
     plotFrame_->setObjectName("plotFrame");
-    plotFrame_->setGeometry(twips(frameLeft, 960, 13455, 6495));
+    plotFrame_->setGeometry(twips(frameLeft, 960, 13600, 6495));
     plot_ = new FirPlotWidget(plotFrame_);
     plot_->setObjectName("Picture1");
     plot_->setGeometry(twips(360, 240, FirPlot::DesignWidth, FirPlot::DesignHeight));
@@ -179,9 +179,11 @@ void FrmFirImport::buildControls()
         freqLabels_[static_cast<std::size_t>(i)] =
             label(plotFrame_, freq[i], twips(0, 6120, freqWidth[i] + 120, 195));
     }
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 14; ++i) {
         ampLabels_[static_cast<std::size_t>(i)] =
             label(plotFrame_, "", twips(0, 0, 450, 195), Qt::AlignRight | Qt::AlignVCenter);
+        ampLabels_[static_cast<std::size_t>(i)]->setFont(ControlStyle::font("Arial", 7, false));
+    }
     connect(plot_, &FirPlotWidget::axesPainted, this, &FrmFirImport::placeAxisLabels);
 
     phaseFrame_ = frame(this, "FrameModePhase", twips(180, optionTop, 2250, 600));
@@ -353,8 +355,8 @@ void FrmFirImport::placeAxisLabels()
         rightLabel->setText(QString::fromStdString(a.captions[i]));
         leftLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rightLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        leftLabel->setGeometry(ControlStyle::px(-120), top, ControlStyle::px(450), ControlStyle::px(195));
-        rightLabel->setGeometry(ControlStyle::px(12990), top, ControlStyle::px(450), ControlStyle::px(195));
+        leftLabel->setGeometry(0, top, ControlStyle::px(350), ControlStyle::px(195));
+        rightLabel->setGeometry(ControlStyle::px(12975), top, ControlStyle::px(560), ControlStyle::px(195));
     }
 }
 

@@ -1,6 +1,7 @@
 // The FIR windows driven as a user would: open, import, views, threshold, design, store, exit guard.
 #include "tests/link/LinkTestSupport.h"
 
+#include "controls/ControlStyle.h"
 #include "core/ModCommon.h"
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
@@ -255,6 +256,13 @@ TEST_F(FrmFirImportTest, OutputDesignAndStore)
     Choose(w.tapsCombo(), 4);
     EXPECT_EQ(w.importedTapCount(), 384);
     Shot(w, "fir-output-lowpass");
+    if (std::getenv("XRA_FIR_SHOTS")) {
+        ControlStyle::setScreenScale(1.5);
+        FrmFirImport large(1, ch, false);
+        large.show();
+        Shot(large, "fir-output-scale-1.5");
+        ControlStyle::setScreenScale(1.0);
+    }
 
     // Band pass keeps its lower edge below the upper one.
     QTest::mouseClick(w.typeButton(2), Qt::LeftButton);
