@@ -2,6 +2,8 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/FrmWarning.h"
+#include "controls/UCButton.h"
 #include "core/ModCommon.h"
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -301,4 +304,33 @@ TEST_F(FrmFirImportTest, OutputImportThroughTheExternalButton)
     EXPECT_EQ(w.windowTitle(), "Imported FIR - lowpass32 - Taps = 32");
     EXPECT_FALSE(w.tapsCombo()->isVisible());
     EXPECT_TRUE(w.firNotStored());
+}
+
+TEST_F(FrmFirImportTest, OutputInFirCrossoverModeAsksBeforeTheStore)
+{
+    ModVar::ImageOf(1)[O::XoverMode + 3] = 1;
+    FrmFirImport w(1, 11, false);
+    w.show();
+    QTest::mouseClick(w.typeButton(1), Qt::LeftButton);
+    ASSERT_TRUE(w.storeButton()->isVisible());
+    Amp().ClearFrames();
+
+    // Closing the question without an answer (as NO does) writes nothing and keeps the window.
+    QTimer::singleShot(0, [] {
+        if (auto* q = qobject_cast<WarningDialog*>(QApplication::activeModalWidget()))
+            q->reject();
+    });
+    QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.firNotStored());
+
+    QTimer::singleShot(0, [] {
+        if (auto* q = qobject_cast<WarningDialog*>(QApplication::activeModalWidget()))
+            emit q->yesButton()->Click();
+    });
+    QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Amp().MemoryByte(192 + 1555 + 3), FirDesign::HighPass);
+    EXPECT_EQ(Amp().MemoryByte(192 + 1636 + 3), 0); // the store never writes the crossover mode
 }
