@@ -334,3 +334,21 @@ TEST_F(FrmFirImportTest, OutputInFirCrossoverModeAsksBeforeTheStore)
     EXPECT_EQ(Amp().MemoryByte(192 + 1555 + 3), FirDesign::HighPass);
     EXPECT_EQ(Amp().MemoryByte(192 + 1636 + 3), 0); // the store never writes the crossover mode
 }
+
+TEST_F(FrmFirImportTest, RefusedDesignKeepsTheDescriptionOfTheTapsOnShow)
+{
+    FrmFirImport w(1, 8, false);
+    w.show();
+    QTest::mouseClick(w.typeButton(2), Qt::LeftButton); // a band pass
+    ASSERT_TRUE(w.storeButton()->isVisible());
+    const int count = w.importedTapCount();
+    // Both edges typed to one frequency without Enter, then a list choice designs from them.
+    w.edgeBox(0)->setText("20000");
+    w.edgeBox(1)->setText("20000");
+    Choose(w.tapsCombo(), 0);
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong XOver paramaters"));
+    EXPECT_EQ(w.firName(), "Band Pass");
+    EXPECT_EQ(w.importedTapCount(), count);
+    EXPECT_EQ(w.designMode(), 2);
+    EXPECT_FALSE(w.storeButton()->isVisible()); // nothing left that Store could write truthfully
+}
