@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ModFirMir {
+namespace FirAnalysis {
 
 std::vector<float> GroupDelayFromPhase(std::span<const double> phase)
 {
@@ -27,10 +27,6 @@ std::vector<float> GroupDelayFromPhase(std::span<const double> phase)
             MsPerRadian);
     return tau;
 }
-
-} // namespace ModFirMir
-
-namespace FirAnalysis {
 
 namespace {
 
@@ -110,7 +106,7 @@ Curves curvesOf(const std::vector<double>& magnitude, const std::vector<double>&
     }
     c.peakLatency = latency;
     c.phaseViews = BuildPhaseViews(phase, static_cast<double>(latency));
-    const auto tau = ModFirMir::GroupDelayFromPhase(phase);
+    const auto tau = FirAnalysis::GroupDelayFromPhase(phase);
     c.groupDelay.assign(tau.begin(), tau.end());
     return c;
 }

@@ -7,15 +7,11 @@
 #include <span>
 #include <vector>
 
-namespace ModFirMir {
+namespace FirAnalysis {
 
 // Group delay in ms per frequency-grid point from a wrapped phase in radians: the phase is
 // unwrapped in single precision and differenced; the last point stays 0.
 std::vector<float> GroupDelayFromPhase(std::span<const double> phase);
-
-} // namespace ModFirMir
-
-namespace FirAnalysis {
 
 inline constexpr int ChannelFirTapCount = 512;
 

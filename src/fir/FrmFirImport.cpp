@@ -9,10 +9,11 @@
 #include "core/ModCommon.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FirDesigner.h"
+#include "fir/FirDesignForm.h"
 #include "fir/FirFiles.h"
 #include "fir/FirPlotWidget.h"
-#include "fir/ModFirDesign.h"
 #include "fir/ModFirFile.h"
+#include "fir/ModFirMir.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 

@@ -4,7 +4,7 @@
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
 #include "fir/FirAnalysis.h"
-#include "fir/ModFirDesign.h"
+#include "fir/ModFirMir.h"
 #include "fir/ModFirStore.h"
 #include "link/DeviceCommands.h"
 
