@@ -178,7 +178,7 @@ bool DesignSendXoverFir(int device, int channel)
     } else {
         buffer[0] = 0x20;
         for (int i = 0; i < MirTaps; ++i)
-            record.firTap(i, channel) = i == 0 ? FirTapWord::One : 0;
+            record.firTap(i, channel) = i == 0 ? static_cast<std::int32_t>(FirTapWord::One) : 0;
         analysed.assign(MirTaps, 0.0);
         analysed[0] = 1.0;
     }
