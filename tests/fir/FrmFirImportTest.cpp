@@ -352,3 +352,20 @@ TEST_F(FrmFirImportTest, RefusedDesignKeepsTheDescriptionOfTheTapsOnShow)
     EXPECT_EQ(w.designMode(), 2);
     EXPECT_FALSE(w.storeButton()->isVisible()); // nothing left that Store could write truthfully
 }
+
+TEST_F(FrmFirImportTest, OpenFirWindowHoldsModalBusyWhileOpen)
+{
+    bool busyWhileOpen = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        busyWhileOpen = ModRxTx::state().ModalBusy;
+        if (auto* w = qobject_cast<FrmFirImport*>(QApplication::activeModalWidget())) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
+    OpenFirWindow(1, 5, true);
+    EXPECT_TRUE(busyWhileOpen);
+    EXPECT_EQ(shown, "FormExternalFIRPhase");
+    EXPECT_FALSE(ModRxTx::state().ModalBusy);
+}
