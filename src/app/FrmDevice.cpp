@@ -221,9 +221,9 @@ FrmDevice::FrmDevice(int slot, QWidget* parent) : QWidget(parent), slot_(slot)
     lcd_->setCursor(ControlStyle::pointer(99));
     name_ = makeLabel(QStringLiteral("LabelName"), 1290, 285, 1710, 255, 8.25, true);
     address_ = makeLabel(QStringLiteral("LabelIP"), 1290, 540, 1710, 225, 8.25, false);
-    uid_ = makeLabel(QStringLiteral("LabelUID"), 1290, 765, 1020, 210, 6.75, false);
+    uid_ = makeLabel(QStringLiteral("LabelUID"), 1290, 765, 1725, 210, 6.75, false);
     uid_->setStyleSheet(QStringLiteral("color: #A0A0A0;"));
-    status_ = makeLabel(QStringLiteral("LabelStatus"), 2310, 750, 705, 225, 8.25, true);
+    status_ = makeLabel(QStringLiteral("LabelStatus"), 1500, 15, 780, 210, 8.25, true);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_->setCursor(ControlStyle::pointer(99));
     status_->setToolTip(QStringLiteral("Switch On-Line/Off-Line"));
@@ -242,7 +242,7 @@ FrmDevice::FrmDevice(int slot, QWidget* parent) : QWidget(parent), slot_(slot)
 
     moveStrip_ = new QWidget(this);
     moveStrip_->setObjectName(QStringLiteral("LabelMoveFrm"));
-    moveStrip_->setGeometry(ControlStyle::rect(0, 0, 2280, 240));
+    moveStrip_->setGeometry(ControlStyle::rect(0, 0, 1470, 240));
     moveStrip_->setCursor(Qt::SizeAllCursor);
     moveStrip_->installEventFilter(this);
 
@@ -267,7 +267,7 @@ void FrmDevice::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), TileBack);
-    p.fillRect(moveStrip_->geometry(), StripBack);
+    p.fillRect(QRect(0, 0, width(), moveStrip_->height()), StripBack);
     // Grip dots on the drag strip.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x80, 0x80, 0x80));
@@ -281,6 +281,7 @@ void FrmDevice::paintEvent(QPaintEvent*)
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     } else {
         p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

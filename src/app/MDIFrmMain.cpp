@@ -264,7 +264,7 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent)
     scroll_->setPalette(sp);
     setCentralWidget(central);
     buildToolbar();
-    resize(px(21500), px(ToolbarHeight + 100 + 4 * 1220 + 400));
+    resize(px(16000), px(ToolbarHeight + 100 + 6 * 1220 + 400));
     installHooks();
 }
 

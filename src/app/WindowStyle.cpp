@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace WindowStyle {
 
 QString Css(quint32 bgr)
@@ -55,7 +57,16 @@ QRadioButton* Option(QWidget* parent, const QString& text, double left, double t
     auto* option = new QRadioButton(text, parent);
     option->setGeometry(ControlStyle::rect(left, top, width, height));
     option->setFont(ControlStyle::font(QString::fromLatin1(FontFamily), 8.25, true));
-    option->setStyleSheet(QStringLiteral("color: %1;").arg(Css(ControlStyle::LightGrey)));
+    const int d = std::max(8, ControlStyle::px(165));
+    option->setStyleSheet(
+        QStringLiteral("QRadioButton { color: %1; }"
+                       "QRadioButton::indicator { width: %2px; height: %2px; border-radius: %3px;"
+                       " border: 1px solid %1; background: black; }"
+                       "QRadioButton::indicator:checked { background: %4; }")
+            .arg(Css(ControlStyle::LightGrey))
+            .arg(d)
+            .arg(d / 2 + 1)
+            .arg(Css(ControlStyle::LitFill)));
     return option;
 }
 
