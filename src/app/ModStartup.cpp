@@ -165,9 +165,15 @@ std::vector<int> AddListedDevices(const std::vector<std::string>& addresses,
         slots.push_back(slot);
     }
     ModRxTx::ModalBusyGuard busy;
-    for (const int slot : slots)
-        if (!deviceTable()[slot].Connected)
-            ModConnect::SendConnectDevice(slot, ModConnect::ConnectMode::Read);
+    ModConnect::ConnectState& st = ModConnect::state();
+    for (const int slot : slots) {
+        if (deviceTable()[slot].Connected)
+            continue;
+        // The connect dialog's road for one slot: a failure is said in its usual message.
+        st.ConnectOneDevice = true;
+        st.ConnectDeviceIndex = slot;
+        ModConnect::RunConnect(ModConnect::ConnectMode::Read);
+    }
     return slots;
 }
 
