@@ -19,6 +19,7 @@
 #include "link/ModConnect.h"
 #include "link/ModProject.h"
 #include "link/ModRxTx.h"
+#include "link/ModSearch.h"
 #include "link/PollPause.h"
 #include "platform/Dialogs.h"
 #include "platform/DiscoveryListener.h"
@@ -652,9 +653,18 @@ void MDIFrmMain::StandbyAll()
 
 void MDIFrmMain::SearchAndAdd()
 {
-    ModRxTx::ModalBusyGuard busy;
-    ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseDevices);
-    WindowHooks::hooks().runSearch();
+    if (!WindowHooks::hooks().runSearch)
+        return; // no search dialog yet: nothing was searched, so nothing is reported
+    {
+        ModRxTx::ModalBusyGuard busy;
+        ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseDevices);
+        WindowHooks::hooks().runSearch();
+    }
+    const bool cancelled = ModSearch::state().SearchCancelled;
+    const auto added = ModTileActions::AddFoundDevices([this](int slot) { ShowDeviceTile(slot); });
+    if (!cancelled && added.empty())
+        Dialogs::message(QStringLiteral("No new Device(s) found"), QStringLiteral("Search Device"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void MDIFrmMain::ConnectAll()

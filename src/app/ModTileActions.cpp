@@ -14,6 +14,7 @@
 #include "link/ModDeviceLink.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
+#include "link/ModSearch.h"
 #include "link/ModVarMemory.h"
 #include "link/PollPause.h"
 #include "platform/TcpLink.h"
@@ -220,6 +221,58 @@ void DisconnectAll()
             ShowOffline(d);
         }
     }
+}
+
+std::vector<int> AddFoundDevices(const std::function<void(int)>& showTile)
+{
+    ModSearch::SearchState& search = ModSearch::state();
+    std::vector<int> added;
+    if (search.SearchCancelled) {
+        search.SearchCancelled = false;
+        return added;
+    }
+    for (const ModSearch::FoundDeviceEntry& row : search.FoundDeviceTable) {
+        if (!row.Used)
+            continue;
+        bool present = false;
+        for (int j = FirstDevice; j <= LastDevice && !present; ++j) {
+            const DeviceListEntry& e = deviceTable()[j];
+            if (!e.Used || e.LinkKind != row.LinkKind)
+                continue;
+            if (row.LinkKind == LinkKindLan)
+                present = e.Address == row.Address;
+            else if (row.LinkKind == LinkKindUsb)
+                present = e.ModelType == row.ModelType && (e.UniqueId.empty() || e.UniqueId == row.UniqueId);
+        }
+        if (present)
+            continue;
+        const int slot = FirstFreeSlot();
+        if (slot == 0)
+            continue;
+        DeviceListEntry& e = deviceTable()[slot];
+        // A model outside the tables gets the neutral entry's features.
+        const ModelTables::ModelInfo model = ModelTables::Model(row.ModelType);
+        e.SlotIndex = static_cast<std::int16_t>(slot);
+        e.Address = row.Address;
+        e.LinkKind = row.LinkKind;
+        e.ModelType = row.ModelType;
+        e.Used = true;
+        e.Connected = false;
+        e.TileCell = e.MonitorCell = NotPlaced;
+        e.TileWindowHandle = e.EditWindowHandle = NotPlaced;
+        e.EditWindowOpen = false;
+        e.UniqueId = row.UniqueId;
+        e.Name = row.Name;
+        e.HasAutoswitch = model.hasAutoswitch;
+        e.NoBridgeMode = model.noBridgeMode;
+        ModDevice::InitNewDevice(slot);
+        ModGriglia::FirstFreeCell(slot);
+        if (showTile)
+            showTile(slot);
+        added.push_back(slot);
+    }
+    search.SearchCancelled = false;
+    return added;
 }
 
 void EndAllSessions()

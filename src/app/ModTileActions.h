@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ModTileActions {
 
@@ -43,6 +45,12 @@ void SetStandbyAll(std::uint8_t standby);
 bool AnyConnected();
 // Disconnect all after the user said Yes.
 void DisconnectAll();
+
+// After the search dialog: every found row that is not in the table yet fills the lowest free
+// slot (off-line, with the new-device defaults and the first free tile cell); showTile is
+// called for each. Returns the slots filled; the cancel flag is cleared. A cancelled search
+// adds nothing.
+std::vector<int> AddFoundDevices(const std::function<void(int)>& showTile);
 
 // What the exit does to the amplifiers: group bits released (as a disconnect does), end of
 // session to every connected amplifier, every link closed.

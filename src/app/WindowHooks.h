@@ -60,8 +60,8 @@ struct Hooks
     ModDevice::Hook<int, int> setMonitorScales;
 
     // --- search, settings, about ---
-    // The device search dialog, modal; it fills the found-device table and the cancel flag
-    // that the search-and-add action reads.
+    // The device search dialog, modal; it fills ModSearch::state() (the found-device table and
+    // the cancel flag), which the search-and-add action then turns into slots and tiles.
     ModDevice::Hook<> runSearch;
     ModDevice::Hook<> showAbout;
     ModDevice::Hook<int> showDeviceSettings;

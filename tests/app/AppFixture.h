@@ -19,6 +19,7 @@
 #include "link/ModLoadSettings.h"
 #include "link/ModProject.h"
 #include "link/ModRxTx.h"
+#include "link/ModSearch.h"
 #include "link/PollPause.h"
 #include "platform/AppFolder.h"
 #include "platform/TcpLink.h"
@@ -81,6 +82,7 @@ class AppTest : public SimFixture
         PopupMenus::receivers().reset();
         ModPoll::pollPause().reset();
         ModCountry::uidLists().reset();
+        ModSearch::state().reset();
         AppSettings::Reset();
     }
 

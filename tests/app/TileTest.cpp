@@ -6,6 +6,7 @@
 #include "app/FrmDevice.h"
 #include "app/ModGriglia.h"
 #include "app/ModTileActions.h"
+#include "link/ModSearch.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,4 +272,53 @@ TEST_F(AppTest, UnknownModelGetsANeutralTile)
     ASSERT_NE(main_->tile(1), nullptr);
     EXPECT_EQ(main_->tile(1)->ImageLCD()->family(), 0);
     EXPECT_EQ(main_->tile(1)->LabelIP()->text(), "10.1.1.1");
+}
+
+TEST_F(AppTest, SearchAddsOnlyAmplifiersNotInTheTable)
+{
+    StartMain();
+    ModTileActions::FillAddedSlot(1, "192.168.0.10", LinkKindLan, 12);
+    ModTileActions::FillAddedSlot(2, "USB", LinkKindUsb, 12); // no unique id yet
+    main_->ShowDeviceTile(1);
+    main_->ShowDeviceTile(2);
+    auto row = [](const std::string& address, std::int16_t kind, int model, const std::string& uid) {
+        ModSearch::FoundDeviceEntry e;
+        e.Used = true;
+        e.Address = address;
+        e.LinkKind = kind;
+        e.ModelType = static_cast<std::int16_t>(model);
+        e.UniqueId = uid;
+        e.Name = "FOUND-" + uid;
+        return e;
+    };
+    auto& table = ModSearch::state().FoundDeviceTable;
+    WindowHooks::hooks().runSearch = [&] {
+        ModSearch::state().reset();
+        table[0] = row("192.168.0.10", LinkKindLan, 12, "A1"); // same address: present
+        table[1] = row("USB", LinkKindUsb, 12, "B2");          // same model, slot without id: present
+        table[2] = row("192.168.0.11", LinkKindLan, 12, "C3");
+        table[5] = row("192.168.0.12", LinkKindLan, 255, "D4"); // unknown model: a neutral slot
+    };
+    QTest::mouseClick(main_->deviceButton(4), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    ASSERT_TRUE(deviceTable()[3].Used);
+    EXPECT_EQ(deviceTable()[3].Address, "192.168.0.11");
+    EXPECT_EQ(deviceTable()[3].UniqueId, "C3");
+    EXPECT_EQ(deviceTable()[3].TileCell, 2);
+    EXPECT_EQ(deviceTable()[4].ModelType, 255);
+    EXPECT_EQ(deviceTable()[4].HasAutoswitch, 0);
+    EXPECT_NE(main_->tile(4), nullptr);
+    EXPECT_FALSE(deviceTable()[5].Used);
+
+    // Again: nothing new. Cancelled: nothing added and nothing said.
+    QTest::mouseClick(main_->deviceButton(4), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().back().text, "No new Device(s) found");
+    WindowHooks::hooks().runSearch = [&] {
+        table[7] = row("192.168.0.99", LinkKindLan, 12, "E5");
+        ModSearch::state().SearchCancelled = true;
+    };
+    QTest::mouseClick(main_->deviceButton(4), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_FALSE(deviceTable()[5].Used);
+    EXPECT_FALSE(ModSearch::state().SearchCancelled);
 }
