@@ -1,6 +1,7 @@
 // The main window driven as a user would: start-up, session restore, toolbar, output unit and the exit road.
 #include "AppFixture.h"
 
+#include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
 #include "app/FrmSplash.h"
 #include "app/ModGriglia.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -259,4 +261,73 @@ TEST(AppSettingsTest, ServiceModeIsOffUnlessSetExplicitly)
     setenv("XRA_SERVICE_MODE", "no", 1);
     EXPECT_FALSE(AppSettings::ServiceModeEnabled());
     unsetenv("XRA_SERVICE_MODE");
+}
+
+TEST_F(AppTest, ProjectButtonsClearAndReopenTheWorkspace)
+{
+    StartSim(1, Quiet());
+    StartMain();
+    const int slot = AddSimSlot(0);
+    deviceTable()[slot].TileCell = 4;
+    channelGroupTable()[1].InUse = true;
+    workspaceTables().GroupWindowTop[1] = 500;
+    const std::string project = HomeFile("room.prj");
+    ASSERT_TRUE(ModDevice::WriteProjectFile(project));
+    ModStartup::AddListedDevices({AmpAddress()}, {});
+    ASSERT_TRUE(deviceTable()[slot].Connected);
+
+    // New project: No keeps everything; Yes ends the session and closes the tiles.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::NewProjectButton), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().back().text,
+              "All settings not saved will be lost.\r\nDo you want to continue?");
+    EXPECT_TRUE(deviceTable()[slot].Used);
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::NewProjectButton), Qt::LeftButton);
+    EXPECT_FALSE(deviceTable()[slot].Used);
+    EXPECT_EQ(main_->tile(slot), nullptr);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 1u);
+    EXPECT_FALSE(ModRxTx::state().ModalBusy);
+    EXPECT_FALSE(ModPoll::pollPause().any());
+
+    // Load project: the tile comes back off-line in its cell, the group window opens.
+    std::vector<int> groups;
+    WindowHooks::hooks().showGroupWindow = [&](int g) { groups.push_back(g); };
+    dialogs_->queueOpenFile(QString::fromStdString(project));
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::LoadProjectButton), Qt::LeftButton);
+    ASSERT_TRUE(deviceTable()[slot].Used);
+    ASSERT_NE(main_->tile(slot), nullptr);
+    EXPECT_EQ(deviceTable()[slot].TileCell, 4);
+    EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "Off-line");
+    EXPECT_EQ(groups, std::vector<int>{1});
+    EXPECT_EQ(workspaceTables().GroupWindowTop[1], 500);
+}
+
+TEST_F(AppTest, ConnectAllAndDisconnectAll)
+{
+    StartSim(2, Quiet());
+    StartMain();
+    AddSimSlot(0);
+    AddSimSlot(1);
+    // Nothing on-line: disconnect-all asks nothing.
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_->messages().empty());
+
+    OnNextModal<FrmConnect>([](FrmConnect& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Connect All Device(s) in the List");
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(main_->deviceButton(3), Qt::LeftButton);
+    for (const int slot : {1, 2}) {
+        EXPECT_TRUE(deviceTable()[slot].Connected) << slot;
+        EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "On-line");
+    }
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().back().text, "Disconnect all Device(s),\r\nare you sure?");
+    for (const int slot : {1, 2}) {
+        EXPECT_FALSE(deviceTable()[slot].Connected) << slot;
+        EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "Off-line");
+        EXPECT_EQ(Amp(static_cast<std::size_t>(slot - 1)).FrameCount(ModRxTx::CmdEndSession), 1u);
+    }
 }
