@@ -9,6 +9,7 @@
 #include "app/FrmSplash.h"
 #include "app/MDIFrmMain.h"
 #include "app/ModStartup.h"
+#include "app/ModTileActions.h"
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "link/ModConnect.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
         addresses.push_back(sim.Amp(i).Address());
     ModStartup::AddListedDevices(addresses, [main](int slot) { main->ShowDeviceTile(slot); });
     // One more amplifier known but off-line, one in standby, one with the edit mark.
-    ModStartup::AddListedDevices({"192.168.0.100"}, [main](int slot) { main->ShowDeviceTile(slot); });
+    ModTileActions::FillAddedSlot(5, "192.168.0.100", LinkKindLan, 12);
+    main->ShowDeviceTile(5);
     deviceTable()[2].Standby = 1;
     deviceTable().EditMark[3] = EditMarkShown;
     deviceTable().EditMark[4] = EditMarkLeft;

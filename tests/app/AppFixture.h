@@ -11,6 +11,7 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
+#include "core/ModelTables.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/SysData.h"
@@ -83,6 +84,7 @@ class AppTest : public SimFixture
         ModPoll::pollPause().reset();
         ModCountry::uidLists().reset();
         ModSearch::state().reset();
+        ModelTables::ResetModelChoice();
         AppSettings::Reset();
     }
 

@@ -7,6 +7,7 @@
 #include "app/ModOutputUnit.h"
 #include "app/ModTileActions.h"
 #include "app/OctetBoxes.h"
+#include "core/ModelTables.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -268,4 +269,24 @@ TEST_F(AppTest, OutputUnitReachesTheEditWindowAndTheMonitor)
     main_->UnitOutAmpItemSelected(7); // outside the menu: dBu
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitDbu);
     EXPECT_EQ(monitor, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}}));
+}
+
+TEST_F(AppTest, TheModelListOffersOnlyTheModelAddedByHand)
+{
+    StartMain();
+    FrmAddDevice dialog(1);
+    using PopupMenus::Menu;
+    auto& menus = main_->menus();
+    bool onlyKovo = true;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < menus.itemCount(Menu::DeviceList); ++i)
+            onlyKovo = onlyKovo && menus.item(Menu::DeviceList, i)->isVisible() == (i == 12);
+        menus.menu(Menu::DeviceList)->close();
+        menus.choose(Menu::DeviceList, 12);
+    });
+    ModelTables::ModelChoice = 3;
+    QTest::mouseClick(dialog.modelLabel(), Qt::LeftButton);
+    EXPECT_TRUE(onlyKovo);
+    EXPECT_EQ(ModelTables::ModelChoice, 12);
+    EXPECT_EQ(dialog.modelLabel()->text(), "XRA4-Kovo");
 }
