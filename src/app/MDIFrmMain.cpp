@@ -425,6 +425,7 @@ void MDIFrmMain::installHooks()
             t->setPresence(on);
     };
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
+    window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
     PopupMenus::receivers().unitOutAmpItemSelected = [this](int index) { UnitOutAmpItemSelected(index); };
 }
 
@@ -438,6 +439,7 @@ void MDIFrmMain::clearHooks()
     ModDevice::projectHooks().busyCursor.clear();
     WindowHooks::hooks().showTilePresence.clear();
     WindowHooks::hooks().showDeviceTile.clear();
+    WindowHooks::hooks().showGuiUpdating.clear();
     PopupMenus::receivers().unitOutAmpItemSelected = nullptr;
 }
 

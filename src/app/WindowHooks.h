@@ -37,6 +37,9 @@ struct Hooks
     // Hatches the device's tile while another window points at the device (identify, a
     // press on a group row).
     ModDevice::Hook<int, bool> showTilePresence;
+    // The main window's "GUI updating..........." label, shown while a device's windows are
+    // refreshed after another user changed it.
+    ModDevice::Hook<bool> showGuiUpdating;
     // Creates, shows and places the tile of a used slot (after discovery or a search added it).
     ModDevice::Hook<int> showDeviceTile;
 
