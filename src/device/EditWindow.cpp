@@ -45,6 +45,10 @@ void OpenEditWindow(int device)
         w = new FrmXRA8(device);
         w->setAttribute(Qt::WA_DeleteOnClose);
         Window() = w;
+        QObject::connect(w, &FrmXRA8::closedByUser, [] {
+            ControlHooks::hooks().reset();
+            Window() = nullptr;
+        });
     } else {
         const int old = w->currentDevice();
         table[old].EditWindowOpen = false;
@@ -68,10 +72,8 @@ void CloseEditWindow(bool byCode)
     if (!w)
         return;
     w->UnloadByCode = byCode;
-    w->close();
-    delete w;
+    w->QueryUnload();
     Window() = nullptr;
-    ControlHooks::hooks().currentDevice = nullptr;
-    ControlHooks::hooks().outputMeterScale = nullptr;
-    ControlHooks::hooks().latencySide = nullptr;
+    delete w;
+    ControlHooks::hooks().reset();
 }

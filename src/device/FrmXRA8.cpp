@@ -357,6 +357,14 @@ void FrmXRA8::blockCaptionClicked(int index)
 
 void FrmXRA8::closeEvent(QCloseEvent* event)
 {
+    QueryUnload();
+    event->accept();
+    if (!UnloadByCode)
+        emit closedByUser(currentDevice_);
+}
+
+void FrmXRA8::QueryUnload()
+{
     const int d = currentDevice_;
     DeviceListEntry& e = deviceTable()[d];
     e.EditWindowOpen = false;
@@ -364,9 +372,6 @@ void FrmXRA8::closeEvent(QCloseEvent* event)
     if (editSeams().showTileEditPicture)
         editSeams().showTileEditPicture(d, false);
     deviceTable().EditMark[d] = UnloadByCode ? EditMarkLeft : EditMarkNone;
-    event->accept();
-    if (!UnloadByCode)
-        emit closedByUser(d);
 }
 
 // --- Adjust panel -------------------------------------------------------------------------------

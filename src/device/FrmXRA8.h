@@ -99,6 +99,8 @@ class FrmXRA8 : public QWidget
     bool NoRebuildFlag = false;
     // Set when code (not the user) closes the window: the tile keeps a red mark.
     bool UnloadByCode = false;
+    // What closing does to the bound device's entry and tile (the window never refuses).
+    void QueryUnload();
 
     // --- Pages ---
     void SetPageTab(int device, int tab);

@@ -173,6 +173,9 @@ void FrmXRA8::ShowLevelPageLocks(int d)
 {
     const EditAccess::Inputs in = EditAccess::InputsOf(d);
     const auto views = EditAccess::LevelPageLocks(in);
+    // Outputs hidden from a user who is not logged in stay hidden when the level page is chosen.
+    const bool outputsHidden =
+        in.adminSession == 0 && EditAccess::OutputsFor(in) == EditAccess::OutputsView::Hidden;
     for (int i = 0; i < 8; ++i) {
         if (!views[i]) {
             levelCovers_[i]->hide();
@@ -197,7 +200,7 @@ void FrmXRA8::ShowLevelPageLocks(int d)
         case GroupView::Open:
             levelCovers_[i]->hide();
             frameGain_[8 + i]->setEnabled(true);
-            frameGain_[8 + i]->setVisible(true);
+            frameGain_[8 + i]->setVisible(!outputsHidden);
             levelLocks_[i]->hide();
             if (!polarity_[8 + i]->clickEnabled())
                 polarity_[8 + i]->eEnabled(true);
