@@ -18,6 +18,9 @@ struct EditState
     std::array<std::int16_t, DeviceSlotCount> CurrentChannel{};
     // Set while controls are filled from the records: the editors' change handlers return.
     bool FillingControls = false;
+    // Set while a group window pushes a group mute to its members: the mute views then leave
+    // the group windows alone.
+    bool GroupMuteBusy = false;
 
     void reset() { *this = EditState{}; }
 };
@@ -66,6 +69,9 @@ int SendMemoryWrite(int device, std::uint32_t address, int length);
 
 // The slot is used and its edit window is open: auto-updates run only then.
 bool AutoUpdateAllowed(int device);
+// The channel counts kept in the device table for the slot (0 for no slot).
+int InputCountOf(int device);
+int OutputCountOf(int device);
 // Inputs 0..InputCount-1, outputs 8..OutputCount+7 of the device.
 bool IsServedInput(int device, int channel);
 bool IsServedOutput(int device, int channel);
@@ -73,6 +79,8 @@ bool IsServedOutput(int device, int channel);
 int LinkStateOf(int device, int channel);
 // OutSumMode of the device (image byte 1611).
 int OutSumMode(int device);
+// The output unit the main window chose (2 Vrms, 3 Watt by drive, 4 Watt at 8 ohm, 5 dBu).
+int workspaceOutputUnit();
 // Speaker-drive code 0..3 of output 0..7.
 int SpeakerDriveCode(int device, int output);
 

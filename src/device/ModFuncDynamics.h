@@ -10,7 +10,9 @@ enum GateParam : int { GateThreshold = 0, GateRelease = 1, GateAttack = 2 };
 int GateSliderMax(int param); // 7, 29, 29
 void SendNoiseGate(int device, int input);
 void SendNoiseGate(int device, int input, int param, int position);
-// The ON/OFF button: the off bit turned, then view and send.
+// The editors' actions of a block: the stored value changes (a slider position, or for the
+// ON/OFF buttons the off bit turned), then view and send; the Toggle forms also repeat the new
+// state on linked channels, as the buttons do. Slider editors call the Linked procedure after.
 void ToggleNoiseGate(int device, int input);
 void SendNoiseGateLinked(int device, int input);
 void UpdateNoiseGate(int device, int input);

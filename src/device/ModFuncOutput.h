@@ -4,6 +4,10 @@
 namespace ModFunc {
 
 void SendOutputMode(int device);
+// The editors' forms: the sum mode becomes `mode` (type 9: 0 off, 1 outputs 1 and 2, 3 outputs
+// 3 and 4), or is switched (type 8: on becomes off, anything else on; type 9: bit 0 turned).
+void SendOutputMode(int device, int mode);
+void ToggleOutputMode(int device);
 void ShowOutputSumMode4(int device);
 void UpdateOutputMode(int device);
 void SendSpeakerDrive(int device, int output);

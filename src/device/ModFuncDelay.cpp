@@ -1,0 +1,206 @@
+// Channel delay: the input group-delay limit, texts in milliseconds or metres, CmdDelay.
+#include "device/ModFuncDelay.h"
+
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceSettings.h"
+#include "core/GroupTable.h"
+#include "device/ModFuncCommon.h"
+#include "device/ParamViews.h"
+#include "link/DeviceCommands.h"
+
+#include <cmath>
+
+namespace ModFunc {
+
+namespace {
+
+constexpr int CoarseMax = 300;
+constexpr int FineMax = 95;
+// The amplifier's 96ths are taken as this decimal, so 48/96 shows as 0.499.
+constexpr float FineStep = 0.01041666f;
+
+struct DelayBytes
+{
+    int high, low, fine;
+};
+
+DelayBytes BytesOf(int channel)
+{
+    if (channel < 8)
+        return {ImageOffset::InputDelayCoarseHigh + channel, ImageOffset::InputDelayCoarseLow + channel,
+                ImageOffset::InputDelayFine + channel};
+    const int o = channel - 8;
+    return {ImageOffset::OutputDelayCoarseHigh + o, ImageOffset::OutputDelayCoarseLow + o,
+            ImageOffset::OutputDelayFine + o};
+}
+
+void Store(int device, int channel, DelayValue v)
+{
+    DeviceImage& img = ModVar::ImageOf(device);
+    const DelayBytes b = BytesOf(channel);
+    img[b.high] = static_cast<std::uint8_t>((v.coarse >> 8) & 0xFF);
+    img[b.low] = static_cast<std::uint8_t>(v.coarse & 0xFF);
+    img[b.fine] = static_cast<std::uint8_t>(v.fine);
+}
+
+void SendFrame(int device, int channel)
+{
+    const DeviceImage& img = ModVar::ImageOf(device);
+    const DelayBytes b = BytesOf(channel);
+    Send(device, ModRxTx::CmdDelay, channel < 8 ? 0 : 1,
+         static_cast<std::uint8_t>(channel < 8 ? channel : channel - 8), img[b.high], img[b.low],
+         img[b.fine]);
+}
+
+// 0.001 x Int(factor x (C + F x 0.01041666)), in single precision as the amplifier's own panel.
+float DelayNumber(int device, DelayValue v)
+{
+    const float factor = ModVar::RecordOf(device).DelayUnit == 1 ? 340.0f : 1000.0f;
+    const float value = static_cast<float>(v.coarse) + static_cast<float>(v.fine) * FineStep;
+    const float scaled = factor * value;
+    return 0.001f * std::floor(scaled);
+}
+
+bool IsChannel(int c)
+{
+    return c >= 0 && c <= 15;
+}
+
+} // namespace
+
+DelayValue ChannelDelay(int device, int channel)
+{
+    if (!IsChannel(channel))
+        return {};
+    const DeviceImage& img = ModVar::ImageOf(device);
+    const DelayBytes b = BytesOf(channel);
+    return {img[b.high] * 256 + img[b.low], img[b.fine]};
+}
+
+DelayValue GroupDelay(int device, int input)
+{
+    if (input < 0 || input > 7)
+        return {};
+    const DeviceSettings& s = ModVar::SettingsOf(device);
+    return {s[SettingsOffset::GroupDelayCoarseHigh + input] * 256 +
+                s[SettingsOffset::GroupDelayCoarseLow + input],
+            s[SettingsOffset::GroupDelayFine + input]};
+}
+
+DelayValue LimitInputDelay(int device, int input, DelayValue own)
+{
+    const DelayValue g = GroupDelay(device, input);
+    const int group = DelaySamples(g.coarse, g.fine);
+    if (group + DelaySamples(own.coarse, own.fine) <= DelayLimitSamples)
+        return own;
+    // A group delay beyond the limit leaves the input none of its own.
+    const int rest = DelayLimitSamples - group > 0 ? DelayLimitSamples - group : 0;
+    return {rest / 96, rest % 96};
+}
+
+std::string DelayText(int device, DelayValue value)
+{
+    return SingleText(DelayNumber(device, value));
+}
+
+std::string FormatGroupDelay(int device)
+{
+    const int c = CurrentChannel(device);
+    if (c < 0 || c >= 8)
+        return {};
+    const float g = DelayNumber(device, GroupDelay(device, c));
+    return g != 0.0f ? "+" + SingleText(g) : std::string();
+}
+
+void ShowDelay(int device, int channel)
+{
+    if (!IsChannel(channel))
+        return;
+    ParamViews& v = paramViews();
+    v.text(device, Control::TextDly, 0, DelayText(device, ChannelDelay(device, channel)));
+    v.text(device, Control::LabelDelayGrp, 0, channel < 8 ? FormatGroupDelay(device) : std::string());
+}
+
+void SendDelay(int device, int channel, DelayValue spinners)
+{
+    if (!IsChannel(channel))
+        return;
+    spinners.coarse = spinners.coarse < 0 ? 0 : (spinners.coarse > CoarseMax ? CoarseMax : spinners.coarse);
+    spinners.fine = spinners.fine < 0 ? 0 : (spinners.fine > FineMax ? FineMax : spinners.fine);
+    ParamViews& v = paramViews();
+    if (channel < 8) {
+        const DelayValue cut = LimitInputDelay(device, channel, spinners);
+        if (cut.coarse != spinners.coarse || cut.fine != spinners.fine) {
+            FillingControls filling;
+            v.slider(device, Control::UpDownDlyA, 0, cut.coarse);
+            v.slider(device, Control::UpDownDlyF, 0, cut.fine);
+            spinners = cut;
+        }
+    }
+    v.text(device, Control::TextDly, 0, DelayText(device, spinners));
+    v.text(device, Control::LabelDelayGrp, 0, FormatGroupDelay(device));
+    Store(device, channel, spinners);
+    SendFrame(device, channel);
+    if (channel < 8)
+        RefreshGroupDelayViews(device, channel);
+}
+
+void SendDelay(int device, int channel)
+{
+    SendDelay(device, channel, ChannelDelay(device, channel));
+}
+
+void SendDelayLinked(int device, int channel)
+{
+    if (!IsChannel(channel))
+        return;
+    const DelayValue source = ChannelDelay(device, channel);
+    RepeatLinked(device, channel, true, [device, source](int t) {
+        Store(device, t, t < 8 ? LimitInputDelay(device, t, source) : source);
+        if (t < 8)
+            RefreshGroupDelayViews(device, t);
+        SendFrame(device, t);
+    });
+}
+
+void UpdateDelay(int device, int channel)
+{
+    if (!AutoUpdateAllowed(device))
+        return;
+    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
+        return;
+    DeviceImage& img = ModVar::ImageOf(device);
+    const DeviceImage& polled = ModVar::ScratchImage();
+    const DelayBytes b = BytesOf(channel);
+    bool changed = false;
+    for (int at : {b.low, b.high, b.fine}) {
+        changed = changed || img[at] != polled[at];
+        img[at] = polled[at];
+    }
+    if (!changed || CurrentPageTab(device) != channel)
+        return;
+    DelayValue shown = ChannelDelay(device, channel);
+    if (channel >= 8) {
+        shown.coarse = shown.coarse >= 170 ? 169 : shown.coarse;
+        shown.fine = shown.fine >= 96 ? 95 : shown.fine;
+    }
+    {
+        FillingControls filling;
+        paramViews().slider(device, Control::UpDownDlyA, 0, shown.coarse);
+        paramViews().slider(device, Control::UpDownDlyF, 0, shown.fine);
+    }
+    SendDelay(device, channel, shown);
+}
+
+void RefreshGroupDelayViews(int device, int channel)
+{
+    const ChannelGroupTable& groups = channelGroupTable();
+    for (int g = 0; g < GroupCount; ++g) {
+        const ChannelGroup& group = groups[g];
+        if (group.InUse && group.EditWindowOpen && group.isMember(ToMemberSlot(device, channel)))
+            paramViews().groupMaxDelayChanged(g);
+    }
+}
+
+} // namespace ModFunc
