@@ -1,5 +1,7 @@
 // The edit window: its load and closing, binding to a device, page tabs and the caption.
 #include "device/FrmXRA8.h"
+#include "device/ModFuncCommon.h"
+#include "device/ParamViews.h"
 
 #include "controls/ControlHooks.h"
 #include "controls/ControlStyle.h"
@@ -95,13 +97,19 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     blockDiagramSetup(device);
     thresholdUnitButtons(device);
     sliders_[QStringLiteral("SliderLim")][1]->setMaximum(21);
+    installParamViews();
     // 13.
     formLoading_ = true;
     InitGUI(device);
     formLoading_ = false;
 }
 
-FrmXRA8::~FrmXRA8() = default;
+FrmXRA8::~FrmXRA8()
+{
+    ModFunc::paramViews().reset();
+    ModDevice::views().showEditStandby.clear();
+    ModDevice::views().showFirNameTooltip.clear();
+}
 
 void FrmXRA8::loadSteps(int device)
 {
@@ -163,6 +171,7 @@ void FrmXRA8::InitGUI(int device)
     auto& st = ModRxTx::state();
     const int d = device;
     currentDevice_ = d;
+    ModFunc::editState().CurrentDevice = d;
     if (!formLoading_ && !NoRebuildFlag)
         RebuildForDevice(d);
     DeviceTable& table = deviceTable();
@@ -301,7 +310,7 @@ void FrmXRA8::SetPageTab(int device, int t)
         tabs_[k]->setActive(k == t);
     auto& st = ModRxTx::state();
     if (t <= 15) {
-        editWindowState().CurrentChannel[d] = t;
+        ModFunc::editState().CurrentChannel[d] = static_cast<std::int16_t>(t);
         deviceTable().SelectedTab[d] = static_cast<std::int16_t>(t);
         SetPageChannel(d);
         st.NoSendFlag = true;
@@ -327,7 +336,7 @@ void FrmXRA8::SetPageTab(int device, int t)
 
 void FrmXRA8::SetPageChannel(int device)
 {
-    const bool output = editWindowState().CurrentChannel[device] > 7;
+    const bool output = ModFunc::editState().CurrentChannel[device] > 7;
     frameIn0_->setVisible(!output);
     frameOut_->setVisible(output);
     (output ? frameOut_ : frameIn0_)->raise();

@@ -45,8 +45,6 @@ struct EditSeams
     // Response curves of every channel of the device, and the plot of one channel.
     std::function<void(int)> computeDeviceCurves;
     std::function<void(int, int)> updateChannelPlot;
-    // Sends a channel's compressor bytes (the threshold repair of the page set-up).
-    std::function<void(int, int)> sendCompressorParams;
     // The tile of a device: its edit picture (open or closed) and its presence hatch.
     std::function<void(int, bool)> showTileEditPicture;
     std::function<void(int, bool)> showTilePresenceHatch;
@@ -70,7 +68,6 @@ EditFlags& editFlags();
 // Per-device view state the window keeps between bindings.
 struct EditWindowState
 {
-    std::array<int, 33> CurrentChannel{};
     std::array<std::string, 33> CaptionLinkText;
     std::array<std::string, 33> CaptionProgramText;
     std::array<int, 33> LatencySide{};
@@ -212,6 +209,7 @@ class FrmXRA8 : public QWidget
     UCButton* firEnable(int side) const { return btnFirEn_[side]; }
     UCButton* firEditButton() const { return btnEdit_; }
     UCButton* delayUnitButton(int i) const { return btnUnityDelay_[i]; }
+    QString eqFrequencyText(int band) const { return eqFreq_[band]->text(); }
     UCTextUpDown* delaySpinner(int i) const { return i == 0 ? upDownDlyA_ : upDownDlyF_; }
     QSlider* slider(const QString& array, int index) const;
     EditParts::Caption* adjustLabel(int row) const { return label1Adj_[row]; }
@@ -243,6 +241,8 @@ class FrmXRA8 : public QWidget
     void buildRoutingPage();
     void buildStatusRow();
     void buildAdjustPanel();
+    void installParamViews();
+    QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
     void CreateControlArrays();

@@ -17,6 +17,8 @@
 #include "core/WorkspaceTables.h"
 #include "device/EditLinks.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFunc.h"
+#include "device/ModFuncCommon.h"
 #include "link/ModRxTx.h"
 
 #include <QSignalBlocker>
@@ -166,6 +168,30 @@ void FrmXRA8::SetupDevicePage(int d)
         label1Priority3_[in]->setCaptionIfChanged(
             Q(CaptionTables::CaptionAt(CaptionTables::InputSourceNames, s.autoSwitchSource(in, 2))));
     }
+    // The parameter layer draws the same blocks (texts, knobs, marks) from the records; with
+    // sending suppressed by the caller these only show.
+    if (model == 8 || model == 9)
+        ModFunc::SendOutputMode(d);
+    for (int k = 0; k < 64; ++k)
+        ModFunc::SendMixLevel(d, k);
+    ModFunc::SendNoiseGenEnable(d);
+    ModFunc::SendNoiseGenLevel(d);
+    for (int o = 0; o < 8; ++o)
+        if (!(o % 2 == 1 && ModCommon::TestMaskBit((o - 1) / 2, 0, 0, 0, s[SettingsOffset::BridgeMode])))
+            ModFunc::SendSpeakerDrive(d, o);
+    for (int ch = 0; ch < 18; ++ch) {
+        ModFunc::SendGain(d, ch);
+        if (ch < 8)
+            ModFunc::ShowGroupGain(d, ch);
+    }
+    for (int ch = 0; ch < 16; ++ch)
+        ModFunc::SendPolarity(d, ch);
+    ModFunc::SendMasterMute(d);
+    for (int ch = 0; ch < 16; ++ch)
+        ModFunc::SendChannelMute(d, ch);
+    ModFunc::SendAutoSwitchEnable(d);
+    for (int in = 0; in < 8; ++in)
+        ModFunc::SendInputSource(d, in);
     // 10, 11: links.
     for (int ch = 0; ch < 16; ++ch)
         rec.LinkStates[ch] = static_cast<std::int16_t>(s.linkState(ch));
@@ -184,8 +210,7 @@ void FrmXRA8::SetupDevicePage(int d)
         std::uint8_t& t = im[ImageOffset::InputCompressor1 + ch];
         if (t > 195 || t < 15) {
             t = static_cast<std::uint8_t>(std::clamp<int>(t, 15, 195));
-            if (editSeams().sendCompressorParams)
-                editSeams().sendCompressorParams(d, ch);
+            ModFunc::SendCompressorParams(d, ch);
         }
     }
     st.NoSendFlag = held;
@@ -292,7 +317,7 @@ void FrmXRA8::ShowLevelMeterScales(int d)
 
 void FrmXRA8::RefreshChannelView(int d)
 {
-    const int ch = std::clamp(editWindowState().CurrentChannel[d], 0, 15);
+    const int ch = std::clamp<int>(ModFunc::editState().CurrentChannel[d], 0, 15);
     const int unit = ModVar::RecordOf(d).DelayUnit;
     btnUnityDelay_[0]->eStatus(unit == 0 ? 1 : 0, QStringLiteral("ms"));
     btnUnityDelay_[1]->eStatus(unit == 1 ? 1 : 0, QStringLiteral("m"));
@@ -351,6 +376,7 @@ void FrmXRA8::refreshInputPage(int d, int ch)
     upDownDlyA_->SetValues(QString::number(coarse), coarse);
     upDownDlyF_->SetValues(QString::number(fine), fine);
     textDly_->setText(DelayMsText(coarse, fine, ModVar::RecordOf(d).DelayUnit));
+    ModFunc::SendDelay(d, ch);
     // Noise gate.
     SetReversed(sliders_[QStringLiteral("SliderNG")][0], im[ImageOffset::NoiseGateThreshold + ch]);
     SetReversed(sliders_[QStringLiteral("SliderNG")][1], im[ImageOffset::NoiseGateTime1 + ch] & 0x7F);
@@ -374,11 +400,17 @@ void FrmXRA8::refreshInputPage(int d, int ch)
     for (int k = 0; k < 5; ++k)
         SetReversed(sliders_[QStringLiteral("SliderCmp")][1 + k],
                     im[cmpBytes[k] + ch] & (k == 2 ? 0x7F : 0xFF));
+    ModFunc::ShowCompressorEnable(d, ch);
+    ModFunc::SendCompressor(d, ch);
     ShowMeterScales(d);
     // Auto buttons only on the models that have them.
     const bool autoModel = model == 8 || model == 9;
     for (int k = 0; k < 3; ++k)
         btnAutoCmp_[k]->setVisible(autoModel);
+    if (autoModel)
+        for (int which : {1, 2, 0})
+            ModFunc::SendCompressorAuto(d, which, ch);
+    ModFunc::ShowEqBypass(d, 0, ch);
     // EQ bands.
     btnEqByp_[0]->eStatus(im.channelBit(ImageSide::EqBypass, ch) ? 1 : 0,
                           im.channelBit(ImageSide::EqBypass, ch) ? QStringLiteral("ON")
@@ -389,14 +421,22 @@ void FrmXRA8::refreshInputPage(int d, int ch)
                                           im.cell(ImageOffset::InputPeqFreqLow, ch, b)));
         eqQ_[b]->setText(QString::number(im.cell(ImageOffset::InputPeqQ, ch, b)));
         const int gain = im.cell(ImageOffset::InputPeqGain, ch, b);
-        SetReversed(sliders_[QStringLiteral("Slider2")][b], gain & 0x7F);
         eqBypass_[b]->setText((gain & 0x80) ? QStringLiteral("ON") : QStringLiteral("OFF"));
         sliders_[QStringLiteral("Slider2")][b]->setEnabled(((groupMask >> b) & 1) == 0);
+        ModFunc::ShowPeqBandBypass(d, b);
+        ModFunc::SendPeqBandValues(d, b, ch);
     }
+    for (int b = 0; b < 12; ++b)
+        ModFunc::ShowPeqBand(d, ch, b);
+    ModFunc::RestorePlotCursor(d, ch);
     // Gain, polarity, mute, FIR.
     showGain(18, im[ImageOffset::InputGain + ch], 241);
     polarity_[16]->eStatus(im.channelBit(ImageSide::Polarity, ch) ? 1 : 0, QStringLiteral("INV"));
+    ModFunc::SendPolarity(d, 16);
     imgMuteG_[16]->setColour(imgMuteG_[ch]->colour());
+    ModFunc::SendGain(d, 18);
+    ModFunc::ShowGroupGain(d, ch);
+    ModFunc::SendFirEnable(d, ch);
     const bool firOff = im.channelBit(ImageSide::FirEnable, ch);
     btnFirEn_[0]->eStatus(firOff ? 0 : 1, firOff ? QStringLiteral("OFF") : QStringLiteral("ON"));
     const std::string fir = ModVar::GetFirName(d, ch);
@@ -421,6 +461,7 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
     upDownDlyA_->SetValues(QString::number(coarse), coarse);
     upDownDlyF_->SetValues(QString::number(fine), fine);
     textDly_->setText(DelayMsText(coarse, fine, ModVar::RecordOf(d).DelayUnit));
+    ModFunc::SendDelay(d, ch, ModFunc::DelayValue{coarse, fine});
     // Compressor.
     SetReversed(sliders_[QStringLiteral("SliderCmp")][6],
                 std::max(0, im[ImageOffset::OutputCompressor1 + o] - 15));
@@ -430,6 +471,7 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
     for (int k = 0; k < 5; ++k)
         SetReversed(sliders_[QStringLiteral("SliderCmp")][7 + k],
                     im[cmpBytes[k] + o] & (k == 2 ? 0x7F : 0xFF));
+    ModFunc::SendCompressor(d, ch);
     for (int k = 3; k < 6; ++k)
         btnAutoCmp_[k]->setVisible(false);
     // Peak limiter: the release step holds at most 20; the off bit stays.
@@ -441,6 +483,7 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
     SetReversed(sliders_[QStringLiteral("SliderLim")][1], rel & 0x7F);
     SetReversed(sliders_[QStringLiteral("SliderLim")][2], im[ImageOffset::PeakLimiter1 + o]);
     btnLimEn_->eStatus((rel & 0x80) ? 0 : 1, (rel & 0x80) ? QStringLiteral("OFF") : QStringLiteral("ON"));
+    ModFunc::SendPeakLimiter(d, ch);
     // Hard limiter (its model only): blank while the output is not normally driven; an index
     // beyond the slider's range is clamped.
     if (model == 10) {
@@ -451,8 +494,10 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
         } else {
             frameHLim_->setEnabled(true);
             const int index = std::min(24, static_cast<int>(im[ImageOffset::HardLimiter + o]));
+            im[ImageOffset::HardLimiter + o] = static_cast<std::uint8_t>(index);
             SetValue(sliders_[QStringLiteral("SliderHLim")][0], index + 1);
             hLimText_->setText(QString::number(index + 1));
+            ModFunc::SendHardLimiter(d, ch);
         }
     }
     btnEqByp_[1]->eStatus(im.channelBit(ImageSide::EqBypass, ch) ? 1 : 0,
@@ -463,12 +508,17 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
                                                im.cell(ImageOffset::OutputPeqFreqLow, o, b)));
         eqQ_[12 + b]->setText(QString::number(im.cell(ImageOffset::OutputPeqQ, o, b)));
         const int gain = im.cell(ImageOffset::OutputPeqGain, o, b);
-        SetReversed(sliders_[QStringLiteral("Slider2")][12 + b], gain & 0x7F);
         eqBypass_[12 + b]->setText((gain & 0x80) ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        ModFunc::ShowPeqBandBypass(d, 12 + b);
+        ModFunc::SendPeqBandValues(d, 12 + b, ch);
     }
+    ModFunc::ShowEqBypass(d, 1, ch);
+    ModFunc::RestorePlotCursor(d, ch);
     polarity_[16]->eStatus(im.channelBit(ImageSide::Polarity, ch) ? 1 : 0, QStringLiteral("INV"));
+    ModFunc::SendPolarity(d, 16);
     imgMuteG_[16]->setColour(imgMuteG_[ch]->colour());
     showGain(18, im[ImageOffset::OutputGain + o], 241);
+    ModFunc::SendGain(d, 18);
     ShowXoverMode(d, ch, im[ImageOffset::XoverMode + o]);
 }
 

@@ -8,6 +8,7 @@
 #include "core/DeviceTable.h"
 #include "core/ModAccess.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncCommon.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
@@ -204,7 +205,7 @@ void FrmXRA8::FactoryRecall()
     }
     st.NoSendFlag = true;
     if (table.SelectedTab[d] < 16 && editSeams().updateChannelPlot)
-        editSeams().updateChannelPlot(d, editWindowState().CurrentChannel[d]);
+        editSeams().updateChannelPlot(d, ModFunc::editState().CurrentChannel[d]);
     st.NoSendFlag = false;
     showCaption(d);
     imageBtn_[14]->setCursor(ControlStyle::pointer(99));

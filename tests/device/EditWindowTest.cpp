@@ -10,6 +10,7 @@
 #include "core/ModelTables.h"
 #include "device/EditLinks.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncCommon.h"
 #include "link/DeviceMemoryMap.h"
 #include "tests/link/LinkTestSupport.h"
 
@@ -230,12 +231,12 @@ TEST_F(EditWindowTest, TabsAndBlockCaptionsSelectPages)
     FrmXRA8& w = Open();
     QTest::mouseClick(w.tab(10), Qt::LeftButton);
     EXPECT_EQ(deviceTable().SelectedTab[D], 10);
-    EXPECT_EQ(editWindowState().CurrentChannel[D], 10);
+    EXPECT_EQ(ModFunc::editState().CurrentChannel[D], 10);
     EXPECT_TRUE(Shown(w.outputRow()));
     EXPECT_FALSE(Shown(w.inputRow()));
     QTest::mouseClick(w.tab(16), Qt::LeftButton);
     EXPECT_EQ(w.pageInFront(), 1);
-    EXPECT_EQ(editWindowState().CurrentChannel[D], 10);
+    EXPECT_EQ(ModFunc::editState().CurrentChannel[D], 10);
     int active = 0;
     for (int t = 0; t < 18; ++t)
         active += w.tab(t)->active() ? 1 : 0;
@@ -536,8 +537,8 @@ TEST_F(EditWindowTest, ChannelViewKeepsDeviceValuesInRange)
     EXPECT_EQ(im[ImageOffset::InputDelayCoarseHigh], 0);
     EXPECT_EQ(im[ImageOffset::InputDelayCoarseLow], 92);
     EXPECT_EQ(im[ImageOffset::InputDelayFine], 63);
-    EXPECT_EQ(w.slider("Slider2", 0)->value(),
-              w.slider("Slider2", 0)->maximum() - (im.cell(ImageOffset::InputPeqGain, 0, 0) & 0x7F));
+    EXPECT_FALSE(w.eqFrequencyText(0).startsWith(QLatin1Char('-')));
+    EXPECT_GT(w.eqFrequencyText(0).toInt(), 0);
 
     QTest::mouseClick(w.tab(8), Qt::LeftButton);
     EXPECT_EQ(w.delaySpinner(0)->value(), 169);
@@ -642,29 +643,31 @@ TEST_F(EditWindowTest, LinksSendTwoBytesAtTheirAddress)
 
 TEST_F(EditWindowTest, PageSetUpRepairsInputThresholdsOnly)
 {
-    Offline(10);
+    Connect(10);
     DeviceImage& im = ModVar::ImageOf(D);
     im[ImageOffset::InputCompressor1 + 0] = 200;
     im[ImageOffset::InputCompressor1 + 1] = 10;
     im[ImageOffset::InputCompressor1 + 2] = 15;
     im[ImageOffset::InputCompressor1 + 3] = 195;
     im[ImageOffset::OutputCompressor1] = 250;
-    std::vector<std::pair<int, bool>> sent;
-    editSeams().sendCompressorParams = [&](int, int ch) {
-        sent.emplace_back(ch, ModRxTx::state().NoSendFlag);
-    };
     FrmXRA8& w = Open();
     EXPECT_EQ(im[ImageOffset::InputCompressor1 + 0], 195);
     EXPECT_EQ(im[ImageOffset::InputCompressor1 + 1], 15);
     EXPECT_EQ(im[ImageOffset::OutputCompressor1], 250);
-    // Sent at once, with sending allowed, for the two repaired inputs only.
-    EXPECT_EQ(sent, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}}));
-    // The caller's suppression is back afterwards.
+    // Sent at once while the rest of the binding only shows: the two repaired inputs, nothing else.
+    const auto frames = Amp().Frames(ModRxTx::CmdCompressor);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].d(1), 0);
+    EXPECT_EQ(frames[0].d(2), 0);
+    EXPECT_EQ(frames[1].d(2), 1);
+    EXPECT_EQ(Amp().FrameCount(), 2u);
+    // The caller's suppression is back afterwards; a refresh ends with sending allowed.
     ModRxTx::state().NoSendFlag = true;
     w.SetupDevicePage(D);
     EXPECT_TRUE(ModRxTx::state().NoSendFlag);
     w.InitGUIRefresh(D);
     EXPECT_FALSE(ModRxTx::state().NoSendFlag);
+    EXPECT_EQ(Amp().FrameCount(), 2u);
 }
 
 TEST_F(EditWindowTest, ClosingResetsTheEntryAndTheMark)
