@@ -325,11 +325,11 @@ void FrmXRA8::buildOutputRow()
     frameOut_ = new QWidget(pages_[0]);
     Place(frameOut_, 0, 3810, 16920, 4275);
     frameHpLp2_ = MakePanel(frameOut_, QStringLiteral("CROSSOVER"), 0, 0, 3045, 4185);
-    MakeCaption(frameHpLp2_, QStringLiteral("OUT XOVER MODE"), 120, 300, 1650, 285);
+    MakeCaption(frameHpLp2_, QStringLiteral("OUT XOVER MODE"), 120, 225, 1650, 255);
     comboXoverMode_ = new UCCombo(frameHpLp2_);
     static const char* const hpLp[2] = {"HIGH PASS FILTER", "LOW PASS FILTER"};
     for (int i = 0; i < 2; ++i) {
-        MakeCaption(frameHpLp2_, QString::fromLatin1(hpLp[i]), 120, 780 + 840 * i, 1900, 285);
+        MakeCaption(frameHpLp2_, QString::fromLatin1(hpLp[i]), 120, 870 + 840 * i, 1900, 285);
         textHpLpF_[i] = new UCShapeText(frameHpLp2_);
         comboHpLpS_[i] = new UCCombo(frameHpLp2_);
     }
@@ -725,7 +725,7 @@ void FrmXRA8::initialiseKitControls()
     EditParts::MoveTo(btnUnityDelay_[0], 930, 630);
     EditParts::MoveTo(btnUnityDelay_[1], 1275, 630);
     for (int i = 0; i < 2; ++i)
-        EditParts::MoveTo(comboHpLpS_[i], 1050, 1140 + 840 * i);
+        EditParts::MoveTo(comboHpLpS_[i], 1050, 1230 + 840 * i);
 }
 
 // --- Control arrays ---------------------------------------------------------------------------

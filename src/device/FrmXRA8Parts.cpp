@@ -182,7 +182,7 @@ void ToolButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont f = WindowFont(6.5, false);
+    const QFont f = WindowFont(6, false);
     const QFontMetrics fm(f);
     const int capH = fm.height();
     const int side = std::max(4, std::min(width() - 4, height() - capH - 2));

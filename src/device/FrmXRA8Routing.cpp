@@ -416,10 +416,10 @@ void FrmXRA8::ShowOutputFrames(int d)
     Place(covers_[0], r.limCover);
     Place(frameHLim_, r.hardLim);
     frameHLim_->setVisible(r.hardLimVisible);
-    MoveTo(comboXoverMode_, r.xoverModeLeft, 270);
+    MoveTo(comboXoverMode_, r.xoverModeLeft, 495);
     for (int i = 0; i < 2; ++i) {
-        MoveTo(textHpLpF_[i], r.hpLpTextLeft, 1080 + 840 * i - 300);
-        MoveTo(comboHpLpS_[i], r.hpLpSlopeLeft, 1140 + 840 * i);
+        MoveTo(textHpLpF_[i], r.hpLpTextLeft, 870 + 840 * i);
+        MoveTo(comboHpLpS_[i], r.hpLpSlopeLeft, 1230 + 840 * i);
     }
     MoveTo(btnLatency_, r.latencyButtonLeft, 2460);
     MoveTo(btnFirEn_[1], r.firButtonsLeft, 2760);
