@@ -1,7 +1,10 @@
 // The edit window: its load and closing, binding to a device, page tabs and the caption.
 #include "device/FrmXRA8.h"
+#include "device/EditXoverCopy.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncPeq.h"
 #include "device/ParamViews.h"
+#include "dsp/ChannelResponse.h"
 
 #include "controls/ControlHooks.h"
 #include "controls/ControlStyle.h"
@@ -198,8 +201,8 @@ void FrmXRA8::InitGUI(int device)
     labelLatencySel_[1]->setColour(side != 0 ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     ControlHooks::hooks().latencySide = [d] { return editWindowState().LatencySide[d]; };
     latShow_->Inizialize(side == 0 ? ModDevice::GetInputCountVar(d) : ModDevice::GetOutputCountVar(d));
-    if (editSeams().alignLinkedLatency)
-        editSeams().alignLinkedLatency(d);
+    if (ModFunc::xoverCopyHooks().alignLinkedLatency)
+        ModFunc::xoverCopyHooks().alignLinkedLatency(d);
     EditParts::MoveTo(latShow_,
                       EditParts::PlaceOf(frameParam28_).width - EditParts::PlaceOf(latShow_).width - 60, 45);
     st.NoSendFlag = true;
@@ -316,8 +319,10 @@ void FrmXRA8::SetPageTab(int device, int t)
         st.NoSendFlag = true;
         RefreshChannelView(d);
         st.NoSendFlag = false;
-        if (editSeams().updateChannelPlot)
-            editSeams().updateChannelPlot(d, t);
+        {
+            ModGraph::UpdateChannelPlot(d, t);
+            ModFunc::SetPlotCursors(d, t);
+        }
         pages_[0]->raise();
     } else if (t == 16) {
         deviceTable().SelectedTab[d] = 16;

@@ -40,11 +40,6 @@ EditDialogs& editDialogs();
 // What the window calls in parts built elsewhere; empty ones do nothing.
 struct EditSeams
 {
-    // Latency alignment of linked channels for the side the latency row shows.
-    std::function<void(int)> alignLinkedLatency;
-    // Response curves of every channel of the device, and the plot of one channel.
-    std::function<void(int)> computeDeviceCurves;
-    std::function<void(int, int)> updateChannelPlot;
     // The tile of a device: its edit picture (open or closed) and its presence hatch.
     std::function<void(int, bool)> showTileEditPicture;
     std::function<void(int, bool)> showTilePresenceHatch;

@@ -4,7 +4,10 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
+#include "device/EditXoverCopy.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncPeq.h"
+#include "dsp/ChannelResponse.h"
 
 using EditAccess::GroupView;
 
@@ -136,8 +139,10 @@ void FrmXRA8::ApplyAccessLevel(int d)
         SetPageTab(d, 17);
     // 5. The response curve depends on the access level.
     const int tab = deviceTable().SelectedTab[d];
-    if (tab <= 15 && editSeams().updateChannelPlot)
-        editSeams().updateChannelPlot(d, tab);
+    if (tab <= 15) {
+        ModGraph::UpdateChannelPlot(d, tab);
+        ModFunc::SetPlotCursors(d, tab);
+    }
 }
 
 void FrmXRA8::ShowChannelLocks(int d, int tab)

@@ -16,9 +16,13 @@
 #include "core/ModCommon.h"
 #include "core/WorkspaceTables.h"
 #include "device/EditLinks.h"
+#include "device/EditXoverCopy.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
 #include "device/ModFuncCommon.h"
+#include "dsp/ChannelCurveSet.h"
+#include "dsp/ChannelCurves.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 
 #include <QSignalBlocker>
@@ -214,14 +218,21 @@ void FrmXRA8::SetupDevicePage(int d)
         }
     }
     st.NoSendFlag = held;
-    // 14..16: response curves.
-    if (editSeams().computeDeviceCurves)
-        editSeams().computeDeviceCurves(d);
-    (void)nOut;
+    // 14..16: response curves; a mixed-mode output gets its crossover FIR designed again.
+    for (int o = 0; o < nOut; ++o)
+        if (im[ImageOffset::XoverMode + o] == 2 && ModFunc::xoverCopyHooks().designSendXoverFir)
+            ModFunc::xoverCopyHooks().designSendXoverFir(d, 8 + o);
+    for (int ch = 0; ch < nIn; ++ch)
+        ModGraph::ComputeChannelCurves(d, ch);
+    for (int ch = 8; ch < nOut + 8; ++ch)
+        ModGraph::ComputeChannelCurves(d, ch);
+    if (model == 8 || model == 9)
+        for (int ch : model == 8 ? std::array<int, 2>{10, 11} : std::array<int, 2>{12, 13})
+            ModGraph::ComputeChannelCurves(d, ch);
     // 17, 18.
     ShowLevelMeterScales(d);
-    if (editSeams().alignLinkedLatency)
-        editSeams().alignLinkedLatency(d);
+    if (ModFunc::xoverCopyHooks().alignLinkedLatency)
+        ModFunc::xoverCopyHooks().alignLinkedLatency(d);
 }
 
 void FrmXRA8::ShowInputSourceLabels(int d)
@@ -330,8 +341,8 @@ void FrmXRA8::RefreshChannelView(int d)
     else
         refreshInputPage(d, ch);
     ShowChannelLocks(d, ch);
-    if (editSeams().alignLinkedLatency)
-        editSeams().alignLinkedLatency(d);
+    if (ModFunc::xoverCopyHooks().alignLinkedLatency)
+        ModFunc::xoverCopyHooks().alignLinkedLatency(d);
 }
 
 namespace {
@@ -614,7 +625,12 @@ void FrmXRA8::ShowXoverMode(int d, int ch, int mode, bool userChange)
         frameParam61_->hide();
         // The filters repeat on linked outputs only when the user chose the mode; a refresh
         // must not rewrite another output's record.
-        (void)userChange;
+        ModGraph::ComputeXoverCurve(d, 0, ch);
+        ModGraph::ComputeXoverCurve(d, 1, ch);
+        if (userChange) {
+            ModFunc::SendHpLpLinked(d, ModFunc::XoverHighPass, ch);
+            ModFunc::SendHpLpLinked(d, ModFunc::XoverLowPass, ch);
+        }
         break;
     case 1:
         if (userChange && im[ImageOffset::XoverMode + o] != 1) {
@@ -642,6 +658,8 @@ void FrmXRA8::ShowXoverMode(int d, int ch, int mode, bool userChange)
         btnLatency_->show();
         labelLatency_->show();
         frameParam61_->hide();
+        if (ModFunc::xoverCopyHooks().designSendXoverFir)
+            ModFunc::xoverCopyHooks().designSendXoverFir(d, ch);
         labelLatency_->setText(QStringLiteral("Latency = ") +
                                QString::fromStdString(EditLayout::LatencyText(
                                    im[ImageOffset::OutputFirData1 + o], im[ImageOffset::OutputFirData2 + o],
@@ -651,6 +669,5 @@ void FrmXRA8::ShowXoverMode(int d, int ch, int mode, bool userChange)
     default:
         break;
     }
-    if (editSeams().updateChannelPlot)
-        editSeams().updateChannelPlot(d, ch);
+    ModGraph::UpdateChannelPlot(d, ch);
 }

@@ -7,8 +7,11 @@
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/ModAccess.h"
+#include "device/EditXoverCopy.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncPeq.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
@@ -204,8 +207,10 @@ void FrmXRA8::FactoryRecall()
             RefreshChannelView(d);
     }
     st.NoSendFlag = true;
-    if (table.SelectedTab[d] < 16 && editSeams().updateChannelPlot)
-        editSeams().updateChannelPlot(d, ModFunc::editState().CurrentChannel[d]);
+    if (table.SelectedTab[d] < 16) {
+        ModGraph::UpdateChannelPlot(d, ModFunc::editState().CurrentChannel[d]);
+        ModFunc::SetPlotCursors(d, ModFunc::editState().CurrentChannel[d]);
+    }
     st.NoSendFlag = false;
     showCaption(d);
     imageBtn_[14]->setCursor(ControlStyle::pointer(99));
