@@ -377,6 +377,15 @@ void FrmXRA8::closeEvent(QCloseEvent* event)
         emit closedByUser(currentDevice_);
 }
 
+bool FrmXRA8::eventFilter(QObject* watched, QEvent* event)
+{
+    // The service label opens the service window (it is shown only in service mode).
+    if (watched == label12_ && event->type() == QEvent::MouseButtonPress && label12_->isEnabled() &&
+        editSeams().openServiceWindow)
+        editSeams().openServiceWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
 void FrmXRA8::QueryUnload()
 {
     const int d = currentDevice_;

@@ -223,6 +223,7 @@ class FrmXRA8 : public QWidget
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend struct FrmXRA8Builder;
@@ -332,6 +333,7 @@ class FrmXRA8 : public QWidget
     std::array<UCTextUpDown*, 3> textZ_{};
     std::map<QString, std::map<int, QSlider*>> sliders_;
     std::map<QString, std::map<int, EditParts::Caption*>> texts_;
+    std::array<EditParts::Caption*, 20> eqType_{};
     std::array<EditParts::Caption*, 20> eqFreq_{};
     std::array<EditParts::Caption*, 20> eqQ_{};
     std::array<EditParts::Caption*, 20> eqBypass_{};

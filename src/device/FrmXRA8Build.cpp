@@ -366,7 +366,8 @@ void FrmXRA8::buildOutputRow()
         for (int b = 0; b < bands; ++b) {
             const int idx = side == 0 ? b : 12 + b;
             const int x = 120 + pitch * b;
-            MakeCaption(frameEq_[side], QStringLiteral("PEQ"), x, 240, 600, 240, 0xC0C0C0, Qt::AlignCenter);
+            eqType_[idx] = MakeCaption(frameEq_[side], QStringLiteral("PEQ"), x, 240, 600, 240, 0xC0C0C0,
+                                       Qt::AlignCenter);
             eqFreq_[idx] = MakeCaption(frameEq_[side], QStringLiteral("1000"), x, 480, 600, 240, 0xFFFFFF,
                                        Qt::AlignCenter);
             eqQ_[idx] =

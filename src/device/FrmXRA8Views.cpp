@@ -96,6 +96,8 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
         return at(comboHpLpS_);
     case Control::UCBtnLatency:
         return btnLatency_;
+    case Control::LblEQType:
+        return at(eqType_);
     case Control::TxtEqFreq:
         return at(eqFreq_);
     case Control::TxtEqQ:

@@ -670,6 +670,21 @@ TEST_F(EditWindowTest, PageSetUpRepairsInputThresholdsOnly)
     EXPECT_EQ(Amp().FrameCount(), 2u);
 }
 
+TEST_F(EditWindowTest, ServiceLabelOnlyInServiceMode)
+{
+    Offline(12);
+    int opened = 0;
+    editSeams().openServiceWindow = [&] { ++opened; };
+    FrmXRA8& w = Open();
+    EXPECT_FALSE(Shown(w.serviceLabel()));
+    CloseEditWindow();
+    editFlags().serviceMode = true;
+    FrmXRA8& s = Open();
+    ASSERT_TRUE(Shown(s.serviceLabel()));
+    QTest::mouseClick(s.serviceLabel(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(EditWindowTest, ClosingResetsTheEntryAndTheMark)
 {
     Offline(12);
