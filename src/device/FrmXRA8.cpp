@@ -2,6 +2,7 @@
 #include "device/FrmXRA8.h"
 #include "device/EditXoverCopy.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncDevice.h"
 #include "device/ModFuncPeq.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelResponse.h"
@@ -214,6 +215,9 @@ void FrmXRA8::InitGUI(int device)
     standbyCover_->setVisible(ModVar::SettingsOf(d)[SettingsOffset::Standby] == 1);
     if (standbyCover_->isVisible())
         standbyCover_->raise();
+    st.NoSendFlag = true;
+    ModFunc::SendStandbyState(d);
+    st.NoSendFlag = false;
     showSourceCaptions(d);
     showToolbarStates(d);
     ApplyAccessLevel(d);
@@ -249,6 +253,9 @@ void FrmXRA8::InitGUIRefresh(int device)
     SetupDevicePage(d);
     SetPageTab(d, table.SelectedTab[d]);
     standbyCover_->setVisible(ModVar::SettingsOf(d)[SettingsOffset::Standby] == 1);
+    st.NoSendFlag = true;
+    ModFunc::SendStandbyState(d);
+    st.NoSendFlag = false;
     showSourceCaptions(d);
     showToolbarStates(d);
     ApplyAccessLevel(d);

@@ -670,6 +670,20 @@ TEST_F(EditWindowTest, PageSetUpRepairsInputThresholdsOnly)
     EXPECT_EQ(Amp().FrameCount(), 2u);
 }
 
+TEST_F(EditWindowTest, StandbyCoversThePagesWithoutSending)
+{
+    Connect(12);
+    ModVar::SettingsOf(D)[SettingsOffset::Standby] = 1;
+    FrmXRA8& w = Open();
+    EXPECT_TRUE(Shown(w.frameByName("FrameStandByON")));
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    ModVar::SettingsOf(D)[SettingsOffset::Standby] = 0;
+    ModRxTx::state().NoSendFlag = true; // as every caller of the refresh does
+    w.InitGUIRefresh(D);
+    EXPECT_FALSE(Shown(w.frameByName("FrameStandByON")));
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+}
+
 TEST_F(EditWindowTest, ServiceLabelOnlyInServiceMode)
 {
     Offline(12);
