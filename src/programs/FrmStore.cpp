@@ -24,7 +24,8 @@ namespace {
 constexpr int ListLeft = 120;
 constexpr int ListTop = 120;
 constexpr int ListWidth = 7200;
-constexpr int ListHeight = 3030;
+constexpr int ListRow = 225;
+constexpr int ListHeight = ListRow * 13 + 120;
 constexpr int RowTop = ListTop + ListHeight + 150;
 
 QString ItemText(int device, int slot)
@@ -48,7 +49,8 @@ FrmStore::FrmStore(int device, bool storeMode, QWidget* parent)
     List1->setFlow(QListView::TopToBottom);
     List1->setWrapping(true);
     List1->setResizeMode(QListView::Adjust);
-    List1->setGridSize(QSize(ControlStyle::px(ListWidth / 4 - 30), ControlStyle::px(225)));
+    List1->setGridSize(QSize(ControlStyle::px(ListWidth / 4 - 30), ControlStyle::px(ListRow)));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setFont(ControlStyle::font(QStringLiteral("Courier New"), 8, false));
     List1->setStyleSheet(
         QStringLiteral("QListWidget{background:black;color:white;}"
@@ -59,6 +61,7 @@ FrmStore::FrmStore(int device, bool storeMode, QWidget* parent)
     AdminLook::Caption(this, QStringLiteral("Select position"), ListLeft, RowTop, 1500);
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(ControlStyle::rect(ListLeft + 1500, RowTop - 30, 900, 315));
+    Combo1->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, false));
     for (int i = 1; i <= ModFunc::ProgramSlotCount; ++i)
         Combo1->addItem(QString::number(i));
     AdminLook::Caption(this, QStringLiteral("Edit Name"), ListLeft + 2700, RowTop, 1050);
@@ -90,7 +93,11 @@ FrmStore::FrmStore(int device, bool storeMode, QWidget* parent)
         Panel->Load();
         right += 150 + LockPanel::Width;
     }
-    const int buttonTop = std::max(RowTop + 1050, admin_ ? ListTop + LockPanel::Height + 150 : 0);
+    // Recall shows no name row: the wait text takes its place and the buttons move up.
+    if (!store_)
+        Label2->setGeometry(ControlStyle::rect(ListLeft, RowTop, 4500, 285));
+    const int buttonTop =
+        std::max(store_ ? RowTop + 1050 : RowTop + 420, admin_ ? ListTop + LockPanel::Height + 150 : 0);
     ButtonConfirm = AdminLook::Button(this, store_ ? QStringLiteral("STORE") : QStringLiteral("RECALL"),
                                       right - 1200, buttonTop, 1200);
     ButtonCancel = AdminLook::Button(this, QStringLiteral("CANCEL"), right - 2550, buttonTop, 1200);

@@ -66,7 +66,7 @@ LockPanel::LockPanel(Kind kind, int device, QWidget* parent) : QWidget(parent), 
     title->setAlignment(Qt::AlignCenter);
     for (int bit = 0; bit < 16; ++bit) {
         auto* box = new QCheckBox(QString::fromLatin1(LockCaptions[bit]), this);
-        box->setGeometry(ControlStyle::rect(bit < 8 ? 60 : 2900, 330 + 285 * (bit % 8), 2760, 270));
+        box->setGeometry(ControlStyle::rect(bit < 8 ? 60 : 3120, 330 + 285 * (bit % 8), 2940, 270));
         box->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, true));
         connect(box, &QCheckBox::clicked, this, [this, box] { PaintBox(box); });
         Check1[static_cast<std::size_t>(bit)] = box;
@@ -77,22 +77,22 @@ LockPanel::LockPanel(Kind kind, int device, QWidget* parent) : QWidget(parent), 
     Frames->setGeometry(ControlStyle::rect(0, 2700, Width, 1200));
     // Frame 0: the program's password opens its locks.
     QWidget* f0 = Frame(Frames);
-    AdminLook::Caption(f0, QStringLiteral("INSERT THE PROGRAM PASSWORD"), 300, 60, 5100)
+    AdminLook::Caption(f0, QStringLiteral("INSERT THE PROGRAM PASSWORD"), 300, 60, 5520)
         ->setAlignment(Qt::AlignCenter);
-    AdminLook::Caption(f0, QStringLiteral("TO EDIT LOCK SETTINGS"), 300, 345, 5100)
+    AdminLook::Caption(f0, QStringLiteral("TO EDIT LOCK SETTINGS"), 300, 345, 5520)
         ->setAlignment(Qt::AlignCenter);
-    Text3 = PasswordBox(f0, 2100, 720, 1500);
+    Text3 = PasswordBox(f0, 2310, 720, 1500);
     // Frame 1: the admin holds the program.
     QWidget* f1 = Frame(Frames);
-    ChangePassword = AdminLook::Button(f1, QStringLiteral("CHANGE PASSWORD"), 1650, 420, 2400);
+    ChangePassword = AdminLook::Button(f1, QStringLiteral("CHANGE PASSWORD"), 1860, 420, 2400);
     // Frame 2: a new password.
     QWidget* f2 = Frame(Frames);
-    AdminLook::Caption(f2, QStringLiteral("INSERT NEW "), 300, 60, 5100)->setAlignment(Qt::AlignCenter);
-    AdminLook::Caption(f2, QStringLiteral("PROGRAM PASSWORD"), 300, 345, 5100)->setAlignment(Qt::AlignCenter);
-    Text4 = PasswordBox(f2, 2100, 720, 1500);
+    AdminLook::Caption(f2, QStringLiteral("INSERT NEW "), 300, 60, 5520)->setAlignment(Qt::AlignCenter);
+    AdminLook::Caption(f2, QStringLiteral("PROGRAM PASSWORD"), 300, 345, 5520)->setAlignment(Qt::AlignCenter);
+    Text4 = PasswordBox(f2, 2310, 720, 1500);
     // Frame 3: the program has no password yet.
     QWidget* f3 = Frame(Frames);
-    AdminLook::Caption(f3, QStringLiteral("PROGRAM PASSWORD"), 300, 60, 5100)->setAlignment(Qt::AlignCenter);
+    AdminLook::Caption(f3, QStringLiteral("PROGRAM PASSWORD"), 300, 60, 5520)->setAlignment(Qt::AlignCenter);
     CheckPwdAdmin = new QCheckBox(QStringLiteral("USE ADMIN PASSOWORD"), f3);
     CheckPwdAdmin->setGeometry(ControlStyle::rect(300, 390, 3000, 270));
     CheckPwdAdmin->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, true));

@@ -23,7 +23,7 @@ class LockPanel : public QWidget
     LockPanel(Kind kind, int device, QWidget* parent = nullptr);
 
     // Width and height in layout units.
-    static constexpr int Width = 5700;
+    static constexpr int Width = 6120;
     static constexpr int Height = 3900;
 
     std::array<QCheckBox*, 16> Check1{};
