@@ -74,6 +74,11 @@ FrmStore::FrmStore(int device, bool storeMode, QWidget* parent)
     CheckLockProgram = new QCheckBox(QStringLiteral("NOT OVERWRITABLE PROGRAM"), this);
     CheckLockProgram->setGeometry(ControlStyle::rect(ListLeft, RowTop + 420, 3600, 270));
     CheckLockProgram->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    connect(CheckLockProgram, &QCheckBox::toggled, this, [this](bool on) {
+        CheckLockProgram->setStyleSheet(on ? QStringLiteral("color:rgb(250,160,28);")
+                                           : QStringLiteral("color:rgb(192,192,192);"));
+    });
+    CheckLockProgram->setStyleSheet(QStringLiteral("color:rgb(192,192,192);"));
 
     Label2 = AdminLook::Caption(this, QStringLiteral("Please wait: reading program........."), ListLeft,
                                 RowTop + 420, 4500);

@@ -310,3 +310,25 @@ TEST_F(ProgramFileTest, DISABLED_WriteFixtures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramFileTest, FileDialogsChooseThePath)
+{
+    dialogs_->queueSaveFile(PathOf("Chosen.xra"));
+    ASSERT_TRUE(ModFunc::SaveProgramFile(Dev));
+    EXPECT_TRUE(QFile::exists(PathOf("Chosen.xra")));
+    Img()[ImageOffset::OutputGain + 2] = 1;
+    dialogs_->queueOpenFile(PathOf("Chosen.xra"));
+    ASSERT_TRUE(ModFunc::LoadProgramFile(Dev));
+    EXPECT_EQ(Img()[ImageOffset::OutputGain + 2], 55);
+    EXPECT_EQ(caption_, " - Chosen.xra");
+
+    // A lock that guards a block refuses before any dialog opens.
+    dialogs_->clear();
+    Set()[ModCommon::SettingsUserLockLow] = 0x01;
+    EXPECT_FALSE(ModFunc::LoadProgramFile(Dev));
+    EXPECT_TRUE(dialogs_->fileRequests().empty());
+}
+
+} // namespace
