@@ -245,7 +245,7 @@ void OutputXover(Copier& c)
         for (const int base : {1370, 1378, 1644, 1394, 1402, 1652})
             c.byte(base);
         c.bit(1694);
-        programViews().designSendXoverFir(dev, c.dstCh_);
+        DesignSendXoverFir(dev, c.dstCh_);
         c.write(1370, 40);
         c.write(1644, 16);
         if (changed)

@@ -98,6 +98,12 @@ void CapInputDelay(int device, int input, DeviceImage& image)
     image[ImageOffset::InputDelayFine + input] = static_cast<std::uint8_t>(cut.fine);
 }
 
+void DesignSendXoverFir(int device, int channel)
+{
+    if (const auto& design = ModLoadSettings::hooks().designSendXoverFir)
+        design(device, channel);
+}
+
 bool SaveProgramFile(int device)
 {
     const auto path =
@@ -201,7 +207,7 @@ bool LoadPath(int device, const QString& path)
         if (mode == 1)
             UploadFir(device, file.record, c);
         else if (mode == 2)
-            v.designSendXoverFir(device, c);
+            DesignSendXoverFir(device, c);
     }
     for (const int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
         if (c >= 0)

@@ -56,4 +56,8 @@ void SetProgramCaption(int device, const std::string& caption);
 // within the limit (integer milliseconds and remainder of 96).
 void CapInputDelay(int device, int input, DeviceImage& image);
 
+// Designs the crossover FIR of an output in MIR mode and sends it, through the FIR design's
+// hook; nothing while no design is installed.
+void DesignSendXoverFir(int device, int channel);
+
 } // namespace ModFunc

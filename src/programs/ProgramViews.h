@@ -17,8 +17,6 @@ struct ProgramViews
     ModDevice::Hook<int, const std::string&> programCaption;
     // Hourglass on (true) or off over the edit window.
     ModDevice::Hook<int, bool> busy;
-    // Designs an output's crossover FIR from its MIR settings and sends it (device, channel).
-    ModDevice::Hook<int, int> designSendXoverFir;
     // The edit window redraws its covers after the locks changed.
     ModDevice::Hook<int> applyAccessLevel;
     // One cell of the latency display: device, channel of the side, caption, linked.

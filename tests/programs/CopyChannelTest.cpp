@@ -1,6 +1,7 @@
 // Channel copy procedure against the simulator: memory side by side and the order of the frames.
 #include "tests/programs/ProgramTestSupport.h"
 
+#include "link/ModLoadSettings.h"
 #include "link/ModVarMemory.h"
 #include "programs/ModCopyChannel.h"
 
@@ -145,11 +146,13 @@ TEST_F(CopyChannelTest, MirCopyDesignsBeforeItWritesTheSetUp)
 {
     Img()[ImageOffset::XoverMode + 0] = 2;
     std::vector<std::string> order;
-    ModFunc::programViews().designSendXoverFir = [&](int, int c) {
+    ModLoadSettings::hooks().designSendXoverFir = [&](int, int c) {
         order.push_back("design " + std::to_string(c));
         EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+        return true;
     };
     ModFunc::CopyChannel(Dev, 8, 10, Only({4}));
+    ModLoadSettings::hooks().reset();
     EXPECT_EQ(order, (std::vector<std::string>{"design 10"}));
     using namespace ModRxTx;
     EXPECT_EQ(Commands(), (std::vector<int>{CmdMemoryWrite, CmdMemoryWrite, CmdXoverMode}));

@@ -2,6 +2,7 @@
 #include "tests/programs/ProgramTestSupport.h"
 
 #include "core/FileBytes.h"
+#include "link/ModLoadSettings.h"
 #include "link/ModVarMemory.h"
 #include "platform/ParameterCodec.h"
 #include "programs/ModFunc.h"
@@ -329,6 +330,27 @@ TEST_F(ProgramFileTest, FileDialogsChooseThePath)
     Set()[ModCommon::SettingsUserLockLow] = 0x01;
     EXPECT_FALSE(ModFunc::LoadProgramFile(Dev));
     EXPECT_TRUE(dialogs_->fileRequests().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramFileTest, MirOutputsGetANewDesignInsteadOfTheFilesTaps)
+{
+    Img()[ImageOffset::XoverMode + 2] = 2;
+    ModVar::RecordOf(Dev).firTap(0, 10) = 0x123456;
+    ASSERT_TRUE(ModFunc::SaveProgramToPath(Dev, PathOf("Mir.xra")));
+    ModVar::RecordOf(Dev).firTap(0, 10) = 0x000001;
+    std::vector<int> designed;
+    ModLoadSettings::hooks().designSendXoverFir = [&](int, int c) {
+        designed.push_back(c);
+        return true;
+    };
+    ASSERT_TRUE(ModFunc::LoadProgramFromPath(Dev, PathOf("Mir.xra")));
+    ModLoadSettings::hooks().reset();
+    EXPECT_EQ(designed, (std::vector<int>{10}));
+    EXPECT_EQ(ModVar::RecordOf(Dev).firTap(0, 10), 0x000001);
 }
 
 } // namespace
