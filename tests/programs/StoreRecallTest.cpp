@@ -179,3 +179,24 @@ TEST_F(StoreRecallTest, NotOverwritableFlagAndExportChoice)
 }
 
 } // namespace
+
+namespace {
+
+class RecallExtraFirTest : public ProgramTest
+{
+};
+
+TEST_F(RecallExtraFirTest, TypeEightReadsItsSumOutputFirs)
+{
+    Start(8); // 2 inputs, 2 outputs, FIRs of the sum outputs on channels 10 and 11
+    ASSERT_TRUE(ModFunc::RecallProgram(Dev, 1));
+    std::vector<int> channels;
+    for (const auto& f : FramesOf(ModRxTx::CmdMemoryRead)) {
+        const int address = (f.d[0] << 16) | (f.d[1] << 8) | f.d[2];
+        if (address >= 8192 && (address - 8192) % 1536 == 0)
+            channels.push_back((address - 8192) / 1536);
+    }
+    EXPECT_EQ(channels, (std::vector<int>{0, 1, 8, 9, 10, 11}));
+}
+
+} // namespace
