@@ -21,7 +21,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s)
 
 std::filesystem::path Fixture(const char* name)
 {
-    return std::filesystem::path(XRA_SOURCE_DIR) / "tests" / "fixtures" / "fir" / name;
+    return std::filesystem::path(XRA_FIXTURES) / "fir" / name;
 }
 
 std::string Values(const std::vector<double>& v)

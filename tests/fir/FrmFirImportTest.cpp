@@ -30,7 +30,7 @@ namespace {
 QString Fixture(const char* name)
 {
     return QString::fromStdString(
-        (std::filesystem::path(XRA_SOURCE_DIR) / "tests" / "fixtures" / "fir" / name).string());
+        (std::filesystem::path(XRA_FIXTURES) / "fir" / name).string());
 }
 
 // Pictures for checking by eye, when XRA_FIR_SHOTS names a folder.
