@@ -1,6 +1,8 @@
 // The main window: toolbar and its resize rule, project and window buttons, output unit, exit road.
 #include "app/MDIFrmMain.h"
 
+#include "app/AppWiring.h"
+
 #include "app/FrmAddDevice.h"
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
@@ -427,10 +429,12 @@ void MDIFrmMain::installHooks()
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
     window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
     PopupMenus::receivers().unitOutAmpItemSelected = [this](int index) { UnitOutAmpItemSelected(index); };
+    AppWiring::Install();
 }
 
 void MDIFrmMain::clearHooks()
 {
+    AppWiring::Clear();
     auto& views = ModDevice::views();
     views.refreshTile.clear();
     views.refreshTileImages.clear();
