@@ -56,6 +56,14 @@ QScrollArea* ListArea(QWidget* parent)
     return a;
 }
 
+void BlackBack(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 } // namespace
 
 FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
@@ -151,13 +159,14 @@ FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
 void FrmAddGroup::buildDeviceList()
 {
     auto* content = new QWidget;
+    BlackBack(content);
     int r = 0;
     for (int d : ModAddGroup::OfferedDevices()) {
         auto* row = new QWidget(content);
         row->setGeometry(R(0, r * RowHeight, 5800, RowHeight));
         const DeviceListEntry& e = deviceTable()[d];
         GroupLook::Text(row, KindName(e.LinkKind), 60, 30, 520, 240);
-        GroupLook::Text(row, Q(e.Address), 560, 30, 1300, 240);
+        GroupLook::Text(row, Q(e.Address), 640, 30, 1240, 240);
         GroupLook::Text(row, Q(e.Name), 1880, 30, 1640, 240, 0xFFFFFF);
         const int inputs = ModDevice::GetInputCount(d);
         for (int k = 0; k < 8 && k < inputs; ++k) {
@@ -195,6 +204,7 @@ void FrmAddGroup::showTick(MemberSlot row)
 void FrmAddGroup::refreshList()
 {
     listContent_ = new QWidget;
+    BlackBack(listContent_);
     ListRows.clear();
     const auto rows = sel_.listed();
     for (std::size_t p = 0; p < rows.size(); ++p) {
@@ -205,7 +215,7 @@ void FrmAddGroup::refreshList()
         row->setGeometry(R(0, static_cast<double>(p) * RowHeight, 4400, RowHeight));
         GroupLook::Fill(row, 0x000000, s == selectedRow_ ? 0x0080FF : 0x303030, 0xC0C0C0);
         GroupLook::Text(row, KindName(e.LinkKind), 60, 30, 500, 240);
-        GroupLook::Text(row, e.LinkKind == LinkKindUsb ? QString() : Q(e.Address), 560, 30, 1300, 240);
+        GroupLook::Text(row, e.LinkKind == LinkKindUsb ? QString() : Q(e.Address), 640, 30, 1220, 240);
         GroupLook::Text(row, Q(e.Name), 1860, 30, 1300, 240, 0xFFFFFF);
         GroupLook::Text(row, Q(ModVar::GetChannelName(d, MemberSlotChannel(s))), 3180, 30, 1150, 240,
                         0xFFFFFF);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 
@@ -89,6 +90,21 @@ QSlider* VSlider(QWidget* parent, int max)
 
 } // namespace
 
+namespace {
+
+std::array<QPointer<FrmEditGroup>, GroupCount>& Open()
+{
+    static std::array<QPointer<FrmEditGroup>, GroupCount> w;
+    return w;
+}
+
+} // namespace
+
+FrmEditGroup* FrmEditGroup::of(int group)
+{
+    return group >= 0 && group < GroupCount ? Open()[static_cast<std::size_t>(group)].data() : nullptr;
+}
+
 GroupGraphPicture::GroupGraphPicture(FrmEditGroup* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
 
 void GroupGraphPicture::paintEvent(QPaintEvent*)
@@ -106,6 +122,7 @@ FrmEditGroup::FrmEditGroup(int group, QWidget* parent) : QWidget(parent), group_
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
     setPalette(pal);
+    Open()[static_cast<std::size_t>(group_)] = this;
     build();
     ModEditGroup::editState().CurrentEditGroup = group_;
     groupGraphViews().view[static_cast<std::size_t>(group_)] = 0;
@@ -116,6 +133,8 @@ FrmEditGroup::FrmEditGroup(int group, QWidget* parent) : QWidget(parent), group_
 
 FrmEditGroup::~FrmEditGroup()
 {
+    if (Open()[static_cast<std::size_t>(group_)] == this)
+        Open()[static_cast<std::size_t>(group_)] = nullptr;
     ChannelGroup& g = channelGroupTable()[group_];
     g.EditWindowOpen = false;
     g.EditWindowHandle = NoWindowHandle;
@@ -170,10 +189,11 @@ void FrmEditGroup::build()
     }
     GroupLook::Text(frameDly_, QStringLiteral("Adj"), 420, 1040, 360, 240)->setAlignment(Qt::AlignCenter);
     GroupLook::Text(frameDly_, QStringLiteral("Fine"), 420, 1600, 360, 240)->setAlignment(Qt::AlignCenter);
-    GroupLook::Text(frameDly_, QStringLiteral("Max Delay admitted"), 30, 2040, 1140, 240, 0xC0C0C0, false,
-                    7.0)
-        ->setAlignment(Qt::AlignCenter);
-    LabelMaxDelay = GroupLook::Text(frameDly_, QString(), 90, 2280, 1020, 240, 0xFFFFFF);
+    auto* maxCaption = GroupLook::Text(frameDly_, QStringLiteral("Max Delay admitted"), 30, 1920, 1140, 450,
+                                       0xC0C0C0, false, 7.0);
+    maxCaption->setAlignment(Qt::AlignCenter);
+    maxCaption->setWordWrap(true);
+    LabelMaxDelay = GroupLook::Text(frameDly_, QString(), 90, 2370, 1020, 240, 0xFFFFFF);
     LabelMaxDelay->setAlignment(Qt::AlignCenter);
     maxDelayLine_ = new QWidget(frameDly_);
     maxDelayLine_->setStyleSheet(QStringLiteral("background:#faa01c;"));
@@ -217,12 +237,13 @@ void FrmEditGroup::build()
     const char* freqs[5] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
     for (std::size_t i = 0; i < 5; ++i) {
         surface_.freqLabels[i] =
-            GroupLook::Text(frameGraph_, QString::fromLatin1(freqs[i]), 0, PictureTop + PictureHeight + 20,
+            GroupLook::Text(frameGraph_, QString::fromLatin1(freqs[i]), 0, PictureTop + PictureHeight + 200,
                             700, 220, 0xC0C0C0, false, 7.0);
     }
     for (std::size_t k = 0; k < surface_.levelLeft.size(); ++k)
         surface_.levelLeft[k] =
             GroupLook::Text(frameGraph_, QString(), 60, 0, 420, 220, 0xC0C0C0, false, 7.0);
+    surface_.picture = &image_;
     surface_.widthTwips = PictureWidth;
     surface_.heightTwips = PictureHeight;
     surface_.refresh = [this] { Picture->update(); };
@@ -276,9 +297,9 @@ void FrmEditGroup::build()
     // Bands.
     frameEq_ = Frame(this);
     const char* heads[4] = {"Shape", "Frequency [Hz]", "Q Factor", "Gain [dB]"};
-    const double headTop[4] = {120, 480, 840, 1320};
+    const double headTop[4] = {300, 660, 1020, 1600};
     for (int i = 0; i < 4; ++i)
-        GroupLook::Text(frameEq_, QString::fromLatin1(heads[i]), 60, headTop[i], 900, 240, 0xC0C0C0, false,
+        GroupLook::Text(frameEq_, QString::fromLatin1(heads[i]), 60, headTop[i], 1420, 240, 0xC0C0C0, false,
                         7.0);
     GroupLook::Text(frameEq_, QStringLiteral("PEQ"), 60, 2900, 600, 240, 0xC0C0C0, true, 7.5);
     LabelEqByp = Button(frameEq_, QStringLiteral("ON"), 60, 3160, 420);
@@ -305,18 +326,18 @@ void FrmEditGroup::buildBands()
     for (int b = 0; b < GroupBandCountMax; ++b) {
         BandControls& c = Bands[static_cast<std::size_t>(b)];
         c.frame = new QWidget(frameEq_);
-        c.frame->setGeometry(R(1020 + b * 600, 60, 580, 3480));
-        auto* num = GroupLook::Text(c.frame, QString::number(b + 1), 0, 0, 580, 220, 0xC0C0C0, true, 7.0);
+        c.frame->setGeometry(R(1500 + b * 550, 60, 540, 3480));
+        auto* num = GroupLook::Text(c.frame, QString::number(b + 1), 0, 0, 540, 220, 0xC0C0C0, true, 7.0);
         num->setAlignment(Qt::AlignCenter);
-        c.type = Button(c.frame, QString(), 20, 240, 540, 270);
-        c.freq = Field(c.frame, 20, 600, 540);
-        c.q = Field(c.frame, 20, 960, 540);
-        c.qDown = Button(c.frame, QStringLiteral("-"), 20, 1260, 260, 220);
-        c.qUp = Button(c.frame, QStringLiteral("+"), 300, 1260, 260, 220);
+        c.type = Button(c.frame, QString(), 20, 240, 500, 270);
+        c.freq = Field(c.frame, 20, 600, 500);
+        c.q = Field(c.frame, 20, 960, 500);
+        c.qDown = Button(c.frame, QStringLiteral("-"), 20, 1260, 230, 220);
+        c.qUp = Button(c.frame, QStringLiteral("+"), 290, 1260, 230, 220);
         c.gain = VSlider(c.frame, ModEditGroup::BandSliderMax);
-        c.gain->setGeometry(R(170, 1520, 240, 1190));
-        c.gainText = Field(c.frame, 20, 2760, 540);
-        c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 540);
+        c.gain->setGeometry(R(150, 1520, 240, 1190));
+        c.gainText = Field(c.frame, 20, 2760, 500);
+        c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 500);
         c.point = new ClickLabel(QString::number(b + 1), Picture);
         c.point->setFont(ControlStyle::font(QStringLiteral("Arial"), 6.5, true));
         c.point->resize(px(180), px(180));

@@ -25,6 +25,8 @@ class FrmEditGroup : public QWidget
     ~FrmEditGroup() override;
 
     int group() const { return group_; }
+    // The group's open edit window, or none.
+    static FrmEditGroup* of(int group);
     // Fills every control from the record; sends nothing.
     void InitFrom();
     void ShowGain();

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -37,7 +38,28 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+std::array<QPointer<FrmGroup>, GroupCount>& Open()
+{
+    static std::array<QPointer<FrmGroup>, GroupCount> w;
+    return w;
+}
+
+// Channel names come from the records: only printable characters are shown.
+QString Printable(const std::string& s)
+{
+    QString out;
+    for (unsigned char ch : s)
+        if (ch >= 32 && ch < 127)
+            out += QChar(ch);
+    return out.trimmed();
+}
+
 } // namespace
+
+FrmGroup* FrmGroup::of(int group)
+{
+    return group >= 0 && group < GroupCount ? Open()[static_cast<std::size_t>(group)].data() : nullptr;
+}
 
 FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
 {
@@ -47,6 +69,7 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
     setPalette(pal);
+    Open()[static_cast<std::size_t>(group_)] = this;
     channelGroupTable()[group_].GroupWindowHandle = group_;
 
     auto* bar = new QLabel(this);
@@ -126,6 +149,8 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
 
 FrmGroup::~FrmGroup()
 {
+    if (Open()[static_cast<std::size_t>(group_)] == this)
+        Open()[static_cast<std::size_t>(group_)] = nullptr;
     ChannelGroup& g = channelGroupTable()[group_];
     if (g.GroupWindowHandle == group_)
         g.GroupWindowHandle = NoWindowHandle;
@@ -166,8 +191,8 @@ void FrmGroup::buildRows()
         cell(5250, 555);
         cell(5790, 675);
         r.iface = GroupLook::Text(r.frame, {}, 60, 15, 500, 270);
-        r.ip = GroupLook::Text(r.frame, {}, 560, 15, 1300, 270);
-        r.name = GroupLook::Text(r.frame, {}, 1880, 15, 1640, 270, 0xFFFFFF);
+        r.ip = GroupLook::Text(r.frame, {}, 640, 15, 1240, 270);
+        r.name = GroupLook::Text(r.frame, {}, 1980, 15, 1540, 270, 0xFFFFFF);
         r.channel = GroupLook::Text(r.frame, {}, 3600, 15, 840, 270, 0xFFFFFF);
         r.meter = new GroupMeterBar(r.frame);
         r.meter->setGeometry(R(4500, 15, 750, 270));
@@ -254,7 +279,7 @@ void FrmGroup::ShowMemberNames(MemberSlot slot)
         return;
     const int d = MemberSlotDevice(slot);
     it->second.name->setText(Q(deviceTable()[d].Name));
-    it->second.channel->setText(Q(ModVar::GetChannelName(d, MemberSlotChannel(slot))));
+    it->second.channel->setText(Printable(ModVar::GetChannelName(d, MemberSlotChannel(slot))));
 }
 
 void FrmGroup::ShowMemberMute(MemberSlot slot, bool muted)

@@ -22,6 +22,8 @@ class FrmGroup : public QWidget
     ~FrmGroup() override;
 
     int group() const { return group_; }
+    // The group's open window, or none.
+    static FrmGroup* of(int group);
 
     // Title, rows, size and scroll bar for the group (nothing but the title while collapsed).
     void InitFrmGroup();

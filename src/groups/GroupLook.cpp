@@ -22,9 +22,12 @@ QLabel* Text(QWidget* parent, const QString& text, double left, double top, doub
 
 void Fill(QLabel* label, quint32 fill, quint32 border, quint32 text)
 {
-    const QString css = QStringLiteral("background:%1; border:1px solid %2; color:%3;")
+    // The selector keeps the look off the label's own child labels.
+    if (label->objectName().isEmpty())
+        label->setObjectName(QStringLiteral("filled"));
+    const QString css = QStringLiteral("#%4 { background:%1; border:1px solid %2; color:%3; }")
                             .arg(ControlStyle::bgrColour(fill).name(), ControlStyle::bgrColour(border).name(),
-                                 ControlStyle::bgrColour(text).name());
+                                 ControlStyle::bgrColour(text).name(), label->objectName());
     if (label->styleSheet() != css)
         label->setStyleSheet(css);
 }

@@ -27,26 +27,14 @@ QPointer<QWidget>& Host()
     return host;
 }
 
-std::array<QPointer<FrmGroup>, GroupCount>& Windows()
-{
-    static std::array<QPointer<FrmGroup>, GroupCount> w;
-    return w;
-}
-
-std::array<QPointer<FrmEditGroup>, GroupCount>& EditWindows()
-{
-    static std::array<QPointer<FrmEditGroup>, GroupCount> w;
-    return w;
-}
-
 FrmGroup* WindowOf(int g)
 {
-    return g >= 0 && g < GroupCount ? Windows()[static_cast<std::size_t>(g)].data() : nullptr;
+    return FrmGroup::of(g);
 }
 
 FrmEditGroup* EditOf(int g)
 {
-    return g >= 0 && g < GroupCount ? EditWindows()[static_cast<std::size_t>(g)].data() : nullptr;
+    return FrmEditGroup::of(g);
 }
 
 void Place(QWidget* w, int g)
@@ -188,7 +176,6 @@ void OpenGroupWindow(int group)
     FrmGroup* w = WindowOf(group);
     if (!w) {
         w = new FrmGroup(group, Host());
-        Windows()[static_cast<std::size_t>(group)] = w;
         Place(w, group);
     }
     w->show();
@@ -225,7 +212,6 @@ void OpenGroupEditWindow(int group)
         return;
     }
     auto* e = new FrmEditGroup(group, Host());
-    EditWindows()[static_cast<std::size_t>(group)] = e;
     e->show();
     e->raise();
 }
