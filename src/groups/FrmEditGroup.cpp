@@ -160,6 +160,8 @@ void FrmEditGroup::build()
     GroupLook::Text(frameGain_, QStringLiteral("GAIN"), 60, 60, 1080, 240, 0xC0C0C0, true)
         ->setAlignment(Qt::AlignCenter);
     Slider1 = VSlider(frameGain_, ModEditGroup::GainSliderMax);
+    Slider1->installEventFilter(this);
+    Slider1->setToolTip(QStringLiteral("Double click: 0 dB"));
     Slider1->setGeometry(R(420, 360, 360, 2450));
     GainText = Field(frameGain_, 90, 2900, 1020);
     GroupLook::Text(frameGain_, QStringLiteral("[dB]"), 60, 3220, 1080, 240)->setAlignment(Qt::AlignCenter);
@@ -335,6 +337,8 @@ void FrmEditGroup::buildBands()
         c.qDown = Button(c.frame, QStringLiteral("-"), 20, 1260, 230, 220);
         c.qUp = Button(c.frame, QStringLiteral("+"), 290, 1260, 230, 220);
         c.gain = VSlider(c.frame, ModEditGroup::BandSliderMax);
+        c.gain->installEventFilter(this);
+        c.gain->setToolTip(QStringLiteral("Double click: 0 dB"));
         c.gain->setGeometry(R(150, 1520, 240, 1190));
         c.gainText = Field(c.frame, 20, 2760, 500);
         c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 500);
@@ -565,6 +569,18 @@ void FrmEditGroup::pointDragged(int band, double leftTwips, double topTwips)
 
 bool FrmEditGroup::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double click on a gain control sets 0 dB.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == Slider1) {
+            Slider1->setValue(ModEditGroup::GainSliderMax - ModCommon::GroupGainZeroDbCode);
+            return true;
+        }
+        for (BandControls& c : Bands)
+            if (watched == c.gain) {
+                c.gain->setValue(31);
+                return true;
+            }
+    }
     for (int b = 0; b < GroupBandCountMax; ++b) {
         if (watched != Bands[static_cast<std::size_t>(b)].point)
             continue;

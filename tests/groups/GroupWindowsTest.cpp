@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -208,6 +209,32 @@ TEST_F(GroupWindowsTest, EditWindowSendsGainDelayAndBandsToEveryMember)
     EXPECT_EQ(
         AmpImage(1).cell(ImageOffset::InputPeqType, 2, channelGroupTable()[g].bandMap(1, ToMemberSlot(2, 2))),
         11);
+
+    // Double clicks on the gain controls give 0 dB.
+    QTest::mouseDClick(e->Slider1, Qt::LeftButton);
+    EXPECT_EQ(AmpSettings(0)[SettingsOffset::GroupGain + 0], 131);
+    QTest::mouseDClick(e->Bands[0].gain, Qt::LeftButton);
+    EXPECT_EQ(channelGroupTable()[g].Params.GainCode[0] & 0x7F, 30);
+
+    // A band point dragged to the graph's left edge and above its top: 20 Hz and +15 dB.
+    Click(e->LabelCursor);
+    ClickLabel* point = e->Bands[0].point;
+    ASSERT_TRUE(point->isVisibleTo(e));
+    const QPoint target = e->Picture->mapToGlobal(QPoint(-40, -40));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(point->mapFromGlobal(target)), QPointF(target), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &release);
+    const GroupParams& p = channelGroupTable()[g].Params;
+    EXPECT_EQ(p.FreqHi[0] * 256 + p.FreqLo[0], 20);
+    EXPECT_EQ(p.GainCode[0] & 0x7F, 60);
+    const int db0 = channelGroupTable()[g].bandMap(0, ToMemberSlot(1, 0));
+    EXPECT_EQ(AmpImage(0).cell(ImageOffset::InputPeqGain, 0, db0) & 0x7F, 60);
 
     // Group EQ bypass goes to every member, always.
     Amp(0).ClearFrames();
