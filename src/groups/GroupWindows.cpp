@@ -3,6 +3,7 @@
 #include "groups/GroupWindows.h"
 
 #include "controls/ControlStyle.h"
+#include "core/Views.h"
 #include "core/WorkspaceTables.h"
 #include "groups/FrmAddGroup.h"
 #include "groups/FrmEditGroup.h"
@@ -116,6 +117,12 @@ void InstallHooks()
             w->CloseByCode();
     };
 
+    ModDevice::views().refreshGroupNames = [](int device) {
+        for (int g = 0; g < GroupCount; ++g)
+            if (FrmGroup* w = WindowOf(g))
+                for (int c = 0; c < 8; ++c)
+                    w->ShowMemberNames(ToMemberSlot(device, c));
+    };
     auto& load = ModLoadSettings::hooks();
     load.refreshStatusSync = [](int g, int s) {
         if (FrmGroup* w = WindowOf(g))
