@@ -16,6 +16,7 @@
 #include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
 #include "fir/ModFirMir.h"
+#include "groups/GroupWindows.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModProject.h"
 #include "programs/ModLatency.h"
@@ -55,6 +56,9 @@ void Install()
     window.showEditWindow = [](int device) { OpenEditWindow(device); };
     window.showAbout = [] { ModFirmware::OpenAbout(CurrentDevice()); };
     window.showDeviceSettings = [](int device) { ModSettings::OpenSettings(device); };
+    window.openAddGroup = [] { GroupWindows::OpenAddGroup(); };
+    window.showGroupWindow = [](int group) { GroupWindows::OpenGroupWindow(group); };
+    GroupWindows::InstallHooks();
 
     EditDialogs& dlg = editDialogs();
     dlg.loadProgram = [](int d) { ModFunc::LoadProgramFromFile(d); };
@@ -115,6 +119,9 @@ void Clear()
     WindowHooks::hooks().showEditWindow.clear();
     WindowHooks::hooks().showAbout.clear();
     WindowHooks::hooks().showDeviceSettings.clear();
+    WindowHooks::hooks().openAddGroup.clear();
+    WindowHooks::hooks().showGroupWindow.clear();
+    GroupWindows::CloseAllGroupWindows();
     editDialogs().reset();
     editSeams().reset();
     ModLoadSettings::hooks().designSendXoverFir = nullptr;
