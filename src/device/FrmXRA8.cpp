@@ -20,6 +20,7 @@
 #include "core/ModCommon.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
+#include "plots/UCPlot.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -51,29 +52,6 @@ EditWindowState& editWindowState()
 
 namespace {
 
-// Stands where the response plot goes until the plot is built in.
-class PlotPlaceholder : public QWidget
-{
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        p.setPen(ControlStyle::bgrColour(0x404040));
-        for (int i = 1; i < 10; ++i) {
-            const int x = width() * i / 10;
-            const int y = height() * i / 10;
-            p.drawLine(x, 0, x, height());
-            p.drawLine(0, y, width(), y);
-        }
-        p.setPen(ControlStyle::bgrColour(0x808080));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
 // Bytes of the adjust panel's five rows after a binding or "Load Default".
 constexpr std::array<std::array<int, 3>, 5> AdjustDefaults{
     {{0x00, 0x02, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x02, 0x00}, {0x00, 0x00, 0x80}, {0x7F, 0xFF, 0x00}}};
@@ -82,7 +60,7 @@ constexpr std::array<std::array<int, 3>, 5> AdjustDefaults{
 
 QWidget* CreateEditPlot(QWidget* parent, int /*device*/)
 {
-    return new PlotPlaceholder(parent);
+    return new UCPlot(parent);
 }
 
 FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
@@ -102,6 +80,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     thresholdUnitButtons(device);
     sliders_[QStringLiteral("SliderLim")][1]->setMaximum(21);
     installParamViews();
+    connectPeqEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);
@@ -176,6 +155,7 @@ void FrmXRA8::InitGUI(int device)
     const int d = device;
     currentDevice_ = d;
     ModFunc::editState().CurrentDevice = d;
+    bindPlot(d);
     if (!formLoading_ && !NoRebuildFlag)
         RebuildForDevice(d);
     DeviceTable& table = deviceTable();

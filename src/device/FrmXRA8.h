@@ -4,6 +4,7 @@
 #include "device/FrmXRA8Access.h"
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
+#include "device/ModFuncPeq.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 
+class QLineEdit;
+class QMenu;
 class UCBlock;
 class UCButton;
 class UCCombo;
@@ -72,7 +75,7 @@ struct EditWindowState
 };
 EditWindowState& editWindowState();
 
-// Creates the response plot of the channel page (a placeholder until the plot is built in).
+// Creates the response plot of the channel page.
 QWidget* CreateEditPlot(QWidget* parent, int device);
 
 class FrmXRA8 : public QWidget
@@ -218,6 +221,23 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* hardLimiterText() const { return hLimText_; }
     int createdElementCount() const { return createdCount_; }
 
+    // --- PEQ editors ---
+    // Applies band column `band` (0..11 input, 12..19 output) from its controls.
+    void LoadPEQ(int device, int band, int channel);
+    // A type chosen from the PEQ menu for the column in PopupOwnerIndex.
+    void PEQItemSelected(int index);
+    int PopupOwnerIndex = -1;
+    QMenu* peqMenu() const { return peqMenu_; }
+    // Opens the typed entry of a band column (field 0 frequency, 1 Q, 2 gain); nullptr when the
+    // field is disabled.
+    QLineEdit* openPeqEntry(int band, int field);
+    EditParts::Caption* eqTypeLabel(int band) const { return eqType_[band]; }
+    EditParts::Caption* eqFrequencyLabel(int band) const { return eqFreq_[band]; }
+    EditParts::Caption* eqQLabel(int band) const { return eqQ_[band]; }
+    EditParts::Caption* eqBypassLabel(int band) const { return eqBypass_[band]; }
+    UCButton* flatButton(int page) const { return btnFlat_[page]; }
+    UCButton* eqBypassButton(int page) const { return btnEqByp_[page]; }
+
   signals:
     void closedByUser(int device);
 
@@ -238,6 +258,11 @@ class FrmXRA8 : public QWidget
     void buildStatusRow();
     void buildAdjustPanel();
     void installParamViews();
+    void connectPeqEditors();
+    void openPeqTypeMenu(int band);
+    ModFunc::PeqBandInput peqInput(int band) const;
+    int peqChannel() const;
+    void bindPlot(int device);
     QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
@@ -412,6 +437,10 @@ class FrmXRA8 : public QWidget
     UCLatencyShow* latShow_ = nullptr;
     std::array<EditParts::Caption*, 2> labelLatencySel_{};
     std::array<EditParts::Caption*, 2> labelOutLatency_{};
+
+    // PEQ editors.
+    QMenu* peqMenu_ = nullptr;
+    QLineEdit* peqEntry_ = nullptr;
 
     // Adjust panel.
     QWidget* frameAdjust_ = nullptr;

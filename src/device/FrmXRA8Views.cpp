@@ -162,7 +162,7 @@ void FrmXRA8::installParamViews()
         } else if (auto* ud = qobject_cast<UCTextUpDown*>(w)) {
             ud->SetValues(ud->text(), value);
         } else if (c == Control::UDEqQ && i >= 0 && i < 20) {
-            eqQ_[i]->setText(QString::number(value));
+            eqQ_[i]->setProperty("qCode", value); // the box shows the Q, the code stays beside it
         }
     };
     v.sliderMax = [this, mine](int device, Control c, int i, int maximum) {
