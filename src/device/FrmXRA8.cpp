@@ -81,6 +81,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     sliders_[QStringLiteral("SliderLim")][1]->setMaximum(21);
     installParamViews();
     connectPeqEditors();
+    connectXoverEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);

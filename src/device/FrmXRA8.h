@@ -238,6 +238,16 @@ class FrmXRA8 : public QWidget
     UCButton* flatButton(int page) const { return btnFlat_[page]; }
     UCButton* eqBypassButton(int page) const { return btnEqByp_[page]; }
 
+    // --- Crossover and speaker-drive editors ---
+    void OutXoverModeMenuItemSelected(int index);
+    void HpLpItemSelected(int index);
+    void SpeakerDriveItemSelected(int index);
+    int HpLpMenuFilter = 0;
+    QMenu* xoverModeMenu() const { return xoverModeMenu_; }
+    QMenu* hpLpMenu() const { return hpLpMenu_; }
+    QMenu* speakerDriveMenu() const { return speakerDriveMenu_; }
+    EditParts::Caption* speakerDriveLabel(int output) const { return labelComboVoltage_[output]; }
+
   signals:
     void closedByUser(int device);
 
@@ -263,6 +273,8 @@ class FrmXRA8 : public QWidget
     ModFunc::PeqBandInput peqInput(int band) const;
     int peqChannel() const;
     void bindPlot(int device);
+    void connectXoverEditors();
+    void showXoverLatency();
     QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
@@ -441,6 +453,9 @@ class FrmXRA8 : public QWidget
     // PEQ editors.
     QMenu* peqMenu_ = nullptr;
     QLineEdit* peqEntry_ = nullptr;
+    QMenu* xoverModeMenu_ = nullptr;
+    QMenu* hpLpMenu_ = nullptr;
+    QMenu* speakerDriveMenu_ = nullptr;
 
     // Adjust panel.
     QWidget* frameAdjust_ = nullptr;

@@ -1,5 +1,9 @@
-// The edit window's PEQ editors driven as a user would, against a simulated amplifier.
+// The edit window's PEQ, crossover and speaker-drive editors driven as a user would, against a
+// simulated amplifier.
 #include "controls/UCButton.h"
+#include "controls/UCCombo.h"
+#include "controls/UCShapeText.h"
+#include "controls/WarningState.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -19,7 +23,7 @@ namespace {
 
 constexpr int D = 1;
 
-class EditPeqWindowTest : public LinkTest
+class EditorsWindowTest : public LinkTest
 {
   protected:
     void TearDown() override
@@ -76,7 +80,7 @@ class EditPeqWindowTest : public LinkTest
     }
 };
 
-TEST_F(EditPeqWindowTest, TypeMenuEntriesFaderAndPlotReachTheAmplifier)
+TEST_F(EditorsWindowTest, TypeMenuEntriesFaderAndPlotReachTheAmplifier)
 {
     FrmXRA8& w = Open();
     ASSERT_EQ(ModFunc::CurrentChannel(D), 0);
@@ -126,7 +130,7 @@ TEST_F(EditPeqWindowTest, TypeMenuEntriesFaderAndPlotReachTheAmplifier)
     EXPECT_EQ(Img().peqGainByte(0, 3), 40);
 }
 
-TEST_F(EditPeqWindowTest, SwitchesAndFlatFromTheirButtons)
+TEST_F(EditorsWindowTest, SwitchesAndFlatFromTheirButtons)
 {
     FrmXRA8& w = Open();
     w.slider(QStringLiteral("Slider2"), 3)->setValue(19); // +6 dB
@@ -151,6 +155,66 @@ TEST_F(EditPeqWindowTest, SwitchesAndFlatFromTheirButtons)
     EXPECT_EQ(w.slider(QStringLiteral("Slider2"), 3)->value(), 31);
     EXPECT_EQ(w.flatButton(0)->status(), 0);
     EXPECT_TRUE(dialogs_->sawMessage("Flat PEQ"));
+}
+
+TEST_F(EditorsWindowTest, CrossoverModeSlopeAndSpeakerDriveMenus)
+{
+    FrmXRA8& w = Open();
+    Warning::state().reset();
+    DeviceImage& im = Img();
+    im[ImageOffset::XoverMode + 1] = 0;
+    im[ImageOffset::HighPassType + 1] = 8;
+    im[ImageOffset::LowPassType + 1] = 0;
+    QTest::mouseClick(w.tab(9), Qt::LeftButton);
+    ASSERT_EQ(ModFunc::CurrentChannel(D), 9);
+    Amp().ClearFrames();
+
+    // The warning answered No, then Yes.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    emit w.xoverModeCombo()->Click();
+    EXPECT_TRUE(w.xoverModeMenu()->actions()[0]->isChecked());
+    w.xoverModeMenu()->actions()[2]->trigger();
+    w.xoverModeMenu()->hide();
+    EXPECT_EQ(im[ImageOffset::XoverMode + 1], 0);
+    EXPECT_EQ(Amp().FrameCount(38), 0u);
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    w.OutXoverModeMenuItemSelected(2);
+    EXPECT_EQ(im[ImageOffset::XoverMode + 1], 2);
+    EXPECT_EQ(Amp().FrameCount(38), 1u);
+    EXPECT_EQ(w.xoverModeCombo()->caption(), "MIR");
+    EXPECT_FALSE(w.latencyButton()->isHidden());
+
+    // MIR slope menu hides the 1st- and 3rd-order slopes.
+    emit w.hpLpSlope(0)->Click();
+    EXPECT_EQ(w.HpLpMenuFilter, 0);
+    EXPECT_FALSE(w.hpLpMenu()->actions()[1]->isVisible());
+    w.hpLpMenu()->hide();
+    w.OutXoverModeMenuItemSelected(0);
+    EXPECT_EQ(im[ImageOffset::XoverMode + 1], 0);
+
+    // Back in IIR: a typed LP frequency and an NXF high pass pulling the low pass along.
+    emit w.hpLpText(1)->KeyPress(QStringLiteral("25000"));
+    EXPECT_EQ(im[ImageOffset::LowPassFreqHigh + 1], 78);
+    EXPECT_EQ(im[ImageOffset::LowPassFreqLow + 1], 32);
+    im[ImageOffset::LowPassType + 1] = 8;
+    emit w.hpLpSlope(0)->Click();
+    EXPECT_TRUE(w.hpLpMenu()->actions()[1]->isVisible());
+    w.hpLpMenu()->actions()[15]->trigger();
+    w.hpLpMenu()->hide();
+    EXPECT_EQ(im[ImageOffset::HighPassType + 1], 15);
+    EXPECT_EQ(im[ImageOffset::LowPassType + 1], 15);
+
+    // Speaker drive of output 2 on this model: "Normal" and "2 Ohm" while not bridged.
+    ModVar::SettingsOf(D)[SettingsOffset::BridgeMode] = 0;
+    QTest::mouseClick(w.speakerDriveLabel(2), Qt::LeftButton);
+    const auto acts = w.speakerDriveMenu()->actions();
+    EXPECT_TRUE(acts[0]->isVisible());
+    EXPECT_FALSE(acts[1]->isVisible());
+    EXPECT_TRUE(acts[3]->isVisible());
+    acts[3]->trigger();
+    w.speakerDriveMenu()->hide();
+    EXPECT_EQ(ModVar::SettingsOf(D).speakerDrive(2), 3);
+    EXPECT_EQ(Amp().FrameCount(18), 1u);
 }
 
 } // namespace
