@@ -82,6 +82,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     installParamViews();
     connectPeqEditors();
     connectXoverEditors();
+    connectFirAndLinkEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);

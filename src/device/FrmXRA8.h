@@ -16,6 +16,7 @@
 
 class QLineEdit;
 class QMenu;
+class QTimer;
 class UCBlock;
 class UCButton;
 class UCCombo;
@@ -248,6 +249,15 @@ class FrmXRA8 : public QWidget
     QMenu* speakerDriveMenu() const { return speakerDriveMenu_; }
     EditParts::Caption* speakerDriveLabel(int output) const { return labelComboVoltage_[output]; }
 
+    // --- FIR, link and latency-link editors ---
+    void FirMenuItemSelected(int index);
+    void SaveInpFirToPC();
+    int FirEditChannel = 0;
+    int FirMenuChoice = 0;
+    QMenu* firMenu() const { return firMenu_; }
+    EditParts::Caption* firMenuLabel() const { return label13_9_; }
+    EditParts::Caption* latencySideLabel(int side) const { return labelLatencySel_[side]; }
+
   signals:
     void closedByUser(int device);
 
@@ -275,6 +285,9 @@ class FrmXRA8 : public QWidget
     void bindPlot(int device);
     void connectXoverEditors();
     void showXoverLatency();
+    void connectFirAndLinkEditors();
+    void firMenuTick();
+    void showLatencySide(int side);
     QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
@@ -456,6 +469,8 @@ class FrmXRA8 : public QWidget
     QMenu* xoverModeMenu_ = nullptr;
     QMenu* hpLpMenu_ = nullptr;
     QMenu* speakerDriveMenu_ = nullptr;
+    QMenu* firMenu_ = nullptr;
+    QTimer* timerMenuFir_ = nullptr;
 
     // Adjust panel.
     QWidget* frameAdjust_ = nullptr;

@@ -2,6 +2,8 @@
 // simulated amplifier.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "controls/UCLatencyShow.h"
+#include "controls/UCLink.h"
 #include "controls/UCShapeText.h"
 #include "controls/WarningState.h"
 #include "core/DeviceImage.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -215,6 +218,50 @@ TEST_F(EditorsWindowTest, CrossoverModeSlopeAndSpeakerDriveMenus)
     w.speakerDriveMenu()->hide();
     EXPECT_EQ(ModVar::SettingsOf(D).speakerDrive(2), 3);
     EXPECT_EQ(Amp().FrameCount(18), 1u);
+}
+
+TEST_F(EditorsWindowTest, FirSaveLinksAndLatencyLinksFromTheWindow)
+{
+    FrmXRA8& w = Open();
+    QTemporaryDir home;
+    qputenv("XRA_HOME", home.path().toUtf8());
+    DeviceImage& im = Img();
+    im[ImageSide::FirLengthHigh.input + 0] = 0;
+    im[ImageSide::FirLengthLow.input + 0] = 2;
+    ModVar::RecordOf(D).firTap(0, 0) = FirUnitTap;
+    ModVar::RecordOf(D).firTap(1, 0) = 0x123456;
+
+    // FIR menu "Save": the file dialog comes after the menu has closed.
+    QTest::mouseClick(w.firMenuLabel(), Qt::LeftButton);
+    EXPECT_FALSE(w.firMenu()->actions()[0]->isVisible());
+    const QString path = home.filePath(QStringLiteral("InA.kwt"));
+    dialogs_->queueSaveFile(path);
+    w.firMenu()->actions()[2]->trigger();
+    w.firMenu()->hide();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }));
+    qunsetenv("XRA_HOME");
+
+    // FIR switch of the input page.
+    const bool before = im.channelBit(ImageSide::FirEnable, 0);
+    QTest::mouseClick(w.firEnable(0), Qt::LeftButton);
+    EXPECT_NE(im.channelBit(ImageSide::FirEnable, 0), before);
+    EXPECT_EQ(Amp().FrameCount(33), 1u);
+
+    // Links: a stereo pair of outputs 3 and 4 lights its button; the latency link of output 1.
+    for (int c = 0; c < 16; ++c) {
+        ModVar::SettingsOf(D).setLinkState(c, 0);
+        ModVar::RecordOf(D).LinkStates[static_cast<std::size_t>(c)] = 0;
+    }
+    emit w.outputLinks()->StereoLinkClick(1);
+    EXPECT_EQ(ModVar::RecordOf(D).LinkStates[10], 2);
+    EXPECT_EQ(ModVar::RecordOf(D).LinkStates[11], 2);
+    QTest::mouseClick(w.latencySideLabel(1), Qt::LeftButton);
+    EXPECT_EQ(editWindowState().LatencySide[D], 1);
+    im[ImageOffset::OutputLatencyLinkMask] = 0;
+    emit w.latencyShow()->LatencyClick(1);
+    EXPECT_EQ(im[ImageOffset::OutputLatencyLinkMask], 0x02);
+    EXPECT_EQ(Amp().FrameCount(21), 2u);
 }
 
 } // namespace
