@@ -83,6 +83,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     connectPeqEditors();
     connectXoverEditors();
     connectFirAndLinkEditors();
+    connectSourceEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);

@@ -258,6 +258,14 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* firMenuLabel() const { return label13_9_; }
     EditParts::Caption* latencySideLabel(int side) const { return labelLatencySel_[side]; }
 
+    // --- Source editors ---
+    void SourceItemSelected(int index);
+    // Shows the auto-switch window modally for the bound device.
+    void OpenAutoSwitchWindow();
+    int SourceMenuKind = 0;
+    QMenu* sourceMenu() const { return sourceMenu_; }
+    EditParts::Caption* autoSwitchEnableLabel() const { return labelAutoSwitchEn_; }
+
   signals:
     void closedByUser(int device);
 
@@ -288,6 +296,8 @@ class FrmXRA8 : public QWidget
     void connectFirAndLinkEditors();
     void firMenuTick();
     void showLatencySide(int side);
+    void connectSourceEditors();
+    void openSourceMenu(int input, int column);
     QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
@@ -471,6 +481,7 @@ class FrmXRA8 : public QWidget
     QMenu* speakerDriveMenu_ = nullptr;
     QMenu* firMenu_ = nullptr;
     QTimer* timerMenuFir_ = nullptr;
+    QMenu* sourceMenu_ = nullptr;
 
     // Adjust panel.
     QWidget* frameAdjust_ = nullptr;
