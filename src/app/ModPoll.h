@@ -1,0 +1,104 @@
+// The 100 ms status poll: meter requests to every connected amplifier, the meter table, off-line
+// blocks, change-flag hand-over to the auto-update, and the poll timer.
+#pragma once
+
+#include "app/ModMeters.h"
+#include "core/Views.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+
+class QTimer;
+
+namespace ModPoll {
+
+inline constexpr int IntervalMs = 100;
+inline constexpr std::uint8_t CmdMeterPoll = 27;
+
+struct PollState
+{
+    // While any is set the tick only re-arms the timer; their owners raise and lower them.
+    bool PollPauseGui = false;
+    bool PollPauseDevices = false;
+    bool PollPauseConnect = false;
+    // Set for the length of one tick: a tick never runs inside another one.
+    bool TickRunning = false;
+    bool MonitorWindowOpen = false;
+    // Byte i of device d at d + 33 * i; written only by the tick, read by the painters.
+    std::array<std::uint8_t, ModMeters::BlockSize * 33> MeterTable{};
+    // Hand-over to the auto-update, cleared by it.
+    int AutoUpdateDevice = 0;
+    int AutoUpdateFlag1 = 0;
+    int AutoUpdateFlag2 = 0;
+    int AutoUpdateFirInputs = 0;
+    int AutoUpdateFirOutputs = 0;
+
+    void reset() { *this = PollState{}; }
+};
+PollState& state();
+
+bool Paused();
+
+// The meter block of a device as the last tick stored it.
+ModMeters::Block BlockOf(int device);
+std::uint8_t MeterByte(int device, int i);
+
+// Raises a pause flag for the life of the guard and puts back what it found.
+class PauseGuard
+{
+  public:
+    explicit PauseGuard(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~PauseGuard() { flag_ = before_; }
+    PauseGuard(const PauseGuard&) = delete;
+    PauseGuard& operator=(const PauseGuard&) = delete;
+
+  private:
+    bool& flag_;
+    bool before_;
+};
+
+using ModDevice::Hook;
+
+// What the tick refreshes in windows. Each window fills its hooks while open.
+struct PollViews
+{
+    Hook<int> showEditMark;              // the tile's edit mark of a used slot
+    Hook<int, int> printMeterInputGroup; // device, input: the member row of its first group
+    Hook<int, int> printMeterMonitor;    // device, channel 0..15: the monitor column
+    Hook<int> refreshEditWindow;         // device shown in the edit window: meters, status,
+                                         // sources and remote-volume knobs from the block
+    Hook<int> checkGroupsSync;           // every slot 1..32, used or not
+    // The change flags of a device went to the auto-update (after it returned).
+    Hook<int> autoUpdated;
+
+    void reset() { *this = PollViews{}; }
+};
+PollViews& views();
+
+// One round: requests go to every connected amplifier first, then each used slot is handled in
+// slot order (reply or failure, meter table, auto-update, painters), then the group check.
+// Does nothing while paused or while another tick runs.
+void Tick();
+
+// The off-line block of a device written into RxBuffer bytes 4..103.
+void SetOfflineMeters(int device);
+
+// Runs Tick every 100 ms, counted from the end of the previous tick (single-shot, re-armed at
+// the end). No tick runs while a modal box or dialog is open.
+class PollTimer : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit PollTimer(QObject* parent = nullptr);
+    void start();
+    void stop();
+    bool isActive() const;
+
+  private:
+    void onTimeout();
+    QTimer* timer_;
+};
+
+} // namespace ModPoll
