@@ -138,13 +138,15 @@ int SlotFromPosition(double top, double left)
 void AssignMonitorSlot(int device)
 {
     DeviceListEntry& entry = deviceTable()[device];
-    auto heldByOther = [&](int slot) {
-        for (int j = FirstDevice; j <= LastDevice; ++j)
+    auto heldBy = [&](int slot, int last) {
+        for (int j = FirstDevice; j <= last; ++j)
             if (j != device && deviceTable()[j].Used && deviceTable()[j].MonitorCell == slot)
                 return true;
         return false;
     };
-    if (entry.MonitorCell >= 0 && entry.MonitorCell < SlotCount && !heldByOther(entry.MonitorCell))
+    auto heldByOther = [&](int slot) { return heldBy(slot, LastDevice); };
+    // Of two devices on one slot the lower keeps it (the order the frames are rebuilt in).
+    if (entry.MonitorCell >= 0 && entry.MonitorCell < SlotCount && !heldBy(entry.MonitorCell, device - 1))
         return;
     for (int k = 0; k < SlotCount; ++k)
         if (!heldByOther(k)) {
