@@ -30,6 +30,8 @@ function(xra_add_tests folder)
     target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+  # Committed fixture files (a good and a deliberately broken one per file form), by folder.
+  target_compile_definitions(${_exe} PRIVATE XRA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -53,7 +53,7 @@ class SimAmp
     void SetFault(const Fault& fault);
     void SetFault(FaultKind kind, int command = -1, int count = -1)
     {
-        SetFault(Fault{kind, command, count, 0});
+        SetFault(Fault{kind, command, count, 0, 0});
     }
     void ClearFault() { SetFault(Fault{}); }
     Fault CurrentFault() const;

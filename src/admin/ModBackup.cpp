@@ -6,6 +6,7 @@
 #include "core/DeviceTable.h"
 #include "core/FileBytes.h"
 #include "core/ModAccess.h"
+#include "fir/ModFirMir.h"
 #include "link/DeviceMemoryMap.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
@@ -138,12 +139,6 @@ bool AllZero(const DeviceSettings& s, int from, int count)
 }
 
 } // namespace
-
-Hooks& hooks()
-{
-    static Hooks h;
-    return h;
-}
 
 std::vector<int> ChannelSet(int device)
 {
@@ -396,7 +391,7 @@ RestoreResult RestoreActualProgram(int device, const BackupFile::Contents& file,
             if (mode == 1 && !TakeTaps(device, c, file.headRecord, true))
                 return Failed();
             if (mode == 2)
-                hooks().designXoverFir(device, c);
+                ModFirMir::DesignSendXoverFir(device, c);
         }
         progress.advance();
     }

@@ -92,13 +92,4 @@ inline constexpr const char* NotCompletedText = "Restore not completed";
 // Progress bar maximum of each reader.
 int ProgressMaximum(Option option);
 
-// What the restore asks of other parts of the program.
-struct Hooks
-{
-    // Designs an output's crossover FIR from its MIR settings and sends it (device, channel).
-    ModDevice::Hook<int, int> designXoverFir;
-    void reset() { *this = Hooks{}; }
-};
-Hooks& hooks();
-
 } // namespace ModBackup

@@ -1,31 +1,39 @@
-// Program entry: locale, system data, then the main window (which arrives with the main-window work).
-#include "core/ModCommon.h"
-#include "dsp/DspObjects.h"
-#include "dsp/SysData.h"
-#include "platform/Dialogs.h"
+// Program entry: the splash, which starts the main window.
+#include "app/FrmSplash.h"
+#include "app/MDIFrmMain.h"
+#include "app/ModStartup.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ModCommon::DecimalComma = QLocale().decimalPoint() != QStringLiteral(".");
-
-    // The system data file is installed beside the program, never in the user's folder.
-    const std::filesystem::path sysData =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "data" / "sysdata.bin";
-    if (dspObjects().xoverDesigner.loadSystemData(sysData) != 0) {
-        Dialogs::message(QString::fromUtf8(SysDataFile::MissingMessage.data(),
-                                           static_cast<int>(SysDataFile::MissingMessage.size())),
-                         QStringLiteral("KEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return 1;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!platform || !*platform) && (!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "xra: no display found (DISPLAY and WAYLAND_DISPLAY are not set). The program "
+                             "needs a graphical desktop; run it there, or under a virtual display with "
+                             "'xvfb-run -a xra'.\n");
+        return 2;
     }
-
-    std::printf("xra: the main window is not built yet. Simulated amplifiers, when started by "
-                "scripts/run.sh, listen at 127.0.0.10 and up.\n");
-    return 0;
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    // The system data file is installed beside the program, never in the user's folder.
+    FrmSplash splash(ModStartup::DefaultSystemDataPath(QCoreApplication::applicationDirPath().toStdString()));
+    int failed = 0;
+    QObject::connect(&splash, &FrmSplash::startFailed, &app, [&app, &failed] {
+        failed = 1;
+        app.exit(1);
+    });
+    QObject::connect(&splash, &FrmSplash::started, &app, [&app](MDIFrmMain* main) {
+        QObject::connect(main, &MDIFrmMain::exitRequested, &app, [&app] { app.quit(); });
+    });
+    splash.show();
+    const int result = app.exec();
+    delete splash.mainWindow();
+    ModStartup::ReleaseLinkObjects();
+    return failed ? 1 : result;
 }

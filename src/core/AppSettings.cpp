@@ -2,6 +2,7 @@
 #include "core/AppSettings.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -16,9 +17,10 @@ struct KnownKey
 };
 
 // Six printable characters each; a device never read from an amplifier carries these.
-constexpr std::array<KnownKey, 2> Known{{
+constexpr std::array<KnownKey, 3> Known{{
     {DefaultAdminPassword, "XRA_DEFAULT_ADMIN_PASSWORD", "000000"},
     {DefaultUserPassword, "XRA_DEFAULT_USER_PASSWORD", "111111"},
+    {ServiceMode, "XRA_SERVICE_MODE", "0"},
 }};
 
 const KnownKey* Find(std::string_view key)
@@ -72,6 +74,19 @@ void Unset(std::string_view key)
     auto& values = Values();
     if (auto it = values.find(key); it != values.end())
         values.erase(it);
+}
+
+bool IsOn(std::string_view key)
+{
+    std::string value = Get(key);
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value == "1" || value == "true" || value == "yes" || value == "on";
+}
+
+bool ServiceModeEnabled()
+{
+    return IsOn(ServiceMode);
 }
 
 void Reset()

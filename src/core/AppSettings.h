@@ -9,6 +9,8 @@ namespace AppSettings {
 // Known keys. Each can be overridden by its environment variable or by Set().
 inline constexpr std::string_view DefaultAdminPassword = "DefaultAdminPassword";
 inline constexpr std::string_view DefaultUserPassword = "DefaultUserPassword";
+// "1" (or "true", "yes", "on") enables the service functions; off unless set.
+inline constexpr std::string_view ServiceMode = "ServiceMode";
 
 // Environment variable that overrides a known key ("" for an unknown key).
 std::string EnvironmentName(std::string_view key);
@@ -20,6 +22,11 @@ std::string DefaultValue(std::string_view key);
 std::string Get(std::string_view key);
 void Set(std::string_view key, std::string value);
 void Unset(std::string_view key);
+// True when the key's value is "1", "true", "yes" or "on" (any case).
+bool IsOn(std::string_view key);
+// The service functions are offered only when the ServiceMode setting is on.
+bool ServiceModeEnabled();
+
 // Forgets every value Set() by the program (tests call it between cases).
 void Reset();
 

@@ -3,6 +3,7 @@
 
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
+#include "core/FirTapWord.h"
 
 #include <array>
 #include <cstddef>
@@ -15,8 +16,8 @@
 inline constexpr int FirTapCount = 512;
 inline constexpr int FirChannelCount = 16;
 inline constexpr int StoredProgramCount = 50;
-// 1.0 as a FIR tap word (24-bit two's complement, value = word / 2^21).
-inline constexpr std::int32_t FirUnitTap = 0x200000;
+// 1.0 as a FIR tap word.
+inline constexpr std::int32_t FirUnitTap = FirTapWord::One;
 
 // View choices, name caches and the FIR table of one device. Member order and widths are the
 // file form's.

@@ -3,6 +3,7 @@
 
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
+#include "core/FirTapWord.h"
 #include "core/ModCommon.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/DspObjects.h"
@@ -16,14 +17,6 @@
 
 namespace ModImportFdt {
 
-double FirTapValue(std::int32_t word)
-{
-    const std::int32_t w = word & 0xFFFFFF;
-    if (w > 0x7FFFFF)
-        return -static_cast<double>(0x1000000 - w) / 2097152.0;
-    return static_cast<double>(w) / 2097152.0;
-}
-
 void ComputeChannelFirResponse(int device, int channel)
 {
     if (device < 0 || device >= CurveDeviceCount || channel < 0 || channel >= CurveChannelCount)
@@ -31,7 +24,7 @@ void ComputeChannelFirResponse(int device, int channel)
     std::array<double, FirTapCount> taps{};
     const DeviceRecord& record = ModVar::RecordOf(device);
     for (int i = 0; i < FirTapCount; ++i)
-        taps[static_cast<std::size_t>(i)] = FirTapValue(record.firTap(i, channel));
+        taps[static_cast<std::size_t>(i)] = FirTapWord(record.firTap(i, channel)).value();
 
     CurveBuffers& cb = curveBuffers();
     const Curve mag = cb.FirResponseCurves.magnitude(device, channel);

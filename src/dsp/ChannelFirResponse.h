@@ -6,10 +6,6 @@
 
 namespace ModImportFdt {
 
-// Value of a 24-bit FIR tap word (two's complement, value = word / 2^21); bits above 23 are
-// ignored.
-double FirTapValue(std::int32_t word);
-
 // Fills FirResponseCurves(device 0..32, channel 0..15) from the channel's 512 taps: magnitude
 // in dB and phase in radians, unwrapped, with the latency of the main peak taken out. The
 // band-limit curve is added to the magnitude when the channel's FIR flag bit is clear.

@@ -53,10 +53,6 @@ std::string UniqueIdText(const std::uint8_t* id)
     return text;
 }
 
-namespace {
-
-constexpr int TcpConnectArgument = 200;
-
 void CloseLink(int device)
 {
     const DeviceListEntry& e = deviceTable()[device];
@@ -69,6 +65,10 @@ void CloseLink(int device)
         usb->Close();
     }
 }
+
+namespace {
+
+constexpr int TcpConnectArgument = 200;
 
 // A failure that leaves the link as it is (the next road reuses it).
 bool Fail(int device, int reason)

@@ -19,21 +19,6 @@ namespace {
 constexpr int UsbAttempts = 3;
 constexpr std::uint8_t IdentifyMark = 0x70;
 
-// Sets ModalBusy for the life of the guard, even when a dialog throws. The value before is put
-// back afterwards: a failure inside a modal dialog that holds ModalBusy itself (the connect
-// dialog) must not let announcements in while that dialog is still open.
-class ModalBusyGuard
-{
-  public:
-    ModalBusyGuard() : before_(state().ModalBusy) { state().ModalBusy = true; }
-    ~ModalBusyGuard() { state().ModalBusy = before_; }
-    ModalBusyGuard(const ModalBusyGuard&) = delete;
-    ModalBusyGuard& operator=(const ModalBusyGuard&) = delete;
-
-  private:
-    bool before_;
-};
-
 enum class AttemptResult { Replied, Retry, Fail };
 
 AttemptResult attemptTcp(int device, std::span<const std::uint8_t> frame, std::span<std::uint8_t> reply,

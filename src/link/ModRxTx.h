@@ -43,6 +43,21 @@ struct TransportState
 };
 TransportState& state();
 
+// Sets ModalBusy for the life of the guard, even when a dialog throws. The value before is put
+// back afterwards: a failure inside a modal dialog that holds ModalBusy itself (the connect
+// dialog) must not let announcements in while that dialog is still open.
+class ModalBusyGuard
+{
+  public:
+    ModalBusyGuard() : before_(state().ModalBusy) { state().ModalBusy = true; }
+    ~ModalBusyGuard() { state().ModalBusy = before_; }
+    ModalBusyGuard(const ModalBusyGuard&) = delete;
+    ModalBusyGuard& operator=(const ModalBusyGuard&) = delete;
+
+  private:
+    bool before_;
+};
+
 // The link objects, created at start-up by the application (tests install their own). The sender
 // never owns them. A missing object makes every exchange over it fail.
 struct LinkObjects

@@ -3,10 +3,10 @@
 
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
+#include "core/FirTapWord.h"
 #include "core/ModCommon.h"
 #include "core/Views.h"
 #include "dsp/FirAnalyzer.h"
-#include "link/FirTapWord.h"
 #include "link/ModRxTx.h"
 
 #include <algorithm>

@@ -21,26 +21,6 @@ class ChannelFirResponseTest : public CurveFixture
     }
 };
 
-TEST(FirTapValueTest, Words)
-{
-    struct Case
-    {
-        std::int32_t word;
-        double value;
-    };
-    const Case cases[] = {
-        {0x200000, 1.0},
-        {0xFFFFFF, -1.0 / 2097152},
-        {0x800000, -4.0},
-        {0x7FFFFF, 4.0 - 1.0 / 2097152},
-        {0, 0.0},
-        {0x100000, 0.5},
-        {static_cast<std::int32_t>(0xFF200000), 1.0},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(FirTapValue(c.word), c.value) << std::hex << c.word;
-}
-
 TEST_F(ChannelFirResponseTest, DelayedImpulseIsFlatWithItsLatencyRemoved)
 {
     // Input 3 with its FIR flag set: no band-limit curve. The single tap takes the pure-delay

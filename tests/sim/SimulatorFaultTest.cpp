@@ -124,6 +124,17 @@ TEST_F(SimFault, CountedFaultClearsItself)
     EXPECT_EQ(Amp(0).CurrentFault().kind, Sim::FaultKind::None);
 }
 
+TEST_F(SimFault, SkippedFramesAreAnsweredBeforeTheFaultBegins)
+{
+    Amp(0).SetFault(Sim::Fault{Sim::FaultKind::NoReply, 1, 1, 0, 2});
+    std::vector<uint8_t> reply(5);
+    EXPECT_EQ(request(Frame(4, {0, 0, 55}), reply, ReplyWaitMs), TcpLink::Ok); // another command
+    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+    EXPECT_EQ(request(Frame(1), reply, SilenceWaitMs), TcpLink::ErrTimeout);
+    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+}
+
 TEST_F(SimFault, IdentityCanBeChangedForConnectTests)
 {
     Amp(0).SetModelType(3);

@@ -1,6 +1,7 @@
 // The connect dialog's controls; the road itself is ModConnect.
-#include "link/FrmConnect.h"
+#include "app/FrmConnect.h"
 
+#include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "link/ModRxTx.h"
 
@@ -11,15 +12,9 @@
 
 namespace {
 
-// Windows colour values (red + 256 green + 65536 blue) of the dialog.
-constexpr unsigned Background = 0x141414;
-constexpr unsigned ChosenColour = 0x1CA0FA;
-constexpr unsigned OtherColour = 0x808080;
-
-QString CssColour(unsigned bgr)
+QString CssColour(quint32 bgr)
 {
-    const unsigned r = bgr & 0xFF, g = (bgr >> 8) & 0xFF, b = (bgr >> 16) & 0xFF;
-    return QStringLiteral("rgb(%1,%2,%3)").arg(r).arg(g).arg(b);
+    return ControlStyle::bgrColour(bgr).name();
 }
 
 } // namespace
@@ -43,13 +38,13 @@ FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(CssColour(Background)));
+    setStyleSheet(
+        QStringLiteral("QDialog { background-color: %1; }").arg(CssColour(ControlStyle::PanelBack)));
     setWindowTitle(CaptionFor(ModConnect::state()));
 
     options_[1] = new QRadioButton(QString::fromLatin1(ModConnect::ReadModeCaption), this);
     options_[0] = new QRadioButton(QString::fromLatin1(ModConnect::LoadModeCaption), this);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(12);
+    const QFont font = ControlStyle::font(QStringLiteral("MS Sans Serif"), 12, false);
     for (int i = 0; i < 2; ++i) {
         options_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("OptionModeConnect%1").arg(i));
         options_[static_cast<std::size_t>(i)]->setFont(font);
@@ -87,7 +82,7 @@ void FrmConnect::paintOptions()
     for (QRadioButton* option : options_) {
         if (!option)
             return;
-        const unsigned colour = option->isChecked() ? ChosenColour : OtherColour;
+        const quint32 colour = option->isChecked() ? ControlStyle::LitFill : ControlStyle::DisabledText;
         option->setStyleSheet(QStringLiteral("color: %1;").arg(CssColour(colour)));
     }
 }
@@ -105,11 +100,9 @@ int FrmConnect::ShowModal(bool oneDevice, int device, QWidget* parent)
     ModConnect::state().ConnectOneDevice = oneDevice;
     if (oneDevice)
         ModConnect::state().ConnectDeviceIndex = device;
-    const bool wasBusy = ModRxTx::state().ModalBusy;
-    ModRxTx::state().ModalBusy = true;
+    ModRxTx::ModalBusyGuard busy;
     FrmConnect dialog(parent);
     dialog.exec();
-    ModRxTx::state().ModalBusy = wasBusy;
     return dialog.connectedCount();
 }
 

@@ -1,8 +1,8 @@
 // The connect dialog driven as a user would: caption, mode options, OK and Cancel.
-#include "LinkTestSupport.h"
+#include "tests/link/LinkTestSupport.h"
 
+#include "app/FrmConnect.h"
 #include "core/GroupTable.h"
-#include "link/FrmConnect.h"
 #include "link/ModLoadSettings.h"
 
 #include <QApplication>

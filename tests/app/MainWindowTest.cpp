@@ -1,0 +1,333 @@
+// The main window driven as a user would: start-up, session restore, toolbar, output unit and the exit road.
+#include "AppFixture.h"
+
+#include "app/FrmConnect.h"
+#include "app/FrmDevice.h"
+#include "app/FrmSplash.h"
+#include "app/ModGriglia.h"
+#include "core/DeviceSettings.h"
+#include "link/ModDeviceLink.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+using ModRxTx::CmdEndSession;
+using ModRxTx::CmdMemoryWrite;
+
+QPoint TilePixels(int device)
+{
+    const ModGriglia::Cell c = ModGriglia::TilePlace(device);
+    return {ControlStyle::px(c.Left), ControlStyle::px(c.Top)};
+}
+
+} // namespace
+
+TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
+{
+    // A session of an earlier run: two devices (the file says one was connected and bound to
+    // the edit window), a group in use, output unit Vrms.
+    for (const int slot : {1, 3}) {
+        DeviceListEntry& e = deviceTable()[slot];
+        e.Used = true;
+        e.LinkKind = LinkKindLan;
+        e.Address = "192.168.0." + std::to_string(100 + slot);
+        e.ModelType = 12;
+        e.Name = "ROOM-" + std::to_string(slot);
+    }
+    deviceTable()[1].TileCell = 7;
+    deviceTable()[3].TileCell = 0;
+    deviceTable()[3].Connected = true;
+    deviceTable()[3].EditWindowOpen = true;
+    channelGroupTable()[2].InUse = true;
+    channelGroupTable()[2].Name = "FRONT";
+    workspaceTables().OutputUnit = OutputUnitVrms;
+    ASSERT_TRUE(ModDevice::SaveSession());
+    ResetAll();
+
+    std::vector<int> groupWindows;
+    WindowHooks::hooks().showGroupWindow = [&](int g) {
+        // The tiles are up before any group window opens.
+        bool tileUp = false;
+        for (QWidget* w : QApplication::allWidgets())
+            tileUp = tileUp || w->objectName() == "FrmDevice1";
+        EXPECT_TRUE(tileUp);
+        groupWindows.push_back(g);
+    };
+    FrmSplash splash(sysData_);
+    for (const std::string& folder : ModStartup::WorkingFolders())
+        EXPECT_TRUE(std::filesystem::is_directory(AppFolder::Join(folder))) << folder;
+    main_ = splash.Timer1Tick();
+    ASSERT_NE(main_, nullptr);
+    EXPECT_FALSE(splash.isVisible());
+
+    ASSERT_NE(main_->tile(1), nullptr);
+    ASSERT_NE(main_->tile(3), nullptr);
+    EXPECT_EQ(main_->tile(2), nullptr);
+    EXPECT_EQ(main_->tile(1)->pos(), TilePixels(1));
+    EXPECT_EQ(main_->tile(3)->pos(), QPoint(ControlStyle::px(200), ControlStyle::px(160)));
+    EXPECT_EQ(main_->tile(1)->LabelName()->text(), "ROOM-1");
+    EXPECT_EQ(main_->tile(3)->LabelIP()->text(), "192.168.0.103");
+    EXPECT_FALSE(deviceTable()[3].Connected);
+    EXPECT_FALSE(deviceTable()[3].EditWindowOpen);
+    EXPECT_EQ(main_->tile(3)->LabelStatus()->text(), "Off-line");
+    EXPECT_EQ(groupWindows, std::vector<int>{2});
+    EXPECT_TRUE(channelGroupTable()[2].InUse);
+    EXPECT_EQ(channelGroupTable()[2].Name, "FRONT");
+    EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitVrms);
+    EXPECT_EQ(main_->outUnitLabel(0)->toolTip(), "Output units: Volt rms");
+    EXPECT_EQ(main_->windowTitle(), "XRA4-Kovo");
+    ASSERT_NE(main_->pollTimer(), nullptr);
+    EXPECT_EQ(main_->pollTimer()->interval(), 100);
+    EXPECT_TRUE(main_->pollTimer()->isActive());
+}
+
+TEST_F(AppTest, StartUpWithoutTheSystemDataFileShowsOneMessageAndWritesNothing)
+{
+    std::filesystem::remove(sysData_);
+    FrmSplash splash(sysData_);
+    bool failed = false;
+    QObject::connect(&splash, &FrmSplash::startFailed, [&] { failed = true; });
+    EXPECT_EQ(splash.Timer1Tick(), nullptr);
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text, "File not found. Please reinstall the sw");
+    EXPECT_EQ(dialogs_->messages()[0].title, "KEQ");
+    EXPECT_EQ(dialogs_->messages()[0].icon, Dialogs::Icon::Critical);
+    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModDevice::SessionFileName)));
+    EXPECT_EQ(ModRxTx::links().tcp, nullptr);
+}
+
+TEST_F(AppTest, ExitAnsweredNoChangesNothing)
+{
+    StartSim(1, Quiet());
+    StartMain();
+    AddSimSlot(0);
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    EXPECT_FALSE(main_->close());
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].text, "               Are you sure ? ");
+    EXPECT_EQ(dialogs_->messages()[0].title, "Exit");
+    EXPECT_FALSE(ModRxTx::state().ModalBusy);
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModDevice::SessionFileName)));
+}
+
+TEST_F(AppTest, ExitReleasesOwnGroupBitsEndsEverySessionAndWritesTheSessionFiles)
+{
+    StartSim(3, Quiet());
+    StartMain();
+    for (std::size_t i = 0; i < 3; ++i)
+        AddSimSlot(i);
+    ModStartup::AddListedDevices({AmpAddress(0), AmpAddress(2)}, {});
+    ASSERT_TRUE(deviceTable()[1].Connected);
+    ASSERT_TRUE(deviceTable()[3].Connected);
+    ASSERT_FALSE(deviceTable()[2].Connected);
+    // Group 0 holds input 2 of device 1 and input 0 of device 3; the bit of device 3 was set by
+    // another host before this one took the channel, so it stays.
+    ChannelGroup& g = channelGroupTable()[0];
+    g.InUse = true;
+    g.GroupMemberArea[GroupArea::MemberFlag + ToMemberSlot(1, 2)] = -1;
+    g.GroupMemberArea[GroupArea::MemberFlag + ToMemberSlot(3, 0)] = -1;
+    ModVar::SettingsOf(1).setGroupBit(2, true);
+    ModVar::SettingsOf(3).setGroupBit(0, true);
+    ModLoadSettings::groupStore().MemberBitTaken[ToMemberSlot(3, 0)] = true;
+    for (std::size_t i = 0; i < 3; ++i)
+        Amp(i).ClearFrames();
+
+    bool exited = false;
+    QObject::connect(main_, &MDIFrmMain::exitRequested, [&] { exited = true; });
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(main_->close());
+    EXPECT_TRUE(exited);
+
+    const auto frames1 = Amp(0).Frames();
+    ASSERT_EQ(frames1.size(), 2u);
+    EXPECT_EQ(frames1[0].command, CmdMemoryWrite);
+    EXPECT_EQ(frames1[1].command, CmdEndSession);
+    EXPECT_EQ(Amp(0).Settings()[SettingsOffset::GroupBits] & 0x04, 0);
+    EXPECT_EQ(Amp(2).FrameCount(CmdMemoryWrite), 0u);
+    EXPECT_EQ(Amp(2).FrameCount(CmdEndSession), 1u);
+    EXPECT_EQ(Amp(1).FrameCount(), 0u);
+    EXPECT_TRUE(ModRxTx::state().ModalBusy);
+    EXPECT_FALSE(ModRxTx::links().tcp->IsConnected(1));
+    EXPECT_FALSE(ModRxTx::links().tcp->IsConnected(3));
+    for (const char* file :
+         {ModDevice::SessionFileName, ModDevice::ScaleSessionFileName, ModDevice::ViewFileName})
+        EXPECT_TRUE(std::filesystem::exists(AppFolder::Join(file))) << file;
+}
+
+TEST_F(AppTest, ResizeRuleKeepsTheRightFramesFlushOrAtTheirMinimum)
+{
+    StartMain();
+    struct Case
+    {
+        double width;
+        double logoLeft;
+    };
+    for (const Case c :
+         {Case{20000, 20000 - 2025}, Case{14000, 13000}, Case{15025, 13000}, Case{15026, 13001}}) {
+        main_->ApplyResizeRule(c.width);
+        const double logo = c.logoLeft;
+        EXPECT_EQ(main_->frame(7)->x(), ControlStyle::px(logo)) << c.width;
+        EXPECT_EQ(main_->frame(6)->x(), ControlStyle::px(logo - 1095)) << c.width;
+        EXPECT_EQ(main_->frame(4)->x(), ControlStyle::px(logo - 1095 - 1575)) << c.width;
+    }
+}
+
+TEST_F(AppTest, ToolbarRefusalsAskNothingElse)
+{
+    StartMain();
+    // No device: the monitor cannot open; a new project asks nothing.
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::MonitorButton), Qt::LeftButton);
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].text, "Can't open window.\r\nPlease add a device");
+    EXPECT_EQ(dialogs_->messages()[0].title, "VuMeter Monitor");
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::NewProjectButton), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+
+    // Every group in use: no add-group dialog.
+    int addGroupOpened = 0;
+    WindowHooks::hooks().openAddGroup = [&] { ++addGroupOpened; };
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::AddGroupButton), Qt::LeftButton);
+    EXPECT_EQ(addGroupOpened, 1);
+    for (int g = 0; g < GroupCount; ++g)
+        channelGroupTable()[g].InUse = true;
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::AddGroupButton), Qt::LeftButton);
+    EXPECT_EQ(addGroupOpened, 1);
+    EXPECT_TRUE(dialogs_->sawMessage("Can't add new Group, max Group number reached"));
+
+    // With a device the monitor window opens at no less than its smallest size.
+    deviceTable()[1].Used = true;
+    workspaceTables().MonitorWindowSize = {3500, 2000};
+    int monitorShown = 0;
+    WindowHooks::hooks().showMonitorWindow = [&] { ++monitorShown; };
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::MonitorButton), Qt::LeftButton);
+    EXPECT_EQ(monitorShown, 1);
+    EXPECT_TRUE(WindowHooks::MonitorWindowOpen());
+    EXPECT_EQ(workspaceTables().MonitorWindowSize, (std::array<float, 2>{4000, 3000}));
+}
+
+TEST_F(AppTest, OutputUnitPopupOffersThreeUnitsAndColoursTheChosenLabel)
+{
+    StartMain();
+    auto& menus = main_->menus();
+    QTimer::singleShot(0, [&] {
+        using PopupMenus::Menu;
+        EXPECT_TRUE(menus.item(Menu::Generic, 0)->isVisible());
+        EXPECT_FALSE(menus.item(Menu::Generic, 2)->isVisible());
+        EXPECT_FALSE(menus.item(Menu::Generic, 4)->isVisible());
+        EXPECT_TRUE(menus.item(Menu::Generic, 3)->isChecked()); // dBu
+        menus.menu(Menu::Generic)->close();
+        menus.choose(Menu::Generic, 1);
+    });
+    QTest::mouseClick(main_->outUnitButton(), Qt::LeftButton);
+    EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitWattByDrive);
+    EXPECT_EQ(main_->outUnitLabel(1)->text(), "Watt");
+    EXPECT_TRUE(main_->outUnitLabel(1)->styleSheet().contains("#ff0000"));
+    EXPECT_FALSE(main_->outUnitLabel(2)->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(main_->outUnitLabel(2)->toolTip(), "Output units: Watt");
+}
+
+TEST_F(AppTest, ListedAmplifiersAreAddedAndConnectedAtStartUp)
+{
+    StartSim(2, Quiet());
+    setenv(ModStartup::ConnectListVariable, (AmpAddress(0) + "," + AmpAddress(1)).c_str(), 1);
+    FrmSplash splash(sysData_);
+    main_ = splash.Timer1Tick();
+    unsetenv(ModStartup::ConnectListVariable);
+    ASSERT_NE(main_, nullptr);
+    for (const int slot : {1, 2}) {
+        EXPECT_TRUE(deviceTable()[slot].Connected) << slot;
+        ASSERT_NE(main_->tile(slot), nullptr);
+        EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "On-line");
+        EXPECT_EQ(main_->tile(slot)->LabelName()->text(), QString::fromStdString(deviceTable()[slot].Name));
+        EXPECT_EQ(main_->tile(slot)->LabelUID()->text(),
+                  QString::fromStdString(Amp(slot - 1).UniqueIdText()));
+    }
+    EXPECT_EQ(deviceTable()[1].TileCell, 0);
+    EXPECT_EQ(deviceTable()[2].TileCell, 1);
+}
+
+TEST(AppSettingsTest, ServiceModeIsOffUnlessSetExplicitly)
+{
+    AppSettings::Reset();
+    unsetenv("XRA_SERVICE_MODE");
+    EXPECT_FALSE(AppSettings::ServiceModeEnabled());
+    setenv("XRA_SERVICE_MODE", "1", 1);
+    EXPECT_TRUE(AppSettings::ServiceModeEnabled());
+    setenv("XRA_SERVICE_MODE", "no", 1);
+    EXPECT_FALSE(AppSettings::ServiceModeEnabled());
+    unsetenv("XRA_SERVICE_MODE");
+}
+
+TEST_F(AppTest, ProjectButtonsClearAndReopenTheWorkspace)
+{
+    StartSim(1, Quiet());
+    StartMain();
+    const int slot = AddSimSlot(0);
+    deviceTable()[slot].TileCell = 4;
+    channelGroupTable()[1].InUse = true;
+    workspaceTables().GroupWindowTop[1] = 500;
+    const std::string project = HomeFile("room.prj");
+    ASSERT_TRUE(ModDevice::WriteProjectFile(project));
+    ModStartup::AddListedDevices({AmpAddress()}, {});
+    ASSERT_TRUE(deviceTable()[slot].Connected);
+
+    // New project: No keeps everything; Yes ends the session and closes the tiles.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::NewProjectButton), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().back().text,
+              "All settings not saved will be lost.\r\nDo you want to continue?");
+    EXPECT_TRUE(deviceTable()[slot].Used);
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::NewProjectButton), Qt::LeftButton);
+    EXPECT_FALSE(deviceTable()[slot].Used);
+    EXPECT_EQ(main_->tile(slot), nullptr);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 1u);
+    EXPECT_FALSE(ModRxTx::state().ModalBusy);
+    EXPECT_FALSE(ModPoll::pollPause().any());
+
+    // Load project: the tile comes back off-line in its cell, the group window opens.
+    std::vector<int> groups;
+    WindowHooks::hooks().showGroupWindow = [&](int g) { groups.push_back(g); };
+    dialogs_->queueOpenFile(QString::fromStdString(project));
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::LoadProjectButton), Qt::LeftButton);
+    ASSERT_TRUE(deviceTable()[slot].Used);
+    ASSERT_NE(main_->tile(slot), nullptr);
+    EXPECT_EQ(deviceTable()[slot].TileCell, 4);
+    EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "Off-line");
+    EXPECT_EQ(groups, std::vector<int>{1});
+    EXPECT_EQ(workspaceTables().GroupWindowTop[1], 500);
+}
+
+TEST_F(AppTest, ConnectAllAndDisconnectAll)
+{
+    StartSim(2, Quiet());
+    StartMain();
+    AddSimSlot(0);
+    AddSimSlot(1);
+    // Nothing on-line: disconnect-all asks nothing.
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_->messages().empty());
+
+    OnNextModal<FrmConnect>([](FrmConnect& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Connect All Device(s) in the List");
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(main_->deviceButton(3), Qt::LeftButton);
+    for (const int slot : {1, 2}) {
+        EXPECT_TRUE(deviceTable()[slot].Connected) << slot;
+        EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "On-line");
+    }
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->messages().back().text, "Disconnect all Device(s),\r\nare you sure?");
+    for (const int slot : {1, 2}) {
+        EXPECT_FALSE(deviceTable()[slot].Connected) << slot;
+        EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "Off-line");
+        EXPECT_EQ(Amp(static_cast<std::size_t>(slot - 1)).FrameCount(ModRxTx::CmdEndSession), 1u);
+    }
+}
