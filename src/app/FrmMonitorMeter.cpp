@@ -6,6 +6,7 @@
 #include "app/ModMonitor.h"
 #include "app/ModPoll.h"
 #include "app/MonitorDeviceFrame.h"
+#include "app/WindowHooks.h"
 #include "controls/ControlStyle.h"
 #include "controls/MeterLogic.h"
 #include "core/CaptionTables.h"
@@ -80,7 +81,16 @@ FrmMonitorMeter::~FrmMonitorMeter()
 
 void FrmMonitorMeter::installHooks()
 {
-    ModPoll::state().MonitorWindowOpen = true;
+    WindowHooks::MonitorWindowOpen() = true;
+    auto& window = WindowHooks::hooks();
+    window.raiseMonitorWindow = [this] {
+        show();
+        raise();
+    };
+    window.rebuildMonitorFrames = [this] { RebuildMonitorFrames(); };
+    window.showMonitorOnline = [this](int d) { ShowFrameOnline(d); };
+    window.refreshMonitorLink = [this](int) { RebuildMonitorFrames(); };
+    window.setMonitorScales = [this](int d, int) { SetLabelScales(d); };
     ModPoll::views().printMeterMonitor = [this](int d, int c) { PrintMeter(d, c); };
     ModMonitor::views().refreshChannelMute = [this](int d, int c) { RefreshChannelMute(d, c); };
     ModAutoUpdate::views().refreshMonitorMutes = [this](int d) { RefreshDeviceMutes(d); };
@@ -90,7 +100,13 @@ void FrmMonitorMeter::installHooks()
 
 void FrmMonitorMeter::clearHooks()
 {
-    ModPoll::state().MonitorWindowOpen = false;
+    WindowHooks::MonitorWindowOpen() = false;
+    auto& window = WindowHooks::hooks();
+    window.raiseMonitorWindow.clear();
+    window.rebuildMonitorFrames.clear();
+    window.showMonitorOnline.clear();
+    window.refreshMonitorLink.clear();
+    window.setMonitorScales.clear();
     ModPoll::views().printMeterMonitor.clear();
     ModMonitor::views().refreshChannelMute.clear();
     ModAutoUpdate::views().refreshMonitorMutes.clear();

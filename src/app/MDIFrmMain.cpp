@@ -1,11 +1,15 @@
 // The main window: toolbar and its resize rule, project and window buttons, output unit, exit road.
 #include "app/MDIFrmMain.h"
 
+#include "admin/FirmwareWindow.h"
 #include "app/FrmAddDevice.h"
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
+#include "app/FrmMonitorMeter.h"
+#include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
 #include "app/ModOutputUnit.h"
+#include "app/ModPoll.h"
 #include "app/ModStartup.h"
 #include "app/ModTileActions.h"
 #include "app/WindowHooks.h"
@@ -426,6 +430,18 @@ void MDIFrmMain::installHooks()
     };
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
     window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
+    window.pollTick = [] { ModPoll::TimerTick(); };
+    window.deviceAnnounce = [](const std::string& sender, const std::vector<std::uint8_t>& bytes,
+                               bool reachable) { ModDiscovery::DeviceAnnounce(sender, bytes, reachable); };
+    window.showMonitorWindow = [this] {
+        auto* monitor = new FrmMonitorMeter(this);
+        monitor->setAttribute(Qt::WA_DeleteOnClose);
+        monitor->show();
+    };
+    ModDiscovery::views().connectDevice = [this](int d) { FrmConnect::ShowModal(true, d, this); };
+    ModDiscovery::views().openBootloader = [this](const std::string& host, const std::string& uid) {
+        return ModFirmware::OpenBootloader(host, uid, this);
+    };
     PopupMenus::receivers().unitOutAmpItemSelected = [this](int index) { UnitOutAmpItemSelected(index); };
 }
 
@@ -440,6 +456,10 @@ void MDIFrmMain::clearHooks()
     WindowHooks::hooks().showTilePresence.clear();
     WindowHooks::hooks().showDeviceTile.clear();
     WindowHooks::hooks().showGuiUpdating.clear();
+    WindowHooks::hooks().pollTick = nullptr;
+    WindowHooks::hooks().deviceAnnounce = nullptr;
+    WindowHooks::hooks().showMonitorWindow.clear();
+    ModDiscovery::views().reset();
     PopupMenus::receivers().unitOutAmpItemSelected = nullptr;
 }
 

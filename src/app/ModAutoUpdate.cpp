@@ -2,6 +2,7 @@
 #include "app/ModAutoUpdate.h"
 
 #include "app/ModPoll.h"
+#include "app/WindowHooks.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -111,7 +112,7 @@ void AutoUpdateGUI()
         ClearHandOver();
         return;
     }
-    views().showUpdating(true);
+    WindowHooks::hooks().showGuiUpdating(true);
 
     // The scratch records are shared with other operations: whatever the flags, they are read
     // from this device now, and nothing is taken over unless both reads succeeded.
@@ -120,7 +121,7 @@ void AutoUpdateGUI()
     st.AutoUpdateFlag2 = 0;
     if (!read) {
         ClearHandOver();
-        views().showUpdating(false);
+        WindowHooks::hooks().showGuiUpdating(false);
         return;
     }
     ModVar::ReadProgramHeader(d, CurrentProgram(ModVar::ScratchSettings()));
@@ -130,7 +131,7 @@ void AutoUpdateGUI()
         FullTakeOver(d);
         views().refreshMonitorMutes(d);
         views().groupClaims(d);
-        views().showUpdating(false);
+        WindowHooks::hooks().showGuiUpdating(false);
         return;
     }
 
@@ -163,7 +164,7 @@ void AutoUpdateGUI()
     views().groupClaims(d);
     views().refreshMonitorMutes(d);
     views().refreshAutoswitchWindow(d);
-    views().showUpdating(false);
+    WindowHooks::hooks().showGuiUpdating(false);
 }
 
 void AutoUpdateSettings(int d)

@@ -11,7 +11,6 @@ using ModDevice::Hook;
 // settings and autoswitch windows fill theirs when they exist).
 struct AutoUpdateViews
 {
-    Hook<bool> showUpdating;           // the main window's "GUI updating..........." label
     Hook<int> rebuildEditWindow;       // the edit window shows d and d switched programs
     Hook<int> refreshEditCaption;      // the edit window's caption after a program change
     Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device

@@ -2,8 +2,10 @@
 #include "app/ModDiscovery.h"
 
 #include "app/ModPoll.h"
+#include "app/WindowHooks.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
+#include "link/ModCountry.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
@@ -84,7 +86,7 @@ void UpdateKnown(int k, const Announcement& a, const std::string& address)
 void BootloaderRoad(const Announcement& a, const std::string& sender)
 {
     DiscoveryState& st = state();
-    if (IsListed(st.AskedUidList, a.uniqueId))
+    if (ModCountry::IsListed(ModCountry::uidLists().AskedUidList, a.uniqueId))
         return;
     if (Ask(a, sender)) {
         st.BootloaderHost = sender;
@@ -101,15 +103,14 @@ void BootloaderRoad(const Announcement& a, const std::string& sender)
         if (st.BootloaderLoaded)
             return; // offered again at its next announcement
     }
-    RememberUid(st.AskedUidList, a.uniqueId, LinkNameLan);
+    ModCountry::RememberUid(ModCountry::uidLists().AskedUidList, a.uniqueId, ModCountry::LanLinkName);
 }
 
 void KnownRoad(int k, const Announcement& a, const std::string& sender)
 {
-    DiscoveryState& st = state();
     if (deviceTable()[k].Connected)
         return;
-    if (IsListed(st.AskedUidList, a.uniqueId)) {
+    if (ModCountry::IsListed(ModCountry::uidLists().AskedUidList, a.uniqueId)) {
         UpdateKnown(k, a, sender);
         return;
     }
@@ -129,13 +130,12 @@ void KnownRoad(int k, const Announcement& a, const std::string& sender)
     ModDevice::PutDeviceName(k, name);
     e.LinkKind = LinkKindLan;
     ModDevice::views().refreshTile(k);
-    RememberUid(st.AskedUidList, a.uniqueId, LinkNameLan);
+    ModCountry::RememberUid(ModCountry::uidLists().AskedUidList, a.uniqueId, ModCountry::LanLinkName);
 }
 
 void NewRoad(const Announcement& a, const std::string& sender)
 {
-    DiscoveryState& st = state();
-    if (IsListed(st.RemovedUidList, a.uniqueId))
+    if (ModCountry::IsListed(ModCountry::uidLists().RemovedUidList, a.uniqueId))
         return;
     if (!WaitingSlot(sender, a.deviceType) && !FreeSlot())
         return;
@@ -173,12 +173,12 @@ void NewRoad(const Announcement& a, const std::string& sender)
         e.TileWindowHandle = NotPlaced;
         ModDevice::InitNewDevice(s);
         ModDevice::PutDeviceName(s, name);
-        views().placeNewTile(s);
+        WindowHooks::hooks().showDeviceTile(s);
     }
     if (yes)
         ConnectAnnouncedDevice(s);
     else
-        RememberUid(st.AskedUidList, a.uniqueId, LinkNameLan);
+        ModCountry::RememberUid(ModCountry::uidLists().AskedUidList, a.uniqueId, ModCountry::LanLinkName);
 }
 
 } // namespace
@@ -193,26 +193,6 @@ DiscoveryViews& views()
 {
     static DiscoveryViews instance;
     return instance;
-}
-
-void RememberUid(std::vector<UidListEntry>& list, const std::string& uid, const std::string& linkName)
-{
-    if (list.empty())
-        list.resize(1);
-    for (std::size_t i = 1; i < list.size(); ++i)
-        if (list[i].UniqueId.empty()) {
-            list[i] = UidListEntry{uid, linkName};
-            return;
-        }
-    list.push_back(UidListEntry{uid, linkName});
-}
-
-bool IsListed(const std::vector<UidListEntry>& list, const std::string& uid)
-{
-    for (std::size_t i = 1; i < list.size(); ++i)
-        if (list[i].UniqueId == uid && list[i].LinkName == LinkNameLan)
-            return true;
-    return false;
 }
 
 std::optional<Announcement> ParseAnnouncement(std::span<const std::uint8_t> bytes)
@@ -267,9 +247,9 @@ void DeviceAnnounce(const std::string& sender, std::span<const std::uint8_t> byt
     }
     FlagGuard running(st.HandlerRunning);
     // Ticks between questions would talk to amplifiers the answer is about to change.
-    ModPoll::PauseGuard pause(ModPoll::state().PollPauseGui);
+    ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseGui);
 
-    if (!reachable && !IsListed(st.AskedUidList, a.uniqueId)) {
+    if (!reachable && !ModCountry::IsListed(ModCountry::uidLists().AskedUidList, a.uniqueId)) {
         bool online = false;
         for (int k = FirstDevice; k <= LastDevice; ++k) {
             const DeviceListEntry& e = deviceTable()[k];
@@ -280,7 +260,7 @@ void DeviceAnnounce(const std::string& sender, std::span<const std::uint8_t> byt
             Dialogs::message(QString::fromLatin1(WarningText(a, sender).c_str()),
                              QString::fromLatin1(DiscoveryTitle), Dialogs::Buttons::Ok,
                              Dialogs::Icon::Information);
-            RememberUid(st.AskedUidList, a.uniqueId, LinkNameLan);
+            ModCountry::RememberUid(ModCountry::uidLists().AskedUidList, a.uniqueId, ModCountry::LanLinkName);
         }
     }
     if (a.deviceType == BootloaderModel && !st.FactoryService) {
@@ -296,8 +276,8 @@ void DeviceAnnounce(const std::string& sender, std::span<const std::uint8_t> byt
 
 void ConnectAnnouncedDevice(int device)
 {
-    ModPoll::PauseGuard connect(ModPoll::state().PollPauseConnect);
-    ModPoll::PauseGuard devices(ModPoll::state().PollPauseDevices);
+    ModPoll::PauseGuard connect(&ModPoll::PollPauseFlags::PollPauseConnect);
+    ModPoll::PauseGuard devices(&ModPoll::PollPauseFlags::PollPauseDevices);
     FlagGuard busy(ModRxTx::state().ModalBusy);
     views().connectDevice(device);
 }

@@ -17,19 +17,10 @@ inline constexpr int AnnounceLength = 26;
 inline constexpr std::uint8_t AnnounceMark = 0x70;
 inline constexpr std::uint8_t AnnouncedModel = 12;
 inline constexpr std::uint8_t BootloaderModel = 255;
-inline constexpr const char* LinkNameLan = "LAN";
 
-struct UidListEntry
-{
-    std::string UniqueId; // empty while the entry is free
-    std::string LinkName;
-};
-
-// Lists of unique ids, entry 0 never used; they grow as needed and live for the run.
+// State of the handler beside the unique-id lists (ModCountry::uidLists()).
 struct DiscoveryState
 {
-    std::vector<UidListEntry> AskedUidList = std::vector<UidListEntry>(33);
-    std::vector<UidListEntry> RemovedUidList = std::vector<UidListEntry>(33);
     bool FactoryService = false; // boot-loader amplifiers are handled like any other
     // Set while the handler runs (its questions are modal): another announcement meanwhile is
     // dropped, the amplifier announces itself again a second later.
@@ -42,10 +33,6 @@ struct DiscoveryState
     void reset() { *this = DiscoveryState{}; }
 };
 DiscoveryState& state();
-
-// Adds the id to the first free entry 1.., growing the list by one when all are taken.
-void RememberUid(std::vector<UidListEntry>& list, const std::string& uid, const std::string& linkName);
-bool IsListed(const std::vector<UidListEntry>& list, const std::string& uid);
 
 // What a well-formed announcement says.
 struct Announcement
@@ -64,13 +51,13 @@ inline constexpr const char* DiscoveryTitle = "LAN Device Discovery";
 
 using ModDevice::Hook;
 
-// What the main window provides. connect runs the connect dialog for one slot (modal);
+// What the main window provides. connectDevice runs the connect dialog for one slot (modal);
 // openBootloader shows the boot-loader window and returns true when a load was completed.
+// A new slot's tile comes through WindowHooks::hooks().showDeviceTile.
 struct DiscoveryViews
 {
     Hook<int> connectDevice;
     std::function<bool(const std::string& host, const std::string& uid)> openBootloader;
-    Hook<int> placeNewTile; // a new slot: give it a free tile cell and show its tile
 
     void reset() { *this = DiscoveryViews{}; }
 };

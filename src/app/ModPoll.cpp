@@ -2,11 +2,11 @@
 #include "app/ModPoll.h"
 
 #include "app/ModAutoUpdate.h"
+#include "app/WindowHooks.h"
 #include "core/DeviceTable.h"
 #include "link/ModRxTx.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ void DeviceSteps(int d, const ModRxTx::PostedExchange& posted)
     const int outputs = std::clamp<int>(deviceTable().OutputCount[static_cast<std::size_t>(d)], 0, 8);
     for (int k = 0; k < inputs; ++k)
         v.printMeterInputGroup(d, k);
-    if (state().MonitorWindowOpen) {
+    if (WindowHooks::MonitorWindowOpen()) {
         for (int k = 0; k < inputs; ++k)
             v.printMeterMonitor(d, k);
         for (int k = 8; k < outputs + 8; ++k)
@@ -106,8 +106,7 @@ PollViews& views()
 
 bool Paused()
 {
-    const PollState& st = state();
-    return st.PollPauseGui || st.PollPauseDevices || st.PollPauseConnect;
+    return pollPause().any();
 }
 
 std::uint8_t MeterByte(int device, int i)
@@ -153,35 +152,10 @@ void Tick()
     }
 }
 
-PollTimer::PollTimer(QObject* parent) : QObject(parent), timer_(new QTimer(this))
+void TimerTick()
 {
-    timer_->setSingleShot(true);
-    timer_->setInterval(IntervalMs);
-    connect(timer_, &QTimer::timeout, this, &PollTimer::onTimeout);
-}
-
-void PollTimer::start()
-{
-    timer_->start(IntervalMs);
-}
-
-void PollTimer::stop()
-{
-    timer_->stop();
-}
-
-bool PollTimer::isActive() const
-{
-    return timer_->isActive();
-}
-
-void PollTimer::onTimeout()
-{
-    // A box opened inside a tick (the failure message) runs its own event loop; no tick runs
-    // until it is closed, and the timer is re-armed only when this tick has ended.
     if (!QApplication::activeModalWidget() && !ModRxTx::state().ModalBusy)
         Tick();
-    timer_->start(IntervalMs);
 }
 
 } // namespace ModPoll

@@ -4,13 +4,10 @@
 
 #include "app/ModMeters.h"
 #include "core/Views.h"
-
-#include <QObject>
+#include "link/PollPause.h"
 
 #include <array>
 #include <cstdint>
-
-class QTimer;
 
 namespace ModPoll {
 
@@ -19,13 +16,8 @@ inline constexpr std::uint8_t CmdMeterPoll = 27;
 
 struct PollState
 {
-    // While any is set the tick only re-arms the timer; their owners raise and lower them.
-    bool PollPauseGui = false;
-    bool PollPauseDevices = false;
-    bool PollPauseConnect = false;
     // Set for the length of one tick: a tick never runs inside another one.
     bool TickRunning = false;
-    bool MonitorWindowOpen = false;
     // Byte i of device d at d + 33 * i; written only by the tick, read by the painters.
     std::array<std::uint8_t, ModMeters::BlockSize * 33> MeterTable{};
     // Hand-over to the auto-update, cleared by it.
@@ -39,25 +31,12 @@ struct PollState
 };
 PollState& state();
 
+// Any of the three pause flags (link/PollPause.h) is raised.
 bool Paused();
 
 // The meter block of a device as the last tick stored it.
 ModMeters::Block BlockOf(int device);
 std::uint8_t MeterByte(int device, int i);
-
-// Raises a pause flag for the life of the guard and puts back what it found.
-class PauseGuard
-{
-  public:
-    explicit PauseGuard(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~PauseGuard() { flag_ = before_; }
-    PauseGuard(const PauseGuard&) = delete;
-    PauseGuard& operator=(const PauseGuard&) = delete;
-
-  private:
-    bool& flag_;
-    bool before_;
-};
 
 using ModDevice::Hook;
 
@@ -85,20 +64,8 @@ void Tick();
 // The off-line block of a device written into RxBuffer bytes 4..103.
 void SetOfflineMeters(int device);
 
-// Runs Tick every 100 ms, counted from the end of the previous tick (single-shot, re-armed at
-// the end). No tick runs while a modal box or dialog is open.
-class PollTimer : public QObject
-{
-    Q_OBJECT
-  public:
-    explicit PollTimer(QObject* parent = nullptr);
-    void start();
-    void stop();
-    bool isActive() const;
-
-  private:
-    void onTimeout();
-    QTimer* timer_;
-};
+// The body of the main window's poll timer: no tick while a modal box or dialog is open
+// (its own event loop would otherwise run ticks inside it), else Tick.
+void TimerTick();
 
 } // namespace ModPoll

@@ -3,7 +3,9 @@
 
 #include "app/ModDiscovery.h"
 #include "app/ModPoll.h"
+#include "app/WindowHooks.h"
 #include "link/ModConnect.h"
+#include "link/ModCountry.h"
 #include "platform/DiscoveryListener.h"
 
 #include <QCoreApplication>
@@ -38,7 +40,10 @@ class DiscoveryTest : public LinkTest
         LinkTest::SetUp();
         ModDiscovery::state().reset();
         ModDiscovery::views().reset();
+        ModCountry::uidLists().reset();
+        WindowHooks::hooks().reset();
         ModPoll::state().reset();
+        ModPoll::pollPause().reset();
         ModDiscovery::views().connectDevice = [](int d) {
             connected.push_back(d);
             ModConnect::SendConnectDevice(d, ModConnect::ConnectMode::Read);
@@ -48,6 +53,7 @@ class DiscoveryTest : public LinkTest
     void TearDown() override
     {
         ModDiscovery::views().reset();
+        WindowHooks::hooks().reset();
         LinkTest::TearDown();
     }
     // Lets the listener deliver announcements until `done` or a generous limit.
@@ -93,16 +99,16 @@ TEST(DiscoveryParse, DamagedOrForeignDatagramsAreIgnored)
 
 TEST(DiscoveryLists, RememberUidGrowsByOne)
 {
-    std::vector<ModDiscovery::UidListEntry> list(33);
+    ModCountry::UidList list(33);
     for (int i = 1; i <= 32; ++i)
-        ModDiscovery::RememberUid(list, "ID" + std::to_string(i), "LAN");
-    ModDiscovery::RememberUid(list, "NEW", "LAN");
+        ModCountry::RememberUid(list, "ID" + std::to_string(i), "LAN");
+    ModCountry::RememberUid(list, "NEW", "LAN");
     ASSERT_EQ(list.size(), 34u);
     EXPECT_EQ(list[33].UniqueId, "NEW");
     EXPECT_EQ(list[32].UniqueId, "ID32");
     EXPECT_TRUE(list[0].UniqueId.empty());
-    EXPECT_TRUE(ModDiscovery::IsListed(list, "ID5"));
-    EXPECT_FALSE(ModDiscovery::IsListed(list, "id5"));
+    EXPECT_TRUE(ModCountry::IsListed(list, "ID5"));
+    EXPECT_FALSE(ModCountry::IsListed(list, "id5"));
 }
 
 TEST_F(DiscoveryTest, AnnouncedAmplifierIsOfferedAcceptedAndConnected)
@@ -134,7 +140,7 @@ TEST_F(DiscoveryTest, AnnouncedAmplifierIsOfferedAcceptedAndConnected)
 TEST_F(DiscoveryTest, DeclinedAmplifierGetsAnOfflineTileAndIsNotAskedAgain)
 {
     int tiles = 0;
-    ModDiscovery::views().placeNewTile = [&](int) { ++tiles; };
+    WindowHooks::hooks().showDeviceTile = [&](int) { ++tiles; };
     dialogs_->queueAnswer(Dialogs::Answer::No);
     const std::vector<std::uint8_t> m = Message(12, "AMP");
     ModDiscovery::DeviceAnnounce("10.0.0.7", m, true);
@@ -142,7 +148,7 @@ TEST_F(DiscoveryTest, DeclinedAmplifierGetsAnOfflineTileAndIsNotAskedAgain)
     EXPECT_FALSE(deviceTable()[1].Connected);
     EXPECT_EQ(deviceTable()[1].Name, "AMP");
     EXPECT_EQ(tiles, 1);
-    EXPECT_TRUE(ModDiscovery::IsListed(ModDiscovery::state().AskedUidList, "0A1B00FF1002"));
+    EXPECT_TRUE(ModCountry::IsListed(ModCountry::uidLists().AskedUidList, "0A1B00FF1002"));
 
     // The next announcement, from a new address, updates the slot without a question.
     const std::size_t asked = dialogs_->messages().size();
@@ -156,11 +162,11 @@ TEST_F(DiscoveryTest, DeclinedAmplifierGetsAnOfflineTileAndIsNotAskedAgain)
 TEST_F(DiscoveryTest, RemovedFullOrBusyIsIgnored)
 {
     const std::vector<std::uint8_t> m = Message(12, "AMP");
-    ModDiscovery::RememberUid(ModDiscovery::state().RemovedUidList, "0A1B00FF1002", "LAN");
+    ModCountry::RememberUid(ModCountry::uidLists().RemovedUidList, "0A1B00FF1002", "LAN");
     ModDiscovery::DeviceAnnounce("10.0.0.7", m, true);
     EXPECT_FALSE(deviceTable()[1].Used);
 
-    ModDiscovery::state().reset();
+    ModCountry::uidLists().reset();
     for (int d = 1; d <= 32; ++d)
         deviceTable()[d].Used = true, deviceTable()[d].Address = "10.1.0." + std::to_string(d);
     ModDiscovery::DeviceAnnounce("10.0.0.7", m, true);
@@ -220,7 +226,7 @@ TEST_F(DiscoveryTest, UnreachableWarnsOnceAndBootloaderRoadEndsWithoutAWindow)
     ModDiscovery::DeviceAnnounce("10.0.0.7", m, false);
     EXPECT_EQ(dialogs_->messages().size(), seen); // neither warning nor question again
 
-    ModDiscovery::state().reset();
+    ModCountry::uidLists().reset();
     deviceTable().reset();
     dialogs_->clear();
     bool opened = false;
@@ -231,6 +237,6 @@ TEST_F(DiscoveryTest, UnreachableWarnsOnceAndBootloaderRoadEndsWithoutAWindow)
     dialogs_->setDefaultAnswer(Dialogs::Answer::Yes);
     ModDiscovery::DeviceAnnounce("10.0.0.9", Message(255, "BOOT"), true);
     EXPECT_TRUE(opened);
-    EXPECT_FALSE(ModDiscovery::IsListed(ModDiscovery::state().AskedUidList, "0A1B00FF1002"));
+    EXPECT_FALSE(ModCountry::IsListed(ModCountry::uidLists().AskedUidList, "0A1B00FF1002"));
     EXPECT_FALSE(deviceTable()[1].Used);
 }

@@ -5,6 +5,7 @@
 #include "app/ModMonitor.h"
 #include "app/ModPoll.h"
 #include "app/MonitorDeviceFrame.h"
+#include "app/WindowHooks.h"
 #include "core/DeviceRecord.h"
 #include "core/WorkspaceTables.h"
 #include "device/ModFuncCommon.h"
@@ -195,5 +196,5 @@ TEST_F(MonitorTest, WindowShowsPolledMetersAndTheUserDrivesIt)
     EXPECT_EQ(f1->pos(), QPoint(ControlStyle::px(200), ControlStyle::px(2785)));
 
     window.close();
-    EXPECT_FALSE(ModPoll::state().MonitorWindowOpen);
+    EXPECT_FALSE(WindowHooks::MonitorWindowOpen());
 }

@@ -4,6 +4,7 @@
 #include "app/ModAutoUpdate.h"
 #include "app/ModMeters.h"
 #include "app/ModPoll.h"
+#include "app/WindowHooks.h"
 #include "link/DeviceFrame.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ class PollTest : public LinkTest
     {
         LinkTest::SetUp();
         ModPoll::state().reset();
+        ModPoll::pollPause().reset();
         ModPoll::views().reset();
         ModAutoUpdate::views().reset();
     }
@@ -26,6 +28,7 @@ class PollTest : public LinkTest
     {
         ModPoll::views().reset();
         ModAutoUpdate::views().reset();
+        WindowHooks::MonitorWindowOpen() = false;
         LinkTest::TearDown();
     }
     void Connect(int device, std::size_t amp)
@@ -119,7 +122,7 @@ TEST_F(PollTest, MetersFollowTheAmplifiersAndOfflineSlotsRest)
 
     std::vector<std::pair<int, int>> monitor;
     std::vector<int> sync;
-    ModPoll::state().MonitorWindowOpen = true;
+    WindowHooks::MonitorWindowOpen() = true;
     ModPoll::views().printMeterMonitor = [&](int d, int c) { monitor.emplace_back(d, c); };
     ModPoll::views().checkGroupsSync = [&](int d) { sync.push_back(d); };
     ModPoll::Tick();
@@ -171,13 +174,15 @@ TEST_F(PollTest, PausedOrRunningTickDoesNothing)
 {
     StartSim({TcpAmp()});
     Connect(1, 0);
-    for (bool ModPoll::PollState::*flag :
-         {&ModPoll::PollState::PollPauseGui, &ModPoll::PollState::PollPauseDevices,
-          &ModPoll::PollState::PollPauseConnect, &ModPoll::PollState::TickRunning}) {
-        ModPoll::state().*flag = true;
+    for (bool ModPoll::PollPauseFlags::*flag :
+         {&ModPoll::PollPauseFlags::PollPauseGui, &ModPoll::PollPauseFlags::PollPauseDevices,
+          &ModPoll::PollPauseFlags::PollPauseConnect}) {
+        ModPoll::PauseGuard pause(flag);
         ModPoll::Tick();
-        ModPoll::state().*flag = false;
     }
+    ModPoll::state().TickRunning = true;
+    ModPoll::Tick();
+    ModPoll::state().TickRunning = false;
     EXPECT_EQ(Amp(0).FrameCount(ModPoll::CmdMeterPoll), 0u);
 
     // A tick started from inside a tick (a box's event loop) is refused.
