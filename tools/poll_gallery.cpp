@@ -1,5 +1,6 @@
 // Renders the monitor window with 32 simulated amplifiers, polled over loopback, to PNG files.
 #include "app/FrmMonitorMeter.h"
+#include "app/FrmSearch.h"
 #include "app/ModPoll.h"
 #include "controls/ControlStyle.h"
 #include "core/DeviceImage.h"
@@ -83,6 +84,12 @@ int main(int argc, char** argv)
         shot.copy(0, 0, shot.width() / 2, shot.height() / 5)
             .save(QString(path).replace(".png", "_detail.png"));
         std::printf("%s\n", qPrintable(path));
+        FrmSearch search(nullptr);
+        search.show();
+        app.processEvents();
+        const QString searchPath = QStringLiteral("%1/poll_search_%2.png").arg(dir).arg(scale, 0, 'f', 1);
+        search.grab().save(searchPath);
+        std::printf("%s\n", qPrintable(searchPath));
     }
     ModRxTx::links() = {};
     sim.Stop();

@@ -2,10 +2,12 @@
 #include "app/MDIFrmMain.h"
 
 #include "admin/FirmwareWindow.h"
+#include "app/EditWindowMeters.h"
 #include "app/FrmAddDevice.h"
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
 #include "app/FrmMonitorMeter.h"
+#include "app/FrmSearch.h"
 #include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
 #include "app/ModOutputUnit.h"
@@ -431,6 +433,12 @@ void MDIFrmMain::installHooks()
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
     window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
     window.pollTick = [] { ModPoll::TimerTick(); };
+    window.runSearch = [this] { FrmSearch::Run(ModRxTx::links().usb, this); };
+    ModPoll::views().showEditMark = [this](int d) {
+        if (FrmDevice* t = tile(d))
+            t->ShowEditMark();
+    };
+    ModPoll::views().refreshEditWindow = [](int d) { EditWindowMeters::Refresh(d); };
     window.deviceAnnounce = [](const std::string& sender, const std::vector<std::uint8_t>& bytes,
                                bool reachable) { ModDiscovery::DeviceAnnounce(sender, bytes, reachable); };
     window.showMonitorWindow = [this] {
@@ -457,6 +465,9 @@ void MDIFrmMain::clearHooks()
     WindowHooks::hooks().showDeviceTile.clear();
     WindowHooks::hooks().showGuiUpdating.clear();
     WindowHooks::hooks().pollTick = nullptr;
+    WindowHooks::hooks().runSearch.clear();
+    ModPoll::views().showEditMark.clear();
+    ModPoll::views().refreshEditWindow.clear();
     WindowHooks::hooks().deviceAnnounce = nullptr;
     WindowHooks::hooks().showMonitorWindow.clear();
     ModDiscovery::views().reset();
