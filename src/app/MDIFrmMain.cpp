@@ -8,6 +8,7 @@
 #include "app/FrmDevice.h"
 #include "app/FrmMonitorMeter.h"
 #include "app/FrmSearch.h"
+#include "app/ModAutoUpdate.h"
 #include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
 #include "app/ModOutputUnit.h"
@@ -21,6 +22,8 @@
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
 #include "core/WorkspaceTables.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
 #include "dsp/SysData.h"
 #include "link/ModConnect.h"
 #include "link/ModProject.h"
@@ -439,6 +442,20 @@ void MDIFrmMain::installHooks()
             t->ShowEditMark();
     };
     ModPoll::views().refreshEditWindow = [](int d) { EditWindowMeters::Refresh(d); };
+    // The edit window after its device switched programs: rebuilt, then its caption.
+    ModAutoUpdate::views().rebuildEditWindow = [](int d) {
+        FrmXRA8* edit = EditWindow();
+        if (!edit || edit->currentDevice() != d)
+            return;
+        const int model = deviceTable()[d].ModelType;
+        if (model == 8 || model == 9)
+            edit->InitGUIRefresh(d);
+        else
+            edit->SetupDevicePage(d);
+        if (deviceTable().SelectedTab[static_cast<std::size_t>(d)] < 16)
+            edit->RefreshChannelView(d);
+    };
+    ModAutoUpdate::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
     window.deviceAnnounce = [](const std::string& sender, const std::vector<std::uint8_t>& bytes,
                                bool reachable) { ModDiscovery::DeviceAnnounce(sender, bytes, reachable); };
     window.showMonitorWindow = [this] {
@@ -468,6 +485,8 @@ void MDIFrmMain::clearHooks()
     WindowHooks::hooks().runSearch.clear();
     ModPoll::views().showEditMark.clear();
     ModPoll::views().refreshEditWindow.clear();
+    ModAutoUpdate::views().rebuildEditWindow.clear();
+    ModAutoUpdate::views().refreshEditCaption.clear();
     WindowHooks::hooks().deviceAnnounce = nullptr;
     WindowHooks::hooks().showMonitorWindow.clear();
     ModDiscovery::views().reset();

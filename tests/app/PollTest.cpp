@@ -5,6 +5,7 @@
 #include "app/ModMeters.h"
 #include "app/ModPoll.h"
 #include "app/WindowHooks.h"
+#include "device/ParamViews.h"
 #include "link/DeviceFrame.h"
 
 #include <QApplication>
@@ -241,4 +242,33 @@ TEST_F(PollTest, FailedReadBackTakesNothingOver)
     EXPECT_FALSE(deviceTable()[1].Connected);
     EXPECT_TRUE(deviceTable()[2].Connected);
     EXPECT_EQ(Amp(1).FrameCount(ModPoll::CmdMeterPoll), 1u);
+}
+
+TEST_F(PollTest, EditWindowDeviceTakesOverOnlyWhatChangedAndSendsNothing)
+{
+    StartSim({TcpAmp()});
+    Connect(1, 0);
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    deviceTable()[1].EditWindowOpen = true;
+    std::vector<std::pair<int, int>> sliders; // (control, index) of every slider the views moved
+    ModFunc::paramViews().slider = [&](int, ModFunc::Control c, int index, int) {
+        sliders.emplace_back(static_cast<int>(c), index);
+    };
+
+    // Another user moves input 2's gain (in the amplifier's memory) and reports it.
+    const std::uint8_t before = ModVar::ImageOf(1)[ImageOffset::InputGain + 2];
+    Amp(0).WriteMemoryByte(192 + ImageOffset::InputGain + 2, static_cast<std::uint8_t>(before + 7));
+    Amp(0).ReportRemoteChange(2);
+    Amp(0).ClearFrames();
+    ModPoll::Tick();
+
+    EXPECT_EQ(ModVar::ImageOf(1)[ImageOffset::InputGain + 2], before + 7);
+    ASSERT_FALSE(sliders.empty());
+    for (const auto& [control, index] : sliders)
+        EXPECT_EQ(index, 2); // only input 2's gain view moved
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdGain), 0u);
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+    EXPECT_FALSE(ModRxTx::state().NoSendFlag);
+    ModFunc::paramViews().reset();
 }
