@@ -364,6 +364,11 @@ void OpenBackup(int device, QWidget* parent)
     }
     if (!ModDevice::ChooseBackupSavePath())
         return;
+    RunBackup(device, parent);
+}
+
+void RunBackup(int device, QWidget* parent)
+{
     ModalHold hold;
     FrmBackup dialog(device, ModDevice::BackupPath(), parent);
     dialog.exec();

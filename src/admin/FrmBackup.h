@@ -81,6 +81,8 @@ namespace ModBackup {
 // The toolbar's BACKUP: refuses an off-line or export-locked device, asks where to save, then
 // runs FrmBackup modally with the modal flag held.
 void OpenBackup(int device, QWidget* parent = nullptr);
+// The backup dialog for BackupPath, once the toolbar has checked the device and the path.
+void RunBackup(int device, QWidget* parent = nullptr);
 // The toolbar's RESTORE: refuses an off-line device, else shows FrmRestore modally.
 void OpenRestore(int device, QWidget* parent = nullptr);
 

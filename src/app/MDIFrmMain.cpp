@@ -2,6 +2,7 @@
 #include "app/MDIFrmMain.h"
 
 #include "admin/FirmwareWindow.h"
+#include "app/AppWiring.h"
 #include "app/EditWindowMeters.h"
 #include "app/FrmAddDevice.h"
 #include "app/FrmConnect.h"
@@ -25,6 +26,7 @@
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "dsp/SysData.h"
+#include "groups/ModEditGroup.h"
 #include "link/ModConnect.h"
 #include "link/ModProject.h"
 #include "link/ModRxTx.h"
@@ -442,6 +444,12 @@ void MDIFrmMain::installHooks()
             t->ShowEditMark();
     };
     ModPoll::views().refreshEditWindow = [](int d) { EditWindowMeters::Refresh(d); };
+    ModPoll::views().printMeterInputGroup = [](int d, int k) {
+        const ModMeters::ChannelMeter m =
+            ModMeters::DecodeChannel(ModPoll::BlockOf(d), k, deviceTable()[d].ModelType);
+        ModEditGroup::PrintMeterInputGroup(d, k, m.db, m.clip, m.limit);
+    };
+    ModPoll::views().checkGroupsSync = [] { ModEditGroup::CheckGroupsSync(); };
     // The edit window after its device switched programs: rebuilt, then its caption.
     ModAutoUpdate::views().rebuildEditWindow = [](int d) {
         FrmXRA8* edit = EditWindow();
@@ -468,10 +476,12 @@ void MDIFrmMain::installHooks()
         return ModFirmware::OpenBootloader(host, uid, this);
     };
     PopupMenus::receivers().unitOutAmpItemSelected = [this](int index) { UnitOutAmpItemSelected(index); };
+    AppWiring::Install();
 }
 
 void MDIFrmMain::clearHooks()
 {
+    AppWiring::Clear();
     auto& views = ModDevice::views();
     views.refreshTile.clear();
     views.refreshTileImages.clear();
@@ -485,6 +495,8 @@ void MDIFrmMain::clearHooks()
     WindowHooks::hooks().runSearch.clear();
     ModPoll::views().showEditMark.clear();
     ModPoll::views().refreshEditWindow.clear();
+    ModPoll::views().printMeterInputGroup.clear();
+    ModPoll::views().checkGroupsSync.clear();
     ModAutoUpdate::views().rebuildEditWindow.clear();
     ModAutoUpdate::views().refreshEditCaption.clear();
     WindowHooks::hooks().deviceAnnounce = nullptr;

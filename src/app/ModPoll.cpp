@@ -148,8 +148,8 @@ void Tick()
     for (int d = FirstDevice; d <= LastDevice; ++d) {
         if (deviceTable()[d].Used)
             DeviceSteps(d, posted[static_cast<std::size_t>(d)]);
-        views().checkGroupsSync(d);
     }
+    views().checkGroupsSync();
 }
 
 void TimerTick()

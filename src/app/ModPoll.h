@@ -48,7 +48,7 @@ struct PollViews
     Hook<int, int> printMeterMonitor;    // device, channel 0..15: the monitor column
     Hook<int> refreshEditWindow;         // device shown in the edit window: meters, status,
                                          // sources and remote-volume knobs from the block
-    Hook<int> checkGroupsSync;           // every slot 1..32, used or not
+    Hook<> checkGroupsSync;              // once a round, after every slot: the Sync cells
     // The change flags of a device went to the auto-update (after it returned).
     Hook<int> autoUpdated;
 
@@ -57,7 +57,8 @@ struct PollViews
 PollViews& views();
 
 // One round: requests go to every connected amplifier first, then each used slot is handled in
-// slot order (reply or failure, meter table, auto-update, painters), then the group check.
+// slot order (reply or failure, meter table, auto-update, painters); the group check comes last,
+// once, on the records as the round left them.
 // Does nothing while paused or while another tick runs.
 void Tick();
 

@@ -69,6 +69,53 @@ ChannelGroup EmptyGroupRecord()
     return g;
 }
 
+int SanitizeGroupRecord(ChannelGroup& group)
+{
+    int changed = 0;
+    auto fix = [&changed](std::int16_t& v, std::int16_t want) {
+        if (v != want) {
+            v = want;
+            ++changed;
+        }
+    };
+    auto& a = group.GroupMemberArea;
+    // Entries that no slot owns stay 0, so nothing reads them as members.
+    for (int i = GroupArea::MemberFlag + MemberSlotCount; i < GroupArea::MemberPosition; ++i)
+        fix(a[static_cast<std::size_t>(i)], 0);
+    for (int dev = 0; dev < 64; ++dev)
+        for (int ch = 0; ch < 8; ++ch)
+            if (dev < 1 || dev > 32)
+                fix(a[static_cast<std::size_t>(GroupArea::MemberByDevice + dev + 64 * ch)], 0);
+    for (MemberSlot s = 0; s < MemberSlotCount; ++s) {
+        const bool member = group.isMember(s);
+        if (member)
+            fix(group.area(GroupArea::MemberFlag, s), -1);
+        std::int16_t& pos = group.area(GroupArea::MemberPosition, s);
+        if (member && (pos < 0 || pos >= MemberSlotCount))
+            fix(pos, static_cast<std::int16_t>(MemberSlotCount - 1));
+        for (int b = 0; b < GroupBandCountMax; ++b) {
+            std::int16_t& m = group.area(GroupArea::BandMap, 512 * b + s);
+            if (m != 255 && (m < 0 || m >= GroupBandCountMax))
+                fix(m, 255);
+        }
+    }
+    std::int16_t& count = a[GroupArea::PeqCount];
+    if (count < 0 || count > GroupBandCountMax)
+        fix(count, 0);
+    std::int16_t& mp = a[GroupArea::MeterPoint];
+    if (mp < 0 || mp > 2)
+        fix(mp, 2);
+    if (group.Params.Mute > 2) {
+        group.Params.Mute = 0;
+        ++changed;
+    }
+    if (group.Params.EqBypass > 1) {
+        group.Params.EqBypass = 1;
+        ++changed;
+    }
+    return changed;
+}
+
 ChannelGroup& ChannelGroupTable::operator[](int group)
 {
     if (group < 0 || group >= GroupCount)

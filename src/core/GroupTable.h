@@ -120,6 +120,31 @@ struct ChannelGroup
         return slot >= 0 && slot < MemberSlotCount &&
                GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + slot)] != 0;
     }
+    // Entry of the area, by its base and offset; the callers keep offsets in range.
+    std::int16_t& area(int base, int offset)
+    {
+        return GroupMemberArea.at(static_cast<std::size_t>(base + offset));
+    }
+    std::int16_t area(int base, int offset) const
+    {
+        return GroupMemberArea.at(static_cast<std::size_t>(base + offset));
+    }
+    // The device band 0..11 that carries group band 0..11 on the member; 255 when none.
+    int bandMap(int band, MemberSlot slot) const { return area(GroupArea::BandMap, 512 * band + slot); }
+    void setBandMap(int band, MemberSlot slot, int deviceBand)
+    {
+        area(GroupArea::BandMap, 512 * band + slot) = static_cast<std::int16_t>(deviceBand);
+    }
+    int memberPosition(MemberSlot slot) const { return area(GroupArea::MemberPosition, slot); }
+    bool outOfSync(MemberSlot slot) const { return area(GroupArea::OutOfSync, slot) != 0; }
+    int meterPoint() const { return GroupMemberArea[GroupArea::MeterPoint]; }
+    // Member flags of a channel in both forms (by slot and by device), written together.
+    void setMember(MemberSlot slot, bool member)
+    {
+        const std::int16_t v = member ? -1 : 0;
+        area(GroupArea::MemberFlag, slot) = v;
+        area(GroupArea::MemberByDevice, MemberSlotDevice(slot) + 64 * MemberSlotChannel(slot)) = v;
+    }
     bool operator==(const ChannelGroup&) const = default;
 };
 
@@ -133,6 +158,12 @@ struct ChannelGroupTable
     void reset();
 };
 ChannelGroupTable& channelGroupTable();
+
+// Makes a record read from a file safe to use: member flags -1 and only for slots 0..255,
+// member entries by device only for devices 1..32, list positions of members 0..255, band
+// maps 0..11 or 255, a PEQ count 0..12, a meter point 0..2, mute 0..2 and EQ bypass 0..1.
+// Returns the number of entries it changed.
+int SanitizeGroupRecord(ChannelGroup& group);
 
 // A free group record: empty name, default parameters, no members, every list position and
 // band-map entry 255, PEQ count 0, meter point 2.

@@ -122,8 +122,8 @@ void TakeGroup(int g, const ProjectFile::GroupBlock& b)
     group.EditWindowHandle = NoWindowHandle;
     group.Params = ModGroup::UnpackGroupParams(b.params);
     std::copy(b.memberArea.begin(), b.memberArea.end(), group.GroupMemberArea.begin());
-    auto& mp = group.GroupMemberArea[GroupArea::MeterPoint];
-    mp = ClampMeterPoint(mp);
+    // A file's member slots, band maps and meter point become indices: out-of-range ones go.
+    SanitizeGroupRecord(group);
     workspaceTables().GroupWindowTop[static_cast<std::size_t>(g)] = b.windowTop;
     workspaceTables().GroupWindowLeft[static_cast<std::size_t>(g)] = b.windowLeft;
 }

@@ -1,6 +1,7 @@
 // Painting of the group graph: grid, labels and the magnitude or phase trace, in twips.
 #include "plots/GroupGraph.h"
 
+#include "controls/ControlStyle.h"
 #include "core/GroupTable.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
@@ -51,8 +52,9 @@ int MoveLabel(QLabel* label, double leftTwips, double topTwips, bool moveX, bool
     if (!label)
         return 0;
     QPoint pos = label->pos();
-    const int x = static_cast<int>(std::lround(leftTwips / TwipsPerPixel));
-    const int y = static_cast<int>(std::lround(topTwips / TwipsPerPixel));
+    // Positions scale with the screen, as every window's layout does.
+    const int x = ControlStyle::px(leftTwips);
+    const int y = ControlStyle::px(topTwips);
     int written = 0;
     if (moveX && pos.x() != x) {
         pos.setX(x);

@@ -122,10 +122,10 @@ TEST_F(PollTest, MetersFollowTheAmplifiersAndOfflineSlotsRest)
     Amp(2).SetMeterByte(9, 40);
 
     std::vector<std::pair<int, int>> monitor;
-    std::vector<int> sync;
+    int sync = 0;
     WindowHooks::MonitorWindowOpen() = true;
     ModPoll::views().printMeterMonitor = [&](int d, int c) { monitor.emplace_back(d, c); };
-    ModPoll::views().checkGroupsSync = [&](int d) { sync.push_back(d); };
+    ModPoll::views().checkGroupsSync = [&] { ++sync; };
     ModPoll::Tick();
 
     EXPECT_EQ(ModPoll::MeterByte(1, 0), 0x7F);
@@ -143,7 +143,7 @@ TEST_F(PollTest, MetersFollowTheAmplifiersAndOfflineSlotsRest)
     EXPECT_EQ(monitor.front(), std::make_pair(1, 0));
     EXPECT_EQ(monitor[4], std::make_pair(1, 8));
     EXPECT_EQ(monitor.back(), std::make_pair(3, 11));
-    EXPECT_EQ(sync.size(), 32u);
+    EXPECT_EQ(sync, 1);
 }
 
 TEST_F(PollTest, DeadAmplifierGoesOfflineWithoutStoppingTheOthers)

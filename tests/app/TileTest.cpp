@@ -232,6 +232,7 @@ TEST_F(AppTest, EditActionRebindsTheEditWindowAndMarksTheTiles)
         main_->ShowDeviceTile(slot);
     }
     // Without an edit window nothing happens.
+    WindowHooks::hooks().showEditWindow.clear();
     QTest::mouseClick(main_->tile(1)->ImageEditDev(), Qt::LeftButton);
     EXPECT_FALSE(deviceTable()[1].EditWindowOpen);
 

@@ -1,0 +1,135 @@
+// Wiring between the window folders.
+#include "app/AppWiring.h"
+
+#include "admin/FirmwareWindow.h"
+#include "admin/FrmBackup.h"
+#include "admin/FrmPwd.h"
+#include "admin/FrmSettings.h"
+#include "admin/FrmTest.h"
+#include "admin/FrmVersion.h"
+#include "admin/ModBackup.h"
+#include "admin/ModFirmware.h"
+#include "app/WindowHooks.h"
+#include "core/AppSettings.h"
+#include "device/EditWindow.h"
+#include "device/EditXoverCopy.h"
+#include "device/FrmXRA8.h"
+#include "device/ModFunc.h"
+#include "fir/ModFirMir.h"
+#include "groups/GroupWindows.h"
+#include "link/ModLoadSettings.h"
+#include "link/ModProject.h"
+#include "programs/ModLatency.h"
+#include "programs/ProgramViews.h"
+#include "programs/ProgramWindows.h"
+
+namespace AppWiring {
+
+namespace {
+
+int CurrentDevice()
+{
+    return ModFunc::editState().CurrentDevice;
+}
+
+// The whole edit window refilled from the records, as after a program load or a restore.
+void RefreshEditWindow(int device)
+{
+    FrmXRA8* w = EditWindow();
+    if (!w || w->currentDevice() != device)
+        return;
+    ModFunc::NoSendFlag quiet(true);
+    const int model = deviceTable()[device].ModelType;
+    if (model == 8 || model == 9)
+        w->InitGUIRefresh(device);
+    else
+        w->SetupDevicePage(device);
+    if (ModFunc::CurrentPageTab(device) < 16 && model != 8 && model != 9)
+        w->RefreshChannelView(device);
+}
+
+} // namespace
+
+void Install()
+{
+    auto& window = WindowHooks::hooks();
+    window.showEditWindow = [](int device) { OpenEditWindow(device); };
+    window.showAbout = [] { ModFirmware::OpenAbout(CurrentDevice()); };
+    window.showDeviceSettings = [](int device) { ModSettings::OpenSettings(device); };
+    window.openAddGroup = [] { GroupWindows::OpenAddGroup(); };
+    window.showGroupWindow = [](int group) { GroupWindows::OpenGroupWindow(group); };
+    GroupWindows::InstallHooks();
+
+    EditDialogs& dlg = editDialogs();
+    dlg.loadProgram = [](int d) { ModFunc::LoadProgramFromFile(d); };
+    dlg.saveProgram = [](int d) { ModFunc::SaveProgramToFile(d); };
+    dlg.exportProgram = [](int d) { ModFunc::OpenExportProgram(d); };
+    dlg.store = [](int d) { ModFunc::OpenStore(d); };
+    dlg.recall = [](int d) { ModFunc::OpenRecall(d); };
+    dlg.copy = [](int d) { ModFunc::OpenCopyChannel(d); };
+    dlg.programPassword = [](int d) { ModFunc::OpenProgramPassword(d); };
+    dlg.version = [](int d) { ModFirmware::OpenAbout(d); };
+    dlg.firmwareUpdate = [](int d) { ModFirmware::OpenFirmwareUpdate(d); };
+    dlg.settings = [](int d) { ModSettings::OpenSettings(d); };
+    dlg.restore = [](int d) { ModBackup::OpenRestore(d); };
+    dlg.chooseBackupPath = [](int) { return ModDevice::ChooseBackupSavePath(); };
+    dlg.backup = [](int d) { ModBackup::RunBackup(d); };
+    dlg.password = [](int d, int mode) { ModPassword::OpenPasswordDialog(mode, d); };
+
+    editSeams().openServiceWindow = [] { ModFirmware::OpenServiceWindow([] { return CurrentDevice(); }); };
+    editFlags().serviceMode = AppSettings::ServiceModeEnabled();
+    ModFirmware::state().FactoryFirmwareMode = editFlags().factoryFirmwareMode;
+
+    // Designs that the link, the edit window and the restore ask for.
+    ModLoadSettings::hooks().designSendXoverFir = [](int d, int ch) {
+        return ModFirMir::DesignSendXoverFir(d, ch);
+    };
+    ModLoadSettings::hooks().buildSendOutputFir = [](int d, int ch) {
+        return ModFirMir::BuildSendOutputFir(d, ch);
+    };
+    ModFunc::xoverCopyHooks().designSendXoverFir = [](int d, int ch) {
+        ModFirMir::DesignSendXoverFir(d, ch);
+    };
+    ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) { ModFunc::AlignLinkedLatency(d); };
+
+    ModFunc::programViews().refreshEditWindow = RefreshEditWindow;
+    ModBackup::restoreViews().refreshEditWindow = RefreshEditWindow;
+    ModSettings::views().sendSpeakerDrive = [](int d, int output) { ModFunc::SendSpeakerDrive(d, output); };
+    ModSettings::views().showChannelBlocks = [](int d) {
+        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+            w->ShowChannelBlocks(d);
+    };
+    ModSettings::views().afterAmpGain = [](int d) {
+        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+            w->ShowMeterScales(d);
+    };
+    ModSettings::views().showInputSourceLabels = [](int d) {
+        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+            w->ShowInputSourceLabels(d);
+    };
+    ModSettings::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
+    ModSettings::views().showGroupInput = [](int d, int ch) {
+        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d && ModFunc::CurrentPageTab(d) == ch)
+            w->RefreshChannelView(d);
+    };
+}
+
+void Clear()
+{
+    WindowHooks::hooks().showEditWindow.clear();
+    WindowHooks::hooks().showAbout.clear();
+    WindowHooks::hooks().showDeviceSettings.clear();
+    WindowHooks::hooks().openAddGroup.clear();
+    WindowHooks::hooks().showGroupWindow.clear();
+    GroupWindows::CloseAllGroupWindows();
+    editDialogs().reset();
+    editSeams().reset();
+    ModLoadSettings::hooks().designSendXoverFir = nullptr;
+    ModLoadSettings::hooks().buildSendOutputFir = nullptr;
+    ModFunc::xoverCopyHooks() = {};
+    ModFunc::programViews().refreshEditWindow.clear();
+    ModBackup::restoreViews().refreshEditWindow.clear();
+    ModSettings::views().reset();
+}
+
+} // namespace AppWiring

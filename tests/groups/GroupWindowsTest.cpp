@@ -1,0 +1,300 @@
+// The group windows driven as a user would, against simulated amplifiers.
+#include "tests/groups/GroupTestSupport.h"
+
+#include "controls/ControlStyle.h"
+#include "groups/FrmAddGroup.h"
+#include "groups/FrmEditGroup.h"
+#include "groups/FrmGroup.h"
+#include "groups/GroupLook.h"
+#include "groups/GroupWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class GroupWindowsTest : public GroupTest
+{
+  protected:
+    void SetUp() override
+    {
+        GroupTest::SetUp();
+        ControlStyle::setScreenScale(1.0);
+        StartAmps(2);
+        for (std::size_t i = 0; i < 2; ++i)
+            deviceTable()[static_cast<int>(i) + 1].Name = "AMP " + std::to_string(i + 1);
+        GroupWindows::InstallHooks();
+    }
+    void TearDown() override
+    {
+        GroupWindows::CloseAllGroupWindows();
+        QApplication::processEvents();
+        GroupTest::TearDown();
+    }
+
+    // A group of input 2 of device 2 (master) and input 0 of device 1, made in the add dialog.
+    int AddInDialog(int bands)
+    {
+        BypassBands(2, 2, {4, 5, 6});
+        BypassBands(1, 0, {4, 5, 6});
+        FrmAddGroup dialog(false, 0);
+        EXPECT_EQ(dialog.LabelTitleBar->text(), "Add Group");
+        dialog.ClickTick(ToMemberSlot(2, 2));
+        dialog.ClickTick(ToMemberSlot(1, 0));
+        EXPECT_EQ(dialog.ComboFilterPEQUsed->count(), 4); // 0..3: three free bands each
+        dialog.ComboFilterPEQUsed->setCurrentIndex(bands);
+        emit dialog.ComboFilterPEQUsed->activated(bands);
+        dialog.TextNameGroup->setText("Stage");
+        dialogs_->queueAnswer(Dialogs::Answer::Yes);
+        EXPECT_TRUE(dialog.ClickStore());
+        return dialog.storedGroup();
+    }
+
+    static void Click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(w, b); }
+    static void Enter(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+TEST_F(GroupWindowsTest, AddDialogCreatesTheGroupAndItsWindowShowsTheMembers)
+{
+    {
+        FrmAddGroup empty(false, 0);
+        dialogs_->queueAnswer(Dialogs::Answer::Yes);
+        EXPECT_FALSE(empty.ClickStore());
+        EXPECT_TRUE(
+            dialogs_->sawMessage("Can't add new Group, please insert a channel in the Gruop List View"));
+    }
+    const int g = AddInDialog(2);
+    ASSERT_EQ(g, 0);
+    EXPECT_EQ(channelGroupTable()[g].Name, "Stage");
+    EXPECT_EQ(channelGroupTable()[g].peqCount(), 2);
+    EXPECT_TRUE(AmpSettings(0).groupBit(0));
+    EXPECT_TRUE(AmpSettings(1).groupBit(2));
+
+    GroupWindows::OpenGroupWindow(g);
+    FrmGroup* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FrmGroup*>(top); f && f->group() == g)
+            w = f;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LabelTitleBar->text(), "Group: Stage");
+    ASSERT_EQ(w->shownRows(), 2);
+    const FrmGroup::Row* master = w->row(ToMemberSlot(2, 2));
+    const FrmGroup::Row* second = w->row(ToMemberSlot(1, 0));
+    ASSERT_TRUE(master && second);
+    EXPECT_LT(master->frame->y(), second->frame->y());
+    EXPECT_EQ(master->name->text(), "AMP 2");
+    EXPECT_EQ(master->iface->text(), "LAN");
+    EXPECT_EQ(master->sync->text(), "Yes");
+
+    // Row mute, then mute all from the mixed state unmutes everyone.
+    Click(second->mute);
+    EXPECT_TRUE(AmpImage(0)[ImageOffset::InputMutes] & 0x01);
+    EXPECT_EQ(channelGroupTable()[g].Params.Mute, 2);
+    EXPECT_EQ(w->ImgWinMute->text(), "MIX");
+    Click(w->ImgWinMute);
+    EXPECT_FALSE(AmpImage(0)[ImageOffset::InputMutes] & 0x01);
+    Click(w->ImgWinMute);
+    EXPECT_TRUE(AmpImage(0)[ImageOffset::InputMutes] & 0x01);
+    EXPECT_TRUE(AmpImage(1)[ImageOffset::InputMutes] & 0x04);
+
+    // Meter point from the Meter header's menu; the meters follow the poll's entry.
+    w->MeterMenu->actions().at(1)->trigger();
+    EXPECT_EQ(channelGroupTable()[g].meterPoint(), 1);
+    EXPECT_EQ(w->MeterHeader->toolTip(), "VuMeter Before Compressor");
+    ModEditGroup::PrintMeterInputGroup(1, 0, {-40, 0, -40}, false, true);
+    EXPECT_EQ(second->meter->litSegments(), 9);
+    EXPECT_TRUE(second->meter->limit());
+
+    // Another user changes the member: "No" until the user synchronises it.
+    Amp(0).WriteMemoryByte(SettingsOffset::GroupGain + 0, 20);
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ModEditGroup::CheckGroupsSync();
+    EXPECT_EQ(second->sync->text(), "No");
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    Click(second->sync);
+    EXPECT_EQ(second->sync->text(), "No");
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    Click(second->sync);
+    EXPECT_TRUE(dialogs_->sawMessage("PEQ Synchronize"));
+    EXPECT_EQ(second->sync->text(), "Yes");
+    EXPECT_EQ(AmpSettings(0)[SettingsOffset::GroupGain], channelGroupTable()[g].Params.Gain);
+
+    // Collapse and expand.
+    Click(w->ImgWinCollapse);
+    EXPECT_EQ(w->height(), ControlStyle::px(450));
+    Click(w->ImgWinCollapse);
+    EXPECT_EQ(w->height(), ControlStyle::px(2 * 300 + 15 + 780 + 120));
+
+    // Closing asks; No keeps the group, Yes deletes it and releases the amplifiers.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(channelGroupTable()[g].InUse);
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(dialogs_->sawMessage("Remove Group"));
+    EXPECT_FALSE(channelGroupTable()[g].InUse);
+    EXPECT_FALSE(AmpSettings(0).groupBit(0));
+    EXPECT_FALSE(AmpSettings(1).groupBit(2));
+}
+
+TEST_F(GroupWindowsTest, EditWindowSendsGainDelayAndBandsToEveryMember)
+{
+    const int g = AddInDialog(2);
+    GroupWindows::OpenGroupEditWindow(g);
+    FrmEditGroup* e = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FrmEditGroup*>(top); f && f->group() == g)
+            e = f;
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(channelGroupTable()[g].EditWindowOpen);
+    EXPECT_TRUE(e->wide());
+    EXPECT_EQ(e->LabelTitleBar->text(), "Edit Group: Stage");
+
+    Enter(e->GainText, "-30.3");
+    EXPECT_EQ(channelGroupTable()[g].Params.Gain, 41);
+    EXPECT_EQ(AmpSettings(0)[SettingsOffset::GroupGain + 0], 41);
+    EXPECT_EQ(AmpSettings(1)[SettingsOffset::GroupGain + 2], 41);
+    EXPECT_EQ(e->Slider1->value(), 192 - 41);
+    Enter(e->GainText, "loud");
+    EXPECT_TRUE(dialogs_->sawMessage("Gain"));
+    EXPECT_EQ(channelGroupTable()[g].Params.Gain, 41);
+
+    Enter(e->TextDly, "12.5 ms");
+    EXPECT_EQ(e->TextDly->text(), "12.5");
+    const auto delayOf = [this](std::size_t amp, int c) {
+        const DeviceSettings s = AmpSettings(amp);
+        return (s[SettingsOffset::GroupDelayCoarseHigh + c] * 256 +
+                s[SettingsOffset::GroupDelayCoarseLow + c]) *
+                   96 +
+               s[SettingsOffset::GroupDelayFine + c];
+    };
+    EXPECT_EQ(delayOf(0, 0), 1200);
+    EXPECT_EQ(delayOf(1, 2), 1200);
+    e->PressDelayButton(1); // "+" Adj
+    e->ReleaseDelayButton();
+    EXPECT_EQ(delayOf(0, 0), 1296);
+    e->PressDelayButton(2); // "-" Fine
+    e->ReleaseDelayButton();
+    EXPECT_EQ(delayOf(1, 2), 1295);
+    EXPECT_EQ(e->LabelMaxDelay->text(), "300.989");
+    e->DelayItemSelected(1);
+    EXPECT_EQ(e->TextDly->text(), "4.586");
+
+    // Band 1: frequency typed, then a type that turns its gain editors off.
+    FrmEditGroup::BandControls& band = e->Bands[1];
+    EXPECT_TRUE(band.frame->isVisibleTo(e));
+    EXPECT_FALSE(e->Bands[2].frame->isVisibleTo(e));
+    Enter(band.freq, "2500");
+    const DeviceImage im = AmpImage(0);
+    const int db = channelGroupTable()[g].bandMap(1, ToMemberSlot(1, 0));
+    EXPECT_EQ(im.cell(ImageOffset::InputPeqFreqHigh, 0, db) * 256 +
+                  im.cell(ImageOffset::InputPeqFreqLow, 0, db),
+              2500);
+    Enter(band.gainText, "x");
+    EXPECT_TRUE(dialogs_->sawMessage("PEQ Gain"));
+    e->PEQItemSelected(1, 11);
+    EXPECT_EQ(band.type->text(), "HP-2");
+    EXPECT_FALSE(band.gain->isEnabled());
+    EXPECT_EQ(
+        AmpImage(1).cell(ImageOffset::InputPeqType, 2, channelGroupTable()[g].bandMap(1, ToMemberSlot(2, 2))),
+        11);
+
+    // Double clicks on the gain controls give 0 dB.
+    QTest::mouseDClick(e->Slider1, Qt::LeftButton);
+    EXPECT_EQ(AmpSettings(0)[SettingsOffset::GroupGain + 0], 131);
+    QTest::mouseDClick(e->Bands[0].gain, Qt::LeftButton);
+    EXPECT_EQ(channelGroupTable()[g].Params.GainCode[0] & 0x7F, 30);
+
+    // A band point dragged to the graph's left edge and above its top: 20 Hz and +15 dB.
+    Click(e->LabelCursor);
+    ClickLabel* point = e->Bands[0].point;
+    ASSERT_TRUE(point->isVisibleTo(e));
+    const QPoint target = e->Picture->mapToGlobal(QPoint(-40, -40));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(point->mapFromGlobal(target)), QPointF(target), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(point, &release);
+    const GroupParams& p = channelGroupTable()[g].Params;
+    EXPECT_EQ(p.FreqHi[0] * 256 + p.FreqLo[0], 20);
+    EXPECT_EQ(p.GainCode[0] & 0x7F, 60);
+    const int db0 = channelGroupTable()[g].bandMap(0, ToMemberSlot(1, 0));
+    EXPECT_EQ(AmpImage(0).cell(ImageOffset::InputPeqGain, 0, db0) & 0x7F, 60);
+
+    // Group EQ bypass goes to every member, always.
+    Amp(0).ClearFrames();
+    Click(e->LabelEqByp);
+    EXPECT_EQ(e->LabelEqByp->text(), "OFF");
+    EXPECT_TRUE(AmpImage(0)[ImageOffset::InputEqBypass] & 0x01);
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdEqBypass), 1u);
+
+    // Closing marks the edit window closed.
+    e->close();
+    EXPECT_FALSE(channelGroupTable()[g].EditWindowOpen);
+}
+
+TEST_F(GroupWindowsTest, GroupWithoutBandsOpensTheNarrowWindowAndFillingSendsNothing)
+{
+    const int g = AddInDialog(0);
+    for (std::size_t i = 0; i < 2; ++i)
+        Amp(i).ClearFrames();
+    FrmEditGroup e(g);
+    EXPECT_FALSE(e.wide());
+    EXPECT_EQ(e.size(), QSize(ControlStyle::px(2625), ControlStyle::px(4740)));
+    EXPECT_EQ(Amp(0).FrameCount() + Amp(1).FrameCount(), 0u);
+}
+
+TEST_F(GroupWindowsTest, EditDialogReordersRemovesAndRebuildsTheWindow)
+{
+    const int g = AddInDialog(1);
+    GroupWindows::OpenGroupWindow(g);
+    FrmAddGroup dialog(true, g);
+    EXPECT_EQ(dialog.LabelTitleBar->text(), "Stage: Settings");
+    EXPECT_EQ(dialog.ButtonStore->text(), "OK");
+    dialog.ClickListItem(ToMemberSlot(1, 0));
+    dialog.ClickMove(-1);
+    EXPECT_EQ(dialog.selection().listed().front(), ToMemberSlot(1, 0));
+    dialog.ClickTick(ToMemberSlot(2, 2)); // leaves the group
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    ASSERT_TRUE(dialog.ClickStore());
+    EXPECT_FALSE(channelGroupTable()[g].isMember(ToMemberSlot(2, 2)));
+    EXPECT_FALSE(AmpSettings(1).groupBit(2));
+    EXPECT_EQ(AmpSettings(1)[SettingsOffset::GroupGain + 2], 131);
+    EXPECT_EQ(ModAddGroup::CheckMasterDevice(g), ToMemberSlot(1, 0));
+
+    // Cancel in edit mode asks first.
+    FrmAddGroup again(true, g);
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    again.reject();
+    EXPECT_TRUE(dialogs_->sawMessage("All the changes will be lost, do you want to continue?"));
+}
+
+TEST_F(GroupWindowsTest, ASixthEditWindowIsRefused)
+{
+    for (int k = 0; k < 5; ++k) {
+        channelGroupTable()[k].InUse = true;
+        channelGroupTable()[k].EditWindowOpen = true;
+    }
+    channelGroupTable()[6].InUse = true;
+    GroupWindows::OpenGroupEditWindow(6);
+    EXPECT_TRUE(
+        dialogs_->sawMessage("Can't open new Edit Group window, max open Edit Group window number reached."));
+    EXPECT_FALSE(channelGroupTable()[6].EditWindowOpen);
+}
+
+} // namespace
