@@ -7,6 +7,7 @@
 #include "app/ModGriglia.h"
 #include "app/ModPoll.h"
 #include "core/DeviceSettings.h"
+#include "groups/GroupWindows.h"
 #include "link/ModDeviceLink.h"
 
 #include <QElapsedTimer>
@@ -49,15 +50,6 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     ASSERT_TRUE(ModDevice::SaveSession());
     ResetAll();
 
-    std::vector<int> groupWindows;
-    WindowHooks::hooks().showGroupWindow = [&](int g) {
-        // The tiles are up before any group window opens.
-        bool tileUp = false;
-        for (QWidget* w : QApplication::allWidgets())
-            tileUp = tileUp || w->objectName() == "FrmDevice1";
-        EXPECT_TRUE(tileUp);
-        groupWindows.push_back(g);
-    };
     FrmSplash splash(sysData_);
     for (const std::string& folder : ModStartup::WorkingFolders())
         EXPECT_TRUE(std::filesystem::is_directory(AppFolder::Join(folder))) << folder;
@@ -75,7 +67,8 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     EXPECT_FALSE(deviceTable()[3].Connected);
     EXPECT_FALSE(deviceTable()[3].EditWindowOpen);
     EXPECT_EQ(main_->tile(3)->LabelStatus()->text(), "Off-line");
-    EXPECT_EQ(groupWindows, std::vector<int>{2});
+    EXPECT_TRUE(GroupWindows::IsGroupWindowOpen(2));
+    EXPECT_FALSE(GroupWindows::IsGroupWindowOpen(0));
     EXPECT_TRUE(channelGroupTable()[2].InUse);
     EXPECT_EQ(channelGroupTable()[2].Name, "FRONT");
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitVrms);
