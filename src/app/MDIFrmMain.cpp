@@ -2,6 +2,7 @@
 #include "app/MDIFrmMain.h"
 
 #include "admin/FirmwareWindow.h"
+#include "admin/FrmSettings.h"
 #include "app/AppWiring.h"
 #include "app/EditWindowMeters.h"
 #include "app/FrmAddDevice.h"
@@ -464,6 +465,10 @@ void MDIFrmMain::installHooks()
             edit->RefreshChannelView(d);
     };
     ModAutoUpdate::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
+    ModAutoUpdate::views().refreshSettingsWindow = [](int d) {
+        if (FrmSettings* settings = ModSettings::OpenWindow())
+            settings->RefreshFormSettings(d);
+    };
     window.deviceAnnounce = [](const std::string& sender, const std::vector<std::uint8_t>& bytes,
                                bool reachable) { ModDiscovery::DeviceAnnounce(sender, bytes, reachable); };
     window.showMonitorWindow = [this] {
@@ -499,6 +504,7 @@ void MDIFrmMain::clearHooks()
     ModPoll::views().checkGroupsSync.clear();
     ModAutoUpdate::views().rebuildEditWindow.clear();
     ModAutoUpdate::views().refreshEditCaption.clear();
+    ModAutoUpdate::views().refreshSettingsWindow.clear();
     WindowHooks::hooks().deviceAnnounce = nullptr;
     WindowHooks::hooks().showMonitorWindow.clear();
     ModDiscovery::views().reset();
