@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -150,7 +152,17 @@ void UCPlot::layoutTopRow()
     labelCursorFix_->move(cursorLeft, Px(6));
     shapeCursor_->move(cursorLeft + Px(52), Px(8));
     labelCursor_->move(cursorLeft + Px(52), Px(8));
-    const int viewLeft = labelUnit_->x() + labelUnit_->width() + btnView_->width() / 15;
+    // On a narrow plot the centred type selector would cover the switches: it moves after them.
+    const int switchesRight = labelCursor_->x() + labelCursor_->width() + Px(2);
+    // There is then no room for the unit label, and VIEW follows the selector.
+    const bool narrow = framePlotType_->x() < switchesRight;
+    if (narrow)
+        framePlotType_->move(switchesRight, Px(6));
+    labelUnit_->setVisible(!narrow);
+    const QWidget* beforeView = narrow ? framePlotType_ : static_cast<QWidget*>(labelUnit_);
+    int viewLeft = beforeView->x() + beforeView->width() + (narrow ? Px(2) : btnView_->width() / 15);
+    if (narrow)
+        viewLeft = std::min(viewLeft, width() - btnView_->width() - Px(2));
     if (btnView_->pos() != QPoint(viewLeft, Px(6)))
         btnView_->move(viewLeft, Px(6));
     labelShowAxis_->raise();
