@@ -194,6 +194,14 @@ TEST(ProjectFile, DamagedFilesAreRefused)
     const Document d = SampleDocument();
     const std::size_t slot1 = 4 + EntrySize(d.slotBlocks[0].entry); // its encoded upper index
     const std::size_t addressLength = 4 + 6;                        // first String's length
+    // Re-encodes a block of another size in place of the first slot's.
+    const auto replaceBlock = [&](std::vector<std::uint8_t>& f, std::size_t size) {
+        auto enc = TestEncode(std::vector<std::uint8_t>(size, 1));
+        const std::size_t oldLen = 1 + DataBlockSize;
+        PutInt16(f, slot1, static_cast<std::int16_t>(enc.size() - 1));
+        f.erase(f.begin() + slot1 + 4, f.begin() + slot1 + 4 + oldLen);
+        f.insert(f.begin() + slot1 + 4, enc.begin(), enc.end());
+    };
 
     struct Case
     {
@@ -222,17 +230,16 @@ TEST(ProjectFile, DamagedFilesAreRefused)
          ParseError::Truncated},
         {"negative block length", [&](auto& f) { PutInt16(f, slot1, -2); }, ParseError::BadCount},
         {"block that does not decode", [&](auto& f) { f[slot1 + 4] = 0x00; }, ParseError::BadBlock},
-        {"block shorter than 2112 bytes",
-         [&](auto& f) {
-             // Re-encode a short block in place of the first one.
-             std::vector<std::uint8_t> shortBlock(2000, 1);
-             auto enc = TestEncode(shortBlock);
-             const std::size_t oldLen = 1 + DataBlockSize;
-             PutInt16(f, slot1, static_cast<std::int16_t>(enc.size() - 1));
-             f.erase(f.begin() + slot1 + 4, f.begin() + slot1 + 4 + oldLen);
-             f.insert(f.begin() + slot1 + 4, enc.begin(), enc.end());
-         },
+        {"block shorter than 2112 bytes", [&](auto& f) { replaceBlock(f, 2000); }, ParseError::BadBlock},
+        {"block one byte longer than written", [&](auto& f) { replaceBlock(f, DataBlockSize + 1); },
          ParseError::BadBlock},
+        {"padded block", [&](auto& f) { replaceBlock(f, 30000); }, ParseError::BadBlock},
+        {"block length beyond the file",
+         [&](auto& f) {
+             PutInt16(f, slot1, 32767);
+             f.resize(slot1 + 4 + 100);
+         },
+         ParseError::Truncated},
         {"curve with another point count",
          [&](auto& f) {
              // First curve header of slot 1: after the block, record, meter points and ExtIrState.

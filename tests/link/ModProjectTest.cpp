@@ -292,6 +292,18 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
          },
          ModDevice::WrongFileFormatText},
         {"oversized", [](auto& f) { f.insert(f.end(), 4096, 0x55); }, ModDevice::WrongFileFormatText},
+        {"padded block",
+         [](auto& f) {
+             // Slot 1's block replaced by a well-formed one of a megabyte (a kilobyte encoded).
+             const std::size_t at = 4 + 33 + 11 + 4 + 12;
+             const std::size_t oldLen = static_cast<std::size_t>(f[at] | f[at + 1] << 8) + 1;
+             const auto enc = ParameterCodec::Encode(std::vector<std::uint8_t>(1u << 20, 0));
+             f[at] = static_cast<std::uint8_t>((enc.size() - 1) & 0xFF);
+             f[at + 1] = static_cast<std::uint8_t>((enc.size() - 1) >> 8);
+             f.erase(f.begin() + at + 4, f.begin() + at + 4 + oldLen);
+             f.insert(f.begin() + at + 4, enc.begin(), enc.end());
+         },
+         ModDevice::WrongFileFormatText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,6 +77,11 @@ TEST(ParameterCodec, ForeignAndOversizedBlocksAreRefused)
     encoded = ParameterCodec::Encode(std::vector<uint8_t>(16, 1));
     encoded[5] = encoded[6] = encoded[7] = encoded[8] = 0xFF;
     EXPECT_FALSE(ParameterCodec::Decode(encoded).has_value());
+
+    // A caller's own bound: a block longer than its reader's form is refused, one as long is not.
+    encoded = ParameterCodec::Encode(std::vector<uint8_t>(4096, 0));
+    EXPECT_TRUE(ParameterCodec::Decode(encoded, 4096).has_value());
+    EXPECT_FALSE(ParameterCodec::Decode(encoded, 4095).has_value());
 }
 
 } // namespace
