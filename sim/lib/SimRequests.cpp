@@ -111,6 +111,10 @@ SimAmp::Response SimAmp::Handle(const std::vector<uint8_t>& frame, int connectio
                          (fault_.kind != FaultKind::BadIdentify || command == 0);
     if (!applies)
         return response;
+    if (fault_.skip > 0) {
+        --fault_.skip;
+        return response;
+    }
     const FaultKind kind = fault_.kind;
     const int lateMs = fault_.lateMs;
     if (fault_.count > 0 && --fault_.count == 0)

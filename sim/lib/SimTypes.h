@@ -42,6 +42,7 @@ struct Fault
     int count = -1;   // how many affected frames before the fault clears itself; -1 = until cleared
     int lateMs = 0;   // delay of LateReply; 0 = twice the command's time-out under XRA_TIMEOUT_SCALE
                       // (as read when the simulator was made) + 100 ms
+    int skip = 0;     // affected frames answered normally before the fault begins
 };
 
 enum class LinkSide { Tcp, Serial };
