@@ -100,6 +100,9 @@ std::vector<std::uint8_t> SampleFile()
     return file;
 }
 
+constexpr std::size_t PinnedSize = 29433995;
+constexpr std::uint64_t PinnedHash = 7247754206256906623ull;
+
 void PutInt16(std::vector<std::uint8_t>& f, std::size_t at, std::int16_t v)
 {
     f[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -186,6 +189,19 @@ TEST(ProjectFile, CountsAboveTheTablesReadAsTheTables)
     PutInt16(f, f.size() - groupsSize - 2, 99);
     ASSERT_EQ(Parse(f, TestDecode, back), ParseError::None);
     EXPECT_EQ(back.groupCount, 16);
+}
+
+TEST(ProjectFile, WriterOutputIsPinned)
+{
+    // A project file is too large to keep as a fixture (32 slots of curves), so the writer's
+    // output for the sample document is pinned by its size and a 64-bit FNV-1a hash. A change
+    // here is a change of the file format: old files must still open.
+    const auto file = SampleFile();
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : file)
+        hash = (hash ^ b) * 0x100000001b3ull;
+    EXPECT_EQ(file.size(), PinnedSize);
+    EXPECT_EQ(hash, PinnedHash) << std::hex << hash;
 }
 
 TEST(ProjectFile, DamagedFilesAreRefused)

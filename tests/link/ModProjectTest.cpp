@@ -13,6 +13,7 @@
 #include "link/ModProject.h"
 #include "platform/AppFolder.h"
 #include "platform/ParameterCodec.h"
+#include "tests/support/Fixtures.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -292,18 +293,6 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
          },
          ModDevice::WrongFileFormatText},
         {"oversized", [](auto& f) { f.insert(f.end(), 4096, 0x55); }, ModDevice::WrongFileFormatText},
-        {"padded block",
-         [](auto& f) {
-             // Slot 1's block replaced by a well-formed one of a megabyte (a kilobyte encoded).
-             const std::size_t at = 4 + 33 + 11 + 4 + 12;
-             const std::size_t oldLen = static_cast<std::size_t>(f[at] | f[at + 1] << 8) + 1;
-             const auto enc = ParameterCodec::Encode(std::vector<std::uint8_t>(1u << 20, 0));
-             f[at] = static_cast<std::uint8_t>((enc.size() - 1) & 0xFF);
-             f[at + 1] = static_cast<std::uint8_t>((enc.size() - 1) >> 8);
-             f.erase(f.begin() + at + 4, f.begin() + at + 4 + oldLen);
-             f.insert(f.begin() + at + 4, enc.begin(), enc.end());
-         },
-         ModDevice::WrongFileFormatText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +314,23 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
     dialogs_->queueOpenFile(std::nullopt);
     EXPECT_FALSE(ModDevice::OpenProject());
     EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_TRUE(Snapshot::Take() == before);
+}
+
+TEST_F(ProjectTest, AProjectWithAPaddedBlockIsRefusedAsDamaged)
+{
+    // Slot 1's block is well formed but a megabyte long: the reader must not keep it.
+    const auto padded = ReadFixture("project-padded-block.prj");
+    ASSERT_FALSE(padded.empty());
+    auto doc = std::make_unique<ProjectFile::Document>();
+    const auto decode = [](const std::vector<std::uint8_t>& b) { return ParameterCodec::Decode(b); };
+    EXPECT_EQ(ProjectFile::Parse(padded, decode, *doc), ProjectFile::ParseError::BadBlock);
+
+    deviceTable()[2].Used = true;
+    deviceTable()[2].Name = "Present";
+    const Snapshot before = Snapshot::Take();
+    EXPECT_FALSE(OpenFrom(FixturePath("project-padded-block.prj").string()));
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModDevice::WrongFileFormatText)));
     EXPECT_TRUE(Snapshot::Take() == before);
 }
 
