@@ -234,7 +234,7 @@ TEST(ProjectFile, DamagedFilesAreRefused)
         {"cut in the first entry", [](auto& f) { f.resize(20); }, ParseError::Truncated},
         {"cut in the first block", [&](auto& f) { f.resize(slot1 + 100); }, ParseError::Truncated},
         {"cut in the middle", [](auto& f) { f.resize(f.size() / 2); }, ParseError::Truncated},
-        {"cut in the monitor size", [](auto& f) { f.resize(f.size() - 3); }, ParseError::Truncated},
+        {"cut in the monitor size", [](auto& f) { f.erase(f.end() - 3, f.end()); }, ParseError::Truncated},
         {"one byte missing at the end", [](auto& f) { f.pop_back(); }, ParseError::Truncated},
         {"negative slot count", [](auto& f) { PutInt16(f, 2, -1); }, ParseError::BadCount},
         {"negative string length", [&](auto& f) { PutInt16(f, addressLength, -5); }, ParseError::BadCount},
