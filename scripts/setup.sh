@@ -8,6 +8,7 @@ PACKAGES=(
   libfftw3-dev portaudio19-dev libsndfile1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxkbcommon-x11-0 fonts-dejavu-core
+  clang-format
 )
 
 missing=()

@@ -76,7 +76,7 @@ enum class ParseError {
     WrongVersion,  // first Integer is not 48
     Truncated,     // a field runs past the end of the file
     BadCount,      // a negative slot or group count, string length or block length
-    BadBlock,      // the data block does not decode, or decodes to fewer than 2112 bytes
+    BadBlock,      // the data block does not decode, or decodes to fewer than 2112 or more than 4096 bytes
     BadCurve,      // a curve whose header is not 1 dimension, 6827 points, lower bound 0
     TrailingBytes, // bytes after the monitor size
 };

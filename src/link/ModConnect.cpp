@@ -16,6 +16,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace ModConnect {
 
 ConnectState& state()
@@ -172,30 +175,39 @@ bool ReadAllFromDevice(int device)
         ShowOldFirmware(OldFirmwareReadText);
         return false;
     }
-    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
-    ModVar::SettingsOf(device) = amp;
-
+    // Everything is read into copies first: a link that fails half-way must not leave the slot
+    // with the new settings beside the old image and FIR tables.
     if (!ModVar::ReadDeviceImage(device, true))
         return false;
-    ModVar::ImageOf(device) = ModVar::ScratchImage();
+    const DeviceImage image = ModVar::ScratchImage();
 
-    MarkTakenMembers(device);
-
+    auto record = std::make_unique<DeviceRecord>(ModVar::RecordOf(device));
     for (int n = 0; n < StoredProgramCount; ++n)
-        if (!ModVar::ReadProgramHeader(device, n))
+        if (!ModVar::ReadProgramHeader(device, n, *record))
             return false;
 
-    const int inputs = ModDevice::GetInputCount(device);
-    const int outputs = ModDevice::GetOutputCount(device);
-    for (int c = 0; c < inputs; ++c)
-        if (!ModVar::ReadFirTaps(device, c))
-            return false;
-    for (int c = 8; c < 8 + outputs; ++c)
-        if (!ModVar::ReadFirTaps(device, c))
-            return false;
+    std::vector<int> firChannels;
+    for (int c = 0; c < ModDevice::GetInputCount(device); ++c)
+        firChannels.push_back(c);
+    for (int c = 8; c < 8 + ModDevice::GetOutputCount(device); ++c)
+        firChannels.push_back(c);
     for (int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
-        if (c >= 0 && !ModVar::ReadFirTaps(device, c))
+        if (c >= 0)
+            firChannels.push_back(c);
+    for (int c : firChannels)
+        if (!ModVar::ReadFirTapsInto(device, c, record->FirTable))
             return false;
+
+    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModVar::SettingsOf(device) = amp;
+    ModVar::ImageOf(device) = image;
+    DeviceRecord& host = ModVar::RecordOf(device);
+    host.ProgramNames = record->ProgramNames;
+    host.ProgramFlags = record->ProgramFlags;
+    host.FirTable = record->FirTable;
+    MarkTakenMembers(device);
+    for (int c : firChannels)
+        ModVar::UpdateFirResponseIfShown(device, c);
 
     state().FirmwareVersionText[static_cast<std::size_t>(device)] =
         std::to_string(amp.firmwareMajor()) + "." + std::to_string(amp.firmwareMinor());

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& block)
 
 std::optional<std::vector<std::uint8_t>> Decode(const std::vector<std::uint8_t>& encoded)
 {
-    return ParameterCodec::Decode(encoded);
+    return ParameterCodec::Decode(encoded, ProjectFile::DataBlockSize);
 }
 
 std::int16_t ClampMeterPoint(std::int16_t p)

@@ -27,7 +27,9 @@ AttemptResult attemptTcp(int device, std::span<const std::uint8_t> frame, std::s
     TcpLink* tcp = links().tcp;
     if (!tcp)
         return AttemptResult::Fail;
-    tcp->Send(device, frame); // a failed send shows as a missing reply
+    // A peer that floods the link fails here, before its bytes could pass for a reply.
+    if (tcp->Send(device, frame) != 0)
+        return AttemptResult::Fail;
     return tcp->Receive(device, reply, timeoutMs) == 0 ? AttemptResult::Replied : AttemptResult::Fail;
 }
 

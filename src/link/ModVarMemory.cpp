@@ -203,15 +203,21 @@ bool WriteImageChannelArray(int device, int base, int sideChannel)
 
 bool ReadProgramHeader(int device, int program)
 {
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    return ReadProgramHeader(device, program, RecordOf(device));
+}
+
+bool ReadProgramHeader(int device, int program, DeviceRecord& into)
+{
     if (!ModDevice::IsDeviceSlot(device) || !validProgram(program))
         return false;
     std::array<std::uint8_t, ProgramHeaderLength> header{};
     if (!ReadMemoryBlock(device, programImageAddress(program), header))
         return false;
-    DeviceRecord& record = RecordOf(device);
     const auto n = static_cast<std::size_t>(program);
-    record.ProgramNames[n].assign(header.begin(), header.begin() + 16);
-    record.ProgramFlags[n] = header[16];
+    into.ProgramNames[n].assign(header.begin(), header.begin() + 16);
+    into.ProgramFlags[n] = header[16];
     return true;
 }
 
@@ -248,10 +254,16 @@ bool ReadFirTaps(int device, int channel)
         return false;
     if (!readTapsInto(device, firAddress(channel), RecordOf(device).FirTable, channel))
         return false;
-    const bool refresh = channel < 8 || ImageOf(device)[ImageOffset::XoverMode + channel - 8] == 1;
-    if (refresh)
-        UpdateFirResponse(device, channel);
+    UpdateFirResponseIfShown(device, channel);
     return true;
+}
+
+bool ReadFirTapsInto(int device, int channel, std::span<std::int32_t> table)
+{
+    if (!ModDevice::IsDeviceSlot(device) || !validChannel(channel) ||
+        table.size() != static_cast<std::size_t>(DeviceMemoryMap::FirTapCount * ChannelCount))
+        return false;
+    return readTapsInto(device, firAddress(channel), table, channel);
 }
 
 bool WriteFirTaps(int device, int channel)
@@ -272,6 +284,14 @@ bool ReadStoredProgramFir(int device, int program, int channel)
 void UpdateFirResponse(int device, int channel)
 {
     ModDevice::views().firResponseChanged(device, channel);
+}
+
+void UpdateFirResponseIfShown(int device, int channel)
+{
+    if (!ModDevice::IsDeviceSlot(device) || !validChannel(channel))
+        return;
+    if (channel < 8 || ImageOf(device)[ImageOffset::XoverMode + channel - 8] == 1)
+        UpdateFirResponse(device, channel);
 }
 
 std::vector<double> FirTapsToCurve(int which, std::span<const std::int32_t> taps)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "link/DeviceMemoryMap.h"
 
@@ -71,6 +72,8 @@ bool WriteImageChannelArray(int device, int base, int sideChannel);
 // 17 bytes at the program's image: its name (16 characters, untrimmed) and flag go into the
 // program lists of the slot's DeviceRecord.
 bool ReadProgramHeader(int device, int program);
+// The same into the program lists of `into` (a scratch copy of the slot's record).
+bool ReadProgramHeader(int device, int program, DeviceRecord& into);
 // The program's 1920-byte image into ScratchImage. LastSendResult: 0 read, -1 failed.
 bool ReadStoredProgramImage(int device, int program);
 // ScratchImage packed and written over the program's image. LastSendResult: -1 written, 0 failed.
@@ -83,12 +86,18 @@ bool ReadProgramLock(int device, int program);
 // The channel's 512 taps into the slot's FIR table, then its response is recomputed (inputs
 // always, outputs only in FIR crossover mode).
 bool ReadFirTaps(int device, int channel);
+// The channel's 512 taps into an interleaved table of the FIR table's form (a scratch copy);
+// no response refresh.
+bool ReadFirTapsInto(int device, int channel, std::span<std::int32_t> table);
 // The channel's 512 taps from the slot's FIR table to the amplifier (low 24 bits of each entry).
 bool WriteFirTaps(int device, int channel);
 // A stored program's taps of one channel into ScratchFirTable; no response refresh.
 bool ReadStoredProgramFir(int device, int program, int channel);
 // Asks the views to recompute the channel's FIR response from the slot's FIR table.
 void UpdateFirResponse(int device, int channel);
+// The same for a channel whose FIR shapes its response: inputs always, outputs only in FIR
+// crossover mode of the slot's image.
+void UpdateFirResponseIfShown(int device, int channel);
 
 // Magnitude in dB (which == 0) or phase in radians (any other which) of the taps over the
 // 16384-point analysis at 48000 Hz, one value per frequency-grid point.

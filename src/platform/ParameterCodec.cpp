@@ -59,7 +59,7 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> bytes)
     return out;
 }
 
-std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded)
+std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded, uint32_t maxSize)
 {
     if (encoded.size() < HeaderSize + TrailerSize)
         return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded)
         return std::nullopt;
     const uint32_t size = GetLe32(encoded, 5);
     const uint32_t packedSize = GetLe32(encoded, 9);
-    if (size > MaxDecodedSize || packedSize != body - HeaderSize)
+    if (size > MaxDecodedSize || size > maxSize || packedSize != body - HeaderSize)
         return std::nullopt;
 
     // One spare byte: a stream that inflates to more than the stated length fails below.

@@ -6,6 +6,7 @@
 #include "core/ModelTables.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,13 @@ TEST(FactoryImage, EveryByteIsTheDocumentedDefault)
     const DeviceImage im = ModVar::BuildFactoryImage();
     for (const auto& [offset, value] : expected)
         EXPECT_EQ(im[offset], value) << "offset " << offset;
+}
+
+TEST(FactoryImage, MatchesTheGoldenFile)
+{
+    // The simulator's factory recall is held to the same file.
+    const auto packed = ModVar::PackDeviceImage(ModVar::BuildFactoryImage());
+    EXPECT_EQ(ReadFixture("factory-image.bin"), std::vector<std::uint8_t>(packed.begin(), packed.end()));
 }
 
 TEST(FactoryImage, ReadsBackThroughTheFieldHelpers)

@@ -13,6 +13,7 @@
 #include "link/ModProject.h"
 #include "platform/AppFolder.h"
 #include "platform/ParameterCodec.h"
+#include "tests/support/Fixtures.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -313,6 +314,23 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
     dialogs_->queueOpenFile(std::nullopt);
     EXPECT_FALSE(ModDevice::OpenProject());
     EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_TRUE(Snapshot::Take() == before);
+}
+
+TEST_F(ProjectTest, AProjectWithAPaddedBlockIsRefusedAsDamaged)
+{
+    // Slot 1's block is well formed but a megabyte long: the reader must not keep it.
+    const auto padded = ReadFixture("project-padded-block.prj");
+    ASSERT_FALSE(padded.empty());
+    auto doc = std::make_unique<ProjectFile::Document>();
+    const auto decode = [](const std::vector<std::uint8_t>& b) { return ParameterCodec::Decode(b); };
+    EXPECT_EQ(ProjectFile::Parse(padded, decode, *doc), ProjectFile::ParseError::BadBlock);
+
+    deviceTable()[2].Used = true;
+    deviceTable()[2].Name = "Present";
+    const Snapshot before = Snapshot::Take();
+    EXPECT_FALSE(OpenFrom(FixturePath("project-padded-block.prj").string()));
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModDevice::WrongFileFormatText)));
     EXPECT_TRUE(Snapshot::Take() == before);
 }
 
