@@ -413,12 +413,12 @@ void Simulator::run()
                 in.erase(in.begin(), in.begin() + static_cast<long>(length));
                 bool drop = false;
                 const std::vector<uint8_t> reply = amp.HandleBoot(request, drop);
-                const bool isSocket = link.side == LinkSide::Tcp;
-                if ((drop && isSocket) ||
-                    (!reply.empty() && !WriteAll(link.fd, reply, isSocket) && isSocket)) {
+                if (drop && link.side == LinkSide::Tcp) {
                     closeLink(index);
                     return false;
                 }
+                if (!reply.empty() && !send(index, reply))
+                    return false;
                 continue;
             }
             if (in[0] != 0xF0) {

@@ -37,9 +37,10 @@ QString KindName(int kind)
     return Q(std::string(CaptionTables::LinkKindNames[static_cast<std::size_t>(std::clamp(kind, 0, 2))]));
 }
 
-ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width, double height)
+GroupClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width,
+                        double height)
 {
-    auto* b = new ClickLabel(text, parent);
+    auto* b = new GroupClickLabel(text, parent);
     b->setGeometry(R(left, top, width, height));
     b->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     b->setCursor(Qt::PointingHandCursor);
@@ -85,7 +86,7 @@ FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
     strip->setGeometry(R(0, 0, Width - 450, 450));
     auto* close = Button(this, QStringLiteral("X"), Width - 420, 60, 330, 330);
     close->setToolTip(QStringLiteral("Close"));
-    connect(close, &ClickLabel::clicked, this, &QDialog::reject);
+    connect(close, &GroupClickLabel::clicked, this, &QDialog::reject);
 
     // Device list header.
     GroupLook::Text(this, QStringLiteral("Device"), 180, 560, 3000, 240, 0xC0C0C0, true);
@@ -135,14 +136,14 @@ FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
     GroupLook::Text(this, QStringLiteral("MOVE SELECTED ITEM"), 8400, 5060, 2100, 240, 0xC0C0C0, true, 7.5);
     auto* up = Button(this, QStringLiteral("^"), 8400, 5320, 450, 330);
     auto* down = Button(this, QStringLiteral("v"), 8950, 5320, 450, 330);
-    connect(up, &ClickLabel::clicked, this, [this] { ClickMove(-1); });
-    connect(down, &ClickLabel::clicked, this, [this] { ClickMove(1); });
+    connect(up, &GroupClickLabel::clicked, this, [this] { ClickMove(-1); });
+    connect(down, &GroupClickLabel::clicked, this, [this] { ClickMove(1); });
 
     ButtonStore =
         Button(this, editMode ? QStringLiteral("OK") : QStringLiteral("Add"), 7400, 5860, 1400, 390);
     ButtonCancel = Button(this, QStringLiteral("Cancel"), 9000, 5860, 1400, 390);
-    connect(ButtonStore, &ClickLabel::clicked, this, [this] { ClickStore(); });
-    connect(ButtonCancel, &ClickLabel::clicked, this, &QDialog::reject);
+    connect(ButtonStore, &GroupClickLabel::clicked, this, [this] { ClickStore(); });
+    connect(ButtonCancel, &GroupClickLabel::clicked, this, &QDialog::reject);
 
     if (editMode) {
         std::string shown = sel_.name;
@@ -171,9 +172,9 @@ void FrmAddGroup::buildDeviceList()
         const int inputs = ModDevice::GetInputCount(d);
         for (int k = 0; k < 8 && k < inputs; ++k) {
             const MemberSlot s = ToMemberSlot(d, k);
-            auto* tick = new ClickLabel(QString(), row);
+            auto* tick = new GroupClickLabel(QString(), row);
             tick->setGeometry(R(3540 + k * 270, 45, 210, 210));
-            connect(tick, &ClickLabel::clicked, this, [this, s] { ClickTick(s); });
+            connect(tick, &GroupClickLabel::clicked, this, [this, s] { ClickTick(s); });
             ImageCheckChn[s] = tick;
             showTick(s);
         }
@@ -190,7 +191,7 @@ void FrmAddGroup::showTick(MemberSlot row)
     if (it == ImageCheckChn.end())
         return;
     const int state = sel_.RowState[static_cast<std::size_t>(row)];
-    ClickLabel* tick = it->second;
+    GroupClickLabel* tick = it->second;
     tick->setEnabled(state != ModAddGroup::RowUnavailable);
     tick->setText(state == ModAddGroup::RowSelected ? QStringLiteral("x") : QString());
     tick->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.0, true));
@@ -211,7 +212,7 @@ void FrmAddGroup::refreshList()
         const MemberSlot s = rows[p];
         const int d = MemberSlotDevice(s);
         const DeviceListEntry& e = deviceTable()[d];
-        auto* row = new ClickLabel(QString(), listContent_);
+        auto* row = new GroupClickLabel(QString(), listContent_);
         row->setGeometry(R(0, static_cast<double>(p) * RowHeight, 4400, RowHeight));
         GroupLook::Fill(row, 0x000000, s == selectedRow_ ? 0x0080FF : 0x303030, 0xC0C0C0);
         GroupLook::Text(row, KindName(e.LinkKind), 60, 30, 500, 240);
@@ -219,7 +220,7 @@ void FrmAddGroup::refreshList()
         GroupLook::Text(row, Q(e.Name), 1860, 30, 1300, 240, 0xFFFFFF);
         GroupLook::Text(row, Q(ModVar::GetChannelName(d, MemberSlotChannel(s))), 3180, 30, 1150, 240,
                         0xFFFFFF);
-        connect(row, &ClickLabel::clicked, this, [this, s] { ClickListItem(s); });
+        connect(row, &GroupClickLabel::clicked, this, [this, s] { ClickListItem(s); });
         ListRows[s] = row;
     }
     listContent_->resize(px(4400), px(std::max<std::size_t>(rows.size(), 1) * RowHeight));

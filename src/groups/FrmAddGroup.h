@@ -9,7 +9,7 @@
 #include <array>
 #include <map>
 
-class ClickLabel;
+class GroupClickLabel;
 class DragStrip;
 class QComboBox;
 class QLabel;
@@ -32,12 +32,12 @@ class FrmAddGroup : public QDialog
     bool ClickStore();
     int storedGroup() const { return stored_; }
 
-    ClickLabel* ButtonStore = nullptr;
-    ClickLabel* ButtonCancel = nullptr;
+    GroupClickLabel* ButtonStore = nullptr;
+    GroupClickLabel* ButtonCancel = nullptr;
     QLineEdit* TextNameGroup = nullptr;
     QComboBox* ComboFilterPEQUsed = nullptr;
     QLabel* LabelTitleBar = nullptr;
-    std::map<MemberSlot, ClickLabel*> ImageCheckChn;
+    std::map<MemberSlot, GroupClickLabel*> ImageCheckChn;
     std::map<MemberSlot, QWidget*> ListRows;
 
     // Cancel and the close image: in edit mode the user is asked first.

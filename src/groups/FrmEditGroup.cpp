@@ -55,10 +55,10 @@ QLineEdit* Field(QWidget* parent, double left, double top, double width)
     return e;
 }
 
-ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width,
-                   double height = 285)
+GroupClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width,
+                        double height = 285)
 {
-    auto* b = new ClickLabel(text, parent);
+    auto* b = new GroupClickLabel(text, parent);
     b->setGeometry(R(left, top, width, height));
     b->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.5, true));
     b->setCursor(Qt::PointingHandCursor);
@@ -153,7 +153,7 @@ void FrmEditGroup::build()
     LabelMoveFrm = new DragStrip(this, this);
     ImgWinBtn = Button(this, QStringLiteral("X"), 0, 60, 330, 330);
     ImgWinBtn->setToolTip(QStringLiteral("Close"));
-    connect(ImgWinBtn, &ClickLabel::clicked, this, &QWidget::close);
+    connect(ImgWinBtn, &GroupClickLabel::clicked, this, &QWidget::close);
 
     // Gain.
     frameGain_ = Frame(this);
@@ -173,7 +173,7 @@ void FrmEditGroup::build()
 
     // Delay.
     frameDly_ = Frame(this);
-    LabelUnitDelay = new ClickLabel(QStringLiteral("DELAY [ms]"), frameDly_);
+    LabelUnitDelay = new GroupClickLabel(QStringLiteral("DELAY [ms]"), frameDly_);
     LabelUnitDelay->setGeometry(R(60, 60, 1080, 240));
     LabelUnitDelay->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     LabelUnitDelay->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
@@ -184,9 +184,9 @@ void FrmEditGroup::build()
         const double top = i < 2 ? 1000 : 1560;
         LabelDelayAdj[static_cast<std::size_t>(i)] =
             Button(frameDly_, QString::fromLatin1(adj[i]), i % 2 ? 780 : 90, top, 330, 330);
-        connect(LabelDelayAdj[static_cast<std::size_t>(i)], &ClickLabel::pressed, this,
+        connect(LabelDelayAdj[static_cast<std::size_t>(i)], &GroupClickLabel::pressed, this,
                 [this, i] { PressDelayButton(i); });
-        connect(LabelDelayAdj[static_cast<std::size_t>(i)], &ClickLabel::released, this,
+        connect(LabelDelayAdj[static_cast<std::size_t>(i)], &GroupClickLabel::released, this,
                 &FrmEditGroup::ReleaseDelayButton);
     }
     GroupLook::Text(frameDly_, QStringLiteral("Adj"), 420, 1040, 360, 240)->setAlignment(Qt::AlignCenter);
@@ -216,7 +216,7 @@ void FrmEditGroup::build()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, u] { DelayItemSelected(u); });
     }
-    connect(LabelUnitDelay, &ClickLabel::clicked, this, [this] {
+    connect(LabelUnitDelay, &GroupClickLabel::clicked, this, [this] {
         const auto acts = DelayUnitMenu->actions();
         for (int u = 0; u < 2; ++u)
             acts[u]->setChecked(u ==
@@ -230,7 +230,7 @@ void FrmEditGroup::build()
     frameMute_ = Frame(this);
     GroupLook::Text(frameMute_, QStringLiteral("MUTE"), 60, 150, 500, 240, 0xC0C0C0, true);
     ImgMute = Button(frameMute_, QStringLiteral("MUTE"), 600, 90, 540, 330);
-    connect(ImgMute, &ClickLabel::clicked, this, [this] { ModEditGroup::ToggleGroupMute(group_); });
+    connect(ImgMute, &GroupClickLabel::clicked, this, [this] { ModEditGroup::ToggleGroupMute(group_); });
 
     // Graph.
     frameGraph_ = Frame(this);
@@ -254,7 +254,7 @@ void FrmEditGroup::build()
 
     frameCurs_ = Frame(this);
     LabelCursor = Button(frameCurs_, QStringLiteral("Cursor"), 60, 90, 660);
-    connect(LabelCursor, &ClickLabel::clicked, this, [this] {
+    connect(LabelCursor, &GroupClickLabel::clicked, this, [this] {
         cursorShown_ = !cursorShown_;
         showGraphSwitches();
         placePoints();
@@ -263,7 +263,7 @@ void FrmEditGroup::build()
     for (int i = 0; i < 2; ++i) {
         LabelOptionGraph[static_cast<std::size_t>(i)] =
             Button(frameCurs_, QString::fromLatin1(views[i]), 60, 480 + 330 * i, 660);
-        connect(LabelOptionGraph[static_cast<std::size_t>(i)], &ClickLabel::clicked, this, [this, i] {
+        connect(LabelOptionGraph[static_cast<std::size_t>(i)], &GroupClickLabel::clicked, this, [this, i] {
             groupGraphViews().view[static_cast<std::size_t>(group_)] = static_cast<std::int16_t>(i);
             showGraphSwitches();
             Redraw();
@@ -274,7 +274,7 @@ void FrmEditGroup::build()
     for (int i = 0; i < 4; ++i) {
         LabelZoomY[static_cast<std::size_t>(i)] = Button(frameCurs_, QString::fromLatin1(zooms[i]),
                                                          60 + 330 * (i % 2), 1440 + 300 * (i / 2), 300, 270);
-        connect(LabelZoomY[static_cast<std::size_t>(i)], &ClickLabel::clicked, this, [this, i] {
+        connect(LabelZoomY[static_cast<std::size_t>(i)], &GroupClickLabel::clicked, this, [this, i] {
             GroupGraphScale().Zoom = i;
             showGraphSwitches();
             Redraw();
@@ -284,7 +284,7 @@ void FrmEditGroup::build()
     for (int i = 0; i < 2; ++i) {
         ImageShift[static_cast<std::size_t>(i)] = Button(
             frameCurs_, i == 0 ? QStringLiteral("v") : QStringLiteral("^"), 60 + 330 * i, 2320, 300, 300);
-        connect(ImageShift[static_cast<std::size_t>(i)], &ClickLabel::pressed, this, [this, i] {
+        connect(ImageShift[static_cast<std::size_t>(i)], &GroupClickLabel::pressed, this, [this, i] {
             int& shift = GroupGraphScale().Shift;
             if (i == 1 && shift < 5)
                 ++shift;
@@ -306,13 +306,13 @@ void FrmEditGroup::build()
     GroupLook::Text(frameEq_, QStringLiteral("PEQ"), 60, 2900, 600, 240, 0xC0C0C0, true, 7.5);
     LabelEqByp = Button(frameEq_, QStringLiteral("ON"), 60, 3160, 420);
     LabelEqFlat = Button(frameEq_, QStringLiteral("FLAT"), 520, 3160, 480);
-    connect(LabelEqByp, &ClickLabel::clicked, this, [this] {
+    connect(LabelEqByp, &GroupClickLabel::clicked, this, [this] {
         if (filling_)
             return;
         ModEditGroup::ToggleGroupEqBypass(group_);
         placePoints();
     });
-    connect(LabelEqFlat, &ClickLabel::clicked, this, [this] {
+    connect(LabelEqFlat, &GroupClickLabel::clicked, this, [this] {
         GroupLook::Switch(LabelEqFlat, true);
         if (Dialogs::message(QStringLiteral("               Are you sure ? "), QStringLiteral("EQ Flat"),
                              Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes)
@@ -342,7 +342,7 @@ void FrmEditGroup::buildBands()
         c.gain->setGeometry(R(150, 1520, 240, 1190));
         c.gainText = Field(c.frame, 20, 2760, 500);
         c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 500);
-        c.point = new ClickLabel(QString::number(b + 1), Picture);
+        c.point = new GroupClickLabel(QString::number(b + 1), Picture);
         c.point->setFont(ControlStyle::font(QStringLiteral("Arial"), 6.5, true));
         c.point->resize(px(180), px(180));
         c.point->setStyleSheet(
@@ -351,7 +351,7 @@ void FrmEditGroup::buildBands()
         c.point->installEventFilter(this);
         c.point->hide();
 
-        connect(c.type, &ClickLabel::clicked, this, [this, b] {
+        connect(c.type, &GroupClickLabel::clicked, this, [this, b] {
             PeqMenu->clear();
             const int type = channelGroupTable()[group_].Params.Type[static_cast<std::size_t>(b)];
             for (int t = 0; t <= 16; ++t) {
@@ -366,11 +366,11 @@ void FrmEditGroup::buildBands()
         connect(c.freq, &QLineEdit::returnPressed, this, [this, b] { bandFreqEntered(b); });
         connect(c.q, &QLineEdit::returnPressed, this, [this, b] { bandQEntered(b); });
         connect(c.gainText, &QLineEdit::returnPressed, this, [this, b] { bandGainEntered(b); });
-        connect(c.qDown, &ClickLabel::clicked, this, [this, b] {
+        connect(c.qDown, &GroupClickLabel::clicked, this, [this, b] {
             ModEditGroup::SetBandQCode(
                 group_, b, channelGroupTable()[group_].Params.QCode[static_cast<std::size_t>(b)] - 1);
         });
-        connect(c.qUp, &ClickLabel::clicked, this, [this, b] {
+        connect(c.qUp, &GroupClickLabel::clicked, this, [this, b] {
             ModEditGroup::SetBandQCode(
                 group_, b, channelGroupTable()[group_].Params.QCode[static_cast<std::size_t>(b)] + 1);
         });
@@ -378,7 +378,7 @@ void FrmEditGroup::buildBands()
             if (!filling_)
                 ModEditGroup::SetBandGainCode(group_, b, ModEditGroup::BandSliderMax - pos);
         });
-        connect(c.bypass, &ClickLabel::clicked, this,
+        connect(c.bypass, &GroupClickLabel::clicked, this,
                 [this, b] { ModEditGroup::ToggleBandBypass(group_, b); });
     }
 }
@@ -527,7 +527,7 @@ void FrmEditGroup::placePoints()
     const bool show = cursorShown_ && g.Params.EqBypass == 0 &&
                       groupGraphViews().view[static_cast<std::size_t>(group_)] == 0;
     for (int b = 0; b < GroupBandCountMax; ++b) {
-        ClickLabel* point = Bands[static_cast<std::size_t>(b)].point;
+        GroupClickLabel* point = Bands[static_cast<std::size_t>(b)].point;
         if (!show || b >= g.peqCount()) {
             point->hide();
             continue;
@@ -615,7 +615,7 @@ void FrmEditGroup::showGraphSwitches()
         GroupLook::Switch(LabelZoomY[static_cast<std::size_t>(i)], i == GroupGraphScale().Zoom);
         LabelZoomY[static_cast<std::size_t>(i)]->setVisible(view == 0);
     }
-    for (ClickLabel* s : ImageShift)
+    for (GroupClickLabel* s : ImageShift)
         s->setVisible(view == 0);
     GroupLook::Switch(LabelCursor, cursorShown_);
 }

@@ -8,7 +8,7 @@
 
 #include <array>
 
-class ClickLabel;
+class GroupClickLabel;
 class DragStrip;
 class QLabel;
 class QLineEdit;
@@ -49,35 +49,35 @@ class FrmEditGroup : public QWidget
     struct BandControls
     {
         QWidget* frame = nullptr;
-        ClickLabel* type = nullptr;
+        GroupClickLabel* type = nullptr;
         QLineEdit* freq = nullptr;
         QLineEdit* q = nullptr;
-        ClickLabel* qDown = nullptr;
-        ClickLabel* qUp = nullptr;
+        GroupClickLabel* qDown = nullptr;
+        GroupClickLabel* qUp = nullptr;
         QSlider* gain = nullptr;
         QLineEdit* gainText = nullptr;
-        ClickLabel* bypass = nullptr;
-        ClickLabel* point = nullptr;
+        GroupClickLabel* bypass = nullptr;
+        GroupClickLabel* point = nullptr;
     };
     std::array<BandControls, 12> Bands;
 
     DragStrip* LabelMoveFrm = nullptr;
     QLabel* LabelTitleBar = nullptr;
-    ClickLabel* ImgWinBtn = nullptr;
+    GroupClickLabel* ImgWinBtn = nullptr;
     QSlider* Slider1 = nullptr;
     QLineEdit* GainText = nullptr;
-    ClickLabel* ImgMute = nullptr;
+    GroupClickLabel* ImgMute = nullptr;
     QLineEdit* TextDly = nullptr;
-    ClickLabel* LabelUnitDelay = nullptr;
-    std::array<ClickLabel*, 4> LabelDelayAdj{};
+    GroupClickLabel* LabelUnitDelay = nullptr;
+    std::array<GroupClickLabel*, 4> LabelDelayAdj{};
     QLabel* LabelMaxDelay = nullptr;
     QLabel* ImageMaxDelay = nullptr;
-    ClickLabel* LabelEqByp = nullptr;
-    ClickLabel* LabelEqFlat = nullptr;
-    ClickLabel* LabelCursor = nullptr;
-    std::array<ClickLabel*, 2> LabelOptionGraph{};
-    std::array<ClickLabel*, 4> LabelZoomY{};
-    std::array<ClickLabel*, 2> ImageShift{};
+    GroupClickLabel* LabelEqByp = nullptr;
+    GroupClickLabel* LabelEqFlat = nullptr;
+    GroupClickLabel* LabelCursor = nullptr;
+    std::array<GroupClickLabel*, 2> LabelOptionGraph{};
+    std::array<GroupClickLabel*, 4> LabelZoomY{};
+    std::array<GroupClickLabel*, 2> ImageShift{};
     QLabel* LblFreqGain = nullptr;
     GroupGraphPicture* Picture = nullptr;
     QMenu* DelayUnitMenu = nullptr;

@@ -85,11 +85,11 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
         ws.GroupWindowTop[static_cast<std::size_t>(group_)] = static_cast<float>(ControlStyle::units(p.y()));
         ws.GroupWindowLeft[static_cast<std::size_t>(group_)] = static_cast<float>(ControlStyle::units(p.x()));
     });
-    connect(LabelMoveFrm, &ClickLabel::doubleClicked, this,
+    connect(LabelMoveFrm, &GroupClickLabel::doubleClicked, this,
             [this] { GroupWindows::OpenGroupEditWindow(group_); });
 
     auto titleButton = [this](const QString& text, const QString& tip) {
-        auto* b = new ClickLabel(text, this);
+        auto* b = new GroupClickLabel(text, this);
         b->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.5, true));
         b->setToolTip(tip);
         b->setCursor(Qt::PointingHandCursor);
@@ -100,10 +100,10 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
     ImgWinCollapse = titleButton(QStringLiteral("_"), QStringLiteral("Collapse"));
     ImgWinMute = titleButton(QStringLiteral("MUTE"), QStringLiteral("Mute all"));
     ImageSettings = titleButton(QStringLiteral("SET"), QStringLiteral("Group settings"));
-    connect(ImgWinClose, &ClickLabel::clicked, this, &QWidget::close);
-    connect(ImgWinCollapse, &ClickLabel::clicked, this, [this] { SetCollapsed(!collapsed_); });
-    connect(ImgWinMute, &ClickLabel::clicked, this, [this] { ModEditGroup::ToggleGroupMute(group_); });
-    connect(ImageSettings, &ClickLabel::clicked, this, [this] {
+    connect(ImgWinClose, &GroupClickLabel::clicked, this, &QWidget::close);
+    connect(ImgWinCollapse, &GroupClickLabel::clicked, this, [this] { SetCollapsed(!collapsed_); });
+    connect(ImgWinMute, &GroupClickLabel::clicked, this, [this] { ModEditGroup::ToggleGroupMute(group_); });
+    connect(ImageSettings, &GroupClickLabel::clicked, this, [this] {
         ChannelGroup& g = channelGroupTable()[group_];
         if (g.EditWindowOpen)
             ModEditGroup::groupViews().closeEditWindow(group_);
@@ -115,7 +115,7 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
     header_->setGeometry(R(0, 480, 6640, 285));
     GroupLook::Text(header_, QStringLiteral("Device"), 60, 0, 3400, 285, 0xC0C0C0, true);
     GroupLook::Text(header_, QStringLiteral("Channel"), 3600, 0, 840, 285, 0xC0C0C0, true);
-    MeterHeader = new ClickLabel(QStringLiteral("Meter"), header_);
+    MeterHeader = new GroupClickLabel(QStringLiteral("Meter"), header_);
     MeterHeader->setGeometry(R(4440, 0, 825, 285));
     MeterHeader->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     MeterHeader->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
@@ -130,7 +130,7 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, k] { SendMenuItem(k); });
     }
-    connect(MeterHeader, &ClickLabel::clicked, this, [this] {
+    connect(MeterHeader, &GroupClickLabel::clicked, this, [this] {
         const int mp = channelGroupTable()[group_].meterPoint();
         const auto acts = MeterMenu->actions();
         for (int k = 0; k < acts.size(); ++k)
@@ -196,20 +196,21 @@ void FrmGroup::buildRows()
         r.channel = GroupLook::Text(r.frame, {}, 3600, 15, 840, 270, 0xFFFFFF);
         r.meter = new GroupMeterBar(r.frame);
         r.meter->setGeometry(R(4500, 15, 750, 270));
-        r.mute = new ClickLabel(QStringLiteral("M"), r.frame);
+        r.mute = new GroupClickLabel(QStringLiteral("M"), r.frame);
         r.mute->setGeometry(R(5340, 45, 375, 210));
         r.mute->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.0, true));
         r.mute->setCursor(Qt::PointingHandCursor);
-        r.sync = new ClickLabel(QString(), r.frame);
+        r.sync = new GroupClickLabel(QString(), r.frame);
         r.sync->setGeometry(R(5850, 15, 555, 270));
         r.sync->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
-        r.device = new ClickLabel(QString(), r.frame);
+        r.device = new GroupClickLabel(QString(), r.frame);
         r.device->setGeometry(R(0, 0, 3540, RowHeight));
         r.device->setToolTip(QStringLiteral("Hold to find the amplifier"));
-        connect(r.mute, &ClickLabel::clicked, this, [this, s] { ModEditGroup::ToggleMemberMute(group_, s); });
-        connect(r.sync, &ClickLabel::clicked, this, [this, s] { clickSync(s); });
-        connect(r.device, &ClickLabel::pressed, this, [this, s] { highlightDevice(s, true); });
-        connect(r.device, &ClickLabel::released, this, [this, s] { highlightDevice(s, false); });
+        connect(r.mute, &GroupClickLabel::clicked, this,
+                [this, s] { ModEditGroup::ToggleMemberMute(group_, s); });
+        connect(r.sync, &GroupClickLabel::clicked, this, [this, s] { clickSync(s); });
+        connect(r.device, &GroupClickLabel::pressed, this, [this, s] { highlightDevice(s, true); });
+        connect(r.device, &GroupClickLabel::released, this, [this, s] { highlightDevice(s, false); });
         rows_[s] = r;
         ++place;
     }
@@ -237,7 +238,7 @@ void FrmGroup::InitFrmGroup()
     header_->show();
     Scroll->show();
     double right = width - 40;
-    for (ClickLabel* b : {ImgWinClose, ImgWinCollapse, ImgWinMute, ImageSettings}) {
+    for (GroupClickLabel* b : {ImgWinClose, ImgWinCollapse, ImgWinMute, ImageSettings}) {
         const double w = b == ImgWinClose || b == ImgWinCollapse ? 330 : 600;
         right -= w;
         b->setGeometry(R(right, 60, w, 330));
@@ -307,7 +308,7 @@ void FrmGroup::RefreshStatusSync(MemberSlot slot, bool outOfSync)
     const auto it = rows_.find(slot);
     if (it == rows_.end())
         return;
-    ClickLabel* sync = it->second.sync;
+    GroupClickLabel* sync = it->second.sync;
     const QString text = outOfSync ? QStringLiteral("No") : QStringLiteral("Yes");
     if (sync->text() != text) {
         sync->setText(text);
@@ -345,7 +346,7 @@ void FrmGroup::SetCollapsed(bool collapsed)
     findChild<QLabel*>(QStringLiteral("Image1"))->setGeometry(R(0, 0, 5700, 450));
     LabelMoveFrm->setGeometry(R(0, 0, 5700, 450));
     double right = 5700 - 40;
-    for (ClickLabel* b : {ImgWinClose, ImgWinCollapse, ImgWinMute, ImageSettings}) {
+    for (GroupClickLabel* b : {ImgWinClose, ImgWinCollapse, ImgWinMute, ImageSettings}) {
         const double w = b == ImgWinClose || b == ImgWinCollapse ? 330 : 600;
         right -= w;
         b->setGeometry(R(right, 60, w, 330));

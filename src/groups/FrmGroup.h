@@ -7,7 +7,7 @@
 
 #include <map>
 
-class ClickLabel;
+class GroupClickLabel;
 class DragStrip;
 class GroupMeterBar;
 class QLabel;
@@ -50,9 +50,9 @@ class FrmGroup : public QWidget
         QLabel* name = nullptr;
         QLabel* channel = nullptr;
         GroupMeterBar* meter = nullptr;
-        ClickLabel* mute = nullptr;
-        ClickLabel* sync = nullptr;
-        ClickLabel* device = nullptr;
+        GroupClickLabel* mute = nullptr;
+        GroupClickLabel* sync = nullptr;
+        GroupClickLabel* device = nullptr;
     };
     const Row* row(MemberSlot slot) const;
     int shownRows() const { return static_cast<int>(rows_.size()); }
@@ -60,11 +60,11 @@ class FrmGroup : public QWidget
     // Controls, public for the tests that drive the window as a user.
     DragStrip* LabelMoveFrm = nullptr;
     QLabel* LabelTitleBar = nullptr;
-    ClickLabel* ImgWinClose = nullptr;
-    ClickLabel* ImgWinCollapse = nullptr;
-    ClickLabel* ImgWinMute = nullptr;
-    ClickLabel* ImageSettings = nullptr;
-    ClickLabel* MeterHeader = nullptr;
+    GroupClickLabel* ImgWinClose = nullptr;
+    GroupClickLabel* ImgWinCollapse = nullptr;
+    GroupClickLabel* ImgWinMute = nullptr;
+    GroupClickLabel* ImageSettings = nullptr;
+    GroupClickLabel* MeterHeader = nullptr;
     QMenu* MeterMenu = nullptr;
     QScrollArea* Scroll = nullptr;
 

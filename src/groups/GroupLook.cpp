@@ -40,18 +40,18 @@ void Switch(QLabel* label, bool lit)
 
 } // namespace GroupLook
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+GroupClickLabel::GroupClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setAlignment(Qt::AlignCenter);
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* e)
+void GroupClickLabel::mousePressEvent(QMouseEvent* e)
 {
     emit pressed();
     e->accept();
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
+void GroupClickLabel::mouseReleaseEvent(QMouseEvent* e)
 {
     emit released();
     if (rect().contains(e->position().toPoint()))
@@ -59,19 +59,21 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
     e->accept();
 }
 
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e)
+void GroupClickLabel::mouseDoubleClickEvent(QMouseEvent* e)
 {
     emit doubleClicked();
     e->accept();
 }
 
-DragStrip::DragStrip(QWidget* target, QWidget* parent) : ClickLabel(QString(), parent), target_(target) {}
+DragStrip::DragStrip(QWidget* target, QWidget* parent) : GroupClickLabel(QString(), parent), target_(target)
+{
+}
 
 void DragStrip::mousePressEvent(QMouseEvent* e)
 {
     dragging_ = true;
     start_ = e->globalPosition().toPoint();
-    ClickLabel::mousePressEvent(e);
+    GroupClickLabel::mousePressEvent(e);
 }
 
 void DragStrip::mouseMoveEvent(QMouseEvent* e)
@@ -87,7 +89,7 @@ void DragStrip::mouseMoveEvent(QMouseEvent* e)
 void DragStrip::mouseReleaseEvent(QMouseEvent* e)
 {
     dragging_ = false;
-    ClickLabel::mouseReleaseEvent(e);
+    GroupClickLabel::mouseReleaseEvent(e);
 }
 
 GroupMeterBar::GroupMeterBar(QWidget* parent) : QWidget(parent) {}

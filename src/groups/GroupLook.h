@@ -27,11 +27,11 @@ void Fill(QLabel* label, quint32 fill, quint32 border, quint32 text);
 } // namespace GroupLook
 
 // A label that reports clicks, presses and releases (left or right button).
-class ClickLabel : public QLabel
+class GroupClickLabel : public QLabel
 {
     Q_OBJECT
   public:
-    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
+    explicit GroupClickLabel(const QString& text, QWidget* parent = nullptr);
 
   signals:
     void clicked();
@@ -47,7 +47,7 @@ class ClickLabel : public QLabel
 
 // The title strip: dragging it moves `target` by the pointer's displacement; a double click is
 // reported.
-class DragStrip : public ClickLabel
+class DragStrip : public GroupClickLabel
 {
     Q_OBJECT
   public:

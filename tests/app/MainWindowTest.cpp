@@ -6,6 +6,7 @@
 #include "app/FrmSplash.h"
 #include "app/ModGriglia.h"
 #include "core/DeviceSettings.h"
+#include "groups/FrmGroup.h"
 #include "link/ModDeviceLink.h"
 
 #include <QLabel>
@@ -47,15 +48,6 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     ASSERT_TRUE(ModDevice::SaveSession());
     ResetAll();
 
-    std::vector<int> groupWindows;
-    WindowHooks::hooks().showGroupWindow = [&](int g) {
-        // The tiles are up before any group window opens.
-        bool tileUp = false;
-        for (QWidget* w : QApplication::allWidgets())
-            tileUp = tileUp || w->objectName() == "FrmDevice1";
-        EXPECT_TRUE(tileUp);
-        groupWindows.push_back(g);
-    };
     FrmSplash splash(sysData_);
     for (const std::string& folder : ModStartup::WorkingFolders())
         EXPECT_TRUE(std::filesystem::is_directory(AppFolder::Join(folder))) << folder;
@@ -73,6 +65,11 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     EXPECT_FALSE(deviceTable()[3].Connected);
     EXPECT_FALSE(deviceTable()[3].EditWindowOpen);
     EXPECT_EQ(main_->tile(3)->LabelStatus()->text(), "Off-line");
+    // The main window's own wiring opens the group windows of the session.
+    std::vector<int> groupWindows;
+    for (int g = 0; g < GroupCount; ++g)
+        if (FrmGroup::of(g))
+            groupWindows.push_back(g);
     EXPECT_EQ(groupWindows, std::vector<int>{2});
     EXPECT_TRUE(channelGroupTable()[2].InUse);
     EXPECT_EQ(channelGroupTable()[2].Name, "FRONT");

@@ -218,7 +218,7 @@ TEST_F(GroupWindowsTest, EditWindowSendsGainDelayAndBandsToEveryMember)
 
     // A band point dragged to the graph's left edge and above its top: 20 Hz and +15 dB.
     Click(e->LabelCursor);
-    ClickLabel* point = e->Bands[0].point;
+    GroupClickLabel* point = e->Bands[0].point;
     ASSERT_TRUE(point->isVisibleTo(e));
     const QPoint target = e->Picture->mapToGlobal(QPoint(-40, -40));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),

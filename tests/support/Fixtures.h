@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#ifndef XRA_FIXTURES_DIR
-#error "XRA_FIXTURES_DIR names the fixture folder (set by tests/CMakeLists.txt)"
+#ifndef XRA_FIXTURES
+#error "XRA_FIXTURES names the fixture folder (set for every test program by cmake/XraTargets.cmake)"
 #endif
 
 inline std::filesystem::path FixturePath(const std::string& name)
 {
-    return std::filesystem::path(XRA_FIXTURES_DIR) / name;
+    return std::filesystem::path(XRA_FIXTURES) / name;
 }
 
 // The whole fixture; empty when it is missing (the test then fails on its contents).
