@@ -1,8 +1,8 @@
 // Typed physical values to the nearest device step code, and the channel and group gain scales.
 #include "core/Conversions.h"
 
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StepTables.h"
 

@@ -273,7 +273,7 @@ void InitNewDevice(int device)
     DeviceListEntry& entry = deviceTable()[device];
     const int model = entry.ModelType;
     // A login or program password never carries over to the amplifier that now fills the slot.
-    ModCommon::ForgetAccess(device);
+    ModAccess::ForgetAccess(device);
 
     auto settings = ModDefaults::DefaultDeviceSettings();
     if (model == 13) {

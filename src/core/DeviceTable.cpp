@@ -88,7 +88,7 @@ void ResetSlot(int device)
     table.HardLimiterUnit[static_cast<std::size_t>(device)] = 0;
     table.SelectedTab[static_cast<std::size_t>(device)] = DefaultSelectedTab;
     // The next amplifier in this slot starts logged out, with no program password entered.
-    ModCommon::ForgetAccess(device);
+    ModAccess::ForgetAccess(device);
     if (!AnyUsedSlot())
         views().closeMonitorWindow();
 }

@@ -1,7 +1,7 @@
 // Lock masks and password comparisons over the host copies of a device's records.
 #include "core/ModAccess.h"
 
-namespace ModCommon {
+namespace ModAccess {
 
 bool TestLockMaskBit(std::uint8_t high, std::uint8_t low, int bit)
 {
@@ -101,4 +101,4 @@ AccessTable& accessTable()
     return table;
 }
 
-} // namespace ModCommon
+} // namespace ModAccess

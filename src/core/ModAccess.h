@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ModCommon {
+namespace ModAccess {
 
 // Bit numbers of UserLockFlags and ProgramLockFlags (same meaning in both masks).
 enum LockBit : int {
@@ -95,4 +95,4 @@ void ForgetAccess(int device);
 bool ForgetAccessIfOtherAmplifier(int device, const std::string& newUniqueId,
                                   const std::uint8_t* newAdminPassword);
 
-} // namespace ModCommon
+} // namespace ModAccess

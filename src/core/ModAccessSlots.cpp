@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ModCommon {
+namespace ModAccess {
 
 namespace {
 
@@ -89,4 +89,4 @@ bool ForgetAccessIfOtherAmplifier(int device, const std::string& newUniqueId,
     return other;
 }
 
-} // namespace ModCommon
+} // namespace ModAccess

@@ -57,19 +57,6 @@ namespace {
 
 constexpr int TcpConnectArgument = 200;
 
-void CloseLink(int device)
-{
-    const DeviceListEntry& e = deviceTable()[device];
-    TcpLink* tcp = ModRxTx::links().tcp;
-    UsbLink* usb = ModRxTx::links().usb;
-    if (e.LinkKind != LinkKindUsb) {
-        if (tcp && tcp->IsConnected(device))
-            tcp->Disconnect(device);
-    } else if (usb && usb->IsOpen()) {
-        usb->Close();
-    }
-}
-
 // A failure that leaves the link as it is (the next road reuses it).
 bool Fail(int device, int reason)
 {
@@ -82,7 +69,7 @@ bool Fail(int device, int reason)
 bool Stop(int device, int reason)
 {
     ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
-    CloseLink(device);
+    ModRxTx::CloseLink(device);
     return Fail(device, reason);
 }
 
@@ -118,7 +105,7 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
 bool LoadMode(int device, bool& readInstead)
 {
     readInstead = false;
-    if (ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
+    if (ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);
         readInstead = true;
@@ -131,14 +118,14 @@ bool LoadMode(int device, bool& readInstead)
         ShowOldFirmware(OldFirmwareLoadText);
         return Fail(device, FailStopped);
     }
-    if (ModCommon::AnyUserLockBit(amp.bytes.data())) {
+    if (ModAccess::AnyUserLockBit(amp.bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);
         readInstead = true;
         return true;
     }
     // The merge takes the amplifier's passwords: a login made against other ones ends here.
-    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModAccess::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
     if (!ModLoadSettings::WriteAllParameter(device))
         return Fail(device, FailNone);
     return true;
@@ -172,7 +159,7 @@ bool ReadAllFromDevice(int device)
         ShowOldFirmware(OldFirmwareReadText);
         return false;
     }
-    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModAccess::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
     ModVar::SettingsOf(device) = amp;
 
     if (!ModVar::ReadDeviceImage(device, true))
@@ -245,15 +232,15 @@ bool SendConnectDevice(int device, ConnectMode mode)
         return Stop(device, FailModelMismatch);
 
     if (!entry.UniqueId.empty() && entry.UniqueId != id) {
-        if (entry.LinkKind == LinkKindUsb && ModRxTx::links().usb && ModRxTx::links().usb->IsOpen())
-            ModRxTx::links().usb->Close();
+        if (entry.LinkKind == LinkKindUsb)
+            ModRxTx::CloseLink(device);
         if (Dialogs::message(Q(OtherUniqueIdText), Q(ConnectTitle), Dialogs::Buttons::YesNo,
                              Dialogs::Icon::None) != Dialogs::Answer::Yes)
             return Stop(device, FailStopped);
     }
 
     // Another amplifier behind the slot: no login or entered password carries over to it.
-    ModCommon::ForgetAccessIfOtherAmplifier(device, id, nullptr);
+    ModAccess::ForgetAccessIfOtherAmplifier(device, id, nullptr);
     entry.Used = true;
     entry.Connected = true;
     entry.UniqueId = id;
@@ -292,8 +279,8 @@ void AfterConnected(int device)
     hooks().refreshTileUid(device);
     if (!deviceTable()[device].EditWindowOpen)
         return;
-    const bool locked = ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
-    if (ModVar::RecordOf(device).AdminSession == 1 && !ModCommon::IsAdminUnlocked(device) && locked) {
+    const bool locked = ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
+    if (ModVar::RecordOf(device).AdminSession == 1 && !ModAccess::IsAdminUnlocked(device) && locked) {
         const QString text =
             QStringLiteral("Please insert the program password to view/edit locked parameters") +
             QStringLiteral("\r\n") + QStringLiteral("do you want to continue");

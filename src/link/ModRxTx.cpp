@@ -19,21 +19,6 @@ namespace {
 constexpr int UsbAttempts = 3;
 constexpr std::uint8_t IdentifyMark = 0x70;
 
-// Sets ModalBusy for the life of the guard, even when a dialog throws. The value before is put
-// back afterwards: a failure inside a modal dialog that holds ModalBusy itself (the connect
-// dialog) must not let announcements in while that dialog is still open.
-class ModalBusyGuard
-{
-  public:
-    ModalBusyGuard() : before_(state().ModalBusy) { state().ModalBusy = true; }
-    ~ModalBusyGuard() { state().ModalBusy = before_; }
-    ModalBusyGuard(const ModalBusyGuard&) = delete;
-    ModalBusyGuard& operator=(const ModalBusyGuard&) = delete;
-
-  private:
-    bool before_;
-};
-
 enum class AttemptResult { Replied, Retry, Fail };
 
 AttemptResult attemptTcp(int device, std::span<const std::uint8_t> frame, std::span<std::uint8_t> reply,
@@ -132,6 +117,18 @@ int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t 
     return outcome == SendOutcome::Done || outcome == SendOutcome::NotSent ? 0 : -1;
 }
 
+void CloseLink(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return;
+    if (deviceTable()[device].LinkKind == LinkKindUsb) {
+        if (UsbLink* usb = links().usb; usb && usb->IsOpen())
+            usb->Close();
+    } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
+        tcp->Disconnect(device);
+    }
+}
+
 void FailureRoad(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
@@ -141,12 +138,7 @@ void FailureRoad(int device)
     ModalBusyGuard busy;
     entry.Connected = false;
     try {
-        if (entry.LinkKind == LinkKindUsb) {
-            if (UsbLink* usb = links().usb; usb && usb->IsOpen())
-                usb->Close();
-        } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
-            tcp->Disconnect(device);
-        }
+        CloseLink(device);
         if (!st.UsbScanActive && entry.EditWindowOpen && !st.FirmwareUpdateOpen)
             Dialogs::message(QString::fromLatin1(CommunicationProblemText),
                              QString::fromLatin1(CommunicationProblemTitle), Dialogs::Buttons::Ok,

@@ -43,6 +43,21 @@ struct TransportState
 };
 TransportState& state();
 
+// Sets ModalBusy for the life of the guard, even when a dialog throws, and puts back the value
+// it found: a failure inside a modal dialog that holds ModalBusy itself (the connect dialog)
+// must not let announcements in while that dialog is still open.
+class ModalBusyGuard
+{
+  public:
+    ModalBusyGuard() : before_(state().ModalBusy) { state().ModalBusy = true; }
+    ~ModalBusyGuard() { state().ModalBusy = before_; }
+    ModalBusyGuard(const ModalBusyGuard&) = delete;
+    ModalBusyGuard& operator=(const ModalBusyGuard&) = delete;
+
+  private:
+    bool before_;
+};
+
 // The link objects, created at start-up by the application (tests install their own). The sender
 // never owns them. A missing object makes every exchange over it fail.
 struct LinkObjects
@@ -72,6 +87,10 @@ SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,
                 std::uint8_t d3 = 0, std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0,
                 std::uint8_t d7 = 0, std::uint8_t d8 = 0);
+
+// Closes the link of a slot (its TCP connection, or the serial port of a USB slot) when it is
+// open. The slot's Connected flag is left to the caller.
+void CloseLink(int device);
 
 // Takes a slot off-line after a failed exchange: closes its link, shows " The system will close
 // the communication with this device" ("Communication problem") when the edit window shows

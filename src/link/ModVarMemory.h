@@ -37,8 +37,8 @@ MemoryBlockState& memoryBlocks();
 // 24-bit address space sends nothing and fails.
 bool WriteMemoryChunked(int device, std::int32_t start, int length, std::span<const std::uint8_t> bytes);
 
-// Reads out.size() bytes from device address start in CmdMemoryRead pieces of 384 bytes, over
-// either link. On failure `out` holds only the pieces before the failed one.
+// Reads out.size() bytes from device address start in CmdMemoryRead chunks of 384 bytes, over
+// either link. On failure `out` holds only the chunks before the failed one.
 bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out);
 
 // --- Records -------------------------------------------------------------------------------------

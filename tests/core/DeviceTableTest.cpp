@@ -17,7 +17,7 @@ class DeviceTableFixture : public ::testing::Test
         deviceTable().reset();
         ModVar::settingsTables().reset();
         ModVar::deviceRecordTable().reset();
-        ModCommon::accessTable().reset();
+        ModAccess::accessTable().reset();
         ModDevice::views().reset();
     }
     void TearDown() override { ModDevice::views().reset(); }
@@ -92,19 +92,19 @@ TEST_F(DeviceTableFixture, ResetSlotEmptiesTheEntryOnly)
 // device into it may leave the admin logged in or a program password entered.
 TEST_F(DeviceTableFixture, SlotResetAndNewDeviceLogOut)
 {
-    const ModCommon::EnteredPassword codes{1, 2, 3, 4, 5, 6};
+    const ModAccess::EnteredPassword codes{1, 2, 3, 4, 5, 6};
     for (const bool viaNewDevice : {false, true}) {
         deviceTable()[4].Used = true;
         deviceTable()[4].ModelType = 12;
         ModVar::RecordOf(4).AdminSession = 1;
-        ModCommon::SetEnteredProgramPassword(4, codes);
+        ModAccess::SetEnteredProgramPassword(4, codes);
         ModVar::RecordOf(5).AdminSession = 1; // a neighbour keeps its login
         if (viaNewDevice)
             ModDevice::InitNewDevice(4);
         else
             ModDevice::ResetSlot(4);
         EXPECT_EQ(ModVar::RecordOf(4).AdminSession, 0) << viaNewDevice;
-        EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[4], ModCommon::EnteredPassword{});
+        EXPECT_EQ(ModAccess::accessTable().enteredProgramPassword[4], ModAccess::EnteredPassword{});
         EXPECT_EQ(ModVar::RecordOf(5).AdminSession, 1);
     }
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-using namespace ModCommon;
+using namespace ModAccess;
 
 namespace {
 

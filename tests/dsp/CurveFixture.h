@@ -23,7 +23,7 @@ class CurveFixture : public ::testing::Test
         ModVar::imageTables().reset();
         ModVar::settingsTables().reset();
         ModVar::deviceRecordTable().reset();
-        ModCommon::accessTable().reset();
+        ModAccess::accessTable().reset();
         curveBuffers().reset();
         workspaceTables().reset();
         ModGraph::responsePlotHooks() = {};
