@@ -6,6 +6,7 @@
 #include "core/ModelTables.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -140,11 +141,11 @@ class DeviceRecordFixture : public ::testing::Test
   protected:
     void SetUp() override
     {
+        ResetProgramState();
         ModDevice::ResetDeviceTables();
-        ModDevice::views().reset();
         AppSettings::Reset();
     }
-    void TearDown() override { ModDevice::views().reset(); }
+    void TearDown() override { ResetProgramState(); }
 
     static void AddDevice(int device, int modelType)
     {

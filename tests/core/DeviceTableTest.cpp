@@ -4,6 +4,7 @@
 #include "core/DeviceSettings.h"
 #include "core/ModAccess.h"
 #include "core/Views.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,8 @@ namespace {
 class DeviceTableFixture : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        deviceTable().reset();
-        ModVar::settingsTables().reset();
-        ModVar::deviceRecordTable().reset();
-        ModAccess::accessTable().reset();
-        ModDevice::views().reset();
-    }
-    void TearDown() override { ModDevice::views().reset(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 
     static std::string NameField(int device) { return ModVar::SettingsOf(device).nameField(); }
     static void SetNameField(int device, const std::string& sixteen)

@@ -20,12 +20,6 @@ class ConnectTest : public LinkTest
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);
         LinkTest::SetUp();
-        ModConnect::state().reset();
-        ModConnect::hooks().reset();
-        ModLoadSettings::groupStore().reset();
-        ModLoadSettings::hooks().reset();
-        channelGroupTable().reset();
-        ModAccess::accessTable().reset();
     }
 
     // Slot `device` used and off-line, pointing at simulated amplifier `amp` over TCP.

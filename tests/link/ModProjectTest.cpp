@@ -107,12 +107,9 @@ class ProjectTest : public LinkTest
         if (const char* old = std::getenv("XRA_HOME"))
             oldHome_ = old;
         setenv("XRA_HOME", home_.c_str(), 1);
-        ResetWorkspace();
-        ModProject::projectHooks().reset();
     }
     void TearDown() override
     {
-        ResetWorkspace();
         if (oldHome_)
             setenv("XRA_HOME", oldHome_->c_str(), 1);
         else
