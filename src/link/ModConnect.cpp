@@ -259,7 +259,7 @@ bool SendConnectDevice(int device, ConnectMode mode)
     }
     if (read) {
         const bool ok = ReadAllFromDevice(device);
-        ModRxTx::state().LastSendResult = ok ? -1 : 0;
+        ModRxTx::state().LastSendResult = ok ? 0 : -1;
         if (!ok)
             return Fail(device, FailStopped);
     }

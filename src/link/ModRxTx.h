@@ -26,8 +26,8 @@ struct TransportState
     std::array<std::int16_t, 33> DeviceAddress{};
     // While set, nothing is sent (views being filled from the records).
     bool NoSendFlag = false;
-    // Callers keep the result of their last exchange here (0/-1 of SendCommand, or the -1/0
-    // of a block routine, as each routine documents).
+    // Result of the last exchange or block transfer a caller kept, in SendCommand's form
+    // whatever the routine returned: 0 succeeded (or nothing had to be sent), -1 failed.
     int LastSendResult = 0;
     // Set while the failure road runs (and by modal dialogs that must not be interrupted);
     // discovery ignores announcements meanwhile. The failure road puts back what it found.

@@ -5,7 +5,6 @@
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "core/Views.h"
-#include "dsp/FirAnalyzer.h"
 #include "link/FirTapWord.h"
 #include "link/ModRxTx.h"
 
@@ -79,7 +78,7 @@ bool writeImageBlock(int device, std::int32_t address, const DeviceImage& source
 {
     const auto packed = PackDeviceImage(source);
     const bool ok = WriteMemoryChunked(device, address, DeviceImage::Size, packed);
-    ModRxTx::state().LastSendResult = ok ? -1 : 0;
+    ModRxTx::state().LastSendResult = ok ? 0 : -1;
     return ok;
 }
 
@@ -142,7 +141,7 @@ bool WriteDeviceSettings(int device, bool fromScratch)
         return false;
     const auto packed = PackDeviceSettings(fromScratch ? ScratchSettings() : SettingsOf(device));
     const bool ok = WriteMemoryChunked(device, SettingsAddress, DeviceSettings::Size, packed);
-    ModRxTx::state().LastSendResult = ok ? -1 : 0;
+    ModRxTx::state().LastSendResult = ok ? 0 : -1;
     return ok;
 }
 
@@ -272,16 +271,6 @@ bool ReadStoredProgramFir(int device, int program, int channel)
 void UpdateFirResponse(int device, int channel)
 {
     ModDevice::views().firResponseChanged(device, channel);
-}
-
-std::vector<double> FirTapsToCurve(int which, std::span<const std::int32_t> taps)
-{
-    std::vector<double> values(taps.size());
-    std::transform(taps.begin(), taps.end(), values.begin(),
-                   [](std::int32_t w) { return FirTapWord(w).value(); });
-    static FirAnalyzer analyzer;
-    analyzer.analyse(values);
-    return which == 0 ? analyzer.magnitudeDb() : analyzer.phase();
 }
 
 std::vector<std::uint8_t> FirTapsToBytes(std::span<const std::int32_t> taps)

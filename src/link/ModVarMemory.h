@@ -47,13 +47,13 @@ bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out
 // ScratchSettings. LastSendResult: 0 read, -1 failed.
 bool ReadDeviceSettings(int device, bool toScratch);
 // The slot's settings record (or ScratchSettings) packed and written to address 0.
-// LastSendResult: -1 written, 0 failed.
+// LastSendResult: 0 written, -1 failed.
 bool WriteDeviceSettings(int device, bool fromScratch);
 // Five 384-byte reads at address 192, unpacked into the slot's image record or ScratchImage.
 // LastSendResult: 0 read, -1 failed.
 bool ReadDeviceImage(int device, bool toScratch);
 // The slot's image record (or ScratchImage) packed and written to address 192.
-// LastSendResult: -1 written, 0 failed.
+// LastSendResult: 0 written, -1 failed.
 bool WriteDeviceImage(int device, bool fromScratch);
 
 // Single-field writers. The bytes come from the slot's host record in device order.
@@ -73,7 +73,7 @@ bool WriteImageChannelArray(int device, int base, int sideChannel);
 bool ReadProgramHeader(int device, int program);
 // The program's 1920-byte image into ScratchImage. LastSendResult: 0 read, -1 failed.
 bool ReadStoredProgramImage(int device, int program);
-// ScratchImage packed and written over the program's image. LastSendResult: -1 written, 0 failed.
+// ScratchImage packed and written over the program's image. LastSendResult: 0 written, -1 failed.
 bool WriteStoredProgramImage(int device, int program);
 // Password and lock mask of the program into StoredProgramPassword and StoredProgramLockMask.
 bool ReadProgramLock(int device, int program);
@@ -89,10 +89,6 @@ bool WriteFirTaps(int device, int channel);
 bool ReadStoredProgramFir(int device, int program, int channel);
 // Asks the views to recompute the channel's FIR response from the slot's FIR table.
 void UpdateFirResponse(int device, int channel);
-
-// Magnitude in dB (which == 0) or phase in radians (any other which) of the taps over the
-// 16384-point analysis at 48000 Hz, one value per frequency-grid point.
-std::vector<double> FirTapsToCurve(int which, std::span<const std::int32_t> taps);
 
 // The 1536 device bytes of 512 taps (3 bytes each, high first) and back.
 std::vector<std::uint8_t> FirTapsToBytes(std::span<const std::int32_t> taps);

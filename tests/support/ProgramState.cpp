@@ -37,7 +37,6 @@ void ResetProgramState()
     channelGroupTable().reset();
     workspaceTables().reset();
     ModelTables::ResetModelChoice();
-    ModCommon::TxParamBytes = {};
     ModCommon::DecimalComma = false;
     ModDevice::views().reset();
 
