@@ -6,6 +6,7 @@
 #include "core/ModelTables.h"
 #include "core/Views.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 DeviceListEntry& DeviceTable::operator[](int device)
@@ -195,10 +196,9 @@ namespace {
 void WriteNameField(int device, const std::string& text)
 {
     DeviceSettings& s = ModVar::SettingsOf(device);
+    const std::string field = PadText(text, SettingsOffset::DeviceNameLength);
     for (int i = 0; i < SettingsOffset::DeviceNameLength; ++i)
-        s[SettingsOffset::DeviceName + i] = i < static_cast<int>(text.size())
-                                                ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
-                                                : std::uint8_t{32};
+        s[SettingsOffset::DeviceName + i] = static_cast<std::uint8_t>(field[static_cast<std::size_t>(i)]);
 }
 
 } // namespace
@@ -216,8 +216,15 @@ void SetDeviceName(int device, std::string& text)
 void PutDeviceName(int device, std::string& text)
 {
     if (text.size() < static_cast<std::size_t>(SettingsOffset::DeviceNameLength))
-        text.append(static_cast<std::size_t>(SettingsOffset::DeviceNameLength) - text.size(), ' ');
+        text = PadText(text, SettingsOffset::DeviceNameLength);
     WriteNameField(device, text);
+}
+
+std::string PadText(const std::string& text, int length)
+{
+    std::string field = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+    field.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
+    return field;
 }
 
 void RefreshDeviceName(int device)

@@ -1,6 +1,8 @@
 // Address space of the amplifier's memory and the planning of chunked transfers.
 #pragma once
 
+#include "core/DeviceImage.h"
+#include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 
 #include <cstdint>
@@ -9,18 +11,18 @@
 namespace DeviceMemoryMap {
 
 inline constexpr std::int32_t SettingsAddress = 0;
-inline constexpr int SettingsLength = 192;
+inline constexpr int SettingsLength = DeviceSettings::Size;
 inline constexpr std::int32_t ImageAddress = 192;
-inline constexpr int ImageLength = 1920;
+inline constexpr int ImageLength = DeviceImage::Size;
 inline constexpr std::int32_t FirBase = 8192;
 inline constexpr int FirTapCount = 512;
 inline constexpr int FirChannelLength = FirTapCount * 3; // 1536
 inline constexpr int ChannelCount = 16;
 inline constexpr int ProgramCount = 50;
 inline constexpr std::int32_t ProgramStride = 0x8000;
-inline constexpr int ProgramHeaderLength = 17;     // name and flag
-inline constexpr int ProgramLockLength = 8;        // password and lock mask
-inline constexpr int ProgramPasswordOffset = 1719; // within the image
+inline constexpr int ProgramHeaderLength = 17;                             // name and flag
+inline constexpr int ProgramLockLength = 8;                                // password and lock mask
+inline constexpr int ProgramPasswordOffset = ImageOffset::ProgramPassword; // within the image
 
 inline constexpr int ReadChunk = 384; // every block read, whatever the link
 inline constexpr int TcpWriteChunk = 384;

@@ -1,7 +1,8 @@
 // The frame sender: every exchange with an amplifier, its failure road, and the USB port scan.
 #pragma once
 
-#include "link/DeviceCommands.h"
+#include "core/DeviceCommands.h"
+#include "core/DeviceTable.h"
 #include "link/DeviceFrame.h"
 
 #include <array>
@@ -23,7 +24,7 @@ struct TransportState
     // Data of the next CmdCompressor or CmdMemoryWrite, filled by the caller.
     std::array<std::uint8_t, DeviceFrame::TxDataBufferSize> TxDataBuffer{};
     // Address byte of every frame but CmdIdentify, per slot 0..32; learnt from identify replies.
-    std::array<std::int16_t, 33> DeviceAddress{};
+    std::array<std::int16_t, DeviceSlotCount> DeviceAddress{};
     // While set, nothing is sent (views being filled from the records).
     bool NoSendFlag = false;
     // Result of the last exchange or block transfer a caller kept, in SendCommand's form

@@ -234,3 +234,19 @@ TEST_F(DeviceTableFixture, RefreshDeviceNameOnlyForUsedSlots)
     EXPECT_EQ(tiles, 1);
     EXPECT_EQ(groups, 1);
 }
+
+TEST(PadText, CutsOrPadsToTheFieldWidth)
+{
+    struct Case
+    {
+        const char* text;
+        int length;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Amp", 6, "Amp   "}, {"", 3, "   "}, {"ABCDEFGH", 4, "ABCD"},
+        {"ABCD", 4, "ABCD"},  {"x", 0, ""},   {"x", -2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModDevice::PadText(c.text, c.length), c.field) << c.text << " " << c.length;
+}
