@@ -189,7 +189,7 @@ std::vector<std::uint8_t> Serialize(const Document& doc, const Encoder& encode)
         w.int16(static_cast<std::int16_t>(encoded.size() - 1));
         w.int16(DataBlockSize - 1);
         w.raw(encoded.data(), encoded.size());
-        ModVar::AppendDeviceRecord(s.record, w.buffer());
+        ModVar::AppendDeviceRecord(s.record, w);
         w.int16(s.meterPointIn);
         w.int16(s.meterPointOut);
         WriteExtIr(w, s.extIr);

@@ -87,9 +87,6 @@ bool ReadAllFromDevice(int device);
 // none connected. Returns the number of slots that connected.
 int RunConnect(ConnectMode mode);
 
-// Closes the slot's link (its TCP connection, or the serial port of a USB slot) when open.
-void CloseLink(int device);
-
 // Unique-id text of six id bytes: two upper-case hex digits each.
 std::string UniqueIdText(const std::uint8_t* id);
 

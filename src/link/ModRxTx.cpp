@@ -119,6 +119,18 @@ int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t 
     return outcome == SendOutcome::Done || outcome == SendOutcome::NotSent ? 0 : -1;
 }
 
+void CloseLink(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return;
+    if (deviceTable()[device].LinkKind == LinkKindUsb) {
+        if (UsbLink* usb = links().usb; usb && usb->IsOpen())
+            usb->Close();
+    } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
+        tcp->Disconnect(device);
+    }
+}
+
 void FailureRoad(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
@@ -128,12 +140,7 @@ void FailureRoad(int device)
     ModalBusyGuard busy;
     entry.Connected = false;
     try {
-        if (entry.LinkKind == LinkKindUsb) {
-            if (UsbLink* usb = links().usb; usb && usb->IsOpen())
-                usb->Close();
-        } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
-            tcp->Disconnect(device);
-        }
+        CloseLink(device);
         if (!st.UsbScanActive && entry.EditWindowOpen && !st.FirmwareUpdateOpen)
             Dialogs::message(QString::fromLatin1(CommunicationProblemText),
                              QString::fromLatin1(CommunicationProblemTitle), Dialogs::Buttons::Ok,

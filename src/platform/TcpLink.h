@@ -1,6 +1,8 @@
 // TCP link to the amplifiers: one blocking connection per device index, with time-outs.
 #pragma once
 
+#include "core/DeviceTable.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,7 +17,7 @@ class TcpLink
 {
   public:
     static constexpr int DefaultPort = 1001;
-    static constexpr int DefaultConnections = 33; // indexes 0..32
+    static constexpr int DefaultConnections = DeviceSlotCount; // indexes 0..32
 
     static constexpr int Ok = 0;
     static constexpr int ErrBadIndex = -1;

@@ -69,7 +69,7 @@ class AppTest : public SimFixture
     {
         ModDevice::ResetDeviceTables();
         ModDevice::views().reset();
-        ModDevice::projectHooks().reset();
+        ModProject::projectHooks().reset();
         ModRxTx::state().reset();
         ModConnect::state().reset();
         ModConnect::hooks().reset();

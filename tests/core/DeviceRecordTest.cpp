@@ -7,6 +7,7 @@
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +142,11 @@ class DeviceRecordFixture : public ::testing::Test
   protected:
     void SetUp() override
     {
+        ResetProgramState();
         ModDevice::ResetDeviceTables();
-        ModDevice::views().reset();
         AppSettings::Reset();
     }
-    void TearDown() override { ModDevice::views().reset(); }
+    void TearDown() override { ResetProgramState(); }
 
     static void AddDevice(int device, int modelType)
     {

@@ -51,7 +51,7 @@ Document SampleDocument()
             b.entry.Used = true;
             b.entry.Connected = true;
             b.entry.Address = "192.168.0." + std::to_string(100 + s);
-            b.entry.LinkKind = 2;
+            b.entry.LinkKind = LinkKindLan;
             b.entry.ModelType = 12;
             b.entry.Name = "Amp " + std::to_string(s + 1);
             b.entry.UniqueId = "00A0B1C2D3E" + std::to_string(s % 10);
@@ -80,7 +80,7 @@ Document SampleDocument()
             c.resize(CurvePoints);
         b.dataBlock.resize(DataBlockSize);
     }
-    for (int g = 0; g < GroupCount; ++g) {
+    for (int g = 0; g < ProjectFile::GroupCount; ++g) {
         d.groups[g].windowTop = 100.0f * g;
         d.groups[g].windowLeft = 50.5f * g;
     }
@@ -166,7 +166,7 @@ TEST(ProjectFile, RoundTripGivesIdenticalDocument)
     EXPECT_EQ(back.groupCount, 16);
     for (int s = 0; s < SlotCount; ++s)
         EXPECT_EQ(back.slotBlocks[s], d.slotBlocks[s]) << "slot " << s + 1;
-    for (int g = 0; g < GroupCount; ++g)
+    for (int g = 0; g < ProjectFile::GroupCount; ++g)
         EXPECT_EQ(back.groups[g], d.groups[g]) << "group " << g;
     EXPECT_EQ(back.monitorWidth, 12000.0f);
     EXPECT_EQ(back.monitorHeight, 7000.0f);
@@ -357,7 +357,7 @@ TEST(ProjectFile, EntryGroupAndMonitorFieldsAtTheirOffsets)
     e.EditWindowOpen = true;
     e.SlotIndex = 1;
     e.Address = "10.0.0.9";
-    e.LinkKind = 2;
+    e.LinkKind = LinkKindLan;
     e.ModelType = 12;
     e.Used = true;
     e.Name = "Nm";

@@ -20,12 +20,6 @@ class ConnectTest : public LinkTest
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);
         LinkTest::SetUp();
-        ModConnect::state().reset();
-        ModConnect::hooks().reset();
-        ModLoadSettings::groupStore().reset();
-        ModLoadSettings::hooks().reset();
-        channelGroupTable().reset();
-        ModCommon::accessTable().reset();
     }
 
     // Slot `device` used and off-line, pointing at simulated amplifier `amp` over TCP.
@@ -431,7 +425,7 @@ TEST_F(ConnectTest, LoginNeverCarriesOverToAnotherAmplifier)
     // Connected once: the slot knows the amplifier and its admin password.
     ASSERT_TRUE(Connect(1, ConnectMode::Read));
     ModVar::RecordOf(1).AdminSession = 1;
-    ModCommon::SetEnteredProgramPassword(1, {'A', 'B', 'C', 'D', 'E', 'F'});
+    ModAccess::SetEnteredProgramPassword(1, {'A', 'B', 'C', 'D', 'E', 'F'});
     tcp_->Disconnect(1);
     deviceTable()[1].Connected = false;
 
@@ -445,7 +439,7 @@ TEST_F(ConnectTest, LoginNeverCarriesOverToAnotherAmplifier)
     Amp().WriteMemory(39, std::vector<std::uint8_t>{'N', 'E', 'W', 'P', 'W', 'D'});
     ASSERT_TRUE(Connect(1, ConnectMode::Read));
     EXPECT_EQ(ModVar::RecordOf(1).AdminSession, 0);
-    EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[1], ModCommon::EnteredPassword{});
+    EXPECT_EQ(ModAccess::accessTable().enteredProgramPassword[1], ModAccess::EnteredPassword{});
 
     // Another amplifier behind the slot (user says Yes): the login ends too.
     ModVar::RecordOf(1).AdminSession = 1;
