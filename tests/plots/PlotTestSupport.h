@@ -22,10 +22,6 @@ class PlotTest : public LinkTest
     void SetUp() override
     {
         LinkTest::SetUp();
-        workspaceTables().reset();
-        curveBuffers().reset();
-        ModAccess::accessTable().reset();
-        ModGraph::responsePlotHooks() = {};
         Dialogs::Install(dialogs_.get());
     }
     void TearDown() override
