@@ -3,9 +3,9 @@
 
 #include "core/CaptionTables.h"
 #include "core/Conversions.h"
-#include "core/DecimalComma.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
+#include "core/NumberText.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncSwitches.h"
 #include "device/ParamViews.h"

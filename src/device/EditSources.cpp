@@ -2,15 +2,15 @@
 #include "device/EditSources.h"
 
 #include "core/Conversions.h"
-#include "core/DecimalComma.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/NumberText.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDevice.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 #include "platform/Dialogs.h"
 
 #include <algorithm>

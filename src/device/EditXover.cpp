@@ -1,11 +1,12 @@
 // Crossover and speaker-drive editors of an output.
 #include "device/EditXover.h"
 
-#include "core/DecimalComma.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/NumberText.h"
 #include "device/EditXoverCopy.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncOutput.h"
@@ -13,7 +14,6 @@
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelResponse.h"
-#include "link/DeviceCommands.h"
 #include "platform/Dialogs.h"
 
 #include <algorithm>
