@@ -1,13 +1,55 @@
 // The crossover and speaker-drive editors against a simulated amplifier.
 #include "controls/Confirmations.h"
+#include "controls/FrmWarning.h"
+#include "controls/UCButton.h"
 #include "controls/WarningState.h"
 #include "device/EditXover.h"
 #include "device/EditXoverCopy.h"
 #include "tests/device/ParamTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+
 using namespace ModFunc;
 
 namespace {
+
+// Shows the caller's own form, as the program does, and answers it as a user would: ticks
+// "Don't ask me again" when asked to, then clicks YES or NO.
+class FormResponder final : public Dialogs::Responder
+{
+  public:
+    bool tick = false;
+    bool yes = false;
+    int formsShown = 0;
+
+    Dialogs::Answer message(const QString&, const QString&, Dialogs::Buttons b, Dialogs::Icon) override
+    {
+        return Dialogs::FirstButton(b);
+    }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    Dialogs::Answer confirm(const QString&, const QString&,
+                            const std::function<Dialogs::Answer()>& showForm) override
+    {
+        ++formsShown;
+        QTimer::singleShot(0, [this] {
+            auto* dialog = qobject_cast<WarningDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (tick)
+                QTest::mouseClick(dialog->dontAskBox(), Qt::LeftButton);
+            QTest::mouseClick(yes ? dialog->yesButton() : dialog->noButton(), Qt::LeftButton);
+        });
+        return showForm();
+    }
+};
 
 class XoverEditorTest : public ParamTest
 {
@@ -83,6 +125,30 @@ TEST_F(XoverEditorTest, ModeRoadAsksOnlyWhenSettingsWouldBeLost)
     EXPECT_TRUE(Road(11, 2));
     EXPECT_EQ(dialogs_->messages().size(), asked);
     EXPECT_GT(aligns_, 0);
+}
+
+TEST_F(XoverEditorTest, DontAskIsRememberedOnlyAfterYes)
+{
+    Start(7);
+    for (int ch = 8; ch < 16; ++ch) {
+        At(ImageOffset::XoverMode, ch) = 0;
+        At(ImageOffset::HighPassType, ch) = 4;
+    }
+    FormResponder form;
+    const Dialogs::ScopedResponder scoped(form);
+    form.tick = true;
+    form.yes = false;
+    EXPECT_FALSE(Road(9, 2));
+    EXPECT_EQ(form.formsShown, 1);
+    EXPECT_EQ(Warning::state().DontAskXoverMode, 0);
+    EXPECT_EQ(At(ImageOffset::XoverMode, 9), 0);
+    form.yes = true;
+    EXPECT_TRUE(Road(9, 2));
+    EXPECT_EQ(Warning::state().DontAskXoverMode, 1);
+    // No further question, for any output.
+    EXPECT_TRUE(Road(12, 1));
+    EXPECT_EQ(form.formsShown, 2);
+    EXPECT_EQ(At(ImageOffset::XoverMode, 12), 1);
 }
 
 TEST_F(XoverEditorTest, SlopeFamilyRuleInIirAndMirModes)
