@@ -9,10 +9,12 @@
 #include "admin/FrmVersion.h"
 #include "admin/ModBackup.h"
 #include "admin/ModFirmware.h"
+#include "app/ModAutoUpdate.h"
 #include "app/WindowHooks.h"
 #include "core/AppSettings.h"
 #include "device/EditWindow.h"
 #include "device/EditXoverCopy.h"
+#include "device/FrmAutoSwitch.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
 #include "fir/ModFirMir.h"
@@ -93,6 +95,10 @@ void Install()
     ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) { ModFunc::AlignLinkedLatency(d); };
 
     ModFunc::programViews().refreshEditWindow = RefreshEditWindow;
+    ModAutoUpdate::views().refreshAutoswitchWindow = [](int d) {
+        if (FrmAutoSwitch* w = FrmAutoSwitch::openWindow())
+            w->RefreshFormAutoSwitch(d);
+    };
     ModBackup::restoreViews().refreshEditWindow = RefreshEditWindow;
     ModSettings::views().sendSpeakerDrive = [](int d, int output) { ModFunc::SendSpeakerDrive(d, output); };
     ModSettings::views().showChannelBlocks = [](int d) {
@@ -128,6 +134,7 @@ void Clear()
     ModLoadSettings::hooks().buildSendOutputFir = nullptr;
     ModFunc::xoverCopyHooks() = {};
     ModFunc::programViews().refreshEditWindow.clear();
+    ModAutoUpdate::views().refreshAutoswitchWindow.clear();
     ModBackup::restoreViews().refreshEditWindow.clear();
     ModSettings::views().reset();
 }

@@ -12,7 +12,6 @@
 #include "device/EditSources.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDevice.h"
-#include "device/ParamViews.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -148,15 +147,12 @@ FrmAutoSwitch::FrmAutoSwitch(int device, QWidget* parent) : QDialog(parent), dev
 
     RefreshFormAutoSwitch(device);
     g_open = this;
-    ModFunc::paramViews().refreshAutoSwitch = [this](int d) { RefreshFormAutoSwitch(d); };
 }
 
 FrmAutoSwitch::~FrmAutoSwitch()
 {
-    if (g_open == this) {
+    if (g_open == this)
         g_open = nullptr;
-        ModFunc::paramViews().refreshAutoSwitch = nullptr;
-    }
 }
 
 FrmAutoSwitch* FrmAutoSwitch::openWindow()

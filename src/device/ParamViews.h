@@ -162,9 +162,6 @@ struct ParamViews
     Hook<int, int, int> setLabelCursor; // device, channel, PEQ-points-shown word
     // The meter scales of the edit window follow the amplifier's maximum-input bit.
     Hook<int> showMeterScales;
-    // The auto-switch window shows the device's records again (after the poll applied a remote
-    // change); empty while the window is closed.
-    Hook<int> refreshAutoSwitch;
 
     // Neighbours: the group windows and the monitor.
     Hook<int> groupMaxDelayChanged;    // group 0..15 whose open window shows a changed member

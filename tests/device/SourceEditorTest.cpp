@@ -172,7 +172,8 @@ TEST_F(SourceEditorTest, AutoSwitchWindowRoundTrip)
 
     // A remote change shows without a send.
     Set()[SettingsOffset::AutoSwitchGains + 5] = 100;
-    paramViews().refreshAutoSwitch(Dev);
+    ASSERT_EQ(FrmAutoSwitch::openWindow(), &w);
+    FrmAutoSwitch::openWindow()->RefreshFormAutoSwitch(Dev);
     EXPECT_EQ(w.trimText(5)->text(), "-14");
     EXPECT_TRUE(Frames().empty());
 
@@ -183,10 +184,8 @@ TEST_F(SourceEditorTest, AutoSwitchWindowRoundTrip)
     EXPECT_EQ(w.combo(8)->x(), w.combo(16)->x());
     EXPECT_FALSE(w.trimFrame(16)->isVisible());
     EXPECT_EQ(w.trimFrame(8)->x(), w.trimFrame(16)->x());
-    w.grab().save(QStringLiteral("/tmp/autoswitch-2src.png"));
     Set()[SettingsOffset::SourceOption] = 1;
     w.RefreshFormAutoSwitch(Dev);
-    w.grab().save(QStringLiteral("/tmp/autoswitch-3src.png"));
     QTest::mouseClick(w.closeButton(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
