@@ -102,6 +102,9 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     thresholdUnitButtons(device);
     sliders_[QStringLiteral("SliderLim")][1]->setMaximum(21);
     installParamViews();
+    connectLevelEditors();
+    connectDynamicsEditors();
+    connectRoutingEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);
@@ -164,6 +167,7 @@ void FrmXRA8::RebuildForDevice(int device)
     UnloadControlArrays();
     blockDiagramSetup(device);
     CreateControlArrays();
+    connectRoutingEditors();
     currentDevice_ = device;
     loadSteps(device);
     blockDiagramSetup(device);

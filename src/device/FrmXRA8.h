@@ -218,6 +218,17 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* hardLimiterText() const { return hLimText_; }
     int createdElementCount() const { return createdCount_; }
 
+    // --- Editors (FrmXRA8Edit*.cpp) ---
+    // The typed-value box of a control array ("GainText", "NGText", ...), or null.
+    EditParts::Caption* textBox(const QString& array, int index) const;
+    void ToggleChannelMute(int index);
+    // The hard limiter's unit menu: 0 Vrms, 1 Watt @4Ohm, 2 Watt @8Ohm.
+    void WattMenuItemSelected(int index);
+    // The master mute and the output-sum labels, built with the editors.
+    EditParts::Caption* masterMuteCaption() const { return masterMute_; }
+    EditParts::Caption* outSumLabel(int model, int index) const;
+    EditParts::Caption* standbySwitch() const { return standbySwitch_; }
+
   signals:
     void closedByUser(int device);
 
@@ -258,6 +269,14 @@ class FrmXRA8 : public QWidget
     void applyOutputsView(int device, const EditAccess::Inputs& in);
     void updateToolbarEnables();
     void placeRowLines();
+
+    // Editors: the user's actions on the controls call the parameter procedures.
+    void connectLevelEditors();
+    void connectDynamicsEditors();
+    void connectRoutingEditors(); // the matrix cells, again after every rebuild of the arrays
+    EditParts::Caption* masterMute_ = nullptr;
+    EditParts::Caption* standbySwitch_ = nullptr;
+    std::array<EditParts::Caption*, 4> outSumLabels_{}; // type 8 "Enable", type 9 0..2
 
     void refreshInputPage(int device, int ch);
     void refreshOutputPage(int device, int ch);

@@ -124,6 +124,10 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
         return at(imgMuteG_);
     case Control::ImgMute:
         return at(imgMute_);
+    case Control::ImageMuteMaster:
+        return masterMute_;
+    case Control::ImageStandBy:
+        return standbySwitch_;
     default:
         return nullptr;
     }
@@ -232,6 +236,12 @@ void FrmXRA8::installParamViews()
     v.picture = [this, mine](int device, Control c, int i, ModFunc::Picture p) {
         if (!mine(device))
             return;
+        if (p == ModFunc::Picture::StandbyOn || p == ModFunc::Picture::StandbyOff) {
+            if (auto* cap = qobject_cast<EditParts::Caption*>(paramTarget(static_cast<int>(c), i)))
+                cap->setColour(p == ModFunc::Picture::StandbyOn ? EditParts::ActiveOrange
+                                                                : EditParts::CaptionGrey);
+            return;
+        }
         const bool muted = p == ModFunc::Picture::Muted;
         if (p != ModFunc::Picture::Muted && p != ModFunc::Picture::NotMuted)
             return;
