@@ -22,16 +22,18 @@ class MixDrag : public QObject
     }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (!static_cast<QWidget*>(watched)->isEnabled())
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             dragging_ = true;
             lastY_ = static_cast<QMouseEvent*>(event)->position().y();
-            return false;
+            return true; // a drag, not a click on the cell's switch
         case QEvent::MouseButtonRelease:
             dragging_ = false;
-            return false;
+            return true;
         case QEvent::MouseMove: {
             if (!dragging_)
                 return false;
@@ -66,9 +68,9 @@ class CellClick : public QObject
     }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QWidget*>(watched)->isEnabled()) {
             click_();
             return true;
         }

@@ -42,7 +42,8 @@ TypedBox::TypedBox(QLabel* box, bool decimals, std::function<void(const QString&
 
 bool TypedBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != box_)
+    // A disabled box (a locked block) takes no key, whatever reaches it.
+    if (watched != box_ || !box_->isEnabled())
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -100,9 +101,9 @@ class DoubleClickFilter : public QObject
     }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonDblClick)
+        if (event->type() != QEvent::MouseButtonDblClick || !static_cast<QWidget*>(watched)->isEnabled())
             return false;
         if (!Filling() && reset_)
             reset_();
