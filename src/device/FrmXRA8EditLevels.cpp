@@ -175,15 +175,16 @@ void FrmXRA8::connectLevelEditors()
     });
 
     // Output sum mode: type 8 switches on and off; type 9 chooses the summed pair as well.
-    outSumLabels_[0] = MakeSwitch(frameParam8_, QStringLiteral("Enable"), 60, 240, 960, 240);
-    static const char* const sum4[3] = {"Enable", "1&&2", "3&&4"};
-    for (int k = 0; k < 3; ++k) {
-        QString caption = QString::fromLatin1(sum4[k]);
-        caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    outSumLabels_[0] = MakeSwitch(frameParam8_, QStringLiteral("Enable"), 60, 225, 960, 240);
+    // Type 9: "Enable", "1&&2" and "3&&4" in one row (a doubled ampersand shows as one).
+    const EditLayout::TwipRect sum = EditParts::PlaceOf(frameParam27_);
+    EditParts::Place(frameParam27_, sum.left, sum.top, 1680, sum.height);
+    static const char* const sum4[3] = {"Enable", "1&2", "3&4"};
+    static constexpr int sumLeft[3] = {45, 630, 1140};
+    static constexpr int sumWidth[3] = {585, 480, 480};
+    for (int k = 0; k < 3; ++k)
         outSumLabels_[static_cast<std::size_t>(k) + 1] =
-            MakeSwitch(frameParam27_, caption, k == 0 ? 60 : 60 + 480 * (k - 1), k == 0 ? 210 : 435,
-                       k == 0 ? 960 : 480, 105 + 120);
-    }
+            MakeSwitch(frameParam27_, QString::fromLatin1(sum4[k]), sumLeft[k], 225, sumWidth[k], 240);
     connect(outSumLabels_[0], &Caption::clicked, this, [this] {
         const int d = currentDevice_;
         if (deviceTable()[d].ModelType != 8)
@@ -217,7 +218,10 @@ void FrmXRA8::connectLevelEditors()
         });
     }
 
-    // Standby of the whole amplifier, beside the latency row so it stays reachable in standby.
-    standbySwitch_ = MakeSwitch(frameParam28_, QStringLiteral("STANDBY"), 6600, 150, 1050, 255);
+    // Standby of the whole amplifier, under the on-line state: outside the pages, so it stays
+    // reachable while the standby panel covers them.
+    QWidget* state = labelStatusEdit_->parentWidget();
+    EditParts::Place(labelStatusEdit_, 0, 45, 1200, 240);
+    standbySwitch_ = MakeSwitch(state, QStringLiteral("STANDBY"), 0, 285, 1200, 225);
     connect(standbySwitch_, &Caption::clicked, this, [this] { ModFunc::ToggleStandby(currentDevice_); });
 }

@@ -128,6 +128,10 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
         return masterMute_;
     case Control::ImageStandBy:
         return standbySwitch_;
+    case Control::ShapeOutMode:
+        return outSumLabels_[0];
+    case Control::ShapeOutMode4:
+        return i >= 0 && i < 3 ? outSumLabels_[static_cast<std::size_t>(i) + 1] : nullptr;
     default:
         return nullptr;
     }
@@ -195,8 +199,11 @@ void FrmXRA8::installParamViews()
             noiseOnOff_->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
             return;
         }
-        if (auto* p = qobject_cast<EditParts::Panel*>(paramTarget(static_cast<int>(c), i)))
+        QWidget* w = paramTarget(static_cast<int>(c), i);
+        if (auto* p = qobject_cast<EditParts::Panel*>(w))
             p->setBack(on ? 0x1CA0FA : EditParts::PanelBack);
+        else if (auto* cap = qobject_cast<EditParts::Caption*>(w))
+            cap->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     };
     v.colour = [this, mine](int device, Control c, int i, int colour) {
         if (!mine(device))

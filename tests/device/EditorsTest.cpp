@@ -428,3 +428,39 @@ TEST_F(EditorsTest, LockedBlocksRefuseKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorsTest, OutputSumModeAndStandby)
+{
+    FrmXRA8& w = Open(9, 17);
+    Img()[ImageOffset::OutputMode] = 0;
+    // "3&4", "Enable", "Enable", "1&2": the pair is kept while the mode is off.
+    const struct
+    {
+        int label, mode;
+    } steps[] = {{2, 3}, {0, 2}, {0, 3}, {1, 1}};
+    for (const auto& s : steps) {
+        QTest::mouseClick(w.outSumLabel(9, s.label), Qt::LeftButton);
+        EXPECT_EQ(Img()[ImageOffset::OutputMode], s.mode);
+        EXPECT_EQ(Sent(36, 1), (std::vector<std::vector<int>>{{s.mode}}));
+        EXPECT_EQ(w.blockXRA4()->ucOutSumMode(), s.mode);
+    }
+    EXPECT_EQ(w.outSumLabel(9, 1)->colour(), static_cast<quint32>(EditParts::ActiveOrange));
+    // The pair already chosen: nothing happens.
+    QTest::mouseClick(w.outSumLabel(9, 1), Qt::LeftButton);
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    // The other model's panel does nothing for this model.
+    QTest::mouseClick(w.outSumLabel(8, 0), Qt::LeftButton);
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+
+    // Standby and back.
+    for (int expected : {1, 0}) {
+        QTest::mouseClick(w.standbySwitch(), Qt::LeftButton);
+        EXPECT_EQ(Set()[SettingsOffset::Standby], expected);
+        EXPECT_EQ(Sent(1, 1), (std::vector<std::vector<int>>{{expected}}));
+        EXPECT_EQ(!w.frameByName(QStringLiteral("FrameStandByON"))->isHidden(), expected == 1);
+    }
+}
+
+} // namespace
