@@ -114,9 +114,9 @@ void FrmXRA8::connectLevelEditors()
         const int d = currentDevice_;
         const int ch = ChannelOf(d);
         ModFunc::DelayValue v{upDownDlyA_->value(), upDownDlyF_->value()};
-        if (ch >= 8 && v.coarse > 150) {
+        if (ch >= 8 && v.coarse > ModFunc::OutputDelayCoarseMax) {
             const ModFunc::FillingControls filling;
-            v.coarse = 150;
+            v.coarse = ModFunc::OutputDelayCoarseMax;
             upDownDlyA_->SetValues(upDownDlyA_->text(), v.coarse);
         }
         ModFunc::SendDelay(d, ch, v);

@@ -6,6 +6,7 @@
 #include "core/ModCommon.h"
 #include "core/StepTables.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncDelay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,16 +351,19 @@ std::optional<Typed> Mapper::FromText(const std::string& text) const
 
 DelaySteps DelayFromNumber(double v, int delayUnit, bool output)
 {
+    const int coarseMax = output ? ModFunc::OutputDelayCoarseMax : ModFunc::InputDelayCoarseMax;
+    // The longest delay in ms is cut to three decimals, as the text shows it.
+    const double longest = std::floor((coarseMax + ModFunc::DelayFineMax / 96.0) * 1000) / 1000;
     if (delayUnit == 1)
-        v = std::min(v, output ? 51.336 : 102.336) / 0.34;
-    v = std::min(v, output ? 150.989 : 300.989);
+        v = std::min(v, std::floor(longest * 340) / 1000) / 0.34;
+    v = std::min(v, longest);
     if (v < 0)
         v = 0;
     DelaySteps d;
     d.coarse = static_cast<int>(std::floor(v));
     d.fine = static_cast<int>(RoundHalfEven((v - d.coarse) * 96));
-    d.coarse = std::clamp(d.coarse, 0, output ? 150 : 300);
-    d.fine = std::clamp(d.fine, 0, 95);
+    d.coarse = std::clamp(d.coarse, 0, coarseMax);
+    d.fine = std::clamp(d.fine, 0, ModFunc::DelayFineMax);
     return d;
 }
 
