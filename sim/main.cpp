@@ -24,6 +24,7 @@ Options:
   --port P             TCP port of every amplifier (default: XRA_TCP_PORT, else 1001)
   --discovery-port P   UDP port the announcements go to (default: XRA_DISCOVERY_PORT, else 1001)
   --no-announce        send no announcements
+  --reply-delay MS     answer every request MS milliseconds late (a slow network)
   --model T[,T...]     model type of the amplifiers, one per amplifier in order; the last
                        one given also serves the rest (default 12, XRA4-Kovo, which discovery
                        offers for connection)
@@ -132,6 +133,11 @@ int main(int argc, char** argv)
             options.discoveryPort = number;
         } else if (arg == "--no-announce") {
             config.announce = false;
+        } else if (arg == "--reply-delay") {
+            const char* v = value();
+            if (!v || !ParseInt(v, number) || number < 0 || number > 60000)
+                return Usage("--reply-delay needs milliseconds from 0 to 60000");
+            options.replyDelayMs = number;
         } else if (arg == "--model") {
             const char* v = value();
             if (!v)

@@ -411,9 +411,10 @@ void Simulator::run()
             if (response.bytes.empty())
                 continue;
             const bool isSocket = link.side == LinkSide::Tcp;
-            if (response.delayMs > 0) {
-                s.delayed.push_back(Impl::Delayed{Clock::now() + std::chrono::milliseconds(response.delayMs),
-                                                  link.fd, link.id, response.bytes, isSocket});
+            const int delayMs = std::max(response.delayMs, options_.replyDelayMs);
+            if (delayMs > 0) {
+                s.delayed.push_back(Impl::Delayed{Clock::now() + std::chrono::milliseconds(delayMs), link.fd,
+                                                  link.id, response.bytes, isSocket});
             } else if (!WriteAll(link.fd, response.bytes, isSocket) && isSocket) {
                 closeLink(index);
                 return false;
@@ -422,9 +423,10 @@ void Simulator::run()
         return true;
     };
 
-    auto acceptAll = [&] {
+    // ready: per listener, whether poll saw a connection waiting (empty = try every listener).
+    auto acceptAll = [&](const std::vector<bool>& ready) {
         for (size_t i = 0; i < s.listeners.size(); ++i) {
-            if (s.listeners[i] < 0)
+            if (s.listeners[i] < 0 || (!ready.empty() && !ready[i]))
                 continue;
             while (true) {
                 const int fd = accept4(s.listeners[i], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -477,7 +479,7 @@ void Simulator::run()
             while (read(s.wake[0], buffer, sizeof buffer) > 0) {
             }
             // Connections the system has completed count as open: take them before dropping.
-            acceptAll();
+            acceptAll({});
             std::vector<size_t> drops;
             bool announceNow = false;
             uint64_t made = 0;
@@ -502,6 +504,14 @@ void Simulator::run()
             continue; // the link list may have changed under the poll results
         }
 
+        // Only the listeners poll saw ready are asked to accept, and only the links with input
+        // are read: a request costs the same with 1 or 32 amplifiers listening.
+        std::vector<bool> readyListeners(s.listeners.size(), false);
+        bool anyListener = false;
+        for (size_t i = 0; i < s.listeners.size(); ++i)
+            if (s.listeners[i] >= 0 && (fds[1 + i].revents & POLLIN))
+                readyListeners[i] = anyListener = true;
+
         // Input first (indexes of links are only valid until a link closes).
         std::vector<int> readyIds;
         for (size_t i = 0; i < s.links.size(); ++i)
@@ -524,7 +534,8 @@ void Simulator::run()
             }
         }
 
-        acceptAll();
+        if (anyListener)
+            acceptAll(readyListeners);
     }
 }
 

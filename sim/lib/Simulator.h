@@ -23,6 +23,9 @@ struct SimOptions
     int discoveryPort = -1;
     std::string discoveryHost = "127.0.0.1";
     int announceIntervalMs = 1000;
+    // Every reply is held back this long (a slow network or a busy amplifier); 0 = at once.
+    // A fault's own delay, when longer, still wins.
+    int replyDelayMs = 0;
 };
 
 class Simulator

@@ -124,6 +124,20 @@ DeviceImage HeadImage(const BackupFile::Contents& file)
         std::span<const std::uint8_t, DeviceImage::Size>(file.head.data() + 192, 1920));
 }
 
+// The file's current program into the device record and the amplifier, with its inputs' taps.
+bool WriteCurrentImageAndInputTaps(int device, const BackupFile::Contents& file, const Progress& progress)
+{
+    ModVar::ImageOf(device) = HeadImage(file);
+    if (!ModVar::WriteDeviceImage(device, false))
+        return false;
+    progress.advance();
+    for (int c : ChannelSet(device))
+        if (c < 8 && !TakeTaps(device, c, file.headRecord, true))
+            return false;
+    progress.advance();
+    return true;
+}
+
 void KeepFromDevice(DeviceSettings& target, const DeviceSettings& device, int from, int to)
 {
     for (int i = from; i <= to; ++i)
@@ -306,15 +320,9 @@ RestoreResult RestoreClone(int device, const BackupFile::Contents& file, const P
         // The device keeps its own network data in memory; the file's values are sent by command.
         KeepFromDevice(ModVar::SettingsOf(device), network, 25, 37);
 
-        ModVar::ImageOf(device) = HeadImage(file);
-        if (!ModVar::WriteDeviceImage(device, false))
+        if (!WriteCurrentImageAndInputTaps(device, file, progress))
             return Failed();
-        progress.advance();
         const auto channels = ChannelSet(device);
-        for (int c : channels)
-            if (c < 8 && !TakeTaps(device, c, file.headRecord, true))
-                return Failed();
-        progress.advance();
         for (int c : channels)
             if (c >= 8 && !TakeTaps(device, c, file.headRecord, true))
                 return Failed();
@@ -368,15 +376,9 @@ RestoreResult RestoreSystemData(int device, const BackupFile::Contents& file, co
 RestoreResult RestoreActualProgram(int device, const BackupFile::Contents& file, const Progress& progress)
 {
     if (file.currentFlag == 0) {
-        ModVar::ImageOf(device) = HeadImage(file);
-        if (!ModVar::WriteDeviceImage(device, false))
+        if (!WriteCurrentImageAndInputTaps(device, file, progress))
             return Failed();
-        progress.advance();
         const auto channels = ChannelSet(device);
-        for (int c : channels)
-            if (c < 8 && !TakeTaps(device, c, file.headRecord, true))
-                return Failed();
-        progress.advance();
         const int outputs = ModDevice::GetOutputCount(device);
         for (int c : channels) {
             if (c < 8)

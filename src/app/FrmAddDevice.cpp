@@ -121,17 +121,10 @@ void FrmAddDevice::onOk()
 {
     std::string address = "USB";
     if (mode_ != LinkKindUsb) {
-        const auto typed = octets_->address();
-        if (!typed) {
-            Dialogs::message(QStringLiteral("IP address not correct"), QStringLiteral("Add"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        const auto typed =
+            octets_->checkedAddress(QStringLiteral("IP address already on the list!"), QStringLiteral("Add"));
+        if (!typed)
             return;
-        }
-        if (ModTileActions::AddressInUse(*typed)) {
-            Dialogs::message(QStringLiteral("IP address already on the list!"), QStringLiteral("Add"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-            return;
-        }
         address = *typed;
     }
     const int modelType = ModelTables::ModelTypeAtListPosition(ModelTables::ModelChoice);

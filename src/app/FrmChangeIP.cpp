@@ -68,17 +68,10 @@ void FrmChangeIP::onOk()
 {
     std::string address = "USB";
     if (mode_ != LinkKindUsb) {
-        const auto typed = octets_->address();
-        if (!typed) {
-            Dialogs::message(QStringLiteral("IP address not correct"), QStringLiteral("Add"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        const auto typed =
+            octets_->checkedAddress(QStringLiteral("IP address already used!"), QStringLiteral("Change"));
+        if (!typed)
             return;
-        }
-        if (ModTileActions::AddressInUse(*typed)) {
-            Dialogs::message(QStringLiteral("IP address already used!"), QStringLiteral("Change"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-            return;
-        }
         address = *typed;
     }
     ModTileActions::ChangeInterface(slot_, address, mode_);

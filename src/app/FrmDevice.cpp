@@ -38,19 +38,6 @@ bool NeedsNetwork(const DeviceListEntry& e)
 
 } // namespace
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QLabel::mouseDoubleClickEvent(event);
-    emit doubleClicked();
-}
-
 TileButton::TileButton(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind)
 {
     setCursor(ControlStyle::pointer(99));

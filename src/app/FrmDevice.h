@@ -1,25 +1,12 @@
 // The tile of one device slot: name, address, unique id, on-line state, front panel and its actions.
 #pragma once
 
+#include "controls/ClickLabel.h"
+
 #include <QLabel>
 #include <QWidget>
 
 class TilePicture;
-
-// A label that reports clicks and double clicks.
-class ClickLabel : public QLabel
-{
-    Q_OBJECT
-  public:
-    using QLabel::QLabel;
-  signals:
-    void clicked();
-    void doubleClicked();
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
 
 // A small painted picture button of the tile (standby, edit, remove).
 class TileButton : public QWidget

@@ -1,13 +1,20 @@
 // The main window: toolbar and its resize rule, project and window buttons, output unit, exit road.
 #include "app/MDIFrmMain.h"
 
+#include "admin/FirmwareWindow.h"
+#include "admin/FrmSettings.h"
 #include "app/AppWiring.h"
-
+#include "app/EditWindowMeters.h"
 #include "app/FrmAddDevice.h"
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
+#include "app/FrmMonitorMeter.h"
+#include "app/FrmSearch.h"
+#include "app/ModAutoUpdate.h"
+#include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
 #include "app/ModOutputUnit.h"
+#include "app/ModPoll.h"
 #include "app/ModStartup.h"
 #include "app/ModTileActions.h"
 #include "app/WindowHooks.h"
@@ -17,7 +24,10 @@
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
 #include "core/WorkspaceTables.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
 #include "dsp/SysData.h"
+#include "groups/ModEditGroup.h"
 #include "link/ModConnect.h"
 #include "link/ModProject.h"
 #include "link/ModRxTx.h"
@@ -428,6 +438,48 @@ void MDIFrmMain::installHooks()
     };
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
     window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
+    window.pollTick = [] { ModPoll::TimerTick(); };
+    window.runSearch = [this] { FrmSearch::Run(ModRxTx::links().usb, this); };
+    ModPoll::views().showEditMark = [this](int d) {
+        if (FrmDevice* t = tile(d))
+            t->ShowEditMark();
+    };
+    ModPoll::views().refreshEditWindow = [](int d) { EditWindowMeters::Refresh(d); };
+    ModPoll::views().printMeterInputGroup = [](int d, int k) {
+        const ModMeters::ChannelMeter m =
+            ModMeters::DecodeChannel(ModPoll::BlockOf(d), k, deviceTable()[d].ModelType);
+        ModEditGroup::PrintMeterInputGroup(d, k, m.db, m.clip, m.limit);
+    };
+    ModPoll::views().checkGroupsSync = [] { ModEditGroup::CheckGroupsSync(); };
+    // The edit window after its device switched programs: rebuilt, then its caption.
+    ModAutoUpdate::views().rebuildEditWindow = [](int d) {
+        FrmXRA8* edit = EditWindow();
+        if (!edit || edit->currentDevice() != d)
+            return;
+        const int model = deviceTable()[d].ModelType;
+        if (model == 8 || model == 9)
+            edit->InitGUIRefresh(d);
+        else
+            edit->SetupDevicePage(d);
+        if (deviceTable().SelectedTab[static_cast<std::size_t>(d)] < 16)
+            edit->RefreshChannelView(d);
+    };
+    ModAutoUpdate::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
+    ModAutoUpdate::views().refreshSettingsWindow = [](int d) {
+        if (FrmSettings* settings = ModSettings::OpenWindow())
+            settings->RefreshFormSettings(d);
+    };
+    window.deviceAnnounce = [](const std::string& sender, const std::vector<std::uint8_t>& bytes,
+                               bool reachable) { ModDiscovery::DeviceAnnounce(sender, bytes, reachable); };
+    window.showMonitorWindow = [this] {
+        auto* monitor = new FrmMonitorMeter(this);
+        monitor->setAttribute(Qt::WA_DeleteOnClose);
+        monitor->show();
+    };
+    ModDiscovery::views().connectDevice = [this](int d) { FrmConnect::ShowModal(true, d, this); };
+    ModDiscovery::views().openBootloader = [this](const std::string& host, const std::string& uid) {
+        return ModFirmware::OpenBootloader(host, uid, this);
+    };
     PopupMenus::receivers().unitOutAmpItemSelected = [this](int index) { UnitOutAmpItemSelected(index); };
     AppWiring::Install();
 }
@@ -444,6 +496,18 @@ void MDIFrmMain::clearHooks()
     WindowHooks::hooks().showTilePresence.clear();
     WindowHooks::hooks().showDeviceTile.clear();
     WindowHooks::hooks().showGuiUpdating.clear();
+    WindowHooks::hooks().pollTick = nullptr;
+    WindowHooks::hooks().runSearch.clear();
+    ModPoll::views().showEditMark.clear();
+    ModPoll::views().refreshEditWindow.clear();
+    ModPoll::views().printMeterInputGroup.clear();
+    ModPoll::views().checkGroupsSync.clear();
+    ModAutoUpdate::views().rebuildEditWindow.clear();
+    ModAutoUpdate::views().refreshEditCaption.clear();
+    ModAutoUpdate::views().refreshSettingsWindow.clear();
+    WindowHooks::hooks().deviceAnnounce = nullptr;
+    WindowHooks::hooks().showMonitorWindow.clear();
+    ModDiscovery::views().reset();
     PopupMenus::receivers().unitOutAmpItemSelected = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "app/ModTileActions.h"
 #include "app/WindowStyle.h"
 #include "controls/ControlStyle.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,4 +64,19 @@ std::optional<std::string> OctetBoxes::address()
         if (t[i] != boxes_[i]->text().toStdString())
             boxes_[i]->setText(QString::fromStdString(t[i]));
     return result;
+}
+
+std::optional<std::string> OctetBoxes::checkedAddress(const QString& inUseText, const QString& inUseTitle)
+{
+    const auto typed = address();
+    if (!typed) {
+        Dialogs::message(QStringLiteral("IP address not correct"), QStringLiteral("Add"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return std::nullopt;
+    }
+    if (ModTileActions::AddressInUse(*typed)) {
+        Dialogs::message(inUseText, inUseTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return std::nullopt;
+    }
+    return typed;
 }

@@ -24,6 +24,10 @@ class OctetBoxes : public QWidget
     // The address of the four boxes (their texts written as whole numbers), or no value when a
     // box is not a number.
     std::optional<std::string> address();
+    // The address of a device dialog's OK: the typed address, refused ("IP address not
+    // correct", titled "Add") when a box is not a number and (inUseText, inUseTitle) when
+    // another slot has it already.
+    std::optional<std::string> checkedAddress(const QString& inUseText, const QString& inUseTitle);
 
   private:
     std::array<QLineEdit*, 4> boxes_{};

@@ -39,7 +39,7 @@ QString KindName(int kind)
 
 ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width, double height)
 {
-    auto* b = new ClickLabel(text, parent);
+    auto* b = GroupLook::NewClickLabel(text, parent);
     b->setGeometry(R(left, top, width, height));
     b->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     b->setCursor(Qt::PointingHandCursor);
@@ -171,7 +171,7 @@ void FrmAddGroup::buildDeviceList()
         const int inputs = ModDevice::GetInputCount(d);
         for (int k = 0; k < 8 && k < inputs; ++k) {
             const MemberSlot s = ToMemberSlot(d, k);
-            auto* tick = new ClickLabel(QString(), row);
+            auto* tick = GroupLook::NewClickLabel(QString(), row);
             tick->setGeometry(R(3540 + k * 270, 45, 210, 210));
             connect(tick, &ClickLabel::clicked, this, [this, s] { ClickTick(s); });
             ImageCheckChn[s] = tick;
@@ -211,7 +211,7 @@ void FrmAddGroup::refreshList()
         const MemberSlot s = rows[p];
         const int d = MemberSlotDevice(s);
         const DeviceListEntry& e = deviceTable()[d];
-        auto* row = new ClickLabel(QString(), listContent_);
+        auto* row = GroupLook::NewClickLabel(QString(), listContent_);
         row->setGeometry(R(0, static_cast<double>(p) * RowHeight, 4400, RowHeight));
         GroupLook::Fill(row, 0x000000, s == selectedRow_ ? 0x0080FF : 0x303030, 0xC0C0C0);
         GroupLook::Text(row, KindName(e.LinkKind), 60, 30, 500, 240);

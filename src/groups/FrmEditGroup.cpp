@@ -58,7 +58,7 @@ QLineEdit* Field(QWidget* parent, double left, double top, double width)
 ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width,
                    double height = 285)
 {
-    auto* b = new ClickLabel(text, parent);
+    auto* b = GroupLook::NewClickLabel(text, parent);
     b->setGeometry(R(left, top, width, height));
     b->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.5, true));
     b->setCursor(Qt::PointingHandCursor);
@@ -173,7 +173,7 @@ void FrmEditGroup::build()
 
     // Delay.
     frameDly_ = Frame(this);
-    LabelUnitDelay = new ClickLabel(QStringLiteral("DELAY [ms]"), frameDly_);
+    LabelUnitDelay = GroupLook::NewClickLabel(QStringLiteral("DELAY [ms]"), frameDly_);
     LabelUnitDelay->setGeometry(R(60, 60, 1080, 240));
     LabelUnitDelay->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     LabelUnitDelay->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
@@ -342,7 +342,7 @@ void FrmEditGroup::buildBands()
         c.gain->setGeometry(R(150, 1520, 240, 1190));
         c.gainText = Field(c.frame, 20, 2760, 500);
         c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 500);
-        c.point = new ClickLabel(QString::number(b + 1), Picture);
+        c.point = GroupLook::NewClickLabel(QString::number(b + 1), Picture);
         c.point->setFont(ControlStyle::font(QStringLiteral("Arial"), 6.5, true));
         c.point->resize(px(180), px(180));
         c.point->setStyleSheet(

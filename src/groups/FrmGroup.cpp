@@ -89,7 +89,7 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
             [this] { GroupWindows::OpenGroupEditWindow(group_); });
 
     auto titleButton = [this](const QString& text, const QString& tip) {
-        auto* b = new ClickLabel(text, this);
+        auto* b = GroupLook::NewClickLabel(text, this);
         b->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.5, true));
         b->setToolTip(tip);
         b->setCursor(Qt::PointingHandCursor);
@@ -115,7 +115,7 @@ FrmGroup::FrmGroup(int group, QWidget* parent) : QWidget(parent), group_(group)
     header_->setGeometry(R(0, 480, 6640, 285));
     GroupLook::Text(header_, QStringLiteral("Device"), 60, 0, 3400, 285, 0xC0C0C0, true);
     GroupLook::Text(header_, QStringLiteral("Channel"), 3600, 0, 840, 285, 0xC0C0C0, true);
-    MeterHeader = new ClickLabel(QStringLiteral("Meter"), header_);
+    MeterHeader = GroupLook::NewClickLabel(QStringLiteral("Meter"), header_);
     MeterHeader->setGeometry(R(4440, 0, 825, 285));
     MeterHeader->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     MeterHeader->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
@@ -196,14 +196,14 @@ void FrmGroup::buildRows()
         r.channel = GroupLook::Text(r.frame, {}, 3600, 15, 840, 270, 0xFFFFFF);
         r.meter = new GroupMeterBar(r.frame);
         r.meter->setGeometry(R(4500, 15, 750, 270));
-        r.mute = new ClickLabel(QStringLiteral("M"), r.frame);
+        r.mute = GroupLook::NewClickLabel(QStringLiteral("M"), r.frame);
         r.mute->setGeometry(R(5340, 45, 375, 210));
         r.mute->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.0, true));
         r.mute->setCursor(Qt::PointingHandCursor);
-        r.sync = new ClickLabel(QString(), r.frame);
+        r.sync = GroupLook::NewClickLabel(QString(), r.frame);
         r.sync->setGeometry(R(5850, 15, 555, 270));
         r.sync->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
-        r.device = new ClickLabel(QString(), r.frame);
+        r.device = GroupLook::NewClickLabel(QString(), r.frame);
         r.device->setGeometry(R(0, 0, 3540, RowHeight));
         r.device->setToolTip(QStringLiteral("Hold to find the amplifier"));
         connect(r.mute, &ClickLabel::clicked, this, [this, s] { ModEditGroup::ToggleMemberMute(group_, s); });

@@ -40,32 +40,23 @@ void Switch(QLabel* label, bool lit)
 
 } // namespace GroupLook
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+namespace GroupLook {
+
+ClickLabel* NewClickLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new ClickLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setKeepsMouse(true);
+    return label;
+}
+
+} // namespace GroupLook
+
+DragStrip::DragStrip(QWidget* target, QWidget* parent) : ClickLabel(QString(), parent), target_(target)
 {
     setAlignment(Qt::AlignCenter);
+    setKeepsMouse(true);
 }
-
-void ClickLabel::mousePressEvent(QMouseEvent* e)
-{
-    emit pressed();
-    e->accept();
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
-{
-    emit released();
-    if (rect().contains(e->position().toPoint()))
-        emit clicked();
-    e->accept();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    emit doubleClicked();
-    e->accept();
-}
-
-DragStrip::DragStrip(QWidget* target, QWidget* parent) : ClickLabel(QString(), parent), target_(target) {}
 
 void DragStrip::mousePressEvent(QMouseEvent* e)
 {

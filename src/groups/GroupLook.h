@@ -1,6 +1,8 @@
 // Small pieces the group windows share: clickable labels, the title drag strip, the row meter.
 #pragma once
 
+#include "controls/ClickLabel.h"
+
 #include <QLabel>
 #include <QPoint>
 #include <QWidget>
@@ -24,26 +26,10 @@ void Switch(QLabel* label, bool lit);
 // A field colour (fill, border, text) on a label.
 void Fill(QLabel* label, quint32 fill, quint32 border, quint32 text);
 
+// A click label that keeps its mouse events, its text centred: the windows' button faces.
+ClickLabel* NewClickLabel(const QString& text, QWidget* parent);
+
 } // namespace GroupLook
-
-// A label that reports clicks, presses and releases (left or right button).
-class ClickLabel : public QLabel
-{
-    Q_OBJECT
-  public:
-    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
-
-  signals:
-    void clicked();
-    void pressed();
-    void released();
-    void doubleClicked();
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-};
 
 // The title strip: dragging it moves `target` by the pointer's displacement; a double click is
 // reported.

@@ -189,6 +189,12 @@ void OpenGroupWindow(int group)
     w->raise();
 }
 
+bool IsGroupWindowOpen(int group)
+{
+    FrmGroup* w = WindowOf(group);
+    return w && w->isVisible();
+}
+
 void OpenAllGroupWindows()
 {
     for (int g = 0; g < GroupCount; ++g) {

@@ -17,6 +17,8 @@ void OpenAddGroup();
 void OpenGroupWindow(int group);
 // Every group in use gets its window (after a project or session was read).
 void OpenAllGroupWindows();
+// Whether the window of a group is open.
+bool IsGroupWindowOpen(int group);
 // The add dialog in edit mode for the group, modal (the group window's settings button).
 void OpenGroupSettings(int group);
 // The group's edit window; refused with a message when five others are open.

@@ -110,6 +110,72 @@ SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params
     return SendOutcome::Failed;
 }
 
+PostedExchange Post(int device, std::uint8_t command, const DeviceFrame::Params& d)
+{
+    PostedExchange posted{device, command, d, SendOutcome::Done, false};
+    TransportState& st = state();
+    if (st.NoSendFlag || !ModDevice::IsDeviceSlot(device) || !deviceTable()[device].Connected) {
+        posted.early = SendOutcome::NotSent;
+        return posted;
+    }
+    if (!DeviceFrame::fitsBuffers(command, d)) {
+        posted.early = SendOutcome::Rejected;
+        return posted;
+    }
+    const DeviceListEntry& entry = deviceTable()[device];
+    TcpLink* tcp = links().tcp;
+    if (entry.LinkKind == LinkKindUsb || !tcp)
+        return posted; // Collect runs the whole exchange (or its failure)
+    const std::uint8_t address =
+        command == CmdIdentify ? 0 : static_cast<std::uint8_t>(st.DeviceAddress[device] & 0xFF);
+    try {
+        const std::vector<std::uint8_t> frame =
+            DeviceFrame::build(address, command, d, entry.ModelType, st.TxDataBuffer);
+        if (frame.empty()) {
+            posted.early = SendOutcome::Rejected;
+            return posted;
+        }
+        tcp->Send(device, frame); // a failed send shows as a missing reply
+        posted.written = true;
+    } catch (const std::exception&) {
+        // Left to Collect: a fresh exchange there fails or succeeds on its own.
+    }
+    return posted;
+}
+
+SendOutcome Collect(const PostedExchange& posted)
+{
+    if (posted.early != SendOutcome::Done)
+        return posted.early;
+    const int device = posted.device;
+    if (!posted.written)
+        return Exchange(device, posted.command, posted.d);
+    // Taken off-line meanwhile (by the failure road of another request): the reply is not wanted.
+    if (!deviceTable()[device].Connected)
+        return SendOutcome::NotSent;
+    TransportState& st = state();
+    const DeviceFrame::ReplySpec spec = DeviceFrame::replyFor(posted.command, posted.d);
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(spec.length));
+    bool replied = false;
+    try {
+        TcpLink* tcp = links().tcp;
+        replied = tcp && tcp->Receive(device, reply, Timeouts::Scaled(spec.timeoutMs)) == 0;
+    } catch (const std::exception&) {
+        replied = false;
+    }
+    if (!replied) {
+        FailureRoad(device);
+        return SendOutcome::Failed;
+    }
+    std::copy(reply.begin(), reply.end(), st.RxBuffer.begin());
+    if (posted.command == CmdIdentify) {
+        if (st.RxBuffer[4] != IdentifyMark)
+            return SendOutcome::Rejected;
+        st.DeviceAddress[device] = st.RxBuffer[2];
+    }
+    return SendOutcome::Done;
+}
+
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3,
                 std::uint8_t d4, std::uint8_t d5, std::uint8_t d6, std::uint8_t d7, std::uint8_t d8)
 {

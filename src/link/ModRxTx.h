@@ -82,6 +82,22 @@ enum class SendOutcome {
 // byte 4 teaches DeviceAddress[device] its byte 2.
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
 
+// An exchange split in two, so that requests to many amplifiers, each on its own link, are all
+// on their way before the first reply is waited for. Post writes a TCP request at once; a USB
+// request (one port, shared) is left whole to Collect. Collect then ends it exactly as Exchange
+// would (reply into RxBuffer, address learning, failure road). Every Post is followed by its
+// Collect before any other exchange with the same slot.
+struct PostedExchange
+{
+    int device = 0;
+    std::uint8_t command = 0;
+    DeviceFrame::Params d{};
+    SendOutcome early = SendOutcome::Done; // NotSent or Rejected: Collect only returns it
+    bool written = false;                  // the TCP request is out; Collect waits for the reply
+};
+PostedExchange Post(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
+SendOutcome Collect(const PostedExchange& posted);
+
 // The classic form: 0 = success or nothing sent, -1 = failure. Callers that must know whether
 // the amplifier really answered (block transfers, the connect road) use Exchange.
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,

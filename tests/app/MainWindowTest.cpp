@@ -5,9 +5,12 @@
 #include "app/FrmDevice.h"
 #include "app/FrmSplash.h"
 #include "app/ModGriglia.h"
+#include "app/ModPoll.h"
 #include "core/DeviceSettings.h"
+#include "groups/GroupWindows.h"
 #include "link/ModDeviceLink.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -47,15 +50,6 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     ASSERT_TRUE(ModDevice::SaveSession());
     ResetAll();
 
-    std::vector<int> groupWindows;
-    WindowHooks::hooks().showGroupWindow = [&](int g) {
-        // The tiles are up before any group window opens.
-        bool tileUp = false;
-        for (QWidget* w : QApplication::allWidgets())
-            tileUp = tileUp || w->objectName() == "FrmDevice1";
-        EXPECT_TRUE(tileUp);
-        groupWindows.push_back(g);
-    };
     FrmSplash splash(sysData_);
     for (const std::string& folder : ModStartup::WorkingFolders())
         EXPECT_TRUE(std::filesystem::is_directory(AppFolder::Join(folder))) << folder;
@@ -73,7 +67,8 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     EXPECT_FALSE(deviceTable()[3].Connected);
     EXPECT_FALSE(deviceTable()[3].EditWindowOpen);
     EXPECT_EQ(main_->tile(3)->LabelStatus()->text(), "Off-line");
-    EXPECT_EQ(groupWindows, std::vector<int>{2});
+    EXPECT_TRUE(GroupWindows::IsGroupWindowOpen(2));
+    EXPECT_FALSE(GroupWindows::IsGroupWindowOpen(0));
     EXPECT_TRUE(channelGroupTable()[2].InUse);
     EXPECT_EQ(channelGroupTable()[2].Name, "FRONT");
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitVrms);
@@ -329,5 +324,37 @@ TEST_F(AppTest, ConnectAllAndDisconnectAll)
         EXPECT_FALSE(deviceTable()[slot].Connected) << slot;
         EXPECT_EQ(main_->tile(slot)->LabelStatus()->text(), "Off-line");
         EXPECT_EQ(Amp(static_cast<std::size_t>(slot - 1)).FrameCount(ModRxTx::CmdEndSession), 1u);
+    }
+}
+
+TEST_F(AppTest, MainWindowPollsItsAmplifiersAndTheirMetersMove)
+{
+    StartSim(2, Quiet());
+    Amp(1).SetMeterByte(0, 50);
+    setenv(ModStartup::ConnectListVariable, (AmpAddress(0) + "," + AmpAddress(1)).c_str(), 1);
+    FrmSplash splash(sysData_);
+    main_ = splash.Timer1Tick();
+    unsetenv(ModStartup::ConnectListVariable);
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(deviceTable()[2].Connected);
+
+    // The poll timer runs on the event loop: wait until both amplifiers were asked twice.
+    QElapsedTimer waited;
+    waited.start();
+    while ((Amp(0).FrameCount(ModPoll::CmdMeterPoll) < 2 || Amp(1).FrameCount(ModPoll::CmdMeterPoll) < 2) &&
+           waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(Amp(1).FrameCount(ModPoll::CmdMeterPoll), 2u);
+    EXPECT_EQ(ModPoll::MeterByte(2, 0), 50);
+
+    // No tick while a pause flag is up.
+    {
+        ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseGui);
+        const std::size_t before = Amp(0).FrameCount(ModPoll::CmdMeterPoll);
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(Amp(0).FrameCount(ModPoll::CmdMeterPoll), before);
     }
 }

@@ -1,0 +1,34 @@
+// Auto-update: records changed on an amplifier by someone else are read back and shown.
+#pragma once
+
+#include "core/Views.h"
+
+namespace ModAutoUpdate {
+
+using ModDevice::Hook;
+
+// Windows that follow a device's records. Empty hooks do nothing (the group windows and the
+// settings and autoswitch windows fill theirs when they exist).
+struct AutoUpdateViews
+{
+    Hook<int> rebuildEditWindow;       // the edit window shows d and d switched programs
+    Hook<int> refreshEditCaption;      // the edit window's caption after a program change
+    Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device
+    Hook<int> groupClaims;             // group bits and band masks of d's member channels
+    Hook<int> refreshSettingsWindow;   // device settings window, when open
+    Hook<int> refreshAutoswitchWindow; // autoswitch editor, when open
+
+    void reset() { *this = AutoUpdateViews{}; }
+};
+AutoUpdateViews& views();
+
+// Works on ModPoll's hand-over (AutoUpdateDevice and its flags) and clears it. The records are
+// taken over only when both were read from this device just now; a failed read changes nothing.
+void AutoUpdateGUI();
+
+// Take-over by comparison, for the device the edit window shows (views refreshed with nothing
+// sent): each block's update procedure compares scratch and row and refreshes what differs.
+void AutoUpdateSettings(int device);
+void AutoUpdateImage(int device);
+
+} // namespace ModAutoUpdate
