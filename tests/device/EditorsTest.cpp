@@ -238,6 +238,12 @@ TEST_F(EditorsTest, ChannelPageBlocksTakeTypedValues)
     }
     // A ratio beyond 32:1 has no step.
     QTest::mouseClick(w.tab(1), Qt::LeftButton);
+    // The arrow keys step a horizontal slider as it is drawn: Right raises the threshold.
+    QTest::keyClick(w.slider(QStringLiteral("SliderNG"), 0), Qt::Key_Right);
+    EXPECT_EQ(Img()[108 + 1], 1);
+    EXPECT_EQ(w.textBox(QStringLiteral("NGText"), 0)->text(), QStringLiteral("-75"));
+    QTest::keyClick(w.slider(QStringLiteral("SliderNG"), 0), Qt::Key_Left);
+    EXPECT_EQ(Img()[108 + 1], 0);
     Amp().ClearFrames();
     Type(w.textBox(QStringLiteral("CmpText"), 1), QStringLiteral("40"));
     EXPECT_TRUE(dialogs_->sawMessage("Wrong value"));
@@ -461,6 +467,23 @@ TEST_F(EditorsTest, OutputSumModeAndStandby)
         EXPECT_EQ(Sent(1, 1), (std::vector<std::vector<int>>{{expected}}));
         EXPECT_EQ(!w.frameByName(QStringLiteral("FrameStandByON"))->isHidden(), expected == 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorsTest, BridgedSumOutputFollows)
+{
+    // Model 9 summing outputs 1 and 2 in a stereo pair: its two sum outputs move together.
+    FrmXRA8& w = Open(9, 16);
+    Img()[ImageOffset::OutputMode] = 1;
+    ModVar::RecordOf(D).LinkStates[8] = 2;
+    ModVar::RecordOf(D).LinkStates[9] = 2;
+    Type(w.textBox(QStringLiteral("GainText"), 12), QStringLiteral("-3"));
+    EXPECT_EQ(Img()[ImageOffset::OutputGain + 4], 90);
+    EXPECT_EQ(Img()[ImageOffset::OutputGain + 5], 90);
+    EXPECT_EQ(Sent(4), (std::vector<std::vector<int>>{{1, 4, 90}, {1, 5, 90}}));
 }
 
 } // namespace
