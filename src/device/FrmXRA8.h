@@ -228,6 +228,7 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* masterMuteCaption() const { return masterMute_; }
     EditParts::Caption* outSumLabel(int model, int index) const;
     EditParts::Caption* standbySwitch() const { return standbySwitch_; }
+    UCButton* compressorSwitch(int side) const { return btnCmpEn_[static_cast<std::size_t>(side)]; }
 
   signals:
     void closedByUser(int device);

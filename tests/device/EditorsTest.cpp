@@ -487,3 +487,38 @@ TEST_F(EditorsTest, BridgedSumOutputFollows)
 }
 
 } // namespace
+
+namespace {
+
+// An input threshold stored beyond the 15 dBu scale is shown OFF at +14 dBu; the first edit
+// commits what is shown.
+TEST_F(EditorsTest, HeldInputThresholdIsCommittedByTheFirstEdit)
+{
+    for (const bool viaSwitch : {false, true}) {
+        SCOPED_TRACE(viaSwitch ? "switch" : "attack");
+        FrmXRA8& w = Open(10, 1);
+        Set()[SettingsOffset::AmplifierGain] &= 0xFE;
+        Img()[ImageOffset::InputCompressor1 + 1] = 190;
+        Img()[ImageOffset::InputCompressor3 + 1] &= 0x7F;
+        w.InitGUI(D);
+        Amp().ClearFrames();
+        EXPECT_EQ(w.textBox(QStringLiteral("CmpText"), 0)->text(), QStringLiteral("14"));
+        EXPECT_EQ(Img()[ImageOffset::InputCompressor1 + 1], 190); // the refresh wrote nothing
+        if (viaSwitch) {
+            QTest::mouseClick(w.compressorSwitch(0), Qt::LeftButton);
+            EXPECT_EQ(Img()[ImageOffset::InputCompressor3 + 1] & 0x80, 0);
+        } else {
+            Type(w.textBox(QStringLiteral("CmpText"), 4), QStringLiteral("7"));
+            EXPECT_EQ(Img()[ImageOffset::InputCompressor2 + 1], 9);
+            EXPECT_EQ(Img()[ImageOffset::InputCompressor3 + 1] & 0x80, 0x80);
+        }
+        EXPECT_EQ(Img()[ImageOffset::InputCompressor1 + 1], 165);
+        const auto f = Amp().LastFrame(10);
+        ASSERT_TRUE(f.has_value());
+        EXPECT_EQ(f->d(5), 165);
+        CloseEditWindow();
+        StopSim();
+    }
+}
+
+} // namespace
