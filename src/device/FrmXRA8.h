@@ -224,6 +224,7 @@ class FrmXRA8 : public QWidget
     void ToggleChannelMute(int index);
     // The hard limiter's unit menu: 0 Vrms, 1 Watt @4Ohm, 2 Watt @8Ohm.
     void WattMenuItemSelected(int index);
+    EditParts::Caption* hardLimiterUnit() const;
     // The master mute and the output-sum labels, built with the editors.
     EditParts::Caption* masterMuteCaption() const { return masterMute_; }
     EditParts::Caption* outSumLabel(int model, int index) const;

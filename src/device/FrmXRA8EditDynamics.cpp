@@ -1,4 +1,5 @@
 // Editors of the dynamics blocks: noise gate, RMS compressor, peak limiter and hard limiter.
+#include "app/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
@@ -6,6 +7,7 @@
 #include "device/FrmXRA8Editing.h"
 #include "device/ModFunc.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QSlider>
 
@@ -43,6 +45,16 @@ void FrmXRA8::WattMenuItemSelected(int index)
 {
     ModFunc::SetHardLimiterUnit(currentDevice_, index);
 }
+
+EditParts::Caption* FrmXRA8::hardLimiterUnit() const
+{
+    return frameHLim_->findChild<EditParts::Caption*>(QStringLiteral("ImageHLimUnit"));
+}
+
+namespace {
+// Short captions of the hard limiter's units under its value; the full name is the tool tip.
+const char* const HLimUnitCaptions[3] = {"[V]", "[W@4]", "[W@8]"};
+} // namespace
 
 void FrmXRA8::connectDynamicsEditors()
 {
@@ -118,6 +130,43 @@ void FrmXRA8::connectDynamicsEditors()
     }
     connect(btnLimEn_, &UCButton::Click, this,
             [this] { ModFunc::TogglePeakLimiter(currentDevice_, ModFunc::CurrentChannel(currentDevice_)); });
+
+    // The hard limiter's unit: a caption under the value opens the main window's unit menu.
+    auto* unit = new EditParts::Caption(QString::fromLatin1(HLimUnitCaptions[0]), frameHLim_);
+    unit->setObjectName(QStringLiteral("ImageHLimUnit"));
+    unit->setAlignment(Qt::AlignCenter);
+    unit->setCursor(Qt::PointingHandCursor);
+    EditParts::Place(unit, 30, 3240, 795, 240);
+    connect(unit, &EditParts::Caption::clicked, this, [this, unit] {
+        PopupMenus::MenuSet* menus = PopupMenus::shared();
+        if (!menus)
+            return;
+        const int current = deviceTable().HardLimiterUnit[static_cast<std::size_t>(currentDevice_)];
+        for (int k = 0; k < menus->itemCount(PopupMenus::Menu::Watt); ++k) {
+            menus->item(PopupMenus::Menu::Watt, k)->setCheckable(true);
+            menus->item(PopupMenus::Menu::Watt, k)->setChecked(k == current);
+        }
+        menus->popup(PopupMenus::Menu::Watt, unit->mapToGlobal(unit->rect().bottomLeft()));
+    });
+    PopupMenus::receivers().editWattMenuItemSelected = [this](int index) { WattMenuItemSelected(index); };
+    connect(this, &QObject::destroyed, [] { PopupMenus::receivers().editWattMenuItemSelected = nullptr; });
+    // The unit's view: the short caption, and the full name as the tool tip.
+    ModFunc::ParamViews& v = ModFunc::paramViews();
+    const auto text = v.text;
+    v.text = [this, text, unit](int d, ModFunc::Control c, int i, const std::string& t) {
+        if (c != ModFunc::Control::ImageHLimUnit)
+            text(d, c, i, t);
+        else if (d == currentDevice_)
+            unit->setToolTip(QString::fromStdString(t));
+    };
+    const auto picture = v.picture;
+    v.picture = [this, picture, unit](int d, ModFunc::Control c, int i, ModFunc::Picture p) {
+        const int k = static_cast<int>(p) - static_cast<int>(ModFunc::Picture::HLimUnitVrms);
+        if (c != ModFunc::Control::ImageHLimUnit)
+            picture(d, c, i, p);
+        else if (d == currentDevice_ && k >= 0 && k < 3)
+            unit->setText(QString::fromLatin1(HLimUnitCaptions[k]));
+    };
 
     // Hard limiter: only while the output's speaker drive is normal; its unit is the device's.
     Editing::Wire(this, {slider(QStringLiteral("SliderHLim"), 0), hLimText_,

@@ -287,11 +287,14 @@ TEST_F(EditorsTest, LimiterUnitViews)
     const struct
     {
         int unit;
-        const char* shown;
-    } units[] = {{2, "1331"}, {1, "2662"}, {0, "103.2"}};
+        const char *shown, *caption, *tip;
+    } units[] = {
+        {2, "1331", "[W@8]", "Watt @8Ohm"}, {1, "2662", "[W@4]", "Watt @4Ohm"}, {0, "103.2", "[V]", "Vrms"}};
     for (const auto& u : units) {
         w.WattMenuItemSelected(u.unit);
         EXPECT_EQ(w.hardLimiterText()->text().toStdString(), u.shown);
+        EXPECT_EQ(w.hardLimiterUnit()->text().toStdString(), u.caption);
+        EXPECT_EQ(w.hardLimiterUnit()->toolTip().toStdString(), u.tip);
     }
     EXPECT_EQ(Amp().FrameCount(), 0u);
     w.WattMenuItemSelected(1);
