@@ -15,6 +15,7 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -355,6 +356,12 @@ TEST_F(EditorsTest, DelayInMillisecondsAndMetres)
         EXPECT_EQ(Img()[ImageOffset::OutputDelayFine + 1], c.fine);
         EXPECT_EQ(Sent(6, 5), (std::vector<std::vector<int>>{{1, 1, 0, c.coarse, c.fine}}));
     }
+    // The coarse spinner of an output stops at the output's limit, and sends it.
+    Type(text, QStringLiteral("150"));
+    Amp().ClearFrames();
+    QTest::keyClick(w.delaySpinner(0)->lineEdit(), Qt::Key_Up);
+    EXPECT_EQ(w.delaySpinner(0)->value(), ModFunc::OutputDelayCoarseMax);
+    EXPECT_EQ(Sent(6, 5), (std::vector<std::vector<int>>{{1, 1, 0, 150, 0}}));
     // Metres: only the text changes, nothing is sent.
     Type(text, QStringLiteral("150"));
     Amp().ClearFrames();
