@@ -230,6 +230,7 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* outSumLabel(int model, int index) const;
     EditParts::Caption* standbySwitch() const { return standbySwitch_; }
     UCButton* compressorSwitch(int side) const { return btnCmpEn_[static_cast<std::size_t>(side)]; }
+    UCButton* compressorAuto(int i) const { return btnAutoCmp_[static_cast<std::size_t>(i)]; }
 
   signals:
     void closedByUser(int device);

@@ -532,3 +532,20 @@ TEST_F(EditorsTest, HeldInputThresholdIsCommittedByTheFirstEdit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorsTest, AutoCompressorSwitchesOfTheSummingModels)
+{
+    FrmXRA8& w = Open(8, 0);
+    const std::uint8_t before = Img()[ImageOffset::CompressorByte9 + 0];
+    ASSERT_FALSE(w.compressorAuto(0)->isHidden());
+    QTest::mouseClick(w.compressorAuto(0), Qt::LeftButton);
+    EXPECT_EQ(Img()[ImageOffset::CompressorByte9 + 0], before ^ 1);
+    ASSERT_EQ(Amp().FrameCount(10), 1u);
+    // The AUTO byte rides as a ninth data byte.
+    const auto f = Amp().LastFrame(10);
+    EXPECT_EQ(f->bytes.at(f->bytes.size() - 2), before ^ 1);
+}
+
+} // namespace
