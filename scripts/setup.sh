@@ -7,7 +7,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
   libfftw3-dev portaudio19-dev libsndfile1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libxkbcommon-x11-0 fonts-dejavu-core
+  xvfb xauth libxkbcommon-x11-0 fonts-dejavu-core fonts-liberation
+  clang-format
 )
 
 missing=()

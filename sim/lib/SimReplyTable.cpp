@@ -1,6 +1,8 @@
 // Reply time-outs per command, as the amplifier's clients expect them.
 #include "sim/lib/SimReplyTable.h"
 
+#include "core/DeviceCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,22 +11,23 @@ namespace Sim {
 
 int ReplyTimeoutMs(uint8_t command)
 {
+    using namespace ModRxTx;
     switch (command) {
-    case 0:
+    case CmdIdentify:
         return 300;
-    case 15:
+    case CmdEndSession:
         return 6000;
-    case 16:
-    case 20:
-    case 21:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
+    case CmdLatencyApply:
+    case CmdMemoryRead:
+    case CmdMemoryWrite:
+    case CmdRecallProgram:
+    case CmdProgramLoaded:
+    case CmdStoreProgram:
+    case CmdFactoryRecall:
         return 10000;
-    case 22:
-    case 27:
-    case 41:
+    case CmdReadLanSettings:
+    case CmdMeterPoll:
+    case CmdUnsent41:
         return 5000;
     default:
         return 3000;

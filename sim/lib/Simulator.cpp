@@ -87,27 +87,35 @@ int BoundPort(int fd)
     return ntohs(address.sin_port);
 }
 
-// Writes all bytes, waiting up to timeoutMs for room; false when the peer is gone or stuck.
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes, bool isSocket, int timeoutMs = 500)
+// Replies a client has not taken yet, per link. A client that asks and never reads is cut off
+// here rather than holding the thread (and so every other amplifier) up.
+constexpr size_t MaxPendingOutput = 1u << 20;
+
+constexpr int SendBufferBytes = 64 * 1024;
+
+// A listener that cannot accept (out of descriptors) stays readable; it rests this long before
+// the next try instead of waking the thread at once.
+constexpr auto AcceptBackOff = std::chrono::milliseconds(100);
+
+// Writes what the descriptor takes now from the front of `out`; false when the peer is gone.
+bool WriteSome(int fd, std::vector<uint8_t>& out, bool isSocket)
 {
     size_t done = 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (done < bytes.size()) {
-        const ssize_t n = isSocket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                                   : write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < out.size()) {
+        const ssize_t n = isSocket ? send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL)
+                                   : write(fd, out.data() + done, out.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, static_cast<int>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        out.clear();
+        return false;
     }
+    out.erase(out.begin(), out.begin() + static_cast<long>(done));
     return true;
 }
 
@@ -122,14 +130,13 @@ struct Simulator::Impl
         int id = 0;
         LinkSide side = LinkSide::Tcp;
         std::vector<uint8_t> in;
+        std::vector<uint8_t> out; // replies waiting for room in the descriptor
     };
     struct Delayed
     {
         Clock::time_point due;
         int fd;
-        int id;
         std::vector<uint8_t> bytes;
-        bool isSocket;
     };
 
     std::vector<int> listeners;  // per amplifier, -1 without TCP
@@ -141,6 +148,8 @@ struct Simulator::Impl
     int wake[2] = {-1, -1};
     int nextId = 1;
     Clock::time_point nextAnnounce;
+    Clock::time_point acceptResumes; // listeners rest until then after a failed accept
+    std::atomic<uint64_t> acceptFailures{0};
 
     std::mutex requestMutex;
     std::condition_variable requestDone;
@@ -253,7 +262,7 @@ bool Simulator::Start(std::string* error)
         SetNonBlocking(master);
         impl_->ptyMasters[i] = master;
         impl_->ptySlaves[i] = slave;
-        impl_->links.push_back(Impl::Link{master, i, SerialConnection, LinkSide::Serial, {}});
+        impl_->links.push_back(Impl::Link{master, i, SerialConnection, LinkSide::Serial, {}, {}});
         amps_[i]->SetPtyPath(path);
     }
 
@@ -304,6 +313,11 @@ void Simulator::Stop()
     impl_->closeAll();
     for (auto& amp : amps_)
         amp->SetPtyPath("");
+}
+
+uint64_t Simulator::AcceptFailures() const
+{
+    return impl_->acceptFailures;
 }
 
 void Simulator::AnnounceNow()
@@ -364,6 +378,26 @@ void Simulator::run()
         }
     };
 
+    // Queues a reply behind what the link has not taken yet and writes what fits now. A TCP
+    // client that lets too much pile up is closed (false); a pseudo-terminal nobody reads just
+    // loses the reply, as a serial line would.
+    auto send = [&](size_t index, const std::vector<uint8_t>& bytes) -> bool {
+        Impl::Link& link = s.links[index];
+        const bool isSocket = link.side == LinkSide::Tcp;
+        if (link.out.size() + bytes.size() > MaxPendingOutput) {
+            if (!isSocket)
+                return true;
+            closeLink(index);
+            return false;
+        }
+        link.out.insert(link.out.end(), bytes.begin(), bytes.end());
+        if (!WriteSome(link.fd, link.out, isSocket) && isSocket) {
+            closeLink(index);
+            return false;
+        }
+        return true;
+    };
+
     // Takes every complete frame off the front of a link's input; false when the link is closed.
     auto serve = [&](size_t index) -> bool {
         Impl::Link& link = s.links[index];
@@ -379,12 +413,12 @@ void Simulator::run()
                 in.erase(in.begin(), in.begin() + static_cast<long>(length));
                 bool drop = false;
                 const std::vector<uint8_t> reply = amp.HandleBoot(request, drop);
-                const bool isSocket = link.side == LinkSide::Tcp;
-                if ((drop && isSocket) ||
-                    (!reply.empty() && !WriteAll(link.fd, reply, isSocket) && isSocket)) {
+                if (drop && link.side == LinkSide::Tcp) {
                     closeLink(index);
                     return false;
                 }
+                if (!reply.empty() && !send(index, reply))
+                    return false;
                 continue;
             }
             if (in[0] != 0xF0) {
@@ -410,13 +444,11 @@ void Simulator::run()
             }
             if (response.bytes.empty())
                 continue;
-            const bool isSocket = link.side == LinkSide::Tcp;
             const int delayMs = std::max(response.delayMs, options_.replyDelayMs);
             if (delayMs > 0) {
                 s.delayed.push_back(Impl::Delayed{Clock::now() + std::chrono::milliseconds(delayMs), link.fd,
-                                                  link.id, response.bytes, isSocket});
-            } else if (!WriteAll(link.fd, response.bytes, isSocket) && isSocket) {
-                closeLink(index);
+                                                  response.bytes});
+            } else if (!send(index, response.bytes)) {
                 return false;
             }
         }
@@ -425,16 +457,29 @@ void Simulator::run()
 
     // ready: per listener, whether poll saw a connection waiting (empty = try every listener).
     auto acceptAll = [&](const std::vector<bool>& ready) {
+        if (Clock::now() < s.acceptResumes)
+            return;
         for (size_t i = 0; i < s.listeners.size(); ++i) {
             if (s.listeners[i] < 0 || (!ready.empty() && !ready[i]))
                 continue;
             while (true) {
                 const int fd = accept4(s.listeners[i], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0 && (errno == EINTR || errno == ECONNABORTED))
+                    continue;
+                if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    // Out of descriptors or memory: the connection waits in the backlog.
+                    ++s.acceptFailures;
+                    s.acceptResumes = Clock::now() + AcceptBackOff;
+                    return;
+                }
                 if (fd < 0)
                     break;
                 const int on = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                s.links.push_back(Impl::Link{fd, i, s.nextId++, LinkSide::Tcp, {}});
+                // An amplifier's network stack holds little; what a client leaves unread waits
+                // in the link's own queue, where it is bounded.
+                setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SendBufferBytes, sizeof SendBufferBytes);
+                s.links.push_back(Impl::Link{fd, i, s.nextId++, LinkSide::Tcp, {}, {}});
             }
         }
     };
@@ -446,18 +491,26 @@ void Simulator::run()
             announce();
             s.nextAnnounce = now + std::chrono::milliseconds(std::max(50, options_.announceIntervalMs));
         }
-        // Replies whose time has come.
+        // Replies whose time has come (a link that closes takes its own with it).
         for (size_t i = 0; i < s.delayed.size();) {
-            if (s.delayed[i].due <= now) {
-                WriteAll(s.delayed[i].fd, s.delayed[i].bytes, s.delayed[i].isSocket);
-                s.delayed.erase(s.delayed.begin() + static_cast<long>(i));
-            } else {
+            if (s.delayed[i].due > now) {
                 ++i;
+                continue;
             }
+            const Impl::Delayed due = std::move(s.delayed[i]);
+            s.delayed.erase(s.delayed.begin() + static_cast<long>(i));
+            const int fd = due.fd;
+            const auto it =
+                std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
+            if (it != s.links.end() && !send(static_cast<size_t>(it - s.links.begin()), due.bytes))
+                i = 0; // the list changed under the index
         }
+        const bool acceptResting = now < s.acceptResumes;
         auto wakeAt = s.nextAnnounce;
         for (const auto& d : s.delayed)
             wakeAt = std::min(wakeAt, d.due);
+        if (acceptResting)
+            wakeAt = std::min(wakeAt, s.acceptResumes);
         const int timeout = static_cast<int>(std::clamp<long long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now()).count() + 1, 0,
             200));
@@ -465,10 +518,10 @@ void Simulator::run()
         fds.clear();
         fds.push_back({s.wake[0], POLLIN, 0});
         for (int fd : s.listeners)
-            fds.push_back({fd, static_cast<short>(fd >= 0 ? POLLIN : 0), 0});
+            fds.push_back({fd, static_cast<short>(fd >= 0 && !acceptResting ? POLLIN : 0), 0});
         const size_t linkBase = fds.size();
         for (const auto& link : s.links)
-            fds.push_back({link.fd, POLLIN, 0});
+            fds.push_back({link.fd, static_cast<short>(link.out.empty() ? POLLIN : POLLIN | POLLOUT), 0});
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
         if (!running_)
@@ -512,24 +565,32 @@ void Simulator::run()
             if (s.listeners[i] >= 0 && (fds[1 + i].revents & POLLIN))
                 readyListeners[i] = anyListener = true;
 
-        // Input first (indexes of links are only valid until a link closes).
-        std::vector<int> readyIds;
+        // What each link is ready for, taken before any link closes (indexes shift then).
+        std::vector<std::pair<int, short>> ready;
         for (size_t i = 0; i < s.links.size(); ++i)
-            if (fds[linkBase + i].revents & (POLLIN | POLLHUP | POLLERR))
-                readyIds.push_back(s.links[i].fd);
-        for (int fd : readyIds) {
+            if (fds[linkBase + i].revents)
+                ready.emplace_back(s.links[i].fd, fds[linkBase + i].revents);
+        for (const auto& [fd, events] : ready) {
             const auto it =
                 std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
             if (it == s.links.end())
                 continue;
             const size_t index = static_cast<size_t>(it - s.links.begin());
+            Impl::Link& link = *it;
+            const bool isSocket = link.side == LinkSide::Tcp;
+            // Waiting replies first, where there is room again.
+            if ((events & POLLOUT) && !link.out.empty() && !WriteSome(fd, link.out, isSocket) && isSocket) {
+                closeLink(index);
+                continue;
+            }
+            if (!(events & (POLLIN | POLLHUP | POLLERR)))
+                continue;
             uint8_t buffer[4096];
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n > 0) {
-                s.links[index].in.insert(s.links[index].in.end(), buffer, buffer + n);
+                link.in.insert(link.in.end(), buffer, buffer + n);
                 serve(index);
-            } else if (s.links[index].side == LinkSide::Tcp &&
-                       (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))) {
+            } else if (isSocket && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))) {
                 closeLink(index);
             }
         }

@@ -52,6 +52,8 @@ class Simulator
     void AnnounceNow();
     // Closes every open TCP connection of amplifier i (as a power cut would).
     void DropConnections(size_t i);
+    // Accepts that failed for want of descriptors or memory (each followed by a short rest).
+    uint64_t AcceptFailures() const;
 
   private:
     struct Impl;

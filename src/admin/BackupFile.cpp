@@ -55,11 +55,11 @@ std::vector<std::uint8_t> Serialize(const Contents& c)
     w.int16(c.modelValue);
     w.byte(c.currentFlag);
     PutBlock(w, c.head);
-    ModVar::AppendDeviceRecord(c.headRecord, w.buffer());
+    ModVar::AppendDeviceRecord(c.headRecord, w);
     for (const ProgramEntry& p : c.programs) {
         w.byte(p.flag);
         PutBlock(w, p.image);
-        ModVar::AppendDeviceRecord(p.record, w.buffer());
+        ModVar::AppendDeviceRecord(p.record, w);
     }
     return w.take();
 }

@@ -192,7 +192,7 @@ void FrmRestore::ChooseFile()
     if (!file)
         return;
     file_ = std::move(file);
-    ModDevice::BackupPath() = path->toStdString();
+    ModProject::BackupPath() = path->toStdString();
     LabelNameFileBackup->setText(QFileInfo(*path).fileName());
 }
 
@@ -221,12 +221,12 @@ bool FrmRestore::allowedToStart()
         const DeviceSettings& s = ModVar::SettingsOf(device_);
         // The current program may not be overwritten while a lock guards it, in either mask.
         if (RestoreOptions[ModBackup::ActualProgram] == 1 && file_->currentFlag == 0 &&
-            (s.userLockMask() != 0 || !ModCommon::IsProgramAccessible(device_))) {
+            (s.userLockMask() != 0 || !ModAccess::IsProgramAccessible(device_))) {
             Warn("Can't restore actual program, parameter(s) locked", RestoreTitle);
             return false;
         }
         if (RestoreOptions[ModBackup::Programs] == 1) {
-            if (ModCommon::TestUserLockBit(device_, ModCommon::LockStoreProgram)) {
+            if (ModAccess::TestUserLockBit(device_, ModAccess::LockStoreProgram)) {
                 Warn("Can't restore programs, parameter(s) locked", RestoreTitle);
                 return false;
             }
@@ -358,11 +358,11 @@ void OpenBackup(int device, QWidget* parent)
         Warn("Can't backup, Device off-line", BackupTitle);
         return;
     }
-    if (!IsAdmin(device) && ModCommon::TestUserLockBit(device, ModCommon::LockExportProgram)) {
+    if (!IsAdmin(device) && ModAccess::TestUserLockBit(device, ModAccess::LockExportProgram)) {
         Warn("Can't Backup, locked function", BackupTitle);
         return;
     }
-    if (!ModDevice::ChooseBackupSavePath())
+    if (!ModProject::ChooseBackupSavePath())
         return;
     RunBackup(device, parent);
 }
@@ -370,7 +370,7 @@ void OpenBackup(int device, QWidget* parent)
 void RunBackup(int device, QWidget* parent)
 {
     ModalHold hold;
-    FrmBackup dialog(device, ModDevice::BackupPath(), parent);
+    FrmBackup dialog(device, ModProject::BackupPath(), parent);
     dialog.exec();
 }
 

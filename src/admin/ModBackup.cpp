@@ -18,7 +18,7 @@ namespace ModBackup {
 
 namespace {
 
-constexpr int ExportBit = ModCommon::LockExportProgram;
+constexpr int ExportBit = ModAccess::LockExportProgram;
 constexpr std::uint8_t StoredProgramMarker = 85;
 constexpr std::size_t MaxBackupFileSize = 64u << 20;
 
@@ -36,11 +36,11 @@ bool IsStoredPasswordKnown(int device)
         return true;
     const DeviceSettings& s = ModVar::SettingsOf(device);
     const bool admin = ModVar::RecordOf(device).AdminSession == 1;
-    if (admin && std::equal(pwd.begin(), pwd.end(), s.bytes.begin() + ModCommon::SettingsAdminPassword))
+    if (admin && std::equal(pwd.begin(), pwd.end(), s.bytes.begin() + SettingsOffset::AdminPassword))
         return true;
     const auto& entered =
-        ModCommon::accessTable().enteredProgramPassword.at(static_cast<std::size_t>(device));
-    for (int i = 0; i < ModCommon::PasswordLength; ++i)
+        ModAccess::accessTable().enteredProgramPassword.at(static_cast<std::size_t>(device));
+    for (int i = 0; i < ModAccess::PasswordLength; ++i)
         if (entered[static_cast<std::size_t>(i)] != pwd[static_cast<std::size_t>(i)])
             return false;
     return true;
@@ -52,7 +52,7 @@ bool StoredProgramExportLocked(int device, int m, bool& readOk)
     if (!readOk)
         return false;
     const auto& mask = ModVar::memoryBlocks().StoredProgramLockMask;
-    return ModCommon::TestLockMaskBit(mask[0], mask[1], ExportBit) && !IsStoredPasswordKnown(device);
+    return ModAccess::TestLockMaskBit(mask[0], mask[1], ExportBit) && !IsStoredPasswordKnown(device);
 }
 
 void Fail(const char* text, const char* title)
@@ -178,7 +178,7 @@ bool Blocked::any() const
 bool FindBlockedForBackup(int device, Blocked& blocked)
 {
     blocked = Blocked{};
-    if (ModCommon::TestProgramLockBit(device, ExportBit) && !ModCommon::IsProgramAccessible(device))
+    if (ModAccess::TestProgramLockBit(device, ExportBit) && !ModAccess::IsProgramAccessible(device))
         blocked.current = "Current Program";
     for (int m = 0; m < StoredProgramCount; ++m) {
         bool readOk = false;
@@ -224,8 +224,8 @@ BackupResult WriteBackup(int device, const std::string& path, const Progress& pr
     const auto settings = ModVar::PackDeviceSettings(ModVar::SettingsOf(device));
     std::copy(settings.begin(), settings.end(), file->head.begin());
     if (ModVar::RecordOf(device).AdminSession != 1) {
-        std::fill_n(file->head.begin() + ModCommon::SettingsAdminPassword, ModCommon::PasswordLength, 0);
-        std::fill_n(file->head.begin() + ModCommon::SettingsUserPassword, ModCommon::PasswordLength, 0);
+        std::fill_n(file->head.begin() + SettingsOffset::AdminPassword, ModAccess::PasswordLength, 0);
+        std::fill_n(file->head.begin() + SettingsOffset::UserPassword, ModAccess::PasswordLength, 0);
     }
     file->headRecord = ModVar::RecordOf(device);
     if (file->currentFlag == 0) {
@@ -307,9 +307,9 @@ RestoreResult RestoreClone(int device, const BackupFile::Contents& file, const P
         for (auto [from, to] : {std::pair{0, 2}, {19, 24}, {38, 38}, {66, 66}, {154, 154}})
             KeepFromDevice(scratch, current, from, to);
         // A file written outside an admin session holds no passwords: the amplifier keeps its own.
-        if (AllZero(scratch, ModCommon::SettingsAdminPassword, ModCommon::PasswordLength))
+        if (AllZero(scratch, SettingsOffset::AdminPassword, ModAccess::PasswordLength))
             KeepFromDevice(scratch, current, 39, 44);
-        if (AllZero(scratch, ModCommon::SettingsUserPassword, ModCommon::PasswordLength))
+        if (AllZero(scratch, SettingsOffset::UserPassword, ModAccess::PasswordLength))
             KeepFromDevice(scratch, current, 48, 53);
         DeviceSettings network = scratch;
         KeepFromDevice(scratch, current, 25, 37);
@@ -362,7 +362,7 @@ RestoreResult RestoreSystemData(int device, const BackupFile::Contents& file, co
         KeepFromDevice(scratch, current, from, to);
     // Without an admin session the amplifier's lock functions and panel lock stay as they are.
     if (ModVar::RecordOf(device).AdminSession != 1) {
-        KeepFromDevice(scratch, current, ModCommon::SettingsUserLockHigh, ModCommon::SettingsUserLockLow);
+        KeepFromDevice(scratch, current, SettingsOffset::UserLockMask, (SettingsOffset::UserLockMask + 1));
         KeepFromDevice(scratch, current, 55, 55);
     }
     progress.advance();

@@ -72,7 +72,7 @@ void Install()
     dlg.firmwareUpdate = [](int d) { ModFirmware::OpenFirmwareUpdate(d); };
     dlg.settings = [](int d) { ModSettings::OpenSettings(d); };
     dlg.restore = [](int d) { ModBackup::OpenRestore(d); };
-    dlg.chooseBackupPath = [](int) { return ModDevice::ChooseBackupSavePath(); };
+    dlg.chooseBackupPath = [](int) { return ModProject::ChooseBackupSavePath(); };
     dlg.backup = [](int d) { ModBackup::RunBackup(d); };
     dlg.password = [](int d, int mode) { ModPassword::OpenPasswordDialog(mode, d); };
 

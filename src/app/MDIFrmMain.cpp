@@ -423,7 +423,7 @@ void MDIFrmMain::installHooks()
         if (FrmDevice* t = tile(d))
             t->RefreshTileUid();
     };
-    auto& project = ModDevice::projectHooks();
+    auto& project = ModProject::projectHooks();
     project.closeTileWindow = [this](int d) { CloseTile(d); };
     project.busyCursor = [](bool on) {
         if (on)
@@ -491,8 +491,8 @@ void MDIFrmMain::clearHooks()
     views.refreshTile.clear();
     views.refreshTileImages.clear();
     ModConnect::hooks().refreshTileUid.clear();
-    ModDevice::projectHooks().closeTileWindow.clear();
-    ModDevice::projectHooks().busyCursor.clear();
+    ModProject::projectHooks().closeTileWindow.clear();
+    ModProject::projectHooks().busyCursor.clear();
     WindowHooks::hooks().showTilePresence.clear();
     WindowHooks::hooks().showDeviceTile.clear();
     WindowHooks::hooks().showGuiUpdating.clear();
@@ -524,7 +524,7 @@ bool MDIFrmMain::Load(const std::filesystem::path& sysDataPath)
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
     }
-    ModDevice::LoadSession();
+    ModProject::LoadSession();
 
     listener_ = new DiscoveryListener(this);
     listener_->setCallback(
@@ -652,12 +652,12 @@ void MDIFrmMain::ImageButtonClick(int index)
                 return;
             ModRxTx::ModalBusyGuard busy;
             ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseGui);
-            ModDevice::NewProject();
+            ModProject::NewProject();
         });
         break;
     case LoadProjectButton:
         runAction(0, [this] {
-            if (!ModDevice::OpenProject())
+            if (!ModProject::OpenProject())
                 return;
             ShowSession();
         });
@@ -666,7 +666,7 @@ void MDIFrmMain::ImageButtonClick(int index)
         runAction(0, [] {
             ModRxTx::ModalBusyGuard busy;
             ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseGui);
-            ModDevice::SaveProject();
+            ModProject::SaveProject();
         });
         break;
     case AddGroupButton:
@@ -816,7 +816,7 @@ bool MDIFrmMain::QueryUnload()
         listener_->stop();
     // ModalBusy stays set to the end: announcements arriving now are ignored.
     ModTileActions::EndAllSessions();
-    ModDevice::SaveSession();
+    ModProject::SaveSession();
     return true;
 }
 

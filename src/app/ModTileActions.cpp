@@ -121,7 +121,7 @@ void DisconnectDevice(int device)
     PauseGuard pause(&PollPauseFlags::PollPauseDevices);
     ReleaseGroupBits(device);
     EndSession(device);
-    ModConnect::CloseLink(device);
+    ModRxTx::CloseLink(device);
     DeviceListEntry& e = deviceTable()[device];
     e.Connected = false;
     ShowOffline(device);
@@ -155,7 +155,7 @@ void RemoveDevice(int device)
     if (e.Connected) {
         PauseGuard pauseDevices(&PollPauseFlags::PollPauseDevices);
         EndSession(device);
-        ModConnect::CloseLink(device);
+        ModRxTx::CloseLink(device);
         e.Connected = false;
         if (e.LinkKind == LinkKindLan)
             RememberAsked(e);
@@ -208,14 +208,14 @@ void DisconnectAll()
         ReleaseGroupBits(d);
         if (e.LinkKind != LinkKindUsb) {
             EndSession(d);
-            ModConnect::CloseLink(d);
+            ModRxTx::CloseLink(d);
             e.Connected = false;
             ShowOffline(d);
             RememberAsked(e);
         } else {
             if (usb && usb->IsOpen()) {
                 EndSession(d);
-                ModConnect::CloseLink(d);
+                ModRxTx::CloseLink(d);
             }
             e.Connected = false;
             ShowOffline(d);

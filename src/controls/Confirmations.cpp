@@ -13,15 +13,13 @@ bool ask(Warning::Kind kind, QWidget* parent)
 {
     Warning::State& s = Warning::state();
     s.WarningAnswer = Warning::No;
-    if (&Dialogs::Current() != &Dialogs::QtResponder()) {
-        const auto reply =
-            Dialogs::message(Warning::linesOf(kind).join(QLatin1Char('\n')), Warning::titleOf(kind),
-                             Dialogs::Buttons::YesNo, Dialogs::Icon::Warning);
-        s.WarningAnswer = reply == Dialogs::Answer::Yes ? Warning::Yes : Warning::No;
-    } else {
-        WarningDialog dialog(kind, parent);
-        dialog.exec();
-    }
+    const auto reply =
+        Dialogs::confirm(Warning::linesOf(kind).join(QLatin1Char('\n')), Warning::titleOf(kind), [&] {
+            WarningDialog dialog(kind, parent);
+            dialog.exec();
+            return s.WarningAnswer == Warning::Yes ? Dialogs::Answer::Yes : Dialogs::Answer::No;
+        });
+    s.WarningAnswer = reply == Dialogs::Answer::Yes ? Warning::Yes : Warning::No;
     return s.WarningAnswer == Warning::Yes;
 }
 

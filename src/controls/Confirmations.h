@@ -9,8 +9,8 @@ namespace Confirmations {
 // skipped (and answered yes) while their "Don't ask me again" choice stands. The shared answer
 // is preset to NO, so a dialog closed without a choice refuses.
 //
-// While a scripted responder is installed in platform/Dialogs (headless tests), the question is
-// put to it as a YES/NO message with the dialog's title and text instead of showing the dialog.
+// The question goes through Dialogs::confirm: the Qt responder shows the dialog, a scripted
+// responder (headless tests) answers it as a YES/NO message with the dialog's title and text.
 bool ConfirmXoverModeChange(QWidget* parent);
 bool ConfirmAeqLoad(QWidget* parent);
 bool ConfirmExternalFirLoad(QWidget* parent);

@@ -59,6 +59,11 @@ QFont font(const QString& family, double pointSize, bool bold)
     return f;
 }
 
+QFont font(double pointSize, bool bold)
+{
+    return font(QString::fromLatin1(FontFamily), pointSize, bold);
+}
+
 QCursor pointer(int code)
 {
     switch (code) {

@@ -32,9 +32,15 @@ int px(double units);
 double units(int pixels);
 QRect rect(double left, double top, double width, double height);
 
+// The face of every control and dialog text: narrow, with Arial-like metrics, so that captions
+// fit the layouts (a plain sans face stands in where it is not installed).
+inline constexpr const char* FontFamily = "Liberation Sans";
+
 // A font of the program's design (the named family where installed, else a plain sans face),
 // its size scaled with the screen.
 QFont font(const QString& family, double pointSize, bool bold);
+// The same in FontFamily.
+QFont font(double pointSize, bool bold);
 
 // Pointer codes of the program: 0 arrow, 11 busy, 13 arrow with busy mark, 99 pointing hand.
 QCursor pointer(int code);

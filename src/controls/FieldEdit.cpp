@@ -12,7 +12,7 @@ QLineEdit* make(QWidget* parent, const QRect& geometry)
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, false));
+    edit->setFont(ControlStyle::font(8.25, false));
     edit->setText(QStringLiteral("<-70"));
     edit->setGeometry(geometry);
     return edit;

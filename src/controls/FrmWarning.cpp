@@ -47,7 +47,7 @@ Layout layoutOf(Warning::Kind kind)
 QLabel* textLine(QWidget* parent, const QString& text, int top)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 9.75, false));
+    label->setFont(ControlStyle::font(9.75, false));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, bgrColour(TextGrey));
     label->setPalette(pal);

@@ -151,7 +151,7 @@ void MeterFace::paintEvent(QPaintEvent* event)
         drawLed(led);
     drawLed(limit_);
 
-    p.setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 6.75, false));
+    p.setFont(ControlStyle::font(6.75, false));
     p.setPen(bgrColour(LabelGrey));
     const auto drawLabel = [&p](const Label& label) {
         if (!label.text.isEmpty())

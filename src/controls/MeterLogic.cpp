@@ -1,8 +1,8 @@
 // What the level meters show: lit LEDs by level, LED colours by scale, scale captions by unit.
 #include "controls/MeterLogic.h"
 
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "core/Rounding.h"
 
 namespace MeterLogic {

@@ -388,7 +388,7 @@ void UCBlock::paintScheme(QPainter& p) const
     const QColor box = bgrColour(locked ? 0x3A3A3A : 0x505050);
     const QColor sumInk = bgrColour(locked ? 0x707070 : 0x1CA0FA);
     const auto X = [](double u) { return u * ControlStyle::screenScale() / 15.0; };
-    const QFont small = ControlStyle::font(QStringLiteral("MS Sans Serif"), 7, true);
+    const QFont small = ControlStyle::font(7, true);
     p.setFont(small);
 
     // Inputs into the processing block.
@@ -502,7 +502,7 @@ void UCBlock::paintSelector(QPainter& p, int selector) const
     p.drawPolygon(QPolygonF({QPointF(c.x() - h, c.y() - h / 2), QPointF(c.x() + h, c.y() - h / 2),
                              QPointF(c.x(), c.y() + h / 2)}));
     if (!captionsHidden_) {
-        p.setFont(ControlStyle::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+        p.setFont(ControlStyle::font(8.25, true));
         p.setPen(Qt::black);
         p.drawText(ControlStyle::rect(6060, selectorTop_[selector] + 60 - 30, 1000, 255),
                    Qt::AlignLeft | Qt::AlignVCenter, captions_[selector]);

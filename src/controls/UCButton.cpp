@@ -40,7 +40,7 @@ void UCButton::eStatus(int tStatus, const QString& tCaption)
     myStatus = tStatus;
     setCaptionText(tCaption);
     MyCaption = tCaption;
-    const QFontMetrics fm(ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, true));
+    const QFontMetrics fm(ControlStyle::font(fontSize_, true));
     captionPos_.setX(shapeRect_.width() / 2 - fm.horizontalAdvance(shownCaption_) / 2);
     update();
 }
@@ -84,7 +84,7 @@ quint32 UCButton::borderColour() const
 
 QRect UCButton::captionRect() const
 {
-    const QFontMetrics fm(ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, true));
+    const QFontMetrics fm(ControlStyle::font(fontSize_, true));
     return QRect(captionPos_, QSize(fm.horizontalAdvance(shownCaption_), fm.height()));
 }
 
@@ -102,7 +102,7 @@ void UCButton::layoutParts()
 {
     shapeRect_ = QRect(QPoint(0, 0), size());
     clickRect_ = shapeRect_;
-    const QFontMetrics fm(ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, true));
+    const QFontMetrics fm(ControlStyle::font(fontSize_, true));
     captionPos_ = QPoint(shapeRect_.width() / 2 - fm.horizontalAdvance(shownCaption_) / 2,
                          clickRect_.height() / 2 - fm.height() / 2);
 }
@@ -121,7 +121,7 @@ void UCButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(QWidget::rect(), bgrColour(backColour_));
     drawRoundBody(p, shapeRect_, fillColour(), borderColour());
-    const QFont f = ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, true);
+    const QFont f = ControlStyle::font(fontSize_, true);
     p.setFont(f);
     p.setPen(bgrColour(foreColour_));
     const QFontMetrics fm(f);

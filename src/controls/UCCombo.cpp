@@ -26,7 +26,7 @@ UCCombo::UCCombo(QWidget* parent) : ClickFace(parent)
 
 QFont UCCombo::captionFont() const
 {
-    return ControlStyle::font(QStringLiteral("MS Sans Serif"), fontSize_, false);
+    return ControlStyle::font(fontSize_, false);
 }
 
 void UCCombo::Initialize(const QString& tCaption, int tFontSize, const QString& ttoolTip, quint32 tBackColor,

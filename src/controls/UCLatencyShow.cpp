@@ -121,7 +121,7 @@ void UCLatencyShow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), bgrColour(RowBack));
-    const QFont valueFont = ControlStyle::font(QStringLiteral("MS Sans Serif"), 9.75, true);
+    const QFont valueFont = ControlStyle::font(9.75, true);
     const QFont nameFont = ControlStyle::font(QStringLiteral("MS Serif"), 6.75, false);
     for (int i = 0; i < CellCount; ++i) {
         const Cell& c = cells_[i];

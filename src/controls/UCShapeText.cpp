@@ -4,8 +4,8 @@
 #include "controls/ControlStyle.h"
 #include "controls/FieldEdit.h"
 #include "controls/KeyAscii.h"
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -2,6 +2,8 @@
 // dB labels of the group graph.
 #include "core/CaptionTables.h"
 
+#include "core/WorkspaceTables.h"
+
 #include <cstdlib>
 
 namespace CaptionTables {
@@ -103,12 +105,12 @@ std::string_view GroupMeterPointName(int point)
 
 int ClampOutputUnit(int unit)
 {
-    return unit >= 2 && unit <= 5 ? unit : 5;
+    return unit >= OutputUnitVrms && unit <= OutputUnitDbu ? unit : OutputUnitDbu;
 }
 
 std::string_view OutputUnitCaption(int unit)
 {
-    return OutputUnitCaptions[static_cast<std::size_t>(ClampOutputUnit(unit) - 2)];
+    return OutputUnitCaptions[static_cast<std::size_t>(ClampOutputUnit(unit) - OutputUnitVrms)];
 }
 
 } // namespace CaptionTables

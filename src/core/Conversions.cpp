@@ -1,10 +1,11 @@
 // Typed physical values to the nearest device step code, and the channel and group gain scales.
 #include "core/Conversions.h"
 
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StepTables.h"
+#include "core/WorkspaceTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +46,11 @@ int NearestInTable(double x, std::span<const double> table)
 double LevelInUnit(double dbu, int unit)
 {
     switch (unit) {
-    case 2:
+    case OutputUnitVrms:
         return DbuToVrms(dbu);
-    case 3:
+    case OutputUnitWattByDrive:
         return DbuToWatt4(dbu);
-    case 4:
+    case OutputUnitWatt8:
         return DbuToWatt8(dbu);
     default:
         return dbu;

@@ -1,13 +1,15 @@
 // The settings record every new device slot starts from, and the plot colour of each channel.
 #pragma once
 
+#include "core/DeviceSettings.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace ModDefaults {
 
-inline constexpr int DefaultSettingsSize = 192;
+inline constexpr int DefaultSettingsSize = DeviceSettings::Size;
 
 // The default settings record in device order (identical in host order: its two per-channel
 // arrays hold one value throughout). The admin and user passwords come from the program

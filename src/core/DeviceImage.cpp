@@ -213,12 +213,10 @@ void WriteName(DeviceImage& image, int inputBase, int outputBase, int length, in
 {
     if (channel < 0 || channel > 15)
         return;
-    for (int k = 0; k < length; ++k) {
-        const auto ch = k < static_cast<int>(text.size())
-                            ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)])
-                            : std::uint8_t{32};
-        image[NameByte(inputBase, outputBase, channel, k)] = ch;
-    }
+    const std::string field = ModDevice::PadText(text, length);
+    for (int k = 0; k < length; ++k)
+        image[NameByte(inputBase, outputBase, channel, k)] =
+            static_cast<std::uint8_t>(field[static_cast<std::size_t>(k)]);
 }
 
 } // namespace
@@ -478,10 +476,9 @@ std::string GetProgramName(const DeviceImage& image)
 
 void SetProgramName(DeviceImage& image, const std::string& text)
 {
+    const std::string field = ModDevice::PadText(text, O::ProgramNameLength);
     for (int i = 0; i < O::ProgramNameLength; ++i)
-        image[O::ProgramName + i] = i < static_cast<int>(text.size())
-                                        ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
-                                        : std::uint8_t{32};
+        image[O::ProgramName + i] = static_cast<std::uint8_t>(field[static_cast<std::size_t>(i)]);
 }
 
 std::string GetChannelName(const DeviceImage& image, int channel)

@@ -1,6 +1,7 @@
 // The host-only record of each device slot, its file form, the factory image and new-device defaults.
 #include "core/DeviceRecord.h"
 
+#include "core/ByteStream.h"
 #include "core/DefaultSettings.h"
 #include "core/ModAccess.h"
 #include "core/ModelTables.h"
@@ -12,135 +13,65 @@
 namespace ModVar {
 namespace {
 
-void PutInt16(std::vector<std::uint8_t>& out, std::int16_t v)
-{
-    const auto u = static_cast<std::uint16_t>(v);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-}
-
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(u >> (8 * i) & 0xFF));
-}
-
-void PutString(std::vector<std::uint8_t>& out, const std::string& s)
-{
-    const std::size_t n = std::min<std::size_t>(s.size(), 32767);
-    PutInt16(out, static_cast<std::int16_t>(n));
-    out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-template <std::size_t N> void PutInts(std::vector<std::uint8_t>& out, const std::array<std::int16_t, N>& a)
+template <std::size_t N> void PutInts(ByteWriter& out, const std::array<std::int16_t, N>& a)
 {
     for (auto v : a)
-        PutInt16(out, v);
+        out.int16(v);
 }
 
-// Bounds-checked reader over a block; any short read marks it failed and reads zeros after.
-class Reader
+template <std::size_t N> void GetInts(ByteReader& in, std::array<std::int16_t, N>& a)
 {
-  public:
-    Reader(std::span<const std::uint8_t> data, std::size_t pos) : data_(data), pos_(pos) {}
-
-    bool ok() const { return ok_; }
-    std::size_t pos() const { return pos_; }
-
-    std::int16_t int16()
-    {
-        if (!take(2))
-            return 0;
-        return static_cast<std::int16_t>(data_[pos_ - 2] | data_[pos_ - 1] << 8);
-    }
-    std::int32_t int32()
-    {
-        if (!take(4))
-            return 0;
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i)
-            u |= static_cast<std::uint32_t>(data_[pos_ - 4 + static_cast<std::size_t>(i)]) << (8 * i);
-        return static_cast<std::int32_t>(u);
-    }
-    std::string string()
-    {
-        const std::int16_t n = int16();
-        if (n < 0)
-            ok_ = false;
-        if (!ok_ || !take(static_cast<std::size_t>(n)))
-            return {};
-        return std::string(data_.begin() + static_cast<std::ptrdiff_t>(pos_ - static_cast<std::size_t>(n)),
-                           data_.begin() + static_cast<std::ptrdiff_t>(pos_));
-    }
-    template <std::size_t N> void ints(std::array<std::int16_t, N>& a)
-    {
-        for (auto& v : a)
-            v = int16();
-    }
-
-  private:
-    bool take(std::size_t n)
-    {
-        if (!ok_ || data_.size() < pos_ || data_.size() - pos_ < n) {
-            ok_ = false;
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-
-    std::span<const std::uint8_t> data_;
-    std::size_t pos_;
-    bool ok_ = true;
-};
+    for (auto& v : a)
+        v = in.int16();
+}
 
 } // namespace
 
-void AppendDeviceRecord(const DeviceRecord& r, std::vector<std::uint8_t>& out)
+void AppendDeviceRecord(const DeviceRecord& r, ByteWriter& out)
 {
     PutInts(out, r.LinkStates);
     PutInts(out, r.PlotCursors);
-    PutInt16(out, r.Reserved1);
-    PutInt16(out, r.AdminSession);
+    out.int16(r.Reserved1);
+    out.int16(r.AdminSession);
     PutInts(out, r.Reserved2);
     PutInts(out, r.ThresholdUnits);
     PutInts(out, r.Reserved3);
-    PutInt16(out, r.DelayUnit);
+    out.int16(r.DelayUnit);
     for (const auto& s : r.ProgramNames)
-        PutString(out, s);
+        out.string(s);
     PutInts(out, r.ProgramFlags);
     for (const auto& s : r.FirNames)
-        PutString(out, s);
+        out.string(s);
     for (const auto& s : r.ChannelNames)
-        PutString(out, s);
+        out.string(s);
     for (auto v : r.FirTable)
-        PutInt32(out, v);
+        out.int32(v);
 }
 
 std::vector<std::uint8_t> SerializeDeviceRecord(const DeviceRecord& record)
 {
-    std::vector<std::uint8_t> out;
+    ByteWriter out;
     out.reserve(DeviceRecordFixedBytes + 82 * 16);
     AppendDeviceRecord(record, out);
-    return out;
+    return out.take();
 }
 
 std::optional<DeviceRecord> ReadDeviceRecord(std::span<const std::uint8_t> data, std::size_t& pos)
 {
-    Reader in(data, pos);
+    ByteReader in(data.data(), data.size());
+    in.skip(pos);
     DeviceRecord r;
-    in.ints(r.LinkStates);
-    in.ints(r.PlotCursors);
+    GetInts(in, r.LinkStates);
+    GetInts(in, r.PlotCursors);
     r.Reserved1 = in.int16();
     r.AdminSession = in.int16();
-    in.ints(r.Reserved2);
-    in.ints(r.ThresholdUnits);
-    in.ints(r.Reserved3);
+    GetInts(in, r.Reserved2);
+    GetInts(in, r.ThresholdUnits);
+    GetInts(in, r.Reserved3);
     r.DelayUnit = in.int16();
     for (auto& s : r.ProgramNames)
         s = in.string();
-    in.ints(r.ProgramFlags);
+    GetInts(in, r.ProgramFlags);
     for (auto& s : r.FirNames)
         s = in.string();
     for (auto& s : r.ChannelNames)
@@ -149,7 +80,7 @@ std::optional<DeviceRecord> ReadDeviceRecord(std::span<const std::uint8_t> data,
         v = in.int32();
     if (!in.ok())
         return std::nullopt;
-    pos = in.pos();
+    pos = in.position();
     return r;
 }
 
@@ -273,7 +204,7 @@ void InitNewDevice(int device)
     DeviceListEntry& entry = deviceTable()[device];
     const int model = entry.ModelType;
     // A login or program password never carries over to the amplifier that now fills the slot.
-    ModCommon::ForgetAccess(device);
+    ModAccess::ForgetAccess(device);
 
     auto settings = ModDefaults::DefaultDeviceSettings();
     if (model == 13) {

@@ -1,6 +1,7 @@
 // The host-only record of each device slot, its file form, the factory image and new-device defaults.
 #pragma once
 
+#include "core/ByteStream.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
 #include "core/FirTapWord.h"
@@ -57,7 +58,7 @@ inline constexpr std::size_t DeviceRecordFixedBytes = 126 + 100 + 32768 + 2 * (5
 
 // Appends the file form: the Integers, then each String as a 16-bit length and its characters,
 // little-endian throughout. A string longer than 32767 characters is cut there.
-void AppendDeviceRecord(const DeviceRecord& record, std::vector<std::uint8_t>& out);
+void AppendDeviceRecord(const DeviceRecord& record, ByteWriter& out);
 std::vector<std::uint8_t> SerializeDeviceRecord(const DeviceRecord& record);
 // Reads one record from data at pos. On success pos moves past it; on a short or malformed
 // block nothing is returned and pos is left where it was.

@@ -6,6 +6,7 @@
 #include "core/ModelTables.h"
 #include "core/Views.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -105,7 +106,7 @@ void ResetSlot(int device)
     table.HardLimiterUnit[static_cast<std::size_t>(device)] = 0;
     table.SelectedTab[static_cast<std::size_t>(device)] = DefaultSelectedTab;
     // The next amplifier in this slot starts logged out, with no program password entered.
-    ModCommon::ForgetAccess(device);
+    ModAccess::ForgetAccess(device);
     for (const auto& listener : SlotEmptiedListeners())
         listener(device);
     if (!AnyUsedSlot())
@@ -214,10 +215,9 @@ namespace {
 void WriteNameField(int device, const std::string& text)
 {
     DeviceSettings& s = ModVar::SettingsOf(device);
+    const std::string field = PadText(text, SettingsOffset::DeviceNameLength);
     for (int i = 0; i < SettingsOffset::DeviceNameLength; ++i)
-        s[SettingsOffset::DeviceName + i] = i < static_cast<int>(text.size())
-                                                ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
-                                                : std::uint8_t{32};
+        s[SettingsOffset::DeviceName + i] = static_cast<std::uint8_t>(field[static_cast<std::size_t>(i)]);
 }
 
 } // namespace
@@ -235,8 +235,15 @@ void SetDeviceName(int device, std::string& text)
 void PutDeviceName(int device, std::string& text)
 {
     if (text.size() < static_cast<std::size_t>(SettingsOffset::DeviceNameLength))
-        text.append(static_cast<std::size_t>(SettingsOffset::DeviceNameLength) - text.size(), ' ');
+        text = PadText(text, SettingsOffset::DeviceNameLength);
     WriteNameField(device, text);
+}
+
+std::string PadText(const std::string& text, int length)
+{
+    std::string field = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+    field.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
+    return field;
 }
 
 void RefreshDeviceName(int device)

@@ -111,5 +111,8 @@ void RefreshDeviceName(int device);
 
 // Trims spaces (only spaces) at both ends, as the name fields are compared and shown.
 std::string TrimSpaces(const std::string& text);
+// The text as a fixed-width record field: cut to `length` characters or padded with spaces to
+// it. Every name field of the records is written through this.
+std::string PadText(const std::string& text, int length);
 
 } // namespace ModDevice

@@ -1,7 +1,7 @@
 // Lock masks and password comparisons over the host copies of a device's records.
 #include "core/ModAccess.h"
 
-namespace ModCommon {
+namespace ModAccess {
 
 bool TestLockMaskBit(std::uint8_t high, std::uint8_t low, int bit)
 {
@@ -30,14 +30,14 @@ bool LoggedIn(const AccessView& v)
 
 bool IsProgramPasswordAdmin(const AccessView& v)
 {
-    return SamePassword(v.image + ImageProgramPassword, v.settings + SettingsAdminPassword);
+    return SamePassword(v.image + ImageOffset::ProgramPassword, v.settings + SettingsOffset::AdminPassword);
 }
 
 bool IsProgramPasswordEntered(const AccessView& v)
 {
     if (!v.entered)
         return false;
-    const std::uint8_t* program = v.image + ImageProgramPassword;
+    const std::uint8_t* program = v.image + ImageOffset::ProgramPassword;
     for (int i = 0; i < PasswordLength; ++i)
         if (static_cast<int>(program[i]) != (*v.entered)[i])
             return false;
@@ -46,12 +46,14 @@ bool IsProgramPasswordEntered(const AccessView& v)
 
 bool TestUserLockBit(const AccessView& v, int bit)
 {
-    return TestLockMaskBit(v.settings[SettingsUserLockHigh], v.settings[SettingsUserLockLow], bit);
+    return TestLockMaskBit(v.settings[SettingsOffset::UserLockMask],
+                           v.settings[SettingsOffset::UserLockMask + 1], bit);
 }
 
 bool TestProgramLockBit(const AccessView& v, int bit)
 {
-    return TestLockMaskBit(v.image[ImageProgramLockHigh], v.image[ImageProgramLockLow], bit);
+    return TestLockMaskBit(v.image[ImageOffset::ProgramLockMask], v.image[ImageOffset::ProgramLockMask + 1],
+                           bit);
 }
 
 bool IsFunctionLocked(const AccessView& v, int bit)
@@ -61,7 +63,7 @@ bool IsFunctionLocked(const AccessView& v, int bit)
 
 bool HasProgramPassword(const AccessView& v)
 {
-    return v.image[ImageProgramPassword] != 0;
+    return v.image[ImageOffset::ProgramPassword] != 0;
 }
 
 bool IsAdminUnlocked(const AccessView& v)
@@ -87,12 +89,12 @@ bool IsFunctionRefused(const AccessView& v, int bit)
 
 bool AnyUserLockBit(const std::uint8_t* settings)
 {
-    return settings[SettingsUserLockHigh] != 0 || settings[SettingsUserLockLow] != 0;
+    return settings[SettingsOffset::UserLockMask] != 0 || settings[SettingsOffset::UserLockMask + 1] != 0;
 }
 
 bool AnyProgramLockBit(const std::uint8_t* image)
 {
-    return image[ImageProgramLockHigh] != 0 || image[ImageProgramLockLow] != 0;
+    return image[ImageOffset::ProgramLockMask] != 0 || image[ImageOffset::ProgramLockMask + 1] != 0;
 }
 
 AccessTable& accessTable()
@@ -101,4 +103,4 @@ AccessTable& accessTable()
     return table;
 }
 
-} // namespace ModCommon
+} // namespace ModAccess

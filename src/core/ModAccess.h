@@ -2,11 +2,14 @@
 // admin/program unlock rules.
 #pragma once
 
+#include "core/DeviceImage.h"
+#include "core/DeviceSettings.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace ModCommon {
+namespace ModAccess {
 
 // Bit numbers of UserLockFlags and ProgramLockFlags (same meaning in both masks).
 enum LockBit : int {
@@ -26,15 +29,9 @@ enum LockBit : int {
     LockHideAllOutputs = 15,
 };
 
-// Offsets of the fields the tests read (host order; identical in device order).
-inline constexpr int SettingsAdminPassword = 39;  // 6 bytes
-inline constexpr int SettingsUserLockHigh = 46;   // bits 8..15
-inline constexpr int SettingsUserLockLow = 47;    // bits 0..7
-inline constexpr int SettingsUserPassword = 48;   // 6 bytes
-inline constexpr int ImageProgramPassword = 1719; // 6 bytes; no password when the first is 0
-inline constexpr int ImageProgramLockHigh = 1725; // bits 8..15
-inline constexpr int ImageProgramLockLow = 1726;  // bits 0..7
-inline constexpr int PasswordLength = 6;
+// The fields the tests read are those of SettingsOffset and ImageOffset (host order; identical
+// in device order); each lock mask is kept high byte first.
+inline constexpr int PasswordLength = SettingsOffset::PasswordLength;
 
 // Character codes of the program password last accepted by the program password dialog.
 using EnteredPassword = std::array<int, PasswordLength>;
@@ -68,7 +65,7 @@ bool AnyProgramLockBit(const std::uint8_t* image);
 // Per-slot state of the access tests, indexed by device slot 0..32.
 struct AccessTable
 {
-    std::array<EnteredPassword, 33> enteredProgramPassword{};
+    std::array<EnteredPassword, DeviceSlotCount> enteredProgramPassword{};
     void reset() { enteredProgramPassword = {}; }
 };
 AccessTable& accessTable();
@@ -95,4 +92,4 @@ void ForgetAccess(int device);
 bool ForgetAccessIfOtherAmplifier(int device, const std::string& newUniqueId,
                                   const std::uint8_t* newAdminPassword);
 
-} // namespace ModCommon
+} // namespace ModAccess

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ModCommon {
+namespace ModAccess {
 
 namespace {
 
@@ -81,7 +81,7 @@ bool ForgetAccessIfOtherAmplifier(int device, const std::string& newUniqueId,
     const DeviceListEntry& entry = deviceTable()[device];
     bool other = !newUniqueId.empty() && entry.UniqueId != newUniqueId;
     if (newAdminPassword) {
-        const std::uint8_t* held = ModVar::SettingsOf(device).bytes.data() + SettingsAdminPassword;
+        const std::uint8_t* held = ModVar::SettingsOf(device).bytes.data() + SettingsOffset::AdminPassword;
         other = other || !std::equal(held, held + PasswordLength, newAdminPassword);
     }
     if (other)
@@ -89,4 +89,4 @@ bool ForgetAccessIfOtherAmplifier(int device, const std::string& newUniqueId,
     return other;
 }
 
-} // namespace ModCommon
+} // namespace ModAccess

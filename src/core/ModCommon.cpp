@@ -10,7 +10,6 @@
 
 namespace ModCommon {
 
-std::array<std::uint8_t, TxParamByteCount> TxParamBytes{};
 bool DecimalComma = false;
 
 namespace {
@@ -52,15 +51,6 @@ MaskBytes BigEndian32Bytes(double value)
             static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
 }
 
-void PutBigEndian32(double value, int start)
-{
-    if (start < 0 || start + 4 > TxParamByteCount)
-        return;
-    const MaskBytes bytes = BigEndian32Bytes(value);
-    for (int k = 0; k < 4; ++k)
-        TxParamBytes[static_cast<std::size_t>(start + k)] = bytes[static_cast<std::size_t>(k)];
-}
-
 int TestMaskBit(int bit, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
 {
     if (bit < 0 || bit > 31)
@@ -80,13 +70,6 @@ MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std:
     holder = state == 1 ? static_cast<std::uint8_t>(holder | BitSetMasks[pos])
                         : static_cast<std::uint8_t>(holder & BitClearMasks[pos]);
     return bytes;
-}
-
-void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
-{
-    const MaskBytes bytes = WithMaskBit(bit, state, b3, b2, b1, b0);
-    for (std::size_t k = 0; k < 4; ++k)
-        TxParamBytes[k] = bytes[k];
 }
 
 int GetTwoBitField(int field, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
@@ -110,13 +93,6 @@ MaskBytes WithTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2
     holder = static_cast<std::uint8_t>((holder & TwoBitClearMasks[static_cast<std::size_t>(j)]) |
                                        ((value & 3) << (2 * j)));
     return bytes;
-}
-
-void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0)
-{
-    const MaskBytes bytes = WithTwoBitField(field, value, b3, b2, b1, b0);
-    for (std::size_t k = 0; k < 4; ++k)
-        TxParamBytes[k] = bytes[k];
 }
 
 int FirLengthIndex(std::uint8_t hi, std::uint8_t lo)

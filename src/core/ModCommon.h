@@ -1,4 +1,7 @@
 // Small stateless bit, byte, text and level helpers shared by every sender and view.
+// The ModCommon module spans two file pairs: these helpers (ModCommon.*) and the typed value to
+// step conversions (Conversions.*). Access and lock tests are ModAccess (ModAccess.*), number
+// text is NumberText (NumberText.*).
 #pragma once
 
 #include <array>
@@ -7,12 +10,6 @@
 #include <string>
 
 namespace ModCommon {
-
-// Output of PutBigEndian32, SetMaskBit and SetTwoBitField. The caller reads the bytes it needs
-// at once: the next such call overwrites them. Callers that prefer values use the pure forms
-// (BigEndian32Bytes, WithMaskBit, WithTwoBitField) which leave this buffer alone.
-inline constexpr int TxParamByteCount = 31;
-extern std::array<std::uint8_t, TxParamByteCount> TxParamBytes;
 
 inline constexpr std::array<std::uint8_t, 8> BitSetMasks{1, 2, 4, 8, 16, 32, 64, 128};
 inline constexpr std::array<std::uint8_t, 8> BitClearMasks{254, 253, 251, 247, 239, 223, 191, 127};
@@ -32,9 +29,6 @@ using MaskBytes = std::array<std::uint8_t, 4>;
 // value rounded half-to-even, as 32-bit big-endian two's complement (whole values from
 // -2147483648 to 4294967295; larger ones wrap modulo 2^32).
 MaskBytes BigEndian32Bytes(double value);
-// Writes BigEndian32Bytes(value) to TxParamBytes[start..start+3]; start outside 0..27 writes
-// nothing.
-void PutBigEndian32(double value, int start);
 
 // --- Mask bits (bit 0..31: b0 holds 0..7, b1 8..15, b2 16..23, b3 24..31) ---------------------
 
@@ -43,8 +37,6 @@ int TestMaskBit(int bit, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std:
 // The four bytes with the bit set (state == 1) or cleared (any other state); returned in the
 // order b3, b2, b1, b0. A bit outside 0..31 leaves them unchanged.
 MaskBytes WithMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
-// WithMaskBit written to TxParamBytes[0..3].
-void SetMaskBit(int bit, int state, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 
 // --- Two-bit fields (field 0..15: b0 holds 0..3, b1 4..7, b2 8..11, b3 12..15) ----------------
 
@@ -55,8 +47,6 @@ int GetTwoBitField(int field, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
 // unchanged.
 MaskBytes WithTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1,
                           std::uint8_t b0);
-// WithTwoBitField written to TxParamBytes[0..3].
-void SetTwoBitField(int field, int value, std::uint8_t b3, std::uint8_t b2, std::uint8_t b1, std::uint8_t b0);
 
 // --- FIR length --------------------------------------------------------------------------------
 

@@ -189,7 +189,7 @@ std::vector<std::uint8_t> Serialize(const Document& doc, const Encoder& encode)
         w.int16(static_cast<std::int16_t>(encoded.size() - 1));
         w.int16(DataBlockSize - 1);
         w.raw(encoded.data(), encoded.size());
-        ModVar::AppendDeviceRecord(s.record, w.buffer());
+        ModVar::AppendDeviceRecord(s.record, w);
         w.int16(s.meterPointIn);
         w.int16(s.meterPointOut);
         WriteExtIr(w, s.extIr);
@@ -239,11 +239,15 @@ ParseError Parse(const std::vector<std::uint8_t>& file, const Decoder& decode, D
             return failed();
         if (u < 0)
             return ParseError::BadCount;
-        std::vector<std::uint8_t> encoded(static_cast<std::size_t>(u) + 1);
-        if (!r.raw(encoded.data(), encoded.size()))
+        if (static_cast<std::size_t>(u) + 1 > r.remaining())
             return ParseError::Truncated;
+        std::vector<std::uint8_t> encoded(static_cast<std::size_t>(u) + 1);
+        r.raw(encoded.data(), encoded.size());
+        // The writer's blocks are DataBlockSize long; a longer one is damage (or a padded file
+        // that would keep megabytes per slot), not a newer form.
         auto decoded = decode(encoded);
-        if (!decoded || decoded->size() < static_cast<std::size_t>(DataBlockUsed))
+        if (!decoded || decoded->size() < static_cast<std::size_t>(DataBlockUsed) ||
+            decoded->size() > static_cast<std::size_t>(DataBlockSize))
             return ParseError::BadBlock;
         b.dataBlock = std::move(*decoded);
         if (!ReadRecord(r, b.record))

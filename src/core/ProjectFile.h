@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DeviceRecord.h"
+#include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
 #include "core/WorkspaceTables.h"
@@ -17,15 +18,16 @@
 namespace ProjectFile {
 
 inline constexpr std::int16_t Version = 48;
-inline constexpr int SlotCount = 32;
+inline constexpr int SlotCount = LastDevice;
+inline constexpr int GroupCount = ::GroupCount;
 inline constexpr int CurvePoints = 6827;
 inline constexpr int CurvesPerSlot = 32;   // magnitude, then phase, of channels 0..15
 inline constexpr int DataBlockSize = 4096; // the slot data block before encoding
-inline constexpr int DataBlockUsed = 2112; // settings (192) + image (1920)
+inline constexpr int DataBlockUsed = DeviceSettings::Size + DeviceImage::Size; // 2112
 inline constexpr int GroupParamBytes = static_cast<int>(GroupParams::Size);
 inline constexpr int GroupMemberWords = GroupMemberStoredWords;
 inline constexpr int ViewRecordWords = 144;
-inline constexpr int ViewRecordCount = 33;
+inline constexpr int ViewRecordCount = DeviceSlotCount;
 
 // Index of AdminSession among the 63 leading Integers of DeviceRecord's file form.
 inline constexpr int HeadAdminSession = 33;
@@ -76,7 +78,7 @@ enum class ParseError {
     WrongVersion,  // first Integer is not 48
     Truncated,     // a field runs past the end of the file
     BadCount,      // a negative slot or group count, string length or block length
-    BadBlock,      // the data block does not decode, or decodes to fewer than 2112 bytes
+    BadBlock,      // the data block does not decode, or decodes to fewer than 2112 or more than 4096 bytes
     BadCurve,      // a curve whose header is not 1 dimension, 6827 points, lower bound 0
     TrailingBytes, // bytes after the monitor size
 };

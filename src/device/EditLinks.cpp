@@ -30,8 +30,7 @@ int SendLinkBytes(int device, int address)
     const DeviceSettings& s = ModVar::SettingsOf(device);
     st.TxDataBuffer[0] = s[address];
     st.TxDataBuffer[1] = s[address + 1];
-    ModCommon::PutBigEndian32(address, 0);
-    const auto& p = ModCommon::TxParamBytes;
+    const ModCommon::MaskBytes p = ModCommon::BigEndian32Bytes(address);
     st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdMemoryWrite, p[1], p[2], p[3], 0, 2);
     return st.LastSendResult;
 }

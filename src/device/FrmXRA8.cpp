@@ -426,9 +426,9 @@ void FrmXRA8::SendAdjustRow(int row)
     label1Adj_[row]->setText(AdjustByteText(bytes[0]) + ' ' + AdjustByteText(bytes[1]) + ' ' +
                              AdjustByteText(bytes[2]));
     label1Adj_[row]->repaint();
-    ModCommon::PutBigEndian32(661 + row, 0);
-    const std::uint8_t hi = ModCommon::TxParamBytes[2];
-    const std::uint8_t lo = ModCommon::TxParamBytes[3];
+    const ModCommon::MaskBytes address = ModCommon::BigEndian32Bytes(661 + row);
+    const std::uint8_t hi = address[2];
+    const std::uint8_t lo = address[3];
     for (int k = 1; k <= 4; ++k)
         ModRxTx::state().LastSendResult =
             ModRxTx::SendCommand(currentDevice_, ModRxTx::CmdDspWrite, 12, hi, lo,

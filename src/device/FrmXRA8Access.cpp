@@ -18,7 +18,7 @@ Inputs InputsOf(int device)
     in.programMask = im.programLockMask();
     in.guiLockByte = s[SettingsOffset::GuiLock];
     in.adminSession = ModVar::RecordOf(device).AdminSession;
-    in.adminAccess = ModCommon::IsAdminUnlocked(device);
+    in.adminAccess = ModAccess::IsAdminUnlocked(device);
     in.tab = deviceTable().SelectedTab[device];
     in.outputCount = deviceTable().OutputCount[device];
     in.modelType = deviceTable()[device].ModelType;
@@ -41,7 +41,7 @@ bool BitApplies(const Inputs& in, int bit)
 
 bool HideMode(const Inputs& in)
 {
-    return BitSet(in, ModCommon::LockHideLocked);
+    return BitSet(in, ModAccess::LockHideLocked);
 }
 
 GroupView ViewFor(bool applies, bool hide)
@@ -60,7 +60,7 @@ OutputsView OutputsFor(const Inputs& in)
 {
     if (in.adminAccess)
         return OutputsView::AdminAccess;
-    if (BitSet(in, ModCommon::LockHideAllOutputs))
+    if (BitSet(in, ModAccess::LockHideAllOutputs))
         return OutputsView::Hidden;
     return OutputsView::Shown;
 }
@@ -74,7 +74,7 @@ bool ForceRoutingAfterCovers(const Inputs& in)
 {
     // The admin session alone keeps the page: a logged-in admin whose program is still locked
     // by its password sees the outputs' pages.
-    return in.adminSession == 0 && BitSet(in, ModCommon::LockHideAllOutputs) && in.tab > 7 && in.tab != 17;
+    return in.adminSession == 0 && BitSet(in, ModAccess::LockHideAllOutputs) && in.tab > 7 && in.tab != 17;
 }
 
 ChannelViews ChannelLocks(const Inputs& in, int tab)
@@ -85,17 +85,17 @@ ChannelViews ChannelLocks(const Inputs& in, int tab)
     const bool hide = HideMode(in);
     auto view = [&](int bit) { return ViewFor(BitApplies(in, bit), hide); };
     if (tab >= 8) {
-        v.groups[GroupLimiter] = view(ModCommon::LockPeakLimiter);
-        v.groups[GroupCompressor] = view(ModCommon::LockCompressor);
-        v.groups[GroupCrossover] = view(ModCommon::LockHpLp);
-        v.groups[GroupOutputEq] = view(ModCommon::LockPeq);
-        v.groups[GroupDelay] = view(ModCommon::LockDelay);
-        v.groups[GroupGainPolarity] = view(ModCommon::LockGainPolarity);
-        const bool fir = BitApplies(in, ModCommon::LockOutputFir);
+        v.groups[GroupLimiter] = view(ModAccess::LockPeakLimiter);
+        v.groups[GroupCompressor] = view(ModAccess::LockCompressor);
+        v.groups[GroupCrossover] = view(ModAccess::LockHpLp);
+        v.groups[GroupOutputEq] = view(ModAccess::LockPeq);
+        v.groups[GroupDelay] = view(ModAccess::LockDelay);
+        v.groups[GroupGainPolarity] = view(ModAccess::LockGainPolarity);
+        const bool fir = BitApplies(in, ModAccess::LockOutputFir);
         v.outputFir = ViewFor(fir, hide);
         v.crossoverCovered = *v.groups[GroupCrossover] == GroupView::Covered || (fir && hide);
     } else {
-        v.groups[GroupInputFir] = view(ModCommon::LockInputFir);
+        v.groups[GroupInputFir] = view(ModAccess::LockInputFir);
         // An input's delay, gain and polarity are never locked.
         v.groups[GroupDelay] = GroupView::Open;
         v.groups[GroupGainPolarity] = GroupView::Open;
@@ -106,7 +106,7 @@ ChannelViews ChannelLocks(const Inputs& in, int tab)
 std::array<std::optional<GroupView>, 8> LevelPageLocks(const Inputs& in)
 {
     std::array<std::optional<GroupView>, 8> v{};
-    const GroupView g = ViewFor(BitApplies(in, ModCommon::LockGainPolarity), HideMode(in));
+    const GroupView g = ViewFor(BitApplies(in, ModAccess::LockGainPolarity), HideMode(in));
     for (int i = 0; i < 8 && i < in.outputCount; ++i)
         v[i] = g;
     return v;
@@ -114,7 +114,7 @@ std::array<std::optional<GroupView>, 8> LevelPageLocks(const Inputs& in)
 
 GroupView RoutingPageLock(const Inputs& in)
 {
-    return ViewFor(BitApplies(in, ModCommon::LockRouting), HideMode(in));
+    return ViewFor(BitApplies(in, ModAccess::LockRouting), HideMode(in));
 }
 
 std::optional<Refusal> ToolbarRefusal(int device, int index, bool factoryFirmwareMode)
@@ -125,11 +125,11 @@ std::optional<Refusal> ToolbarRefusal(int device, int index, bool factoryFirmwar
     // the device's), with each row's admin exemption.
     switch (index) {
     case 1:
-        if (admin == 0 && ModCommon::IsFunctionLocked(device, ModCommon::LockExportProgram))
+        if (admin == 0 && ModAccess::IsFunctionLocked(device, ModAccess::LockExportProgram))
             return Refusal{"The current program can't be exported", "Save"};
         return std::nullopt;
     case 2:
-        if (admin != 1 && ModCommon::IsFunctionLocked(device, ModCommon::LockStoreProgram))
+        if (admin != 1 && ModAccess::IsFunctionLocked(device, ModAccess::LockStoreProgram))
             return Refusal{"Function locked", "Store Program"};
         return std::nullopt;
     case 12:
@@ -139,7 +139,7 @@ std::optional<Refusal> ToolbarRefusal(int device, int index, bool factoryFirmwar
             return Refusal{"Function available in TCP/IP mode only", "Firmware Update", true};
         return std::nullopt;
     case 14:
-        if (admin != 1 && ModCommon::TestUserLockBit(device, ModCommon::LockFactoryRecall))
+        if (admin != 1 && ModAccess::TestUserLockBit(device, ModAccess::LockFactoryRecall))
             return Refusal{"Function locked", "Recall factory program"};
         return std::nullopt;
     case 17:
@@ -149,7 +149,7 @@ std::optional<Refusal> ToolbarRefusal(int device, int index, bool factoryFirmwar
     case 18:
         if (!e.Connected)
             return Refusal{"Can't backup, Device off-line", "Backup"};
-        if (admin == 0 && ModCommon::IsFunctionLocked(device, ModCommon::LockExportProgram))
+        if (admin == 0 && ModAccess::IsFunctionLocked(device, ModAccess::LockExportProgram))
             return Refusal{"Can't Backup, locked function", "Backup"};
         return std::nullopt;
     default:

@@ -41,7 +41,7 @@ void Call(const std::function<void(int)>& f, int d)
 
 bool ProgramLockedQuestion(int d)
 {
-    if (ModCommon::IsAdminUnlocked(d) || ModVar::ImageOf(d).programLockMask() == 0)
+    if (ModAccess::IsAdminUnlocked(d) || ModVar::ImageOf(d).programLockMask() == 0)
         return false;
     return Dialogs::message(QStringLiteral("Please insert the program password\r\ndo you want to continue"),
                             QStringLiteral("Program Locked"), Dialogs::Buttons::YesNo,

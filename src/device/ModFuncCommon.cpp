@@ -1,13 +1,13 @@
 // Edit state, send guard, knob formula, frame helpers and the linked-repetition routine.
 #include "device/ModFuncCommon.h"
 
-#include "core/DecimalComma.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "core/WorkspaceTables.h"
-#include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // RMS compressor: six stepped parameters, the OFF bit, AUTO modes and the 9-byte CmdCompressor.
 #include "core/CaptionTables.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
@@ -7,7 +8,6 @@
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDynamics.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 
 #include <array>

@@ -1,13 +1,13 @@
 // Channel delay: the input group-delay limit, texts in milliseconds or metres, CmdDelay.
 #include "device/ModFuncDelay.h"
 
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/GroupTable.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 
 #include <cmath>
 

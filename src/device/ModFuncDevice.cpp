@@ -2,13 +2,13 @@
 #include "device/ModFuncDevice.h"
 
 #include "core/CaptionTables.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
 #include "core/Views.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 
 namespace ModFunc {

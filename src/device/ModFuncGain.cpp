@@ -2,12 +2,12 @@
 #include "device/ModFuncGain.h"
 
 #include "core/Conversions.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelResponse.h"
-#include "link/DeviceCommands.h"
 
 namespace ModFunc {
 

@@ -1,11 +1,11 @@
 // Input noise gate and LF boost: channel-page views, CmdNoiseGate/CmdLfBoost, record copies.
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/StepTables.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDynamics.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 
 namespace ModFunc {
 

@@ -1,11 +1,11 @@
 // Peak and hard limiters of the outputs: views, CmdPeakLimiter/CmdHardLimiter, linked copies.
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
 #include "core/StepTables.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDynamics.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 
 #include <array>
 #include <cmath>

@@ -2,11 +2,11 @@
 #include "device/ModFuncOutput.h"
 
 #include "core/CaptionTables.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 
 namespace ModFunc {
 

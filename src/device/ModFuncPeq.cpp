@@ -2,15 +2,15 @@
 #include "device/ModFuncPeq.h"
 
 #include "core/CaptionTables.h"
-#include "core/DecimalComma.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/NumberText.h"
 #include "core/StepTables.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
-#include "link/DeviceCommands.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Polarity, EQ bypass, FIR enable and mutes: one bit per channel, repeated by bit copy.
 #include "device/ModFuncSwitches.h"
 
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/GroupTable.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
-#include "link/DeviceCommands.h"
 
 namespace ModFunc {
 

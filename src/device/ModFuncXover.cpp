@@ -2,11 +2,11 @@
 #include "device/ModFuncXover.h"
 
 #include "core/CaptionTables.h"
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
-#include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 
 namespace ModFunc {

@@ -18,8 +18,8 @@ namespace {
 
 bool IsHidden(int device, int bit)
 {
-    return ModCommon::IsFunctionLocked(device, bit) && !ModCommon::IsAdminUnlocked(device) &&
-           ModCommon::IsFunctionLocked(device, ModCommon::LockHideLocked);
+    return ModAccess::IsFunctionLocked(device, bit) && !ModAccess::IsAdminUnlocked(device) &&
+           ModAccess::IsFunctionLocked(device, ModAccess::LockHideLocked);
 }
 
 // Wrap into one turn, to degrees, limited to +-179.
@@ -108,11 +108,11 @@ void ComputeChannelResponse(int device, int channel)
     bool xoverHidden = false;
     bool peqHidden = false;
     if (output) {
-        firHidden = IsHidden(device, ModCommon::LockOutputFir);
-        xoverHidden = IsHidden(device, ModCommon::LockHpLp);
-        peqHidden = IsHidden(device, ModCommon::LockPeq);
+        firHidden = IsHidden(device, ModAccess::LockOutputFir);
+        xoverHidden = IsHidden(device, ModAccess::LockHpLp);
+        peqHidden = IsHidden(device, ModAccess::LockPeq);
     } else {
-        firHidden = IsHidden(device, ModCommon::LockInputFir);
+        firHidden = IsHidden(device, ModAccess::LockInputFir);
     }
 
     const double polarity = image.channelBit(ImageSide::Polarity, channel) ? -FilterPi : 0.0;

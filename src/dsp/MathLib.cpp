@@ -44,11 +44,6 @@ std::vector<double> unwrapped(std::span<const double> in, std::size_t n)
 
 } // namespace
 
-int cMathLibInit()
-{
-    return 0;
-}
-
 int fdInterpolateMeasure(std::span<const double> freqHz, std::span<const double> magDb,
                          std::span<const double> phaseDeg, int count, std::span<double> outMag,
                          std::span<double> outPhase, int fftSize, int sampleRate)

@@ -9,10 +9,6 @@
 // radians; frequencies in Hz.
 namespace MathLib {
 
-// Nothing to prepare; kept so start-up can call it where the program initialises its helpers.
-// Always 0.
-int cMathLibInit();
-
 // Level used for a magnitude of 0 (or below the smallest normal value).
 inline constexpr double FloorDb = -200.0;
 

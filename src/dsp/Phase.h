@@ -21,6 +21,8 @@ void UnwrapPhase(std::span<double> phases);
 
 namespace ModGraph {
 
+// Unlike WrapPhase / UnwrapPhase above (a whole curve in radians, in place), this wrap runs one
+// point at a time in degrees as a trace is drawn, so it keeps its state between calls.
 // State of the running phase wrap: one pair for the whole program, restarted at point 0.
 struct PhaseWrapStateType
 {

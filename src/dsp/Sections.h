@@ -31,14 +31,17 @@ inline constexpr double SectionFloorDb = -200.0;
 // Only the crossover FIR builder sets it, through Rate48kScope.
 extern bool Rate48kFlag;
 
-// Sets Rate48kFlag for its lifetime and clears it again, also on an early return.
+// Sets Rate48kFlag for its lifetime and puts back the value it found, also on an early return.
 class Rate48kScope
 {
   public:
-    Rate48kScope() { Rate48kFlag = true; }
-    ~Rate48kScope() { Rate48kFlag = false; }
+    explicit Rate48kScope(bool at48k = true) : saved_(Rate48kFlag) { Rate48kFlag = at48k; }
+    ~Rate48kScope() { Rate48kFlag = saved_; }
     Rate48kScope(const Rate48kScope&) = delete;
     Rate48kScope& operator=(const Rate48kScope&) = delete;
+
+  private:
+    bool saved_;
 };
 
 // 48000 while Rate48kFlag is set, else 96000.

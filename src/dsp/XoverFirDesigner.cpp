@@ -38,18 +38,6 @@ bool collectDenominators(const XoverSlopeTable& slope, int kind, double frequenc
     return true;
 }
 
-class RateSwitch
-{
-  public:
-    explicit RateSwitch(bool at48k) : saved_(Rate48kFlag) { Rate48kFlag = at48k; }
-    ~RateSwitch() { Rate48kFlag = saved_; }
-    RateSwitch(const RateSwitch&) = delete;
-    RateSwitch& operator=(const RateSwitch&) = delete;
-
-  private:
-    bool saved_;
-};
-
 struct FftwPlanDeleter
 {
     void operator()(fftw_plan_s* p) const { fftw_destroy_plan(p); }
@@ -102,7 +90,7 @@ int XoverFirDesigner::design(int taps, int hpSlope, double hpFrequency, double h
     {
         // The section designers follow the process-wide rate switch: set it for this rate and
         // give it back as it was, whatever the caller had.
-        const RateSwitch rate(sampleRate == 48000);
+        const Rate48kScope rate(sampleRate == 48000);
         if (!collectDenominators(hp, ModFilter::KindHighPass, hpFrequency, hpQ, dens) ||
             !collectDenominators(lp, ModFilter::KindLowPass, lpFrequency, lpQ, dens))
             return 0;

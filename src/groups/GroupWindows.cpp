@@ -132,7 +132,7 @@ void InstallHooks()
         if (FrmGroup* w = WindowOf(g))
             w->RefreshListFrmGroup();
     };
-    auto& project = ModDevice::projectHooks();
+    auto& project = ModProject::projectHooks();
     project.closeGroupEditWindow = [](int g) {
         if (FrmEditGroup* e = EditOf(g))
             e->CloseByCode();

@@ -2,10 +2,10 @@
 #include "groups/ModEditGroup.h"
 
 #include "core/Conversions.h"
-#include "core/DecimalComma.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "device/ModFunc.h"
 #include "dsp/ChannelCurves.h"

@@ -1,7 +1,7 @@
 // Frame layouts and the reply table of the amplifier protocol.
 #include "link/DeviceFrame.h"
 
-#include "link/DeviceCommands.h"
+#include "core/DeviceCommands.h"
 
 namespace DeviceFrame {
 
@@ -25,7 +25,7 @@ ReplySpec replyFor(std::uint8_t command, const Params& d)
         return {17, 5000};
     case ModRxTx::CmdMeterPoll:
         return {105, 5000};
-    case 41:
+    case ModRxTx::CmdUnsent41:
         return {18, 5000};
     case ModRxTx::CmdDspWrite:
         return {13, 3000};

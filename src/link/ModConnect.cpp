@@ -16,6 +16,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace ModConnect {
 
 ConnectState& state()
@@ -53,19 +56,6 @@ std::string UniqueIdText(const std::uint8_t* id)
     return text;
 }
 
-void CloseLink(int device)
-{
-    const DeviceListEntry& e = deviceTable()[device];
-    TcpLink* tcp = ModRxTx::links().tcp;
-    UsbLink* usb = ModRxTx::links().usb;
-    if (e.LinkKind != LinkKindUsb) {
-        if (tcp && tcp->IsConnected(device))
-            tcp->Disconnect(device);
-    } else if (usb && usb->IsOpen()) {
-        usb->Close();
-    }
-}
-
 namespace {
 
 constexpr int TcpConnectArgument = 200;
@@ -82,7 +72,7 @@ bool Fail(int device, int reason)
 bool Stop(int device, int reason)
 {
     ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
-    CloseLink(device);
+    ModRxTx::CloseLink(device);
     return Fail(device, reason);
 }
 
@@ -118,7 +108,7 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
 bool LoadMode(int device, bool& readInstead)
 {
     readInstead = false;
-    if (ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
+    if (ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);
         readInstead = true;
@@ -131,14 +121,14 @@ bool LoadMode(int device, bool& readInstead)
         ShowOldFirmware(OldFirmwareLoadText);
         return Fail(device, FailStopped);
     }
-    if (ModCommon::AnyUserLockBit(amp.bytes.data())) {
+    if (ModAccess::AnyUserLockBit(amp.bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);
         readInstead = true;
         return true;
     }
     // The merge takes the amplifier's passwords: a login made against other ones ends here.
-    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModAccess::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
     if (!ModLoadSettings::WriteAllParameter(device))
         return Fail(device, FailNone);
     return true;
@@ -172,30 +162,39 @@ bool ReadAllFromDevice(int device)
         ShowOldFirmware(OldFirmwareReadText);
         return false;
     }
-    ModCommon::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
-    ModVar::SettingsOf(device) = amp;
-
+    // Everything is read into copies first: a link that fails half-way must not leave the slot
+    // with the new settings beside the old image and FIR tables.
     if (!ModVar::ReadDeviceImage(device, true))
         return false;
-    ModVar::ImageOf(device) = ModVar::ScratchImage();
+    const DeviceImage image = ModVar::ScratchImage();
 
-    MarkTakenMembers(device);
-
+    auto record = std::make_unique<DeviceRecord>(ModVar::RecordOf(device));
     for (int n = 0; n < StoredProgramCount; ++n)
-        if (!ModVar::ReadProgramHeader(device, n))
+        if (!ModVar::ReadProgramHeader(device, n, *record))
             return false;
 
-    const int inputs = ModDevice::GetInputCount(device);
-    const int outputs = ModDevice::GetOutputCount(device);
-    for (int c = 0; c < inputs; ++c)
-        if (!ModVar::ReadFirTaps(device, c))
-            return false;
-    for (int c = 8; c < 8 + outputs; ++c)
-        if (!ModVar::ReadFirTaps(device, c))
-            return false;
+    std::vector<int> firChannels;
+    for (int c = 0; c < ModDevice::GetInputCount(device); ++c)
+        firChannels.push_back(c);
+    for (int c = 8; c < 8 + ModDevice::GetOutputCount(device); ++c)
+        firChannels.push_back(c);
     for (int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
-        if (c >= 0 && !ModVar::ReadFirTaps(device, c))
+        if (c >= 0)
+            firChannels.push_back(c);
+    for (int c : firChannels)
+        if (!ModVar::ReadFirTapsInto(device, c, record->FirTable))
             return false;
+
+    ModAccess::ForgetAccessIfOtherAmplifier(device, {}, amp.bytes.data() + SettingsOffset::AdminPassword);
+    ModVar::SettingsOf(device) = amp;
+    ModVar::ImageOf(device) = image;
+    DeviceRecord& host = ModVar::RecordOf(device);
+    host.ProgramNames = record->ProgramNames;
+    host.ProgramFlags = record->ProgramFlags;
+    host.FirTable = record->FirTable;
+    MarkTakenMembers(device);
+    for (int c : firChannels)
+        ModVar::UpdateFirResponseIfShown(device, c);
 
     state().FirmwareVersionText[static_cast<std::size_t>(device)] =
         std::to_string(amp.firmwareMajor()) + "." + std::to_string(amp.firmwareMinor());
@@ -245,15 +244,15 @@ bool SendConnectDevice(int device, ConnectMode mode)
         return Stop(device, FailModelMismatch);
 
     if (!entry.UniqueId.empty() && entry.UniqueId != id) {
-        if (entry.LinkKind == LinkKindUsb && ModRxTx::links().usb && ModRxTx::links().usb->IsOpen())
-            ModRxTx::links().usb->Close();
+        if (entry.LinkKind == LinkKindUsb)
+            ModRxTx::CloseLink(device);
         if (Dialogs::message(Q(OtherUniqueIdText), Q(ConnectTitle), Dialogs::Buttons::YesNo,
                              Dialogs::Icon::None) != Dialogs::Answer::Yes)
             return Stop(device, FailStopped);
     }
 
     // Another amplifier behind the slot: no login or entered password carries over to it.
-    ModCommon::ForgetAccessIfOtherAmplifier(device, id, nullptr);
+    ModAccess::ForgetAccessIfOtherAmplifier(device, id, nullptr);
     entry.Used = true;
     entry.Connected = true;
     entry.UniqueId = id;
@@ -272,7 +271,7 @@ bool SendConnectDevice(int device, ConnectMode mode)
     }
     if (read) {
         const bool ok = ReadAllFromDevice(device);
-        ModRxTx::state().LastSendResult = ok ? -1 : 0;
+        ModRxTx::state().LastSendResult = ok ? 0 : -1;
         if (!ok)
             return Fail(device, FailStopped);
     }
@@ -292,8 +291,8 @@ void AfterConnected(int device)
     hooks().refreshTileUid(device);
     if (!deviceTable()[device].EditWindowOpen)
         return;
-    const bool locked = ModCommon::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
-    if (ModVar::RecordOf(device).AdminSession == 1 && !ModCommon::IsAdminUnlocked(device) && locked) {
+    const bool locked = ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data());
+    if (ModVar::RecordOf(device).AdminSession == 1 && !ModAccess::IsAdminUnlocked(device) && locked) {
         const QString text =
             QStringLiteral("Please insert the program password to view/edit locked parameters") +
             QStringLiteral("\r\n") + QStringLiteral("do you want to continue");

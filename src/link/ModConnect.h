@@ -76,18 +76,16 @@ Hooks& hooks();
 // first failed exchange; the slot is then off-line.
 bool SendConnectDevice(int device, ConnectMode mode);
 
-// The read mode: the amplifier's settings (checked on a scratch copy first), image, program
-// headers and FIR tables into the host records, then the group store. false at the first
-// failure or for firmware below 7.0 (the host settings are then left as they were).
+// The read mode: the amplifier's settings, image, program headers and FIR tables, read into
+// scratch copies and taken into the host records only when every read succeeded; then the
+// group store. false at the first failure or for firmware below 7.0, with the host records
+// (and the slot's login) left as they were.
 bool ReadAllFromDevice(int device);
 
 // The dialog's OK click. Single mode connects ConnectDeviceIndex and reports a failure in a
 // message box; connect-all connects every used off-line slot silently and reports only when
 // none connected. Returns the number of slots that connected.
 int RunConnect(ConnectMode mode);
-
-// Closes the slot's link (its TCP connection, or the serial port of a USB slot) when open.
-void CloseLink(int device);
 
 // Unique-id text of six id bytes: two upper-case hex digits each.
 std::string UniqueIdText(const std::uint8_t* id);

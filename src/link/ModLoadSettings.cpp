@@ -47,7 +47,7 @@ namespace {
 bool Locked(int device, int bit)
 {
     // The merged record holds the host's user lock mask; only a logged-in admin passes it.
-    return ModCommon::TestUserLockBit(device, bit) && ModVar::RecordOf(device).AdminSession != 1;
+    return ModAccess::TestUserLockBit(device, bit) && ModVar::RecordOf(device).AdminSession != 1;
 }
 
 bool Sent(int device, std::uint8_t command, const DeviceFrame::Params& d)
@@ -60,7 +60,7 @@ bool Sent(int device, std::uint8_t command, const DeviceFrame::Params& d)
 bool LoadInputFirs(int device)
 {
     const int inputs = ModDevice::GetInputCount(device);
-    const bool readBack = Locked(device, ModCommon::LockInputFir);
+    const bool readBack = Locked(device, ModAccess::LockInputFir);
     for (int c = 0; c < inputs; ++c)
         if (!(readBack ? ModVar::ReadFirTaps(device, c) : ModVar::WriteFirTaps(device, c)))
             return false;
@@ -72,7 +72,7 @@ bool LoadOutputFirs(int device)
     const int outputs = ModDevice::GetOutputCount(device);
     const DeviceImage& image = ModVar::ImageOf(device);
     const auto extra = ExtraFirChannels(deviceTable()[device].ModelType);
-    if (Locked(device, ModCommon::LockOutputFir)) {
+    if (Locked(device, ModAccess::LockOutputFir)) {
         for (int o = 0; o < outputs; ++o)
             if (image.xoverMode(o) == 1 && !ModVar::ReadFirTaps(device, 8 + o))
                 return false;

@@ -24,7 +24,7 @@
 
 #include <algorithm>
 
-namespace ModDevice {
+namespace ModProject {
 
 using ProjectFile::Document;
 
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& block)
 
 std::optional<std::vector<std::uint8_t>> Decode(const std::vector<std::uint8_t>& encoded)
 {
-    return ParameterCodec::Decode(encoded);
+    return ParameterCodec::Decode(encoded, ProjectFile::DataBlockSize);
 }
 
 std::int16_t ClampMeterPoint(std::int16_t p)
@@ -220,12 +220,14 @@ void CommitProject(const Document& doc, bool session)
         if (!deviceTable()[s].Used)
             continue;
         ModVar::SettingsOf(s)[SettingsOffset::LoadCleared] = 0;
-        ModCommon::ForgetAccess(s);
-        deviceTable().InputCount[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(GetInputCount(s));
-        deviceTable().OutputCount[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(GetOutputCount(s));
-        for (int c = 0; c < GetInputCount(s); ++c)
+        ModAccess::ForgetAccess(s);
+        deviceTable().InputCount[static_cast<std::size_t>(s)] =
+            static_cast<std::int16_t>(ModDevice::GetInputCount(s));
+        deviceTable().OutputCount[static_cast<std::size_t>(s)] =
+            static_cast<std::int16_t>(ModDevice::GetOutputCount(s));
+        for (int c = 0; c < ModDevice::GetInputCount(s); ++c)
             ModVar::UpdateFirResponse(s, c);
-        for (int c = 8; c < 8 + GetOutputCount(s); ++c)
+        for (int c = 8; c < 8 + ModDevice::GetOutputCount(s); ++c)
             ModVar::UpdateFirResponse(s, c);
     }
 }
@@ -261,8 +263,6 @@ bool ClearWorkspace(bool stopOnFailure)
             deviceTable().EditMark[static_cast<std::size_t>(s)] = EditMarkLeft;
         }
     }
-    TcpLink* tcp = ModRxTx::links().tcp;
-    UsbLink* usb = ModRxTx::links().usb;
     for (int s = FirstDevice; s <= LastDevice; ++s) {
         DeviceListEntry& e = deviceTable()[s];
         if (e.Connected) {
@@ -271,18 +271,13 @@ bool ClearWorkspace(bool stopOnFailure)
             if (result != 0 && stopOnFailure)
                 return false;
         }
-        if (e.LinkKind != LinkKindUsb) {
-            if (tcp && tcp->IsConnected(s))
-                tcp->Disconnect(s);
-        } else if (usb && usb->IsOpen()) {
-            usb->Close();
-        }
+        ModRxTx::CloseLink(s);
         e.Connected = false;
     }
     for (int s = FirstDevice; s <= LastDevice; ++s) {
         if (!deviceTable()[s].Used)
             continue;
-        ResetSlot(s);
+        ModDevice::ResetSlot(s);
         h.closeTileWindow(s);
     }
     return true;
@@ -392,7 +387,7 @@ bool ChooseBackupSavePath()
 
 std::string ChooseBackupOpenPath(int device)
 {
-    if (!IsDeviceSlot(device))
+    if (!ModDevice::IsDeviceSlot(device))
         return {};
     const auto path =
         Dialogs::openFile(Q(BackupFilter), QString::fromStdString(AppFolder::Join(BackupFolderName)));
@@ -411,4 +406,4 @@ std::string ChooseBackupOpenPath(int device)
     return name;
 }
 
-} // namespace ModDevice
+} // namespace ModProject

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ModDevice {
+namespace ModProject {
 
 inline constexpr const char* SessionFileName = "\\tmpPrj.prj";
 inline constexpr const char* ScaleSessionFileName = "\\tmpScalePrj.prj";
@@ -32,12 +32,12 @@ inline constexpr const char* RestoreTitle = "Restore";
 // nothing; an empty deleteGroup releases the members' group bits in their amplifiers here.
 struct ProjectHooks
 {
-    Hook<int> closeGroupEditWindow; // group 0..15, as a program close
-    Hook<int> closeGroupWindow;     // group 0..15, as a program close (asks nothing)
+    ModDevice::Hook<int> closeGroupEditWindow; // group 0..15, as a program close
+    ModDevice::Hook<int> closeGroupWindow;     // group 0..15, as a program close (asks nothing)
     std::function<void(int)> deleteGroup;
-    Hook<int> closeEditWindow; // slot, as a program close
-    Hook<int> closeTileWindow; // slot
-    Hook<bool> busyCursor;     // hourglass on / off
+    ModDevice::Hook<int> closeEditWindow; // slot, as a program close
+    ModDevice::Hook<int> closeTileWindow; // slot
+    ModDevice::Hook<bool> busyCursor;     // hourglass on / off
     void reset() { *this = ProjectHooks{}; }
 };
 ProjectHooks& projectHooks();
@@ -81,4 +81,4 @@ void CommitProject(const ProjectFile::Document& doc, bool session);
 // clearing at once (false); otherwise it goes on.
 bool ClearWorkspace(bool stopOnFailure);
 
-} // namespace ModDevice
+} // namespace ModProject

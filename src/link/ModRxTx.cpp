@@ -27,7 +27,9 @@ AttemptResult attemptTcp(int device, std::span<const std::uint8_t> frame, std::s
     TcpLink* tcp = links().tcp;
     if (!tcp)
         return AttemptResult::Fail;
-    tcp->Send(device, frame); // a failed send shows as a missing reply
+    // A peer that floods the link fails here, before its bytes could pass for a reply.
+    if (tcp->Send(device, frame) != 0)
+        return AttemptResult::Fail;
     return tcp->Receive(device, reply, timeoutMs) == 0 ? AttemptResult::Replied : AttemptResult::Fail;
 }
 
@@ -183,6 +185,18 @@ int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t 
     return outcome == SendOutcome::Done || outcome == SendOutcome::NotSent ? 0 : -1;
 }
 
+void CloseLink(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return;
+    if (deviceTable()[device].LinkKind == LinkKindUsb) {
+        if (UsbLink* usb = links().usb; usb && usb->IsOpen())
+            usb->Close();
+    } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
+        tcp->Disconnect(device);
+    }
+}
+
 void FailureRoad(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
@@ -192,12 +206,7 @@ void FailureRoad(int device)
     ModalBusyGuard busy;
     entry.Connected = false;
     try {
-        if (entry.LinkKind == LinkKindUsb) {
-            if (UsbLink* usb = links().usb; usb && usb->IsOpen())
-                usb->Close();
-        } else if (TcpLink* tcp = links().tcp; tcp && tcp->IsConnected(device)) {
-            tcp->Disconnect(device);
-        }
+        CloseLink(device);
         if (!st.UsbScanActive && entry.EditWindowOpen && !st.FirmwareUpdateOpen)
             Dialogs::message(QString::fromLatin1(CommunicationProblemText),
                              QString::fromLatin1(CommunicationProblemTitle), Dialogs::Buttons::Ok,

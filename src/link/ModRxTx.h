@@ -1,7 +1,8 @@
 // The frame sender: every exchange with an amplifier, its failure road, and the USB port scan.
 #pragma once
 
-#include "link/DeviceCommands.h"
+#include "core/DeviceCommands.h"
+#include "core/DeviceTable.h"
 #include "link/DeviceFrame.h"
 
 #include <array>
@@ -23,11 +24,11 @@ struct TransportState
     // Data of the next CmdCompressor or CmdMemoryWrite, filled by the caller.
     std::array<std::uint8_t, DeviceFrame::TxDataBufferSize> TxDataBuffer{};
     // Address byte of every frame but CmdIdentify, per slot 0..32; learnt from identify replies.
-    std::array<std::int16_t, 33> DeviceAddress{};
+    std::array<std::int16_t, DeviceSlotCount> DeviceAddress{};
     // While set, nothing is sent (views being filled from the records).
     bool NoSendFlag = false;
-    // Callers keep the result of their last exchange here (0/-1 of SendCommand, or the -1/0
-    // of a block routine, as each routine documents).
+    // Result of the last exchange or block transfer a caller kept, in SendCommand's form
+    // whatever the routine returned: 0 succeeded (or nothing had to be sent), -1 failed.
     int LastSendResult = 0;
     // Set while the failure road runs (and by modal dialogs that must not be interrupted);
     // discovery ignores announcements meanwhile. The failure road puts back what it found.
@@ -43,9 +44,9 @@ struct TransportState
 };
 TransportState& state();
 
-// Sets ModalBusy for the life of the guard, even when a dialog throws. The value before is put
-// back afterwards: a failure inside a modal dialog that holds ModalBusy itself (the connect
-// dialog) must not let announcements in while that dialog is still open.
+// Sets ModalBusy for the life of the guard, even when a dialog throws, and puts back the value
+// it found: a failure inside a modal dialog that holds ModalBusy itself (the connect dialog)
+// must not let announcements in while that dialog is still open.
 class ModalBusyGuard
 {
   public:
@@ -103,6 +104,10 @@ SendOutcome Collect(const PostedExchange& posted);
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,
                 std::uint8_t d3 = 0, std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0,
                 std::uint8_t d7 = 0, std::uint8_t d8 = 0);
+
+// Closes the link of a slot (its TCP connection, or the serial port of a USB slot) when it is
+// open. The slot's Connected flag is left to the caller.
+void CloseLink(int device);
 
 // Takes a slot off-line after a failed exchange: closes its link, shows " The system will close
 // the communication with this device" ("Communication problem") when the edit window shows

@@ -1,9 +1,9 @@
 // Device search: init.cfg, range rules and the identify probes of amplifiers without a slot.
 #include "link/ModSearchProbe.h"
 
+#include "core/DeviceCommands.h"
 #include "core/DeviceTable.h"
 #include "core/FileBytes.h"
-#include "link/DeviceCommands.h"
 #include "link/ModRxTx.h"
 #include "link/ModSearch.h"
 #include "platform/AppFolder.h"

@@ -6,7 +6,6 @@
 #include "core/FirTapWord.h"
 #include "core/ModCommon.h"
 #include "core/Views.h"
-#include "dsp/FirAnalyzer.h"
 #include "link/ModRxTx.h"
 
 #include <algorithm>
@@ -51,7 +50,7 @@ std::vector<std::int32_t> channelTaps(std::span<const std::int32_t> table, int c
 }
 
 // Reads one channel's taps at `address` into an interleaved table; the table is untouched
-// unless every piece arrived.
+// unless every chunk arrived.
 bool readTapsInto(int device, std::int32_t address, std::span<std::int32_t> table, int channel)
 {
     std::vector<std::uint8_t> block(FirChannelLength);
@@ -79,7 +78,7 @@ bool writeImageBlock(int device, std::int32_t address, const DeviceImage& source
 {
     const auto packed = PackDeviceImage(source);
     const bool ok = WriteMemoryChunked(device, address, DeviceImage::Size, packed);
-    ModRxTx::state().LastSendResult = ok ? -1 : 0;
+    ModRxTx::state().LastSendResult = ok ? 0 : -1;
     return ok;
 }
 
@@ -98,11 +97,11 @@ bool WriteMemoryChunked(int device, std::int32_t start, int length, std::span<co
         return false;
     if (length == 0) // nothing to write, but an off-line slot has not taken it either
         return deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
-    const int chunk = writeChunkFor(deviceTable()[device].LinkKind);
+    const int chunkSize = writeChunkFor(deviceTable()[device].LinkKind);
     auto& tx = ModRxTx::state().TxDataBuffer;
-    for (const Piece& piece : planPieces(start, length, chunk)) {
-        std::copy_n(bytes.begin() + piece.offset, piece.length, tx.begin());
-        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(piece.address, piece.length)) !=
+    for (const Chunk& chunk : planChunks(start, length, chunkSize)) {
+        std::copy_n(bytes.begin() + chunk.offset, chunk.length, tx.begin());
+        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(chunk.address, chunk.length)) !=
             ModRxTx::SendOutcome::Done)
             return false;
     }
@@ -117,11 +116,11 @@ bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out
     if (length == 0)
         return deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
     const auto& rx = ModRxTx::state().RxBuffer;
-    for (const Piece& piece : planPieces(start, length, ReadPiece)) {
-        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryRead, memoryParams(piece.address, piece.length)) !=
+    for (const Chunk& chunk : planChunks(start, length, ReadChunk)) {
+        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryRead, memoryParams(chunk.address, chunk.length)) !=
             ModRxTx::SendOutcome::Done)
             return false;
-        std::copy_n(rx.begin() + 4, piece.length, out.begin() + piece.offset);
+        std::copy_n(rx.begin() + 4, chunk.length, out.begin() + chunk.offset);
     }
     return true;
 }
@@ -142,7 +141,7 @@ bool WriteDeviceSettings(int device, bool fromScratch)
         return false;
     const auto packed = PackDeviceSettings(fromScratch ? ScratchSettings() : SettingsOf(device));
     const bool ok = WriteMemoryChunked(device, SettingsAddress, DeviceSettings::Size, packed);
-    ModRxTx::state().LastSendResult = ok ? -1 : 0;
+    ModRxTx::state().LastSendResult = ok ? 0 : -1;
     return ok;
 }
 
@@ -203,15 +202,21 @@ bool WriteImageChannelArray(int device, int base, int sideChannel)
 
 bool ReadProgramHeader(int device, int program)
 {
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    return ReadProgramHeader(device, program, RecordOf(device));
+}
+
+bool ReadProgramHeader(int device, int program, DeviceRecord& into)
+{
     if (!ModDevice::IsDeviceSlot(device) || !validProgram(program))
         return false;
     std::array<std::uint8_t, ProgramHeaderLength> header{};
     if (!ReadMemoryBlock(device, programImageAddress(program), header))
         return false;
-    DeviceRecord& record = RecordOf(device);
     const auto n = static_cast<std::size_t>(program);
-    record.ProgramNames[n].assign(header.begin(), header.begin() + 16);
-    record.ProgramFlags[n] = header[16];
+    into.ProgramNames[n].assign(header.begin(), header.begin() + 16);
+    into.ProgramFlags[n] = header[16];
     return true;
 }
 
@@ -248,10 +253,16 @@ bool ReadFirTaps(int device, int channel)
         return false;
     if (!readTapsInto(device, firAddress(channel), RecordOf(device).FirTable, channel))
         return false;
-    const bool refresh = channel < 8 || ImageOf(device)[ImageOffset::XoverMode + channel - 8] == 1;
-    if (refresh)
-        UpdateFirResponse(device, channel);
+    UpdateFirResponseIfShown(device, channel);
     return true;
+}
+
+bool ReadFirTapsInto(int device, int channel, std::span<std::int32_t> table)
+{
+    if (!ModDevice::IsDeviceSlot(device) || !validChannel(channel) ||
+        table.size() != static_cast<std::size_t>(DeviceMemoryMap::FirTapCount * ChannelCount))
+        return false;
+    return readTapsInto(device, firAddress(channel), table, channel);
 }
 
 bool WriteFirTaps(int device, int channel)
@@ -274,14 +285,12 @@ void UpdateFirResponse(int device, int channel)
     ModDevice::views().firResponseChanged(device, channel);
 }
 
-std::vector<double> FirTapsToCurve(int which, std::span<const std::int32_t> taps)
+void UpdateFirResponseIfShown(int device, int channel)
 {
-    std::vector<double> values(taps.size());
-    std::transform(taps.begin(), taps.end(), values.begin(),
-                   [](std::int32_t w) { return FirTapWord(w).value(); });
-    static FirAnalyzer analyzer;
-    analyzer.analyse(values);
-    return which == 0 ? analyzer.magnitudeDb() : analyzer.phase();
+    if (!ModDevice::IsDeviceSlot(device) || !validChannel(channel))
+        return;
+    if (channel < 8 || ImageOf(device)[ImageOffset::XoverMode + channel - 8] == 1)
+        UpdateFirResponse(device, channel);
 }
 
 std::vector<std::uint8_t> FirTapsToBytes(std::span<const std::int32_t> taps)

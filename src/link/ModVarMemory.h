@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "link/DeviceMemoryMap.h"
 
@@ -37,8 +38,8 @@ MemoryBlockState& memoryBlocks();
 // 24-bit address space sends nothing and fails.
 bool WriteMemoryChunked(int device, std::int32_t start, int length, std::span<const std::uint8_t> bytes);
 
-// Reads out.size() bytes from device address start in CmdMemoryRead pieces of 384 bytes, over
-// either link. On failure `out` holds only the pieces before the failed one.
+// Reads out.size() bytes from device address start in CmdMemoryRead chunks of 384 bytes, over
+// either link. On failure `out` holds only the chunks before the failed one.
 bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out);
 
 // --- Records -------------------------------------------------------------------------------------
@@ -47,13 +48,13 @@ bool ReadMemoryBlock(int device, std::int32_t start, std::span<std::uint8_t> out
 // ScratchSettings. LastSendResult: 0 read, -1 failed.
 bool ReadDeviceSettings(int device, bool toScratch);
 // The slot's settings record (or ScratchSettings) packed and written to address 0.
-// LastSendResult: -1 written, 0 failed.
+// LastSendResult: 0 written, -1 failed.
 bool WriteDeviceSettings(int device, bool fromScratch);
 // Five 384-byte reads at address 192, unpacked into the slot's image record or ScratchImage.
 // LastSendResult: 0 read, -1 failed.
 bool ReadDeviceImage(int device, bool toScratch);
 // The slot's image record (or ScratchImage) packed and written to address 192.
-// LastSendResult: -1 written, 0 failed.
+// LastSendResult: 0 written, -1 failed.
 bool WriteDeviceImage(int device, bool fromScratch);
 
 // Single-field writers. The bytes come from the slot's host record in device order.
@@ -71,9 +72,11 @@ bool WriteImageChannelArray(int device, int base, int sideChannel);
 // 17 bytes at the program's image: its name (16 characters, untrimmed) and flag go into the
 // program lists of the slot's DeviceRecord.
 bool ReadProgramHeader(int device, int program);
+// The same into the program lists of `into` (a scratch copy of the slot's record).
+bool ReadProgramHeader(int device, int program, DeviceRecord& into);
 // The program's 1920-byte image into ScratchImage. LastSendResult: 0 read, -1 failed.
 bool ReadStoredProgramImage(int device, int program);
-// ScratchImage packed and written over the program's image. LastSendResult: -1 written, 0 failed.
+// ScratchImage packed and written over the program's image. LastSendResult: 0 written, -1 failed.
 bool WriteStoredProgramImage(int device, int program);
 // Password and lock mask of the program into StoredProgramPassword and StoredProgramLockMask.
 bool ReadProgramLock(int device, int program);
@@ -83,16 +86,18 @@ bool ReadProgramLock(int device, int program);
 // The channel's 512 taps into the slot's FIR table, then its response is recomputed (inputs
 // always, outputs only in FIR crossover mode).
 bool ReadFirTaps(int device, int channel);
+// The channel's 512 taps into an interleaved table of the FIR table's form (a scratch copy);
+// no response refresh.
+bool ReadFirTapsInto(int device, int channel, std::span<std::int32_t> table);
 // The channel's 512 taps from the slot's FIR table to the amplifier (low 24 bits of each entry).
 bool WriteFirTaps(int device, int channel);
 // A stored program's taps of one channel into ScratchFirTable; no response refresh.
 bool ReadStoredProgramFir(int device, int program, int channel);
 // Asks the views to recompute the channel's FIR response from the slot's FIR table.
 void UpdateFirResponse(int device, int channel);
-
-// Magnitude in dB (which == 0) or phase in radians (any other which) of the taps over the
-// 16384-point analysis at 48000 Hz, one value per frequency-grid point.
-std::vector<double> FirTapsToCurve(int which, std::span<const std::int32_t> taps);
+// The same for a channel whose FIR shapes its response: inputs always, outputs only in FIR
+// crossover mode of the slot's image.
+void UpdateFirResponseIfShown(int device, int channel);
 
 // The 1536 device bytes of 512 taps (3 bytes each, high first) and back.
 std::vector<std::uint8_t> FirTapsToBytes(std::span<const std::int32_t> taps);

@@ -177,6 +177,11 @@ bool Offers(Buttons buttons, Answer answer)
     return false;
 }
 
+Answer Responder::confirm(const QString& text, const QString& title, const std::function<Answer()>& showForm)
+{
+    return showForm ? showForm() : message(text, title, Buttons::YesNo, Icon::Warning);
+}
+
 Responder& QtResponder()
 {
     static QtDialogs qt;
@@ -206,6 +211,11 @@ ScopedResponder::~ScopedResponder()
 Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
     return Current().message(text, title, buttons, icon);
+}
+
+Answer confirm(const QString& text, const QString& title, const std::function<Answer()>& showForm)
+{
+    return Current().confirm(text, title, showForm);
 }
 
 std::optional<QString> openFile(const QString& filter, const QString& folder, const QString& title)

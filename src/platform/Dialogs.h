@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Dialogs {
@@ -50,6 +51,12 @@ struct Responder
                                             const QString& title, const QString& fileName) = 0;
     // Existing folder; no value when cancelled.
     virtual std::optional<QString> chooseFolder(const QString& folder, const QString& title) = 0;
+    // A yes/no question the caller shows in its own form (showForm, which may offer "Don't ask
+    // me again" and remembers that choice itself). The Qt responder runs the form, or a plain
+    // Yes/No warning box without one; a responder that answers without a screen overrides this
+    // and answers as it answers that box.
+    virtual Answer confirm(const QString& text, const QString& title,
+                           const std::function<Answer()>& showForm);
 };
 
 // The Qt responder (QMessageBox / QFileDialog, parented to the active window). Without a
@@ -78,6 +85,7 @@ class ScopedResponder
 // Shortcuts to Current().
 Answer message(const QString& text, const QString& title = QString(), Buttons buttons = Buttons::Ok,
                Icon icon = Icon::None);
+Answer confirm(const QString& text, const QString& title, const std::function<Answer()>& showForm);
 std::optional<QString> openFile(const QString& filter, const QString& folder = QString(),
                                 const QString& title = QString());
 std::optional<QString> saveFile(const QString& filter, const QString& folder = QString(),

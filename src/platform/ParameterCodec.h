@@ -22,7 +22,9 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> bytes);
 
 // The original bytes, or nothing when the block is not one this codec wrote intact: wrong
 // magic or version, a length that disagrees with the block, truncated or extra bytes, data
-// zlib cannot inflate, or a CRC mismatch.
-std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded);
+// zlib cannot inflate, or a CRC mismatch. A reader that knows how long its blocks are passes that
+// as maxSize, so a block claiming more is refused before anything is inflated.
+std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded,
+                                           uint32_t maxSize = MaxDecodedSize);
 
 } // namespace ParameterCodec

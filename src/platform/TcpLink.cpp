@@ -8,14 +8,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Bound on the pulls of waiting input in Discard, so a peer that never stops sending cannot
-// hold the caller.
-constexpr int MaxDiscardRounds = 64;
-
-} // namespace
-
 TcpLink::TcpLink()
 {
     Init(DefaultConnections);
@@ -73,21 +65,26 @@ int TcpLink::Connect(int index, const std::string& address, int port, int timeou
         return ErrConnectFailed;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(ReadBufferLimit);
     slot = std::move(socket);
     return Ok;
 }
 
-void TcpLink::Discard(int index)
+bool TcpLink::Discard(int index)
 {
     QTcpSocket* socket = socketAt(index);
     if (!socket)
-        return;
-    for (int round = 0; round < MaxDiscardRounds; ++round) {
-        socket->readAll();
+        return true;
+    // A stale reply is at most one reply long; anything near the limit is a peer that keeps
+    // sending, and pulling on would only keep the caller past its time-out.
+    qint64 dropped = 0;
+    for (;;) {
+        dropped += socket->skip(socket->bytesAvailable());
+        if (dropped > ReadBufferLimit)
+            return false;
         if (socket->state() != QAbstractSocket::ConnectedState || !socket->waitForReadyRead(0))
-            break;
+            return true;
     }
-    socket->readAll();
 }
 
 int TcpLink::Send(int index, std::span<const uint8_t> bytes)
@@ -97,7 +94,8 @@ int TcpLink::Send(int index, std::span<const uint8_t> bytes)
         return ErrBadIndex;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return ErrNotConnected;
-    Discard(index);
+    if (!Discard(index))
+        return ErrFlooded;
     if (socket->state() != QAbstractSocket::ConnectedState)
         return ErrConnectionLost;
     const qint64 written =
@@ -119,23 +117,29 @@ int TcpLink::Receive(int index, std::span<uint8_t> buffer, int timeoutMs)
         return ErrBadIndex;
     if (!socket)
         return ErrNotConnected;
+    // Taken as it arrives, so a reply longer than the bounded socket buffer still fits.
     const qint64 wanted = static_cast<qint64>(buffer.size());
+    qint64 got = 0;
     QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : 0);
-    while (socket->bytesAvailable() < wanted) {
+    for (;;) {
+        const qint64 n = socket->read(reinterpret_cast<char*>(buffer.data()) + got, wanted - got);
+        if (n < 0)
+            return ErrConnectionLost;
+        got += n;
+        if (got == wanted)
+            return Ok;
         if (socket->state() != QAbstractSocket::ConnectedState)
             return ErrConnectionLost;
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return ErrTimeout;
-        if (!socket->waitForReadyRead(static_cast<int>(left))) {
-            if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() < wanted)
+        if (!socket->waitForReadyRead(static_cast<int>(left)) && socket->bytesAvailable() == 0) {
+            if (socket->state() != QAbstractSocket::ConnectedState)
                 return ErrConnectionLost;
             if (deadline.hasExpired())
                 return ErrTimeout;
         }
     }
-    const qint64 got = socket->read(reinterpret_cast<char*>(buffer.data()), wanted);
-    return got == wanted ? Ok : ErrConnectionLost;
 }
 
 bool TcpLink::IsConnected(int index) const

@@ -2,7 +2,7 @@
 // a channel.
 #include "plots/ExtResponse.h"
 
-#include "core/DecimalComma.h"
+#include "core/NumberText.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"

@@ -54,26 +54,12 @@ std::string GroupAxisCaption(int zoom, int shift, int k)
     return text;
 }
 
-const std::array<std::string, GroupAxisLabelCount>& GroupAxisLabels()
-{
-    static const std::array<std::string, GroupAxisLabelCount> labels = [] {
-        std::array<std::string, GroupAxisLabelCount> a;
-        for (int zoom = 0; zoom < 4; ++zoom)
-            for (int shift = 0; shift < 6; ++shift)
-                for (int k = 0; k < GroupLevelLabels; ++k)
-                    a[static_cast<std::size_t>(shift * 7 + zoom * 42 + k)] = GroupAxisCaption(zoom, shift, k);
-        return a;
-    }();
-    return labels;
-}
-
 std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom, int shift)
 {
     std::array<std::string, GroupLevelLabels> out;
     for (int k = 0; k < GroupLevelLabels; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out[i] = view == 0 ? GroupAxisLabels()[static_cast<std::size_t>(ClampShift(shift) * 7 +
-                                                                        ClampZoom(zoom) * 42 + k)]
+        out[i] = view == 0 ? GroupAxisCaption(ClampZoom(zoom), ClampShift(shift), k)
                            : std::string(GroupPhaseCaptions[i]);
     }
     return out;

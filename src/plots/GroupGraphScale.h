@@ -44,7 +44,6 @@ PlotFrameType& PlotFrame();
 namespace ModGraph {
 
 inline constexpr double GroupMarkerOffset = 60.0;
-inline constexpr int GroupAxisLabelCount = 168;
 inline constexpr int GroupLevelLabels = 7;
 
 // The 28 vertical grid lines (Hz); the last stands at 19880 Hz, just inside the right edge.
@@ -59,8 +58,6 @@ inline constexpr std::array<int, GroupLevelLabels> GroupLevelLabelTop{140, 520, 
 // Caption of level label k (0 top .. 6 bottom) for a zoom and shift: (3 - shift - k) * 5 *
 // (zoom + 1) with its sign, " 0" for zero and a leading blank before one digit (" +5").
 std::string GroupAxisCaption(int zoom, int shift, int k);
-// The 168 captions indexed shift * 7 + zoom * 42 + k.
-const std::array<std::string, GroupAxisLabelCount>& GroupAxisLabels();
 // Fixed captions of the phase view.
 inline constexpr std::array<const char*, GroupLevelLabels> GroupPhaseCaptions{"+180", "+120", "+60", " 0",
                                                                               "-60",  "-120", "-180"};

@@ -53,7 +53,7 @@ bool PointLocked(int device, int channel, int point)
     }
     if (point < FirstOutputPoint || point >= PointCount)
         return true;
-    return ModCommon::IsFunctionLocked(device, PeqLockBit) && !ModCommon::IsAdminUnlocked(device);
+    return ModAccess::IsFunctionLocked(device, PeqLockBit) && !ModAccess::IsAdminUnlocked(device);
 }
 
 bool ApplyDroppedBand(int device, int channel, int point, int fr, int gn)

@@ -2,7 +2,7 @@
 // read-outs.
 #include "plots/PlotMath.h"
 
-#include "core/DecimalComma.h"
+#include "core/NumberText.h"
 #include "core/Rounding.h"
 
 #include <algorithm>

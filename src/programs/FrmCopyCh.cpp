@@ -18,23 +18,23 @@ CopyWindowState& copyWindowState()
 
 bool OutputBlocksLocked(int device, const CopyBlocks& b)
 {
-    if (ModCommon::IsAdminUnlocked(device))
+    if (ModAccess::IsAdminUnlocked(device))
         return false;
     struct Row
     {
         std::initializer_list<int> blocks;
         int bit;
     };
-    const Row rows[] = {{{0, 2}, ModCommon::LockGainPolarity},
-                        {{3}, ModCommon::LockPeakLimiter},
-                        {{5}, ModCommon::LockPeq},
-                        {{6}, ModCommon::LockCompressor},
-                        {{8}, ModCommon::LockDelay},
-                        {{7}, ModCommon::LockOutputFir},
-                        {{9, 4}, ModCommon::LockHpLp}};
+    const Row rows[] = {{{0, 2}, ModAccess::LockGainPolarity},
+                        {{3}, ModAccess::LockPeakLimiter},
+                        {{5}, ModAccess::LockPeq},
+                        {{6}, ModAccess::LockCompressor},
+                        {{8}, ModAccess::LockDelay},
+                        {{7}, ModAccess::LockOutputFir},
+                        {{9, 4}, ModAccess::LockHpLp}};
     for (const Row& r : rows)
         for (const int i : r.blocks)
-            if (b[static_cast<std::size_t>(i)] && ModCommon::IsFunctionLocked(device, r.bit))
+            if (b[static_cast<std::size_t>(i)] && ModAccess::IsFunctionLocked(device, r.bit))
                 return true;
     return false;
 }
@@ -224,8 +224,8 @@ void FrmCopyCh::Copy()
         anyDestination = anyDestination || s.DestinationMarks[static_cast<std::size_t>(c)];
     if (!anyDestination)
         return refuse("Please select a destination channel(s)");
-    if (s.CopySide == 0 && blocks[7] && ModCommon::IsFunctionLocked(device_, ModCommon::LockInputFir) &&
-        !ModCommon::IsAdminUnlocked(device_))
+    if (s.CopySide == 0 && blocks[7] && ModAccess::IsFunctionLocked(device_, ModAccess::LockInputFir) &&
+        !ModAccess::IsAdminUnlocked(device_))
         return refuse("The FIR is locked");
     if (s.CopySide == 1 && ModFunc::OutputBlocksLocked(device_, blocks))
         return refuse("One or several parameters are locked");

@@ -78,9 +78,9 @@ void FrmPwdProgram::CheckPassword()
         Text1->clear();
         return;
     }
-    ModCommon::EnteredPassword entered{};
+    ModAccess::EnteredPassword entered{};
     for (std::size_t i = 0; i < entered.size(); ++i)
         entered[i] = codes[i];
-    ModCommon::SetEnteredProgramPassword(device_, entered);
+    ModAccess::SetEnteredProgramPassword(device_, entered);
     accept();
 }

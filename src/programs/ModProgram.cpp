@@ -122,10 +122,10 @@ bool SaveProgramToPath(int device, const QString& path)
     DeviceImage image = ModVar::ImageOf(device);
     const ExportState& e = exportState();
     if (ModVar::RecordOf(device).AdminSession == 1 && e.ExportLockOk) {
-        for (int i = 0; i < ModCommon::PasswordLength; ++i)
-            image[ModCommon::ImageProgramPassword + i] = e.ExportPassword.at(static_cast<std::size_t>(i));
-        image[ModCommon::ImageProgramLockHigh] = e.ExportLockMask[0];
-        image[ModCommon::ImageProgramLockLow] = e.ExportLockMask[1];
+        for (int i = 0; i < ModAccess::PasswordLength; ++i)
+            image[ImageOffset::ProgramPassword + i] = e.ExportPassword.at(static_cast<std::size_t>(i));
+        image[ImageOffset::ProgramLockMask] = e.ExportLockMask[0];
+        image[(ImageOffset::ProgramLockMask + 1)] = e.ExportLockMask[1];
     }
     ModVar::SetProgramName(image, ProgramNameFromTitle(title));
     const auto bytes = ProgramFile::Build(deviceTable()[device].ModelType, image, ModVar::RecordOf(device));
@@ -134,12 +134,12 @@ bool SaveProgramToPath(int device, const QString& path)
 
 bool ProgramLoadLocked(int device)
 {
-    if (ModCommon::IsAdminUnlocked(device))
+    if (ModAccess::IsAdminUnlocked(device))
         return false;
-    for (int bit = 0; bit <= ModCommon::LockInputFir; ++bit) {
-        if (bit == ModCommon::LockStoreProgram || bit == ModCommon::LockFactoryRecall)
+    for (int bit = 0; bit <= ModAccess::LockInputFir; ++bit) {
+        if (bit == ModAccess::LockStoreProgram || bit == ModAccess::LockFactoryRecall)
             continue;
-        if (ModCommon::IsFunctionLocked(device, bit))
+        if (ModAccess::IsFunctionLocked(device, bit))
             return true;
     }
     return false;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int NameAddress = ModVar::ImageBaseAddress;
 constexpr int FlagAddress = ModVar::ImageBaseAddress + ImageOffset::ProgramFlag;
-constexpr int PasswordAddress = ModVar::ImageBaseAddress + ModCommon::ImageProgramPassword;
-constexpr int LockAddress = ModVar::ImageBaseAddress + ModCommon::ImageProgramLockHigh;
+constexpr int PasswordAddress = ModVar::ImageBaseAddress + ImageOffset::ProgramPassword;
+constexpr int LockAddress = ModVar::ImageBaseAddress + ImageOffset::ProgramLockMask;
 
 bool Connected(int device)
 {
@@ -89,7 +89,7 @@ PasswordCodes ProgramPasswordOf(int device)
     PasswordCodes codes{};
     const DeviceImage& img = ModVar::ImageOf(device);
     for (int i = 0; i < 6; ++i)
-        codes[static_cast<std::size_t>(i)] = img[ModCommon::ImageProgramPassword + i];
+        codes[static_cast<std::size_t>(i)] = img[ImageOffset::ProgramPassword + i];
     return codes;
 }
 
@@ -98,7 +98,7 @@ PasswordCodes AdminPasswordOf(int device)
     PasswordCodes codes{};
     const DeviceSettings& s = ModVar::SettingsOf(device);
     for (int i = 0; i < 6; ++i)
-        codes[static_cast<std::size_t>(i)] = s[ModCommon::SettingsAdminPassword + i];
+        codes[static_cast<std::size_t>(i)] = s[SettingsOffset::AdminPassword + i];
     return codes;
 }
 
@@ -106,14 +106,14 @@ int InitialFrameMode(int device)
 {
     if (!ModVar::ImageOf(device).hasProgramPassword())
         return FrameNoPassword;
-    return ModCommon::IsProgramPasswordAdmin(device) ? FrameChange : FrameLocked;
+    return ModAccess::IsProgramPasswordAdmin(device) ? FrameChange : FrameLocked;
 }
 
 bool InitialLockBox(int device, int frameMode, int bit)
 {
     if (frameMode == FrameLocked)
-        return ModCommon::TestProgramLockBit(device, bit);
-    return ModCommon::IsFunctionLocked(device, bit);
+        return ModAccess::TestProgramLockBit(device, bit);
+    return ModAccess::IsFunctionLocked(device, bit);
 }
 
 void WriteStoreLocks(int device, LockChoice& choice)
@@ -121,18 +121,18 @@ void WriteStoreLocks(int device, LockChoice& choice)
     DeviceImage& img = ModVar::ImageOf(device);
     auto setPassword = [&](const PasswordCodes& codes) {
         for (int i = 0; i < 6; ++i)
-            img[ModCommon::ImageProgramPassword + i] = codes[static_cast<std::size_t>(i)];
+            img[ImageOffset::ProgramPassword + i] = codes[static_cast<std::size_t>(i)];
     };
     auto setLocks = [&](std::uint16_t mask) { img.setProgramLockMask(mask); };
     auto& tx = ModRxTx::state().TxDataBuffer;
     auto sendPasswordAndLocks = [&] {
         for (int i = 0; i < 8; ++i)
-            tx[static_cast<std::size_t>(i)] = img[ModCommon::ImageProgramPassword + i];
+            tx[static_cast<std::size_t>(i)] = img[ImageOffset::ProgramPassword + i];
         SendMemoryWrite(device, PasswordAddress, 8);
     };
     auto sendLocks = [&] {
-        tx[0] = img[ModCommon::ImageProgramLockHigh];
-        tx[1] = img[ModCommon::ImageProgramLockLow];
+        tx[0] = img[ImageOffset::ProgramLockMask];
+        tx[1] = img[(ImageOffset::ProgramLockMask + 1)];
         SendMemoryWrite(device, LockAddress, 2);
     };
 

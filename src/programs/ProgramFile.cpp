@@ -22,7 +22,7 @@ std::vector<std::uint8_t> Build(std::int16_t modelType, const DeviceImage& image
     w.int16(static_cast<std::int16_t>(encoded.size() - 1));
     w.int16(PlainSize - 1);
     w.raw(encoded.data(), encoded.size());
-    ModVar::AppendDeviceRecord(record, w.buffer());
+    ModVar::AppendDeviceRecord(record, w);
     return w.take();
 }
 

@@ -36,7 +36,7 @@ bool AdminLoggedIn(int device)
 
 void OpenStore(int device, QWidget* parent)
 {
-    if (ModCommon::TestUserLockBit(device, ModCommon::LockStoreProgram) && !AdminLoggedIn(device)) {
+    if (ModAccess::TestUserLockBit(device, ModAccess::LockStoreProgram) && !AdminLoggedIn(device)) {
         Dialogs::message(QStringLiteral("Function locked"), QStringLiteral("Store Program"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
@@ -59,7 +59,7 @@ void SaveProgramToFile(int device, QWidget* parent)
 {
     if (AdminLoggedIn(device)) {
         OpenExportProgram(device, parent);
-    } else if (ModCommon::IsFunctionLocked(device, ModCommon::LockExportProgram)) {
+    } else if (ModAccess::IsFunctionLocked(device, ModAccess::LockExportProgram)) {
         Dialogs::message(QStringLiteral("The current program can't be exported"), QStringLiteral("Save"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
@@ -79,7 +79,7 @@ void OpenCopyChannel(int device, QWidget* parent)
 
 void AskProgramPassword(int device, QWidget* parent)
 {
-    if (!AdminLoggedIn(device) || ModCommon::IsAdminUnlocked(device) ||
+    if (!AdminLoggedIn(device) || ModAccess::IsAdminUnlocked(device) ||
         ModVar::ImageOf(device).programLockMask() == 0)
         return;
     if (Dialogs::message(QStringLiteral("Please insert the program password\r\ndo you want to continue"),

@@ -24,6 +24,7 @@
 #include "link/PollPause.h"
 #include "platform/AppFolder.h"
 #include "platform/TcpLink.h"
+#include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimFixture.h"
 
@@ -67,16 +68,7 @@ class AppTest : public SimFixture
 
     static void ResetAll()
     {
-        ModDevice::ResetDeviceTables();
-        ModDevice::views().reset();
-        ModDevice::projectHooks().reset();
-        ModRxTx::state().reset();
-        ModConnect::state().reset();
-        ModConnect::hooks().reset();
-        ModLoadSettings::groupStore().reset();
-        ModLoadSettings::hooks().reset();
-        channelGroupTable().reset();
-        workspaceTables().reset();
+        ResetProgramState();
         WindowHooks::hooks().reset();
         WindowHooks::MonitorWindowOpen() = false;
         PopupMenus::owners().reset();

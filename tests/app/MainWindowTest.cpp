@@ -47,7 +47,7 @@ TEST_F(AppTest, StartUpCreatesTheWorkingFoldersAndRestoresTheSession)
     channelGroupTable()[2].InUse = true;
     channelGroupTable()[2].Name = "FRONT";
     workspaceTables().OutputUnit = OutputUnitVrms;
-    ASSERT_TRUE(ModDevice::SaveSession());
+    ASSERT_TRUE(ModProject::SaveSession());
     ResetAll();
 
     FrmSplash splash(sysData_);
@@ -91,7 +91,7 @@ TEST_F(AppTest, StartUpWithoutTheSystemDataFileShowsOneMessageAndWritesNothing)
     EXPECT_EQ(dialogs_->messages()[0].text, "File not found. Please reinstall the sw");
     EXPECT_EQ(dialogs_->messages()[0].title, "KEQ");
     EXPECT_EQ(dialogs_->messages()[0].icon, Dialogs::Icon::Critical);
-    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModDevice::SessionFileName)));
+    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModProject::SessionFileName)));
     EXPECT_EQ(ModRxTx::links().tcp, nullptr);
 }
 
@@ -107,7 +107,7 @@ TEST_F(AppTest, ExitAnsweredNoChangesNothing)
     EXPECT_EQ(dialogs_->messages()[0].title, "Exit");
     EXPECT_FALSE(ModRxTx::state().ModalBusy);
     EXPECT_EQ(Amp().FrameCount(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModDevice::SessionFileName)));
+    EXPECT_FALSE(std::filesystem::exists(AppFolder::Join(ModProject::SessionFileName)));
 }
 
 TEST_F(AppTest, ExitReleasesOwnGroupBitsEndsEverySessionAndWritesTheSessionFiles)
@@ -150,7 +150,7 @@ TEST_F(AppTest, ExitReleasesOwnGroupBitsEndsEverySessionAndWritesTheSessionFiles
     EXPECT_FALSE(ModRxTx::links().tcp->IsConnected(1));
     EXPECT_FALSE(ModRxTx::links().tcp->IsConnected(3));
     for (const char* file :
-         {ModDevice::SessionFileName, ModDevice::ScaleSessionFileName, ModDevice::ViewFileName})
+         {ModProject::SessionFileName, ModProject::ScaleSessionFileName, ModProject::ViewFileName})
         EXPECT_TRUE(std::filesystem::exists(AppFolder::Join(file))) << file;
 }
 
@@ -267,7 +267,7 @@ TEST_F(AppTest, ProjectButtonsClearAndReopenTheWorkspace)
     channelGroupTable()[1].InUse = true;
     workspaceTables().GroupWindowTop[1] = 500;
     const std::string project = HomeFile("room.prj");
-    ASSERT_TRUE(ModDevice::WriteProjectFile(project));
+    ASSERT_TRUE(ModProject::WriteProjectFile(project));
     ModStartup::AddListedDevices({AmpAddress()}, {});
     ASSERT_TRUE(deviceTable()[slot].Connected);
 

@@ -5,6 +5,7 @@
 #include "controls/UCMeterChn.h"
 #include "controls/UCMeterLabel.h"
 #include "core/ModCommon.h"
+#include "tests/support/ProgramState.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -25,11 +26,8 @@ class MeterTest : public ::testing::Test
             return ModCommon::OutputMeterScaleFromAmpGain(byte155);
         };
     }
-    void TearDown() override
-    {
-        ControlHooks::hooks().reset();
-        ModCommon::DecimalComma = false;
-    }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 // Level LEDs of a bar meter, top first.

@@ -4,6 +4,7 @@
 #include "controls/UCButton.h"
 #include "controls/WarningState.h"
 #include "platform/Dialogs.h"
+#include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -46,8 +47,8 @@ struct DialogDriver
 class WarningTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { Warning::state().reset(); }
-    void TearDown() override { Warning::state().reset(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/ModelTables.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -140,11 +142,11 @@ class DeviceRecordFixture : public ::testing::Test
   protected:
     void SetUp() override
     {
+        ResetProgramState();
         ModDevice::ResetDeviceTables();
-        ModDevice::views().reset();
         AppSettings::Reset();
     }
-    void TearDown() override { ModDevice::views().reset(); }
+    void TearDown() override { ResetProgramState(); }
 
     static void AddDevice(int device, int modelType)
     {
@@ -164,6 +166,13 @@ TEST(FactoryImage, EveryByteIsTheDocumentedDefault)
     const DeviceImage im = ModVar::BuildFactoryImage();
     for (const auto& [offset, value] : expected)
         EXPECT_EQ(im[offset], value) << "offset " << offset;
+}
+
+TEST(FactoryImage, MatchesTheGoldenFile)
+{
+    // The simulator's factory recall is held to the same file.
+    const auto packed = ModVar::PackDeviceImage(ModVar::BuildFactoryImage());
+    EXPECT_EQ(ReadFixture("factory-image.bin"), std::vector<std::uint8_t>(packed.begin(), packed.end()));
 }
 
 TEST(FactoryImage, ReadsBackThroughTheFieldHelpers)

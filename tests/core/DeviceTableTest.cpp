@@ -4,6 +4,7 @@
 #include "core/DeviceSettings.h"
 #include "core/ModAccess.h"
 #include "core/Views.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,8 @@ namespace {
 class DeviceTableFixture : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        deviceTable().reset();
-        ModVar::settingsTables().reset();
-        ModVar::deviceRecordTable().reset();
-        ModCommon::accessTable().reset();
-        ModDevice::views().reset();
-    }
-    void TearDown() override { ModDevice::views().reset(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 
     static std::string NameField(int device) { return ModVar::SettingsOf(device).nameField(); }
     static void SetNameField(int device, const std::string& sixteen)
@@ -92,19 +86,19 @@ TEST_F(DeviceTableFixture, ResetSlotEmptiesTheEntryOnly)
 // device into it may leave the admin logged in or a program password entered.
 TEST_F(DeviceTableFixture, SlotResetAndNewDeviceLogOut)
 {
-    const ModCommon::EnteredPassword codes{1, 2, 3, 4, 5, 6};
+    const ModAccess::EnteredPassword codes{1, 2, 3, 4, 5, 6};
     for (const bool viaNewDevice : {false, true}) {
         deviceTable()[4].Used = true;
         deviceTable()[4].ModelType = 12;
         ModVar::RecordOf(4).AdminSession = 1;
-        ModCommon::SetEnteredProgramPassword(4, codes);
+        ModAccess::SetEnteredProgramPassword(4, codes);
         ModVar::RecordOf(5).AdminSession = 1; // a neighbour keeps its login
         if (viaNewDevice)
             ModDevice::InitNewDevice(4);
         else
             ModDevice::ResetSlot(4);
         EXPECT_EQ(ModVar::RecordOf(4).AdminSession, 0) << viaNewDevice;
-        EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[4], ModCommon::EnteredPassword{});
+        EXPECT_EQ(ModAccess::accessTable().enteredProgramPassword[4], ModAccess::EnteredPassword{});
         EXPECT_EQ(ModVar::RecordOf(5).AdminSession, 1);
     }
 }
@@ -239,4 +233,20 @@ TEST_F(DeviceTableFixture, RefreshDeviceNameOnlyForUsedSlots)
     EXPECT_EQ(deviceTable()[8].Name, "Front fill");
     EXPECT_EQ(tiles, 1);
     EXPECT_EQ(groups, 1);
+}
+
+TEST(PadText, CutsOrPadsToTheFieldWidth)
+{
+    struct Case
+    {
+        const char* text;
+        int length;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Amp", 6, "Amp   "}, {"", 3, "   "}, {"ABCDEFGH", 4, "ABCD"},
+        {"ABCD", 4, "ABCD"},  {"x", 0, ""},   {"x", -2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModDevice::PadText(c.text, c.length), c.field) << c.text << " " << c.length;
 }

@@ -41,9 +41,31 @@ TEST(FileBytes, FailedWriteKeepsTheOldFileAndSaysWhy)
         FileBytes::WriteAtomically(dir / "target-is-a-folder", std::vector<std::uint8_t>{1}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(dir / "target-is-a-folder"));
-    EXPECT_FALSE(fs::exists(dir / "target-is-a-folder.tmp-write"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary
 
     EXPECT_FALSE(FileBytes::WriteAtomically(dir / "missing" / "x.bin", std::vector<std::uint8_t>{1}, &error));
+    fs::remove_all(dir);
+}
+
+TEST(FileBytes, LinksPlantedBesideTheTargetAreNeverWrittenThrough)
+{
+    const fs::path dir = fs::temp_directory_path() / "xra-atomic-test4";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path victim = dir / "victim.bin";
+    const fs::path file = dir / "a.prj";
+    {
+        std::ofstream(victim, std::ios::binary) << "keep";
+    }
+    // Links at every name a writer might think of: the old fixed temporary and a few guesses.
+    for (const char* name : {"a.prj.tmp-write", "a.prj.tmp", "a.prj~", "a.prj.new"})
+        fs::create_symlink(victim, dir / name);
+
+    ASSERT_TRUE(FileBytes::WriteAtomically(file, std::vector<std::uint8_t>{7, 8}));
+    EXPECT_EQ(ReadAll(file), (std::vector<std::uint8_t>{7, 8}));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadAll(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
     fs::remove_all(dir);
 }
 

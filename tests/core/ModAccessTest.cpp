@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-using namespace ModCommon;
+using namespace ModAccess;
 
 namespace {
 
@@ -174,6 +174,7 @@ TEST(ModAccess, AnyLockBit)
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "tests/support/ProgramState.h"
 
 namespace {
 
@@ -182,14 +183,7 @@ class AccessSlots : public ::testing::Test
   protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
-    static void ResetAll()
-    {
-        deviceTable().reset();
-        ModVar::settingsTables().reset();
-        ModVar::imageTables().reset();
-        ModVar::deviceRecordTable().reset();
-        accessTable().reset();
-    }
+    static void ResetAll() { ResetProgramState(); }
 };
 
 } // namespace

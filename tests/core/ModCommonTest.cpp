@@ -11,47 +11,26 @@ using namespace ModCommon;
 
 namespace {
 
-MaskBytes Tx4(int start)
-{
-    return {TxParamBytes[start], TxParamBytes[start + 1], TxParamBytes[start + 2], TxParamBytes[start + 3]};
-}
-
-TEST(ModCommon, PutBigEndian32)
+TEST(ModCommon, BigEndian32Bytes)
 {
     struct Case
     {
         double value;
-        int start;
         MaskBytes bytes;
     };
     const Case cases[] = {
-        {192, 0, {0x00, 0x00, 0x00, 0xC0}},
-        {384, 4, {0x00, 0x00, 0x01, 0x80}},
-        {-1, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {2.5, 0, {0, 0, 0, 2}},
-        {3.5, 0, {0, 0, 0, 4}},
-        {4294967296.0, 0, {0, 0, 0, 0}},
-        {4294967295.0, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {-2147483648.0, 0, {0x80, 0, 0, 0}},
-        {0x8000 * 51 - 1, 0, {0x00, 0x19, 0x7F, 0xFF}},
+        {192, {0x00, 0x00, 0x00, 0xC0}},
+        {384, {0x00, 0x00, 0x01, 0x80}},
+        {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {2.5, {0, 0, 0, 2}},
+        {3.5, {0, 0, 0, 4}},
+        {4294967296.0, {0, 0, 0, 0}},
+        {4294967295.0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {-2147483648.0, {0x80, 0, 0, 0}},
+        {0x8000 * 51 - 1, {0x00, 0x19, 0x7F, 0xFF}},
     };
-    for (const auto& c : cases) {
-        TxParamBytes.fill(0xAA);
-        PutBigEndian32(c.value, c.start);
-        EXPECT_EQ(Tx4(c.start), c.bytes) << c.value;
+    for (const auto& c : cases)
         EXPECT_EQ(BigEndian32Bytes(c.value), c.bytes) << c.value;
-    }
-}
-
-TEST(ModCommon, PutBigEndian32LeavesOtherBytesAndRefusesBadStart)
-{
-    TxParamBytes.fill(0x11);
-    PutBigEndian32(384, 4);
-    EXPECT_EQ(Tx4(0), (MaskBytes{0x11, 0x11, 0x11, 0x11}));
-    EXPECT_EQ(TxParamBytes[8], 0x11);
-    PutBigEndian32(1, 28); // would run past the end of the buffer
-    PutBigEndian32(1, -1);
-    EXPECT_EQ(TxParamBytes[30], 0x11);
 }
 
 TEST(ModCommon, MaskBits)
@@ -63,16 +42,11 @@ TEST(ModCommon, MaskBits)
     EXPECT_EQ(TestMaskBit(32, 0xFF, 0xFF, 0xFF, 0xFF), 0);
     EXPECT_EQ(TestMaskBit(-1, 0xFF, 0xFF, 0xFF, 0xFF), 0);
 
-    SetMaskBit(3, 1, 0, 0, 18, 0);
-    EXPECT_EQ(Tx4(0), (MaskBytes{0, 0, 18, 8}));
-    SetMaskBit(3, -1, 0, 0, 18, 8);
-    EXPECT_EQ(Tx4(0), (MaskBytes{0, 0, 18, 0}));
-    SetMaskBit(3, 0, 0, 0, 18, 8);
-    EXPECT_EQ(Tx4(0), (MaskBytes{0, 0, 18, 0}));
-    SetMaskBit(24, 1, 0, 0, 0, 0);
-    EXPECT_EQ(Tx4(0), (MaskBytes{1, 0, 0, 0}));
-    SetMaskBit(40, 1, 1, 2, 3, 4);
-    EXPECT_EQ(Tx4(0), (MaskBytes{1, 2, 3, 4}));
+    EXPECT_EQ(WithMaskBit(3, 1, 0, 0, 18, 0), (MaskBytes{0, 0, 18, 8}));
+    EXPECT_EQ(WithMaskBit(3, -1, 0, 0, 18, 8), (MaskBytes{0, 0, 18, 0}));
+    EXPECT_EQ(WithMaskBit(3, 0, 0, 0, 18, 8), (MaskBytes{0, 0, 18, 0}));
+    EXPECT_EQ(WithMaskBit(24, 1, 0, 0, 0, 0), (MaskBytes{1, 0, 0, 0}));
+    EXPECT_EQ(WithMaskBit(40, 1, 1, 2, 3, 4), (MaskBytes{1, 2, 3, 4}));
     // a 16-bit lock mask passed as 0, 0, high, low: bit 8 lands in the high byte
     EXPECT_EQ(WithMaskBit(8, 1, 0, 0, 0, 0), (MaskBytes{0, 0, 1, 0}));
 }
@@ -86,12 +60,9 @@ TEST(ModCommon, TwoBitFields)
     EXPECT_EQ(GetTwoBitField(16, 0xFF, 0xFF, 0xFF, 0xFF), 0);
     EXPECT_EQ(GetTwoBitField(-1, 0xFF, 0xFF, 0xFF, 0xFF), 0);
 
-    SetTwoBitField(1, 2, 0, 0, 0, 255);
-    EXPECT_EQ(Tx4(0), (MaskBytes{0, 0, 0, 251}));
-    SetTwoBitField(12, 3, 0, 0, 0, 0);
-    EXPECT_EQ(Tx4(0), (MaskBytes{3, 0, 0, 0}));
-    SetTwoBitField(16, 3, 1, 2, 3, 4);
-    EXPECT_EQ(Tx4(0), (MaskBytes{1, 2, 3, 4}));
+    EXPECT_EQ(WithTwoBitField(1, 2, 0, 0, 0, 255), (MaskBytes{0, 0, 0, 251}));
+    EXPECT_EQ(WithTwoBitField(12, 3, 0, 0, 0, 0), (MaskBytes{3, 0, 0, 0}));
+    EXPECT_EQ(WithTwoBitField(16, 3, 1, 2, 3, 4), (MaskBytes{1, 2, 3, 4}));
     // a stray value never reaches the neighbouring field
     EXPECT_EQ(WithTwoBitField(0, 7, 0, 0, 0, 0), (MaskBytes{0, 0, 0, 3}));
 

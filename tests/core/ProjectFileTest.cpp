@@ -51,7 +51,7 @@ Document SampleDocument()
             b.entry.Used = true;
             b.entry.Connected = true;
             b.entry.Address = "192.168.0." + std::to_string(100 + s);
-            b.entry.LinkKind = 2;
+            b.entry.LinkKind = LinkKindLan;
             b.entry.ModelType = 12;
             b.entry.Name = "Amp " + std::to_string(s + 1);
             b.entry.UniqueId = "00A0B1C2D3E" + std::to_string(s % 10);
@@ -80,7 +80,7 @@ Document SampleDocument()
             c.resize(CurvePoints);
         b.dataBlock.resize(DataBlockSize);
     }
-    for (int g = 0; g < GroupCount; ++g) {
+    for (int g = 0; g < ProjectFile::GroupCount; ++g) {
         d.groups[g].windowTop = 100.0f * g;
         d.groups[g].windowLeft = 50.5f * g;
     }
@@ -99,6 +99,9 @@ std::vector<std::uint8_t> SampleFile()
     static const std::vector<std::uint8_t> file = Serialize(SampleDocument(), TestEncode);
     return file;
 }
+
+constexpr std::size_t PinnedSize = 29433995;
+constexpr std::uint64_t PinnedHash = 7247754206256906623ull;
 
 void PutInt16(std::vector<std::uint8_t>& f, std::size_t at, std::int16_t v)
 {
@@ -163,7 +166,7 @@ TEST(ProjectFile, RoundTripGivesIdenticalDocument)
     EXPECT_EQ(back.groupCount, 16);
     for (int s = 0; s < SlotCount; ++s)
         EXPECT_EQ(back.slotBlocks[s], d.slotBlocks[s]) << "slot " << s + 1;
-    for (int g = 0; g < GroupCount; ++g)
+    for (int g = 0; g < ProjectFile::GroupCount; ++g)
         EXPECT_EQ(back.groups[g], d.groups[g]) << "group " << g;
     EXPECT_EQ(back.monitorWidth, 12000.0f);
     EXPECT_EQ(back.monitorHeight, 7000.0f);
@@ -188,12 +191,33 @@ TEST(ProjectFile, CountsAboveTheTablesReadAsTheTables)
     EXPECT_EQ(back.groupCount, 16);
 }
 
+TEST(ProjectFile, WriterOutputIsPinned)
+{
+    // A project file is too large to keep as a fixture (32 slots of curves), so the writer's
+    // output for the sample document is pinned by its size and a 64-bit FNV-1a hash. A change
+    // here is a change of the file format: old files must still open.
+    const auto file = SampleFile();
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : file)
+        hash = (hash ^ b) * 0x100000001b3ull;
+    EXPECT_EQ(file.size(), PinnedSize);
+    EXPECT_EQ(hash, PinnedHash) << std::hex << hash;
+}
+
 TEST(ProjectFile, DamagedFilesAreRefused)
 {
     const auto good = SampleFile();
     const Document d = SampleDocument();
     const std::size_t slot1 = 4 + EntrySize(d.slotBlocks[0].entry); // its encoded upper index
     const std::size_t addressLength = 4 + 6;                        // first String's length
+    // Re-encodes a block of another size in place of the first slot's.
+    const auto replaceBlock = [&](std::vector<std::uint8_t>& f, std::size_t size) {
+        auto enc = TestEncode(std::vector<std::uint8_t>(size, 1));
+        const std::size_t oldLen = 1 + DataBlockSize;
+        PutInt16(f, slot1, static_cast<std::int16_t>(enc.size() - 1));
+        f.erase(f.begin() + slot1 + 4, f.begin() + slot1 + 4 + oldLen);
+        f.insert(f.begin() + slot1 + 4, enc.begin(), enc.end());
+    };
 
     struct Case
     {
@@ -210,7 +234,7 @@ TEST(ProjectFile, DamagedFilesAreRefused)
         {"cut in the first entry", [](auto& f) { f.resize(20); }, ParseError::Truncated},
         {"cut in the first block", [&](auto& f) { f.resize(slot1 + 100); }, ParseError::Truncated},
         {"cut in the middle", [](auto& f) { f.resize(f.size() / 2); }, ParseError::Truncated},
-        {"cut in the monitor size", [](auto& f) { f.resize(f.size() - 3); }, ParseError::Truncated},
+        {"cut in the monitor size", [](auto& f) { f.erase(f.end() - 3, f.end()); }, ParseError::Truncated},
         {"one byte missing at the end", [](auto& f) { f.pop_back(); }, ParseError::Truncated},
         {"negative slot count", [](auto& f) { PutInt16(f, 2, -1); }, ParseError::BadCount},
         {"negative string length", [&](auto& f) { PutInt16(f, addressLength, -5); }, ParseError::BadCount},
@@ -222,17 +246,16 @@ TEST(ProjectFile, DamagedFilesAreRefused)
          ParseError::Truncated},
         {"negative block length", [&](auto& f) { PutInt16(f, slot1, -2); }, ParseError::BadCount},
         {"block that does not decode", [&](auto& f) { f[slot1 + 4] = 0x00; }, ParseError::BadBlock},
-        {"block shorter than 2112 bytes",
-         [&](auto& f) {
-             // Re-encode a short block in place of the first one.
-             std::vector<std::uint8_t> shortBlock(2000, 1);
-             auto enc = TestEncode(shortBlock);
-             const std::size_t oldLen = 1 + DataBlockSize;
-             PutInt16(f, slot1, static_cast<std::int16_t>(enc.size() - 1));
-             f.erase(f.begin() + slot1 + 4, f.begin() + slot1 + 4 + oldLen);
-             f.insert(f.begin() + slot1 + 4, enc.begin(), enc.end());
-         },
+        {"block shorter than 2112 bytes", [&](auto& f) { replaceBlock(f, 2000); }, ParseError::BadBlock},
+        {"block one byte longer than written", [&](auto& f) { replaceBlock(f, DataBlockSize + 1); },
          ParseError::BadBlock},
+        {"padded block", [&](auto& f) { replaceBlock(f, 30000); }, ParseError::BadBlock},
+        {"block length beyond the file",
+         [&](auto& f) {
+             PutInt16(f, slot1, 32767);
+             f.resize(slot1 + 4 + 100);
+         },
+         ParseError::Truncated},
         {"curve with another point count",
          [&](auto& f) {
              // First curve header of slot 1: after the block, record, meter points and ExtIrState.
@@ -334,7 +357,7 @@ TEST(ProjectFile, EntryGroupAndMonitorFieldsAtTheirOffsets)
     e.EditWindowOpen = true;
     e.SlotIndex = 1;
     e.Address = "10.0.0.9";
-    e.LinkKind = 2;
+    e.LinkKind = LinkKindLan;
     e.ModelType = 12;
     e.Used = true;
     e.Name = "Nm";

@@ -1,7 +1,7 @@
 // Half-to-even rounding and the program's number texts in both decimal-separator locales.
 #include "core/Rounding.h"
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Copying an output's crossover to its linked outputs: records, frames and amplifier memory.
 #include "device/EditXoverCopy.h"
+#include "core/DeviceCommands.h"
 #include "device/ModFuncCommon.h"
-#include "link/DeviceCommands.h"
 #include "tests/link/LinkTestSupport.h"
 
 namespace {

@@ -90,8 +90,6 @@ class ParamTest : public LinkTest
         LinkTest::SetUp();
         ModFunc::editState().reset();
         ModFunc::paramViews().reset();
-        workspaceTables().reset();
-        channelGroupTable().reset();
         views_.Install();
     }
 

@@ -28,8 +28,8 @@ class ChannelResponseTest : public CurveFixture
     }
     static void SetUserLock(int d, std::uint16_t mask)
     {
-        ModVar::SettingsOf(d)[ModCommon::SettingsUserLockHigh] = static_cast<std::uint8_t>(mask >> 8);
-        ModVar::SettingsOf(d)[ModCommon::SettingsUserLockLow] = static_cast<std::uint8_t>(mask & 0xFF);
+        ModVar::SettingsOf(d)[SettingsOffset::UserLockMask] = static_cast<std::uint8_t>(mask >> 8);
+        ModVar::SettingsOf(d)[SettingsOffset::UserLockMask + 1] = static_cast<std::uint8_t>(mask & 0xFF);
     }
     static void FillFir(int d, int c, float mag, float phase)
     {

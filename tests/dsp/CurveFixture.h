@@ -9,6 +9,7 @@
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FrequencyGrid.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@ class CurveFixture : public ::testing::Test
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
 
-    static void ResetAll()
-    {
-        ModVar::imageTables().reset();
-        ModVar::settingsTables().reset();
-        ModVar::deviceRecordTable().reset();
-        ModCommon::accessTable().reset();
-        curveBuffers().reset();
-        workspaceTables().reset();
-        ModGraph::responsePlotHooks() = {};
-    }
+    static void ResetAll() { ResetProgramState(); }
 
     static DeviceImage& Image(int device) { return ModVar::ImageOf(device); }
 

@@ -2,6 +2,7 @@
 #include "dsp/GroupCurves.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/Sections.h"
+#include "tests/support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ namespace {
 class GroupCurvesTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { curveBuffers().reset(); }
-    void TearDown() override { curveBuffers().reset(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 
     static void SetBand(ChannelGroup& g, int b, int type, int hz, int q, int gain)
     {

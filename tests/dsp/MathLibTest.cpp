@@ -175,5 +175,4 @@ TEST(MathLib, PowersOfTwo)
     }
     EXPECT_EQ(NextPowerOfTwo(0x40000001), 0);
     EXPECT_EQ(NextNumPowerOfTwo(0x40000001), -1);
-    EXPECT_EQ(cMathLibInit(), 0);
 }

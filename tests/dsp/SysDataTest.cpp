@@ -10,6 +10,7 @@
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
 #include "dsp/XoverFirDesigner.h"
+#include "tests/support/Fixtures.h"
 
 namespace fs = std::filesystem;
 using SysDataFile::Result;
@@ -160,6 +161,21 @@ TEST_F(SysDataFileTest, MissingAndDamagedFilesAreRefusedAndChangeNothing)
     SysData out;
     EXPECT_EQ(SysDataFile::load(dir_ / "nothing.bin", out), Result::NotFound);
     EXPECT_EQ(SysDataFile::load(dir_, out), Result::NotFound); // a folder is not a file
+}
+
+TEST(SysDataFixture, TheShippedFileLoadsAndABrokenOneIsRefused)
+{
+    // The writer still makes the file on disk byte for byte, and the reader takes it.
+    EXPECT_EQ(SysDataFile::serialize(SysData::builtIn()), ReadFixture("sysdata.bin"));
+    SysData loaded;
+    loaded.latency = 77;
+    ASSERT_EQ(SysDataFile::load(FixturePath("sysdata.bin"), loaded), Result::Loaded);
+    EXPECT_TRUE(sameTables(loaded, SysData::builtIn()));
+
+    SysData untouched;
+    untouched.latency = 77;
+    EXPECT_EQ(SysDataFile::load(FixturePath("sysdata-bad-checksum.bin"), untouched), Result::BadChecksum);
+    EXPECT_EQ(untouched.latency, 77);
 }
 
 TEST_F(SysDataFileTest, DesignerNeedsALoadedFile)

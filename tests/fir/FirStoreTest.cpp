@@ -1,12 +1,12 @@
 // Store of imported and designed FIRs against the simulator: addresses, order, stop points, copies.
 #include "tests/link/LinkTestSupport.h"
 
+#include "core/DeviceCommands.h"
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
 #include "fir/FirAnalysis.h"
 #include "fir/ModFirMir.h"
 #include "fir/ModFirStore.h"
-#include "link/DeviceCommands.h"
 
 #include <tuple>
 

@@ -29,8 +29,7 @@ namespace {
 
 QString Fixture(const char* name)
 {
-    return QString::fromStdString(
-        (std::filesystem::path(XRA_FIXTURES) / "fir" / name).string());
+    return QString::fromStdString((std::filesystem::path(XRA_FIXTURES) / "fir" / name).string());
 }
 
 // Pictures for checking by eye, when XRA_FIR_SHOTS names a folder.

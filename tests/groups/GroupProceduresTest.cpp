@@ -224,11 +224,11 @@ TEST_F(GroupProcedures, GroupsSurviveAProjectSaveAndOpen)
     const int g = MakeGroup();
     ModEditGroup::ApplyGroupGain(g, 140);
     const ChannelGroupTable before = channelGroupTable();
-    const auto bytes = ModDevice::ProjectBytes();
+    const auto bytes = ModProject::ProjectBytes();
     auto doc = std::make_unique<ProjectFile::Document>();
-    ASSERT_EQ(ModDevice::ParseProjectBytes(bytes, *doc), ProjectFile::ParseError::None);
+    ASSERT_EQ(ModProject::ParseProjectBytes(bytes, *doc), ProjectFile::ParseError::None);
     channelGroupTable().reset();
-    ModDevice::CommitProject(*doc, false);
+    ModProject::CommitProject(*doc, false);
     EXPECT_EQ(channelGroupTable()[g], before[g]);
 
     // A damaged file's indices are cleared, not used.
@@ -237,7 +237,7 @@ TEST_F(GroupProcedures, GroupsSurviveAProjectSaveAndOpen)
     area[GroupArea::MemberFlag + 300] = -1;
     area[GroupArea::MemberPosition + ToMemberSlot(1, 0)] = -7;
     area[GroupArea::PeqCount] = 99;
-    ModDevice::CommitProject(*doc, false);
+    ModProject::CommitProject(*doc, false);
     const ChannelGroup& grp = channelGroupTable()[0];
     EXPECT_EQ(grp.bandMap(0, ToMemberSlot(1, 3)), 255);
     EXPECT_EQ(grp.GroupMemberArea[GroupArea::MemberFlag + 300], 0);

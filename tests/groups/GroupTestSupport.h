@@ -25,9 +25,6 @@ class GroupTest : public LinkTest
         LinkTest::SetUp();
         ModFunc::editState().reset();
         ModFunc::paramViews().reset();
-        workspaceTables().reset();
-        channelGroupTable().reset();
-        ModLoadSettings::groupStore().reset();
         ModEditGroup::editState().reset();
         ModEditGroup::groupViews().reset();
         auto& v = ModEditGroup::groupViews();

@@ -1,6 +1,6 @@
 // Frame forms, reply table and buffer bounds of the amplifier protocol.
 #include "link/DeviceFrame.h"
-#include "link/DeviceCommands.h"
+#include "core/DeviceCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ TEST(DeviceMemoryMap, Addresses)
 
 TEST(DeviceMemoryMap, ImageWriteChunks)
 {
-    const auto usb = planPieces(ImageAddress, ImageLength, writeChunkFor(0));
+    const auto usb = planChunks(ImageAddress, ImageLength, writeChunkFor(0));
     ASSERT_EQ(usb.size(), 40u);
     for (std::size_t i = 0; i < usb.size(); ++i) {
         EXPECT_EQ(usb[i].address, 192 + 48 * static_cast<int>(i));
@@ -27,7 +27,7 @@ TEST(DeviceMemoryMap, ImageWriteChunks)
     }
     EXPECT_EQ(usb.back().address, 2064);
 
-    const auto tcp = planPieces(ImageAddress, ImageLength, writeChunkFor(2));
+    const auto tcp = planChunks(ImageAddress, ImageLength, writeChunkFor(2));
     ASSERT_EQ(tcp.size(), 5u);
     EXPECT_EQ(tcp[4].address, 192 + 1536);
     EXPECT_EQ(writeChunkFor(1), 384); // any non-zero link kind is TCP
@@ -35,9 +35,9 @@ TEST(DeviceMemoryMap, ImageWriteChunks)
 
 TEST(DeviceMemoryMap, RestChunk)
 {
-    EXPECT_EQ(planPieces(0, 192, 384), (std::vector<Piece>{{0, 0, 192}}));
-    EXPECT_EQ(planPieces(1000, 400, 384), (std::vector<Piece>{{1000, 0, 384}, {1384, 384, 16}}));
-    EXPECT_EQ(planPieces(0, 192, 48).size(), 4u);
-    EXPECT_TRUE(planPieces(0, 0, 48).empty());
-    EXPECT_TRUE(planPieces(0, -5, 48).empty());
+    EXPECT_EQ(planChunks(0, 192, 384), (std::vector<Chunk>{{0, 0, 192}}));
+    EXPECT_EQ(planChunks(1000, 400, 384), (std::vector<Chunk>{{1000, 0, 384}, {1384, 384, 16}}));
+    EXPECT_EQ(planChunks(0, 192, 48).size(), 4u);
+    EXPECT_TRUE(planChunks(0, 0, 48).empty());
+    EXPECT_TRUE(planChunks(0, -5, 48).empty());
 }

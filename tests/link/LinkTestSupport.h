@@ -10,6 +10,7 @@
 #include "link/ModVarMemory.h"
 #include "platform/TcpLink.h"
 #include "platform/UsbLink.h"
+#include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimFixture.h"
 
@@ -28,13 +29,7 @@ class LinkTest : public SimFixture
         // did not set the factor.
         if (!std::getenv("XRA_TIMEOUT_SCALE"))
             setenv("XRA_TIMEOUT_SCALE", "0.05", 1);
-        deviceTable().reset();
-        ModVar::settingsTables().reset();
-        ModVar::imageTables().reset();
-        ModVar::deviceRecordTable().reset();
-        ModVar::memoryBlocks().reset();
-        ModDevice::views().reset();
-        ModRxTx::state().reset();
+        ResetProgramState();
         tcp_ = std::make_unique<TcpLink>();
         tcp_->Init();
         usb_ = std::make_unique<UsbLink>();
@@ -46,8 +41,7 @@ class LinkTest : public SimFixture
 
     void TearDown() override
     {
-        ModRxTx::links() = {};
-        ModDevice::views().reset();
+        ResetProgramState();
         dialogs_.reset();
         usb_.reset();
         tcp_.reset();

@@ -77,7 +77,7 @@ TEST_P(MemoryBlocksTest, SettingsReadAndWriteRoundTrip)
     s.setGroupPeqMask(6, 0x0ABC);
     s[SettingsOffset::Standby] = 1;
     ASSERT_TRUE(ModVar::WriteDeviceSettings(1, false));
-    EXPECT_EQ(state().LastSendResult, -1);
+    EXPECT_EQ(state().LastSendResult, 0);
     EXPECT_EQ(Amp().Settings(), ToVector(ModVar::PackDeviceSettings(s)));
     EXPECT_EQ(MemoryFrames(Amp(), CmdMemoryWrite), Expected(0, 192, WriteChunk()));
 }
@@ -97,7 +97,7 @@ TEST_P(MemoryBlocksTest, ImageReadAndWriteRoundTrip)
     img.routing(2, 5) = 0x9E;
     Amp().ClearFrames();
     ASSERT_TRUE(ModVar::WriteDeviceImage(1, false));
-    EXPECT_EQ(state().LastSendResult, -1);
+    EXPECT_EQ(state().LastSendResult, 0);
     EXPECT_EQ(Amp().Image(), ToVector(ModVar::PackDeviceImage(img)));
     const auto writes = MemoryFrames(Amp(), CmdMemoryWrite);
     EXPECT_EQ(writes, Expected(192, 1920, WriteChunk()));
@@ -180,7 +180,7 @@ TEST_F(LinkTest, StoredProgramHeaderLockImageAndFir)
     EXPECT_EQ(ModVar::ScratchImage(), ModVar::UnpackDeviceImage(std::span<const std::uint8_t, 1920>(image)));
     ModVar::ScratchImage()[ImageOffset::ProgramFlag] = 0x44;
     ASSERT_TRUE(ModVar::WriteStoredProgramImage(1, 4));
-    EXPECT_EQ(state().LastSendResult, -1);
+    EXPECT_EQ(state().LastSendResult, 0);
     EXPECT_EQ(Amp().ReadMemory(Map::programImageAddress(4), 1920),
               ToVector(ModVar::PackDeviceImage(ModVar::ScratchImage())));
     EXPECT_EQ(Amp().ReadMemory(Map::programBase(4), 192),
@@ -202,14 +202,14 @@ TEST_F(LinkTest, FailedChunkStopsTheWriteAndLaterWritesReportFailure)
     ConnectTcp(1);
     Amp().SetFault(Sim::FaultKind::NoReply, CmdMemoryWrite);
     EXPECT_FALSE(ModVar::WriteDeviceImage(1, false));
-    EXPECT_EQ(state().LastSendResult, 0);
+    EXPECT_EQ(state().LastSendResult, -1);
     EXPECT_EQ(Amp().FrameCount(CmdMemoryWrite), 1u);
     EXPECT_FALSE(deviceTable()[1].Connected);
 
     // Off-line: nothing can be sent, and nothing is reported as written.
     Amp().ClearFault();
     EXPECT_FALSE(ModVar::WriteDeviceSettings(1, false));
-    EXPECT_EQ(state().LastSendResult, 0);
+    EXPECT_EQ(state().LastSendResult, -1);
     EXPECT_FALSE(ModVar::WriteStoredProgramImage(1, 0));
     EXPECT_FALSE(ModVar::WriteFirTaps(1, 0));
     EXPECT_EQ(Amp().FrameCount(CmdMemoryWrite), 1u);

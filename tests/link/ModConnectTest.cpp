@@ -20,12 +20,6 @@ class ConnectTest : public LinkTest
     {
         setenv("XRA_TIMEOUT_SCALE", "0.05", 0);
         LinkTest::SetUp();
-        ModConnect::state().reset();
-        ModConnect::hooks().reset();
-        ModLoadSettings::groupStore().reset();
-        ModLoadSettings::hooks().reset();
-        channelGroupTable().reset();
-        ModCommon::accessTable().reset();
     }
 
     // Slot `device` used and off-line, pointing at simulated amplifier `amp` over TCP.
@@ -269,6 +263,64 @@ TEST_F(ConnectTest, FailReasonsTable)
     }
 }
 
+TEST_F(ConnectTest, AReadThatFailsHalfWayLeavesTheHostRecordsAsTheyWere)
+{
+    StartSim({TcpAmp()});
+    Amp().WriteMemory(192, Pattern(1920, 2));
+    Amp().WriteMemory(8192, Pattern(1536 * 16, 3));
+    int firRefreshes = 0;
+    ModDevice::views().firResponseChanged = [&](int, int) { ++firRefreshes; };
+
+    // The memory reads of the read mode, in order: settings 1, image 5, program headers 50,
+    // FIR tables 8 channels of 4 pieces. The fault lets `before` of them through.
+    struct Case
+    {
+        const char* name;
+        int before;
+    };
+    const Case cases[] = {
+        {"first image piece", 1}, {"last image piece", 5}, {"eleventh program header", 16},
+        {"first FIR piece", 56},  {"last FIR piece", 87},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tcp_->Disconnect(1);
+        deviceTable().reset();
+        AddSlot(1);
+        ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(Pattern(192, 7)),
+                                     ModVar::SettingsOf(1));
+        ModVar::UnpackDeviceImage(std::span<const std::uint8_t, 1920>(Pattern(1920, 8)), ModVar::ImageOf(1));
+        DeviceRecord& record = ModVar::RecordOf(1);
+        record.ProgramNames.fill("HOST PROGRAM    ");
+        record.ProgramFlags.fill(3);
+        record.FirTable.fill(0x123456);
+        const DeviceSettings settingsBefore = ModVar::SettingsOf(1);
+        const DeviceImage imageBefore = ModVar::ImageOf(1);
+        const DeviceRecord recordBefore = record;
+        firRefreshes = 0;
+        Amp().ClearFrames();
+        Sim::Fault fault{Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead, 1};
+        fault.skip = c.before;
+        Amp().SetFault(fault);
+
+        EXPECT_FALSE(Connect(1, ConnectMode::Read));
+        EXPECT_EQ(ModConnect::state().ConnectFailReason, FailStopped);
+        EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), static_cast<std::size_t>(c.before) + 1);
+        EXPECT_TRUE(ModVar::SettingsOf(1) == settingsBefore);
+        EXPECT_TRUE(ModVar::ImageOf(1) == imageBefore);
+        EXPECT_TRUE(ModVar::RecordOf(1) == recordBefore);
+        EXPECT_EQ(firRefreshes, 0);
+        EXPECT_EQ(ModConnect::state().FirmwareVersionText[1], "");
+    }
+
+    // The same slot reads whole once the amplifier answers.
+    Amp().ClearFault();
+    ASSERT_TRUE(Connect(1, ConnectMode::Read));
+    EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 0),
+              Pattern(3, 3)[0] << 16 | Pattern(3, 3)[1] << 8 | Pattern(3, 3)[2]);
+    EXPECT_EQ(firRefreshes, 4); // the four inputs; the outputs are not in FIR crossover mode
+}
+
 TEST_F(ConnectTest, FirmwareLimitsAcceptTheFirstGoodVersion)
 {
     Sim::AmpConfig seven = TcpAmp();
@@ -373,7 +425,7 @@ TEST_F(ConnectTest, LoginNeverCarriesOverToAnotherAmplifier)
     // Connected once: the slot knows the amplifier and its admin password.
     ASSERT_TRUE(Connect(1, ConnectMode::Read));
     ModVar::RecordOf(1).AdminSession = 1;
-    ModCommon::SetEnteredProgramPassword(1, {'A', 'B', 'C', 'D', 'E', 'F'});
+    ModAccess::SetEnteredProgramPassword(1, {'A', 'B', 'C', 'D', 'E', 'F'});
     tcp_->Disconnect(1);
     deviceTable()[1].Connected = false;
 
@@ -387,7 +439,7 @@ TEST_F(ConnectTest, LoginNeverCarriesOverToAnotherAmplifier)
     Amp().WriteMemory(39, std::vector<std::uint8_t>{'N', 'E', 'W', 'P', 'W', 'D'});
     ASSERT_TRUE(Connect(1, ConnectMode::Read));
     EXPECT_EQ(ModVar::RecordOf(1).AdminSession, 0);
-    EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[1], ModCommon::EnteredPassword{});
+    EXPECT_EQ(ModAccess::accessTable().enteredProgramPassword[1], ModAccess::EnteredPassword{});
 
     // Another amplifier behind the slot (user says Yes): the login ends too.
     ModVar::RecordOf(1).AdminSession = 1;

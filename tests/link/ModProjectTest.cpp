@@ -13,6 +13,7 @@
 #include "link/ModProject.h"
 #include "platform/AppFolder.h"
 #include "platform/ParameterCodec.h"
+#include "tests/support/Fixtures.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ void ResetWorkspace()
     channelGroupTable().reset();
     workspaceTables().reset();
     curveBuffers().reset();
-    ModCommon::accessTable().reset();
+    ModAccess::accessTable().reset();
     ModLoadSettings::groupStore().reset();
 }
 
@@ -107,12 +108,9 @@ class ProjectTest : public LinkTest
         if (const char* old = std::getenv("XRA_HOME"))
             oldHome_ = old;
         setenv("XRA_HOME", home_.c_str(), 1);
-        ResetWorkspace();
-        ModDevice::projectHooks().reset();
     }
     void TearDown() override
     {
-        ResetWorkspace();
         if (oldHome_)
             setenv("XRA_HOME", oldHome_->c_str(), 1);
         else
@@ -178,12 +176,12 @@ class ProjectTest : public LinkTest
     bool SaveTo(const std::string& path)
     {
         dialogs_->queueSaveFile(QString::fromStdString(path));
-        return ModDevice::SaveProject();
+        return ModProject::SaveProject();
     }
     bool OpenFrom(const std::string& path)
     {
         dialogs_->queueOpenFile(QString::fromStdString(path));
-        return ModDevice::OpenProject();
+        return ModProject::OpenProject();
     }
 
     static std::vector<std::uint8_t> ReadBytes(const std::string& path)
@@ -243,7 +241,7 @@ TEST_F(ProjectTest, PasswordsAreWrittenAsZero)
         ModVar::SettingsOf(1)[48 + i] = static_cast<std::uint8_t>('u' + i);
     }
     ProjectFile::Document doc;
-    ASSERT_EQ(ModDevice::ParseProjectBytes(ModDevice::ProjectBytes(), doc), ProjectFile::ParseError::None);
+    ASSERT_EQ(ModProject::ParseProjectBytes(ModProject::ProjectBytes(), doc), ProjectFile::ParseError::None);
     const auto& block = doc.slotBlocks[0].dataBlock;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(block[static_cast<std::size_t>(39 + i)], 0);
@@ -273,25 +271,25 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
         const char* message;
     };
     const Case cases[] = {
-        {"empty file", [](auto& f) { f.clear(); }, ModDevice::FileWrongText},
-        {"version 47", [](auto& f) { f[0] = 47; }, ModDevice::FileWrongText},
-        {"header only", [](auto& f) { f.resize(4); }, ModDevice::WrongFileFormatText},
-        {"cut in half", [](auto& f) { f.resize(f.size() / 2); }, ModDevice::WrongFileFormatText},
-        {"last byte missing", [](auto& f) { f.pop_back(); }, ModDevice::WrongFileFormatText},
+        {"empty file", [](auto& f) { f.clear(); }, ModProject::FileWrongText},
+        {"version 47", [](auto& f) { f[0] = 47; }, ModProject::FileWrongText},
+        {"header only", [](auto& f) { f.resize(4); }, ModProject::WrongFileFormatText},
+        {"cut in half", [](auto& f) { f.resize(f.size() / 2); }, ModProject::WrongFileFormatText},
+        {"last byte missing", [](auto& f) { f.pop_back(); }, ModProject::WrongFileFormatText},
         {"block corrupted",
          [](auto& f) {
              // Slot 1's entry: 33 bytes, address "192.168.1.1", name "Amp1", id; then u, 4095, the block.
              const std::size_t at = 4 + 33 + 11 + 4 + 12 + 4 + 30;
              f[at] ^= 0xFF;
          },
-         ModDevice::WrongFileFormatText},
+         ModProject::WrongFileFormatText},
         {"slot count negative",
          [](auto& f) {
              f[2] = 0xFF;
              f[3] = 0xFF;
          },
-         ModDevice::WrongFileFormatText},
-        {"oversized", [](auto& f) { f.insert(f.end(), 4096, 0x55); }, ModDevice::WrongFileFormatText},
+         ModProject::WrongFileFormatText},
+        {"oversized", [](auto& f) { f.insert(f.end(), 4096, 0x55); }, ModProject::WrongFileFormatText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,12 +305,29 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndTheWorkspaceStays)
 
     dialogs_->clear();
     EXPECT_FALSE(OpenFrom(ProjectPath("missing.prj")));
-    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModDevice::FileNotFoundText)));
-    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModDevice::ErrorTitle)));
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModProject::FileNotFoundText)));
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModProject::ErrorTitle)));
     dialogs_->clear();
     dialogs_->queueOpenFile(std::nullopt);
-    EXPECT_FALSE(ModDevice::OpenProject());
+    EXPECT_FALSE(ModProject::OpenProject());
     EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_TRUE(Snapshot::Take() == before);
+}
+
+TEST_F(ProjectTest, AProjectWithAPaddedBlockIsRefusedAsDamaged)
+{
+    // Slot 1's block is well formed but a megabyte long: the reader must not keep it.
+    const auto padded = ReadFixture("project-padded-block.prj");
+    ASSERT_FALSE(padded.empty());
+    auto doc = std::make_unique<ProjectFile::Document>();
+    const auto decode = [](const std::vector<std::uint8_t>& b) { return ParameterCodec::Decode(b); };
+    EXPECT_EQ(ProjectFile::Parse(padded, decode, *doc), ProjectFile::ParseError::BadBlock);
+
+    deviceTable()[2].Used = true;
+    deviceTable()[2].Name = "Present";
+    const Snapshot before = Snapshot::Take();
+    EXPECT_FALSE(OpenFrom(FixturePath("project-padded-block.prj").string()));
+    EXPECT_TRUE(dialogs_->sawMessage(QString::fromLatin1(ModProject::WrongFileFormatText)));
     EXPECT_TRUE(Snapshot::Take() == before);
 }
 
@@ -320,7 +335,7 @@ TEST_F(ProjectTest, FailedSaveSaysSoAndLeavesTheOldFile)
 {
     FillWorkspace();
     EXPECT_FALSE(SaveTo((home_ / "no-such-folder" / "x.prj").string()));
-    EXPECT_EQ(dialogs_->countMessages(QString::fromLatin1(ModDevice::ProjectNotSavedText)), 1);
+    EXPECT_EQ(dialogs_->countMessages(QString::fromLatin1(ModProject::ProjectNotSavedText)), 1);
 
     WriteBytes(ProjectPath("old.prj"), {1, 2, 3});
     fs::permissions(home_ / "Project", fs::perms::owner_read | fs::perms::owner_exec);
@@ -331,7 +346,7 @@ TEST_F(ProjectTest, FailedSaveSaysSoAndLeavesTheOldFile)
     }
     dialogs_->clear();
     dialogs_->queueSaveFile(std::nullopt);
-    EXPECT_FALSE(ModDevice::SaveProject());
+    EXPECT_FALSE(ModProject::SaveProject());
     EXPECT_TRUE(dialogs_->messages().empty());
 }
 
@@ -342,14 +357,14 @@ TEST_F(ProjectTest, SessionRoundTripAndItsOwnRules)
     workspaceTables().OutputUnit = 3;
     workspaceTables().ViewAllSelection[5][2] = 1;
     workspaceTables().ViewAllSelection[0][143] = -1;
-    ASSERT_TRUE(ModDevice::SaveSession());
+    ASSERT_TRUE(ModProject::SaveSession());
     for (const char* name : {"tmpPrj.prj", "tmpScalePrj.prj", "View.tmp"})
         EXPECT_TRUE(fs::exists(home_ / name)) << name;
     EXPECT_EQ(fs::file_size(home_ / "tmpScalePrj.prj"), 2u);
     EXPECT_EQ(fs::file_size(home_ / "View.tmp"), 33u * 288u);
 
     ResetWorkspace();
-    ASSERT_TRUE(ModDevice::LoadSession());
+    ASSERT_TRUE(ModProject::LoadSession());
     EXPECT_EQ(deviceTable()[5].Name, "Amp5");
     EXPECT_EQ(ModVar::SettingsOf(5)[154], 0); // group-member bits are cleared by a session load
     EXPECT_EQ(workspaceTables().OutputUnit, 3);
@@ -370,18 +385,18 @@ TEST_F(ProjectTest, SessionWithAnotherVersionIsIgnoredWithItsCompanions)
 {
     WriteBytes((home_ / "tmpPrj.prj").string(), {47, 0, 32, 0});
     WriteBytes((home_ / "tmpScalePrj.prj").string(), {2, 0});
-    ModDevice::projectHooks().busyCursor = [](bool) { FAIL() << "no cursor at start-up"; };
-    EXPECT_FALSE(ModDevice::LoadSession());
+    ModProject::projectHooks().busyCursor = [](bool) { FAIL() << "no cursor at start-up"; };
+    EXPECT_FALSE(ModProject::LoadSession());
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitDbu);
     EXPECT_TRUE(dialogs_->messages().empty());
 
     // No session file at all: the companions are read, out-of-range values corrected.
     fs::remove(home_ / "tmpPrj.prj");
     WriteBytes((home_ / "tmpScalePrj.prj").string(), {9, 0});
-    EXPECT_TRUE(ModDevice::LoadSession());
+    EXPECT_TRUE(ModProject::LoadSession());
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitDbu);
     WriteBytes((home_ / "tmpScalePrj.prj").string(), {2, 0});
-    EXPECT_TRUE(ModDevice::LoadSession());
+    EXPECT_TRUE(ModProject::LoadSession());
     EXPECT_EQ(workspaceTables().OutputUnit, OutputUnitVrms);
 }
 
@@ -424,7 +439,7 @@ TEST_F(ProjectTest, OpeningEndsSessionsAndStopsWhenOneFails)
     Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdEndSession);
     bool cursor = false;
     int cursorCalls = 0;
-    ModDevice::projectHooks().busyCursor = [&](bool on) {
+    ModProject::projectHooks().busyCursor = [&](bool on) {
         cursor = on;
         ++cursorCalls;
     };
@@ -456,9 +471,9 @@ TEST_F(ProjectTest, NewProjectClearsTheWorkspaceAndReleasesGroups)
     Amp().WriteMemoryByte(154, 0x01);
     workspaceTables().ViewAllSelection[1][0] = 1;
     std::vector<int> closedTiles;
-    ModDevice::projectHooks().closeTileWindow = [&](int s) { closedTiles.push_back(s); };
+    ModProject::projectHooks().closeTileWindow = [&](int s) { closedTiles.push_back(s); };
 
-    EXPECT_TRUE(ModDevice::NewProject());
+    EXPECT_TRUE(ModProject::NewProject());
     EXPECT_EQ(Amp().MemoryByte(154), 0x00); // the group's member was released in the amplifier
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 1u);
     EXPECT_FALSE(deviceTable()[1].Used);
@@ -477,23 +492,23 @@ TEST_F(ProjectTest, BackupChoosers)
     deviceTable()[2].ModelType = 0;
 
     dialogs_->queueOpenFile(QString::fromStdString(file));
-    EXPECT_EQ(ModDevice::ChooseBackupOpenPath(1), "amp.bck");
-    EXPECT_EQ(ModDevice::BackupPath(), file);
+    EXPECT_EQ(ModProject::ChooseBackupOpenPath(1), "amp.bck");
+    EXPECT_EQ(ModProject::BackupPath(), file);
     dialogs_->queueOpenFile(QString::fromStdString(file));
-    EXPECT_EQ(ModDevice::ChooseBackupOpenPath(2), "");
+    EXPECT_EQ(ModProject::ChooseBackupOpenPath(2), "");
     EXPECT_TRUE(dialogs_->sawMessage("Wrong format file"));
     EXPECT_TRUE(dialogs_->sawMessage("Restore"));
-    EXPECT_EQ(ModDevice::BackupPath(), file);
+    EXPECT_EQ(ModProject::BackupPath(), file);
     dialogs_->queueOpenFile(std::nullopt);
-    EXPECT_EQ(ModDevice::ChooseBackupOpenPath(1), "");
+    EXPECT_EQ(ModProject::ChooseBackupOpenPath(1), "");
 
-    ModDevice::BackupPath() = "keep";
+    ModProject::BackupPath() = "keep";
     dialogs_->queueSaveFile(std::nullopt);
-    EXPECT_FALSE(ModDevice::ChooseBackupSavePath());
-    EXPECT_EQ(ModDevice::BackupPath(), "keep");
+    EXPECT_FALSE(ModProject::ChooseBackupSavePath());
+    EXPECT_EQ(ModProject::BackupPath(), "keep");
     dialogs_->queueSaveFile(QString::fromStdString(file));
-    EXPECT_TRUE(ModDevice::ChooseBackupSavePath());
-    EXPECT_EQ(ModDevice::BackupPath(), file);
+    EXPECT_TRUE(ModProject::ChooseBackupSavePath());
+    EXPECT_EQ(ModProject::BackupPath(), file);
     ASSERT_FALSE(dialogs_->fileRequests().empty());
     EXPECT_TRUE(dialogs_->fileRequests().back().folder.endsWith(QStringLiteral("Backup")));
 }
@@ -503,11 +518,11 @@ TEST_F(ProjectTest, ClearedSlotsStartLoggedOut)
     // A login and an entered program password belong to the amplifier the slot held.
     deviceTable()[6].Used = true;
     ModVar::RecordOf(6).AdminSession = 1;
-    ModCommon::SetEnteredProgramPassword(6, {'P', 'R', 'O', 'G', '0', '1'});
-    EXPECT_TRUE(ModDevice::NewProject());
+    ModAccess::SetEnteredProgramPassword(6, {'P', 'R', 'O', 'G', '0', '1'});
+    EXPECT_TRUE(ModProject::NewProject());
     EXPECT_FALSE(deviceTable()[6].Used);
     EXPECT_EQ(ModVar::RecordOf(6).AdminSession, 0);
-    EXPECT_EQ(ModCommon::accessTable().enteredProgramPassword[6], ModCommon::EnteredPassword{});
+    EXPECT_EQ(ModAccess::accessTable().enteredProgramPassword[6], ModAccess::EnteredPassword{});
 }
 
 TEST_F(ProjectTest, DataBlockAndGroupBlockHoldTheRecordsInFileOrder)
@@ -527,7 +542,7 @@ TEST_F(ProjectTest, DataBlockAndGroupBlockHoldTheRecordsInFileOrder)
     g.Params.DelayLo = 10;
     g.Params.DelayFine = 11;
     ProjectFile::Document doc;
-    ASSERT_EQ(ModDevice::ParseProjectBytes(ModDevice::ProjectBytes(), doc), ProjectFile::ParseError::None);
+    ASSERT_EQ(ModProject::ParseProjectBytes(ModProject::ProjectBytes(), doc), ProjectFile::ParseError::None);
 
     const auto& block = doc.slotBlocks[0].dataBlock;
     EXPECT_EQ(block[70 + 3 * 2 + 1], 0x5A);             // device order: 3 bytes per channel

@@ -1,5 +1,6 @@
 // The data codec gives back exactly what it was given and refuses damaged blocks.
 #include "platform/ParameterCodec.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,18 @@ std::vector<uint8_t> RandomBlock(size_t size, unsigned seed)
     for (auto& b : block)
         b = static_cast<uint8_t>(random());
     return block;
+}
+
+TEST(ParameterCodec, BlocksOnDiskDecodeOrAreRefused)
+{
+    // A block written by an earlier build still decodes (the compressed bytes themselves may
+    // differ between zlib versions, so only decoding is pinned).
+    const auto image = ReadFixture("factory-image.bin");
+    ASSERT_EQ(image.size(), 1920u);
+    EXPECT_EQ(ParameterCodec::Decode(ReadFixture("codec-block.bin")), image);
+    const auto broken = ReadFixture("codec-block-bad-crc.bin");
+    ASSERT_FALSE(broken.empty());
+    EXPECT_FALSE(ParameterCodec::Decode(broken).has_value());
 }
 
 TEST(ParameterCodec, RoundTripOfBlocksOfEverySizeInUse)
@@ -77,6 +90,11 @@ TEST(ParameterCodec, ForeignAndOversizedBlocksAreRefused)
     encoded = ParameterCodec::Encode(std::vector<uint8_t>(16, 1));
     encoded[5] = encoded[6] = encoded[7] = encoded[8] = 0xFF;
     EXPECT_FALSE(ParameterCodec::Decode(encoded).has_value());
+
+    // A caller's own bound: a block longer than its reader's form is refused, one as long is not.
+    encoded = ParameterCodec::Encode(std::vector<uint8_t>(4096, 0));
+    EXPECT_TRUE(ParameterCodec::Decode(encoded, 4096).has_value());
+    EXPECT_FALSE(ParameterCodec::Decode(encoded, 4095).has_value());
 }
 
 } // namespace

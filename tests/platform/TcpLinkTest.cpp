@@ -2,6 +2,7 @@
 #include "platform/TcpLink.h"
 #include "tests/support/SimFixture.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -62,6 +64,61 @@ class ScriptedServer
     std::vector<uint8_t> answer_;
     int listener_ = -1;
     std::atomic<int> client_{-1};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A loopback server that, once a client is connected, sends without pause and counts what the
+// client's side took.
+class FloodingServer
+{
+  public:
+    FloodingServer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        listen(listener_, 1);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FloodingServer()
+    {
+        stop_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        if (client_ >= 0)
+            shutdown(client_, SHUT_RDWR); // wakes a send blocked by a full window
+        thread_.join();
+        if (client_ >= 0)
+            close(client_);
+    }
+    int port() const { return port_; }
+    long long sent() const { return sent_; }
+
+  private:
+    void serve()
+    {
+        client_ = accept(listener_, nullptr, nullptr);
+        if (client_ < 0)
+            return;
+        std::vector<uint8_t> junk(64 * 1024, 0x55);
+        while (!stop_) {
+            const ssize_t n = send(client_, junk.data(), junk.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent_ += n;
+        }
+    }
+
+    int listener_ = -1;
+    std::atomic<int> client_{-1};
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> sent_{0};
     int port_ = 0;
     std::thread thread_;
 };
@@ -189,6 +246,29 @@ TEST(TcpLink, ReceiveTakesExactlyTheLengthAndSendDropsTheRest)
     ASSERT_EQ(link.Send(3, Identify()), TcpLink::Ok);
     ASSERT_EQ(link.Receive(3, part, 3000), TcpLink::Ok);
     EXPECT_EQ(part, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(TcpLink, AFloodingPeerIsHeldBackAndFailsTheNextExchange)
+{
+    FloodingServer server;
+    TcpLink link;
+    unsetenv("XRA_TCP_PORT");
+    ASSERT_EQ(link.Connect(2, "127.0.0.1", server.port(), 2000), TcpLink::Ok);
+    // The link lies idle while the window's event loop runs. An unbounded socket would take all
+    // the peer sends; a bounded one stops reading and TCP's window holds the peer still.
+    constexpr long long Unbounded = 256ll << 20;
+    long long last = -1;
+    for (int round = 0, still = 0; round < 5000 && still < 50 && server.sent() < Unbounded; ++round) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // lets the peer fill the pipe
+        still = server.sent() == last ? still + 1 : 0;
+        last = server.sent();
+    }
+    // What the peer got out is the bound plus the system's socket buffers, a few megabytes.
+    EXPECT_LT(server.sent(), 64ll << 20);
+
+    EXPECT_EQ(link.Send(2, Identify()), TcpLink::ErrFlooded);
+    EXPECT_TRUE(link.IsConnected(2));
 }
 
 TEST(TcpLink, LocalAddressesAreIpv4AndNeverEmpty)

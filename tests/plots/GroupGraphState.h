@@ -4,14 +4,10 @@
 #include "core/GroupTable.h"
 #include "dsp/CurveBuffers.h"
 #include "plots/GroupGraph.h"
+#include "tests/support/ProgramState.h"
 
 inline void ResetGroupGraphState()
 {
-    channelGroupTable().reset();
-    curveBuffers().reset();
-    groupGraphViews().reset();
-    GroupGraphScale().reset();
+    ResetProgramState();
     GroupGraphScale().Zoom = 1;
-    PlotFrame().reset();
-    groupGraphHooks() = {};
 }

@@ -41,8 +41,7 @@ TEST(GroupGraphScaleTest, Captions)
         for (int k = 0; k < 7; ++k) {
             EXPECT_EQ(got[static_cast<std::size_t>(k)], c.captions[static_cast<std::size_t>(k)])
                 << c.zoom << c.shift << k;
-            EXPECT_EQ(GroupAxisLabels()[static_cast<std::size_t>(c.shift * 7 + c.zoom * 42 + k)],
-                      c.captions[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(GroupAxisCaption(c.zoom, c.shift, k), c.captions[static_cast<std::size_t>(k)]);
         }
     }
     const auto phase = GroupLevelCaptions(1, 2, 4);

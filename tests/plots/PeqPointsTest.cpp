@@ -22,7 +22,7 @@ class PeqPointsTest : public ::testing::Test
         ModVar::settingsTables().reset();
         ModVar::imageTables().reset();
         ModVar::deviceRecordTable().reset();
-        ModCommon::accessTable().reset();
+        ModAccess::accessTable().reset();
     }
 };
 
@@ -61,27 +61,27 @@ TEST_F(PeqPointsTest, DroppedBandRespectsTheLockRule)
     };
     const std::vector<Case> cases{
         {"free output band", [] {}, 8, 12, true},
-        {"user lock", [] { ModVar::SettingsOf(1)[ModCommon::SettingsUserLockLow] = 0x08; }, 8, 12, false},
-        {"program lock", [] { ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] = 0x08; }, 8, 12, false},
+        {"user lock", [] { ModVar::SettingsOf(1)[(SettingsOffset::UserLockMask + 1)] = 0x08; }, 8, 12, false},
+        {"program lock", [] { ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] = 0x08; }, 8, 12, false},
         {"program lock, admin holds the program",
          [] {
-             ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] = 0x08;
+             ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] = 0x08;
              ModVar::RecordOf(1).AdminSession = 1;
          },
          8, 12, true},
         {"program lock, admin without the program password",
          [] {
-             ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] = 0x08;
-             ModVar::ImageOf(1)[ModCommon::ImageProgramPassword] = 'x';
+             ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] = 0x08;
+             ModVar::ImageOf(1)[ImageOffset::ProgramPassword] = 'x';
              ModVar::RecordOf(1).AdminSession = 1;
          },
          8, 12, false},
-        {"another lock bit", [] { ModVar::SettingsOf(1)[ModCommon::SettingsUserLockLow] = 0x04; }, 8, 12,
+        {"another lock bit", [] { ModVar::SettingsOf(1)[(SettingsOffset::UserLockMask + 1)] = 0x04; }, 8, 12,
          true},
         {"input band of a group", [] { ModVar::SettingsOf(1).setGroupPeqMask(2, 0x0010); }, 2, 4, false},
         {"input band beside it", [] { ModVar::SettingsOf(1).setGroupPeqMask(2, 0x0010); }, 2, 5, true},
         {"input bands ignore the PEQ lock",
-         [] { ModVar::SettingsOf(1)[ModCommon::SettingsUserLockLow] = 0x08; }, 2, 5, true},
+         [] { ModVar::SettingsOf(1)[(SettingsOffset::UserLockMask + 1)] = 0x08; }, 2, 5, true},
     };
     for (const Case& c : cases) {
         SetUp();

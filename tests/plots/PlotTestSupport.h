@@ -2,6 +2,7 @@
 // dialogs.
 #pragma once
 
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -10,7 +11,6 @@
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelResponse.h"
 #include "dsp/CurveBuffers.h"
-#include "link/DeviceCommands.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
@@ -22,10 +22,6 @@ class PlotTest : public LinkTest
     void SetUp() override
     {
         LinkTest::SetUp();
-        workspaceTables().reset();
-        curveBuffers().reset();
-        ModCommon::accessTable().reset();
-        ModGraph::responsePlotHooks() = {};
         Dialogs::Install(dialogs_.get());
     }
     void TearDown() override

@@ -3,8 +3,8 @@
 #include "plots/UCPlot.h"
 
 #include "controls/UCButton.h"
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "link/ModRxTx.h"
 #include "plots/PeqPoints.h"
 #include "tests/plots/PlotTestSupport.h"
@@ -156,11 +156,13 @@ TEST_F(UCPlotTest, LockedPointsDoNotMove)
         bool locked;
     };
     const std::vector<Case> cases{
-        {"user lock bit 3", 8, [] { ModVar::SettingsOf(1)[ModCommon::SettingsUserLockLow] |= 0x08; }, true},
-        {"program lock bit 3", 8, [] { ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] |= 0x08; }, true},
+        {"user lock bit 3", 8, [] { ModVar::SettingsOf(1)[(SettingsOffset::UserLockMask + 1)] |= 0x08; },
+         true},
+        {"program lock bit 3", 8, [] { ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] |= 0x08; },
+         true},
         {"admin holds the program", 8,
          [] {
-             ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] |= 0x08;
+             ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] |= 0x08;
              ModVar::RecordOf(1).AdminSession = 1;
          },
          false},
@@ -169,8 +171,8 @@ TEST_F(UCPlotTest, LockedPointsDoNotMove)
     OnlineDevice(8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModVar::SettingsOf(1)[ModCommon::SettingsUserLockLow] = 0;
-        ModVar::ImageOf(1)[ModCommon::ImageProgramLockLow] = 0;
+        ModVar::SettingsOf(1)[(SettingsOffset::UserLockMask + 1)] = 0;
+        ModVar::ImageOf(1)[(ImageOffset::ProgramLockMask + 1)] = 0;
         ModVar::RecordOf(1).AdminSession = 0;
         ModVar::SettingsOf(1).setGroupPeqMask(0, 0);
         deviceTable().SelectedTab[1] = static_cast<std::int16_t>(c.ch);

@@ -38,8 +38,8 @@ class ProgramFileTest : public ProgramTest
         }
         // Secrets and network settings that must never reach a file.
         for (int i = 0; i < 6; ++i) {
-            Set()[ModCommon::SettingsAdminPassword + i] = static_cast<std::uint8_t>('A' + i);
-            Set()[ModCommon::SettingsUserPassword + i] = static_cast<std::uint8_t>('a' + i);
+            Set()[SettingsOffset::AdminPassword + i] = static_cast<std::uint8_t>('A' + i);
+            Set()[SettingsOffset::UserPassword + i] = static_cast<std::uint8_t>('a' + i);
         }
         Set().setIpAddress({10, 1, 2, 3});
     }
@@ -144,7 +144,7 @@ TEST_F(ProgramFileTest, AdminExportCarriesTheChosenLocksOnly)
     const auto parsed = ProgramFile::Parse(SavedBytes("Locked.xra"), Model);
     ASSERT_TRUE(parsed.contents);
     EXPECT_EQ(parsed.contents->image.programLockMask(), 0x1008);
-    EXPECT_EQ(parsed.contents->image[ModCommon::ImageProgramPassword], 's');
+    EXPECT_EQ(parsed.contents->image[ImageOffset::ProgramPassword], 's');
     EXPECT_EQ(Img(), before);
 
     // Without the admin the program's own locks go out.
@@ -152,7 +152,7 @@ TEST_F(ProgramFileTest, AdminExportCarriesTheChosenLocksOnly)
     const auto plain = ProgramFile::Parse(SavedBytes("Plain.xra"), Model);
     ASSERT_TRUE(plain.contents);
     EXPECT_EQ(plain.contents->image.programLockMask(), 0x0001);
-    EXPECT_EQ(plain.contents->image[ModCommon::ImageProgramPassword], 0);
+    EXPECT_EQ(plain.contents->image[ImageOffset::ProgramPassword], 0);
 }
 
 TEST_F(ProgramFileTest, LoadKeepsMutesAndSourcesAsTheRecallModeAsks)
@@ -204,10 +204,10 @@ TEST_F(ProgramFileTest, LoadIsRefusedWhileABlockLockHoldsAndTheAdminLacksTheProg
 {
     ASSERT_TRUE(ModFunc::SaveProgramToPath(Dev, PathOf("Show.xra")));
     const DeviceImage before = Img();
-    Set()[ModCommon::SettingsUserLockLow] = 0x08; // output PEQ
+    Set()[(SettingsOffset::UserLockMask + 1)] = 0x08; // output PEQ
     EXPECT_FALSE(ModFunc::LoadProgramFromPath(Dev, PathOf("Show.xra")));
     Img().setProgramLockMask(0x0400); // input FIR, in the program's mask
-    Set()[ModCommon::SettingsUserLockLow] = 0;
+    Set()[(SettingsOffset::UserLockMask + 1)] = 0;
     EXPECT_FALSE(ModFunc::LoadProgramFromPath(Dev, PathOf("Show.xra")));
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"Load Program: Function locked", "Load Program: Function locked"}));
@@ -327,7 +327,7 @@ TEST_F(ProgramFileTest, FileDialogsChooseThePath)
 
     // A lock that guards a block refuses before any dialog opens.
     dialogs_->clear();
-    Set()[ModCommon::SettingsUserLockLow] = 0x01;
+    Set()[(SettingsOffset::UserLockMask + 1)] = 0x01;
     EXPECT_FALSE(ModFunc::LoadProgramFile(Dev));
     EXPECT_TRUE(dialogs_->fileRequests().empty());
 }

@@ -19,7 +19,6 @@ class ProgramTest : public ParamTest
         ModFunc::exportState().reset();
         ModFunc::programViews().reset();
         ModFunc::latencyState().reset();
-        ModCommon::accessTable().reset();
         ASSERT_TRUE(home_.isValid());
         setenv("XRA_HOME", home_.path().toLocal8Bit().constData(), 1);
         ModFunc::programViews().refreshEditWindow = [this](int) {

@@ -1,4 +1,5 @@
 // The store, export, program password and COPY windows, driven as a user would.
+#include "core/ModAccess.h"
 #include "tests/programs/ProgramTestSupport.h"
 
 #include "controls/ControlStyle.h"
@@ -74,12 +75,12 @@ class ProgramWindowsTest : public ProgramTest
     void SetAdminPassword(const char* p)
     {
         for (int i = 0; i < 6; ++i)
-            Set()[ModCommon::SettingsAdminPassword + i] = static_cast<std::uint8_t>(p[i]);
+            Set()[SettingsOffset::AdminPassword + i] = static_cast<std::uint8_t>(p[i]);
     }
     void SetProgramPassword(const char* p)
     {
         for (int i = 0; i < 6; ++i)
-            Img()[ModCommon::ImageProgramPassword + i] = static_cast<std::uint8_t>(p[i]);
+            Img()[ImageOffset::ProgramPassword + i] = static_cast<std::uint8_t>(p[i]);
     }
     std::string AmpSlotName(int slot)
     {
@@ -184,7 +185,7 @@ TEST_F(ProgramWindowsTest, NewPasswordWithABlankSurvivesAFocusChange)
     dialogs_->queueAnswer(Answer::Yes);
     Click(w.ButtonConfirm);
     EXPECT_EQ(ModFunc::ProgramPasswordOf(Dev), (ModFunc::PasswordCodes{'a', 'b', ' ', 'c', 'd', '1'}));
-    EXPECT_EQ(AmpImage()[ModCommon::ImageProgramPassword + 2], ' ');
+    EXPECT_EQ(AmpImage()[ImageOffset::ProgramPassword + 2], ' ');
 }
 
 TEST_F(ProgramWindowsTest, LockedProgramNeedsItsPasswordToEditLocks)
@@ -245,7 +246,7 @@ TEST_F(ProgramWindowsTest, ExportWithLocksThenLoadAsUserAndAsAdmin)
     ModVar::RecordOf(Dev).AdminSession = 0;
     ASSERT_TRUE(ModFunc::LoadProgramFromPath(Dev, PathOf("Export.xra")));
     EXPECT_EQ(AmpImage().programLockMask(), 0x0008);
-    EXPECT_EQ(AmpImage()[ModCommon::ImageProgramPassword], 'A');
+    EXPECT_EQ(AmpImage()[ImageOffset::ProgramPassword], 'A');
     // A second load would undo the lock: refused for the user, allowed for the admin.
     EXPECT_FALSE(ModFunc::LoadProgramFromPath(Dev, PathOf("Export.xra")));
     EXPECT_EQ(Messages().back(), "Load Program: Function locked");
@@ -291,7 +292,7 @@ TEST_F(ProgramWindowsTest, ProgramPasswordDialog)
     SetAdminPassword("ADMIN!");
     SetProgramPassword("secret");
     ModVar::RecordOf(Dev).AdminSession = 1;
-    EXPECT_FALSE(ModCommon::IsAdminUnlocked(Dev));
+    EXPECT_FALSE(ModAccess::IsAdminUnlocked(Dev));
     FrmPwdProgram w(Dev);
     Type(w.Text1, QStringLiteral("secret7"));
     EXPECT_EQ(Messages().back(), "Insert Password: Wrong Password");
@@ -301,13 +302,13 @@ TEST_F(ProgramWindowsTest, ProgramPasswordDialog)
     EXPECT_TRUE(w.Text1->text().isEmpty());
     Type(w.Text1, QStringLiteral("secret"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(ModCommon::IsAdminUnlocked(Dev));
+    EXPECT_TRUE(ModAccess::IsAdminUnlocked(Dev));
 }
 
 TEST_F(ProgramWindowsTest, StoreButtonRefusedByTheStoreLock)
 {
     StartModel(7);
-    Set()[ModCommon::SettingsUserLockHigh] = 0x01; // bit 8
+    Set()[SettingsOffset::UserLockMask] = 0x01; // bit 8
     ModFunc::OpenStore(Dev);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Store Program: Function locked"}));
 }
@@ -343,10 +344,10 @@ TEST_F(CopyWindowTest, ChecksThenCopiesToEveryMarkedOutput)
     Click(w.LabelDest[3]);
     Click(w.LabelDest[5]);
 
-    Set()[ModCommon::SettingsUserLockLow] = 0x20; // gain/polarity
+    Set()[(SettingsOffset::UserLockMask + 1)] = 0x20; // gain/polarity
     Click(w.ButtonCopy);
     EXPECT_EQ(Messages().back(), "Can't Copy: One or several parameters are locked");
-    Set()[ModCommon::SettingsUserLockLow] = 0x01; // peak limiter: not selected
+    Set()[(SettingsOffset::UserLockMask + 1)] = 0x01; // peak limiter: not selected
     dialogs_->queueAnswer(Answer::No);
     Click(w.ButtonCopy);
     EXPECT_EQ(Messages().back(), "Copy Output: Are you sure?");

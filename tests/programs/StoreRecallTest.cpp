@@ -140,8 +140,8 @@ TEST_F(StoreRecallTest, LockWritesByPasswordFrame)
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 6; ++i) {
-            Set()[ModCommon::SettingsAdminPassword + i] = admin[static_cast<std::size_t>(i)];
-            Img()[ModCommon::ImageProgramPassword + i] = c.programBefore[static_cast<std::size_t>(i)];
+            Set()[SettingsOffset::AdminPassword + i] = admin[static_cast<std::size_t>(i)];
+            Img()[ImageOffset::ProgramPassword + i] = c.programBefore[static_cast<std::size_t>(i)];
         }
         Img().setProgramLockMask(0);
         Amp().ClearFrames();
@@ -150,7 +150,7 @@ TEST_F(StoreRecallTest, LockWritesByPasswordFrame)
         EXPECT_EQ(Img().programLockMask(), c.locksAfter);
         EXPECT_EQ(Writes(), c.writes);
         if (!c.writes.empty()) {
-            EXPECT_EQ(AmpImage()[ModCommon::ImageProgramPassword], c.programAfter[0]);
+            EXPECT_EQ(AmpImage()[ImageOffset::ProgramPassword], c.programAfter[0]);
             EXPECT_EQ(AmpImage().programLockMask(), c.locksAfter);
         }
     }
@@ -166,7 +166,7 @@ TEST_F(StoreRecallTest, NotOverwritableFlagAndExportChoice)
     // Export: the locked frame carries the program's own password and locks.
     const ModFunc::PasswordCodes prog{'p', 'r', 'o', 'g', '1', '2'};
     for (int i = 0; i < 6; ++i)
-        Img()[ModCommon::ImageProgramPassword + i] = prog[static_cast<std::size_t>(i)];
+        Img()[ImageOffset::ProgramPassword + i] = prog[static_cast<std::size_t>(i)];
     Img().setProgramLockMask(0x0203);
     ModFunc::SetExportChoice(Dev, {ModFunc::FrameLocked, true, {}, 0xFFFF});
     EXPECT_TRUE(ModFunc::exportState().ExportLockOk);

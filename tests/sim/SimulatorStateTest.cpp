@@ -5,6 +5,7 @@
 #include "core/DeviceRecord.h"
 #include "platform/UsbLink.h"
 #include "sim/lib/SimMemoryMap.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SimFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,11 @@ class SimState : public SimFixture
     TcpLink link;
 };
 
-TEST_F(SimState, FactoryImageMatchesTheApplicationsFactoryRecord)
+TEST_F(SimState, FactoryImageMatchesTheGoldenFile)
 {
-    // Two independent builds of the factory program, compared in device order.
-    const auto packed = ModVar::PackDeviceImage(ModVar::BuildFactoryImage());
+    // The simulator builds the factory program on its own; the application's record test holds
+    // its build to the same file, in device order.
+    const auto packed = ReadFixture("factory-image.bin");
     const auto simulated = Sim::FactoryImage();
     ASSERT_EQ(simulated.size(), packed.size());
     for (size_t i = 0; i < packed.size(); ++i)

@@ -118,6 +118,12 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& filter, const QS
     return answer;
 }
 
+Dialogs::Answer ScriptedDialogs::confirm(const QString& text, const QString& title,
+                                         const std::function<Dialogs::Answer()>&)
+{
+    return message(text, title, Dialogs::Buttons::YesNo, Dialogs::Icon::Warning);
+}
+
 std::optional<QString> ScriptedDialogs::chooseFolder(const QString& folder, const QString& title)
 {
     auto answer = takeFile(folders_);

@@ -81,6 +81,10 @@ class ScriptedDialogs final : public Dialogs::Responder
     std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,
                                     const QString& fileName) override;
     std::optional<QString> chooseFolder(const QString& folder, const QString& title) override;
+    // Answered and recorded as a Yes/No warning message; the caller's form is never shown, so
+    // "Don't ask me again" is never ticked.
+    Dialogs::Answer confirm(const QString& text, const QString& title,
+                            const std::function<Dialogs::Answer()>& showForm) override;
 
   private:
     std::optional<QString> takeFile(std::deque<std::optional<QString>>& queue);

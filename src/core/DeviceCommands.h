@@ -1,4 +1,5 @@
-// Command codes of the amplifier protocol, as every sender passes them to ModRxTx::SendCommand.
+// Command codes of the amplifier protocol, as every sender passes them to ModRxTx::SendCommand
+// (and as the simulator answers them).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ inline constexpr std::uint8_t CmdOutputMode = 36;
 inline constexpr std::uint8_t CmdHardLimiter = 37;
 inline constexpr std::uint8_t CmdXoverMode = 38;
 inline constexpr std::uint8_t CmdSetAmpGain = 39;
+// Has a row in the reply table, but no operation of the program sends it.
+inline constexpr std::uint8_t CmdUnsent41 = 41;
 inline constexpr std::uint8_t CmdSetAutoswitch = 42;
 inline constexpr std::uint8_t CmdDspWrite = 64;
 

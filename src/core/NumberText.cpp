@@ -1,5 +1,5 @@
 // The program's text form of numbers, with the locale's decimal separator, and its parser.
-#include "core/DecimalComma.h"
+#include "core/NumberText.h"
 
 #include "core/ModCommon.h"
 
