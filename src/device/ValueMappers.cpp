@@ -2,8 +2,8 @@
 #include "device/ValueMappers.h"
 
 #include "core/Conversions.h"
-#include "core/DecimalComma.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "core/StepTables.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDelay.h"
