@@ -84,6 +84,9 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     connectXoverEditors();
     connectFirAndLinkEditors();
     connectSourceEditors();
+    connectLevelEditors();
+    connectDynamicsEditors();
+    connectRoutingEditors();
     // 13.
     formLoading_ = true;
     InitGUI(device);
@@ -146,6 +149,7 @@ void FrmXRA8::RebuildForDevice(int device)
     UnloadControlArrays();
     blockDiagramSetup(device);
     CreateControlArrays();
+    connectRoutingEditors();
     currentDevice_ = device;
     loadSteps(device);
     blockDiagramSetup(device);

@@ -266,6 +266,20 @@ class FrmXRA8 : public QWidget
     QMenu* sourceMenu() const { return sourceMenu_; }
     EditParts::Caption* autoSwitchEnableLabel() const { return labelAutoSwitchEn_; }
 
+    // --- Editors (FrmXRA8Edit*.cpp) ---
+    // The typed-value box of a control array ("GainText", "NGText", ...), or null.
+    EditParts::Caption* textBox(const QString& array, int index) const;
+    void ToggleChannelMute(int index);
+    // The hard limiter's unit menu: 0 Vrms, 1 Watt @4Ohm, 2 Watt @8Ohm.
+    void WattMenuItemSelected(int index);
+    EditParts::Caption* hardLimiterUnit() const;
+    // The master mute and the output-sum labels, built with the editors.
+    EditParts::Caption* masterMuteCaption() const { return masterMute_; }
+    EditParts::Caption* outSumLabel(int model, int index) const;
+    EditParts::Caption* standbySwitch() const { return standbySwitch_; }
+    UCButton* compressorSwitch(int side) const { return btnCmpEn_[static_cast<std::size_t>(side)]; }
+    UCButton* compressorAuto(int i) const { return btnAutoCmp_[static_cast<std::size_t>(i)]; }
+
   signals:
     void closedByUser(int device);
 
@@ -318,6 +332,14 @@ class FrmXRA8 : public QWidget
     void applyOutputsView(int device, const EditAccess::Inputs& in);
     void updateToolbarEnables();
     void placeRowLines();
+
+    // Editors: the user's actions on the controls call the parameter procedures.
+    void connectLevelEditors();
+    void connectDynamicsEditors();
+    void connectRoutingEditors(); // the matrix cells, again after every rebuild of the arrays
+    EditParts::Caption* masterMute_ = nullptr;
+    EditParts::Caption* standbySwitch_ = nullptr;
+    std::array<EditParts::Caption*, 4> outSumLabels_{}; // type 8 "Enable", type 9 0..2
 
     void refreshInputPage(int device, int ch);
     void refreshOutputPage(int device, int ch);

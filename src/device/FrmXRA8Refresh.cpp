@@ -465,14 +465,11 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
     const int scale = OutputScaleIndex(workspaceTables().OutputUnit, s.speakerDrive(o));
     if (scale >= 0)
         meterChannel_->SetLabelScale(scale);
-    // Delay: the spinners hold at most 169 ms and 95 96ths.
-    const int coarse = std::min(169, im[ImageOffset::OutputDelayCoarseHigh + o] * 256 +
-                                         im[ImageOffset::OutputDelayCoarseLow + o]);
-    const int fine = std::min(95, static_cast<int>(im[ImageOffset::OutputDelayFine + o]));
-    upDownDlyA_->SetValues(QString::number(coarse), coarse);
-    upDownDlyF_->SetValues(QString::number(fine), fine);
-    textDly_->setText(DelayMsText(coarse, fine, ModVar::RecordOf(d).DelayUnit));
-    ModFunc::SendDelay(d, ch, ModFunc::DelayValue{coarse, fine});
+    // Delay: the spinners show the nearest value they hold; the record keeps the amplifier's.
+    const ModFunc::DelayValue shown = ModFunc::ShownDelay(ch, ModFunc::ChannelDelay(d, ch));
+    upDownDlyA_->SetValues(QString::number(shown.coarse), shown.coarse);
+    upDownDlyF_->SetValues(QString::number(shown.fine), shown.fine);
+    ModFunc::ShowDelay(d, ch);
     // Compressor.
     SetReversed(sliders_[QStringLiteral("SliderCmp")][6],
                 std::max(0, im[ImageOffset::OutputCompressor1 + o] - 15));

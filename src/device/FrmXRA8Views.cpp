@@ -124,6 +124,14 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
         return at(imgMuteG_);
     case Control::ImgMute:
         return at(imgMute_);
+    case Control::ImageMuteMaster:
+        return masterMute_;
+    case Control::ImageStandBy:
+        return standbySwitch_;
+    case Control::ShapeOutMode:
+        return outSumLabels_[0];
+    case Control::ShapeOutMode4:
+        return i >= 0 && i < 3 ? outSumLabels_[static_cast<std::size_t>(i) + 1] : nullptr;
     default:
         return nullptr;
     }
@@ -191,8 +199,11 @@ void FrmXRA8::installParamViews()
             noiseOnOff_->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
             return;
         }
-        if (auto* p = qobject_cast<EditParts::Panel*>(paramTarget(static_cast<int>(c), i)))
+        QWidget* w = paramTarget(static_cast<int>(c), i);
+        if (auto* p = qobject_cast<EditParts::Panel*>(w))
             p->setBack(on ? 0x1CA0FA : EditParts::PanelBack);
+        else if (auto* cap = qobject_cast<EditParts::Caption*>(w))
+            cap->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     };
     v.colour = [this, mine](int device, Control c, int i, int colour) {
         if (!mine(device))
@@ -232,6 +243,12 @@ void FrmXRA8::installParamViews()
     v.picture = [this, mine](int device, Control c, int i, ModFunc::Picture p) {
         if (!mine(device))
             return;
+        if (p == ModFunc::Picture::StandbyOn || p == ModFunc::Picture::StandbyOff) {
+            if (auto* cap = qobject_cast<EditParts::Caption*>(paramTarget(static_cast<int>(c), i)))
+                cap->setColour(p == ModFunc::Picture::StandbyOn ? EditParts::ActiveOrange
+                                                                : EditParts::CaptionGrey);
+            return;
+        }
         const bool muted = p == ModFunc::Picture::Muted;
         if (p != ModFunc::Picture::Muted && p != ModFunc::Picture::NotMuted)
             return;

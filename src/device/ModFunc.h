@@ -5,6 +5,7 @@
 #include "device/ModFuncDelay.h"
 #include "device/ModFuncDevice.h"
 #include "device/ModFuncDynamics.h"
+#include "device/ModFuncEdits.h"
 #include "device/ModFuncGain.h"
 #include "device/ModFuncOutput.h"
 #include "device/ModFuncPeq.h"

@@ -15,8 +15,7 @@ namespace ModFunc {
 
 namespace {
 
-constexpr int CoarseMax = 300;
-constexpr int FineMax = 95;
+constexpr int FineMax = DelayFineMax;
 // The amplifier's 96ths are taken as this decimal, so 48/96 shows as 0.499.
 constexpr float FineStep = 0.01041666f;
 
@@ -113,6 +112,14 @@ std::string FormatGroupDelay(int device)
     return g != 0.0f ? "+" + SingleText(g) : std::string();
 }
 
+DelayValue ShownDelay(int channel, DelayValue stored)
+{
+    const int coarseMax = channel < 8 ? InputDelayCoarseMax : OutputDelayCoarseMax;
+    stored.coarse = stored.coarse < 0 ? 0 : (stored.coarse > coarseMax ? coarseMax : stored.coarse);
+    stored.fine = stored.fine < 0 ? 0 : (stored.fine > FineMax ? FineMax : stored.fine);
+    return stored;
+}
+
 void ShowDelay(int device, int channel)
 {
     if (!IsChannel(channel))
@@ -126,8 +133,7 @@ void SendDelay(int device, int channel, DelayValue spinners)
 {
     if (!IsChannel(channel))
         return;
-    spinners.coarse = spinners.coarse < 0 ? 0 : (spinners.coarse > CoarseMax ? CoarseMax : spinners.coarse);
-    spinners.fine = spinners.fine < 0 ? 0 : (spinners.fine > FineMax ? FineMax : spinners.fine);
+    spinners = ShownDelay(channel, spinners);
     ParamViews& v = paramViews();
     if (channel < 8) {
         const DelayValue cut = LimitInputDelay(device, channel, spinners);
@@ -180,17 +186,19 @@ void UpdateDelay(int device, int channel)
     }
     if (!changed || CurrentPageTab(device) != channel)
         return;
-    DelayValue shown = ChannelDelay(device, channel);
-    if (channel >= 8) {
-        shown.coarse = shown.coarse >= 170 ? 169 : shown.coarse;
-        shown.fine = shown.fine >= 96 ? 95 : shown.fine;
+    if (channel < 8) {
+        // An input's delay is cut to its group's limit as the amplifier applies it.
+        SendDelay(device, channel, ChannelDelay(device, channel));
+        return;
     }
+    // An output keeps the record the amplifier holds; the spinners show what they can.
+    const DelayValue shown = ShownDelay(channel, ChannelDelay(device, channel));
     {
         FillingControls filling;
         paramViews().slider(device, Control::UpDownDlyA, 0, shown.coarse);
         paramViews().slider(device, Control::UpDownDlyF, 0, shown.fine);
     }
-    SendDelay(device, channel, shown);
+    ShowDelay(device, channel);
 }
 
 void RefreshGroupDelayViews(int device, int channel)

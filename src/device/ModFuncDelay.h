@@ -6,6 +6,11 @@
 namespace ModFunc {
 
 inline constexpr int DelayLimitSamples = 28895;
+// Longest whole-millisecond part of a channel's delay (the fine part adds up to 95/96 ms): one
+// limit for the editor, the window's refresh and the auto-update.
+inline constexpr int InputDelayCoarseMax = 300;
+inline constexpr int OutputDelayCoarseMax = 150;
+inline constexpr int DelayFineMax = 95;
 // Samples of coarse C milliseconds and fine F 96ths.
 inline constexpr int DelaySamples(int coarse, int fine)
 {
@@ -22,6 +27,8 @@ DelayValue ChannelDelay(int device, int channel);
 DelayValue GroupDelay(int device, int input);
 // The input's own delay cut so that it and its group delay stay within the limit.
 DelayValue LimitInputDelay(int device, int input, DelayValue own);
+// The nearest delay the spinners of the channel's side can show.
+DelayValue ShownDelay(int channel, DelayValue stored);
 // "0.499", "3.4": the delay text in the device's DelayUnit.
 std::string DelayText(int device, DelayValue value);
 

@@ -11,6 +11,7 @@
 #include "device/EditLinks.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncDelay.h"
 #include "link/DeviceMemoryMap.h"
 #include "tests/link/LinkTestSupport.h"
 
@@ -541,8 +542,10 @@ TEST_F(EditWindowTest, ChannelViewKeepsDeviceValuesInRange)
     EXPECT_GT(w.eqFrequencyText(0).toInt(), 0);
 
     QTest::mouseClick(w.tab(8), Qt::LeftButton);
-    EXPECT_EQ(w.delaySpinner(0)->value(), 169);
+    // The spinners show the nearest delay they hold; the record keeps the amplifier's.
+    EXPECT_EQ(w.delaySpinner(0)->value(), ModFunc::OutputDelayCoarseMax);
     EXPECT_EQ(w.delaySpinner(1)->value(), 95);
+    EXPECT_EQ(im[ImageOffset::OutputDelayCoarseLow], 200);
     EXPECT_EQ(im[ImageOffset::PeakLimiter2], 0x94);
     EXPECT_EQ(w.slider("SliderHLim", 0)->value(), 25);
     EXPECT_TRUE(w.hardLimiterFrame()->isEnabled());

@@ -157,7 +157,7 @@ TEST_F(OutputDelayXoverTest, LinkedDelayUsesTheTargetsOwnGroupDelay)
     EXPECT_EQ(FormatGroupDelay(Dev), "+34");
 }
 
-TEST_F(OutputDelayXoverTest, OutputDelayAutoUpdateCapsTheSpinners)
+TEST_F(OutputDelayXoverTest, OutputDelayAutoUpdateCapsTheSpinnersNotTheRecord)
 {
     Start(7);
     Show(9);
@@ -167,9 +167,11 @@ TEST_F(OutputDelayXoverTest, OutputDelayAutoUpdateCapsTheSpinners)
     ModVar::ScratchImage()[960 + 1] = 96;
     NoSendFlag guard;
     UpdateDelay(Dev, 9);
-    EXPECT_EQ(ViewLog::Get(views_.slider, Control::UpDownDlyA, 0), 169);
-    EXPECT_EQ(Img()[952 + 1], 169);
-    EXPECT_EQ(Img()[960 + 1], 95);
+    EXPECT_EQ(ViewLog::Get(views_.slider, Control::UpDownDlyA, 0), OutputDelayCoarseMax);
+    EXPECT_EQ(ViewLog::Get(views_.slider, Control::UpDownDlyF, 0), 95);
+    // The record keeps what the amplifier holds.
+    EXPECT_EQ(Img()[952 + 1], 200);
+    EXPECT_EQ(Img()[960 + 1], 96);
     EXPECT_TRUE(Frames().empty());
 }
 
