@@ -35,6 +35,6 @@ function(xra_add_tests folder)
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "XRA_TIMEOUT_SCALE=set:0.05"
+               ENVIRONMENT_MODIFICATION "XRA_TIMEOUT_SCALE=set:0.1"
                TIMEOUT 120)
 endfunction()

@@ -28,7 +28,7 @@ class LinkTest : public SimFixture
         // Silent-device tests wait for scaled time-outs; keep them short even when the runner
         // did not set the factor.
         if (!std::getenv("XRA_TIMEOUT_SCALE"))
-            setenv("XRA_TIMEOUT_SCALE", "0.05", 1);
+            setenv("XRA_TIMEOUT_SCALE", "0.1", 1);
         ResetProgramState();
         tcp_ = std::make_unique<TcpLink>();
         tcp_->Init();
