@@ -584,7 +584,6 @@ bool FrmEditGroup::eventFilter(QObject* watched, QEvent* event)
     for (int b = 0; b < GroupBandCountMax; ++b) {
         if (watched != Bands[static_cast<std::size_t>(b)].point)
             continue;
-        auto* me = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress) {
             draggingPoint_ = b;
             LblFreqGain->show();
@@ -592,6 +591,7 @@ bool FrmEditGroup::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::MouseMove && draggingPoint_ == b) {
+            const auto* me = static_cast<QMouseEvent*>(event);
             const QPoint at = Picture->mapFromGlobal(me->globalPosition().toPoint());
             pointDragged(b, at.x() * PictureWidth / Picture->width(),
                          at.y() * PictureHeight / Picture->height());

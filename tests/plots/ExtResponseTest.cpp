@@ -58,7 +58,7 @@ TEST(ExtResponseReader, BrokenFilesAreRefused)
         "h1\r\nh2\r\n100\t-3\t45\r\n",    // first data line with three fields
         "h1\r\nh2\r\n100\tx\t45\t0\r\n",  // non-numeric first data field
         "h1\r\nh2\r\n1e999\t0\t0\t0\r\n", // not a finite number
-        std::string("h1\r\nh2\r\n\x01\x02\x03\x04\r\n", 16),
+        std::string("h1\r\nh2\r\n\x01\x02\x03\x04\r\n", 14),
     };
     for (const std::string& text : broken)
         EXPECT_FALSE(ParseResponseText(text).has_value()) << text;
