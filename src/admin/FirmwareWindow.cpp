@@ -190,16 +190,14 @@ void OpenFirmwareUpdate(int device, QWidget* parent)
 {
     if (!FirmwareRoadOpen(device))
         return;
+    ModRxTx::ModalBusyGuard busy;
     auto& st = ModRxTx::state();
-    const bool busy = st.ModalBusy;
     const bool open = st.FirmwareUpdateOpen;
-    st.ModalBusy = true;
     st.FirmwareUpdateOpen = true;
     {
         FwUpdateDemo window(device, parent);
         window.exec();
     }
-    st.ModalBusy = busy;
     st.FirmwareUpdateOpen = open;
 }
 

@@ -3,6 +3,7 @@
 
 #include "admin/AdminLook.h"
 #include "admin/ModBackup.h"
+#include "admin/ModNetwork.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"
@@ -33,14 +34,6 @@ void Warn(const char* text, const char* title)
 {
     Dialogs::message(text, title, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
-
-// Holds the sender's modal flag for the life of a dialog.
-struct ModalHold
-{
-    bool old = ModRxTx::state().ModalBusy;
-    ModalHold() { ModRxTx::state().ModalBusy = true; }
-    ~ModalHold() { ModRxTx::state().ModalBusy = old; }
-};
 
 bool IsAdmin(int device)
 {
@@ -286,11 +279,11 @@ void FrmRestore::Ok()
         if (run(Clone, [&](const Progress& p) { return RestoreClone(device_, file, p); })) {
             ModDevice::RefreshDeviceName(device_);
             refreshEditWindow();
-            SendMaskAndGateway(device_);
+            ModNetwork::SendMaskAndGateway(device_);
             Warn("Device Cloned!", RestoreTitle);
             setBusy(false);
             // The address goes last: the amplifier may answer on another one afterwards.
-            SendIpAddress(device_);
+            ModNetwork::SendIpAddress(device_);
             accept();
             return;
         }
@@ -369,7 +362,7 @@ void OpenBackup(int device, QWidget* parent)
 
 void RunBackup(int device, QWidget* parent)
 {
-    ModalHold hold;
+    ModRxTx::ModalBusyGuard busy;
     FrmBackup dialog(device, ModProject::BackupPath(), parent);
     dialog.exec();
 }
@@ -382,7 +375,7 @@ void OpenRestore(int device, QWidget* parent)
         Warn("Can't restore, Device off-line", RestoreTitle);
         return;
     }
-    ModalHold hold;
+    ModRxTx::ModalBusyGuard busy;
     FrmRestore dialog(device, parent);
     dialog.exec();
 }

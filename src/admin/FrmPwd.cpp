@@ -15,13 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 
-namespace {
-
-constexpr int AdminPasswordOffset = 39;
-constexpr int UserPasswordOffset = 48;
-
-} // namespace
-
 FrmPwd::FrmPwd(int mode, int device, QPoint anchor, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Tool), mode_(mode), device_(device)
 {
@@ -45,8 +38,8 @@ FrmPwd::FrmPwd(int mode, int device, QPoint anchor, QWidget* parent)
     const DeviceSettings& s = ModVar::SettingsOf(device_);
     switch (mode_) {
     case ModPassword::GuiLock:
-        Label3->setText(s[ModPassword::GuiLockOffset] != 0 ? QStringLiteral("Unlock GUI")
-                                                           : QStringLiteral("Lock GUI"));
+        Label3->setText(s[SettingsOffset::GuiLock] != 0 ? QStringLiteral("Unlock GUI")
+                                                        : QStringLiteral("Lock GUI"));
         Label1->setText(QStringLiteral("Insert User Password"));
         break;
     case ModPassword::AdminLogin:
@@ -55,8 +48,8 @@ FrmPwd::FrmPwd(int mode, int device, QPoint anchor, QWidget* parent)
         Label1->setText(QStringLiteral("Insert Admin Password"));
         break;
     case ModPassword::PanelLock:
-        Label3->setText(s[ModPassword::PanelLockOffset] != 0 ? QStringLiteral("Unlock Panel")
-                                                             : QStringLiteral("Lock Panel"));
+        Label3->setText(s[SettingsOffset::PanelLock] != 0 ? QStringLiteral("Unlock Panel")
+                                                          : QStringLiteral("Lock Panel"));
         Label1->setText(QStringLiteral("Insert User Password"));
         break;
     default:
@@ -83,7 +76,7 @@ void FrmPwd::CheckPassword()
     using namespace ModPassword;
     if (mode_ != GuiLock && mode_ != AdminLogin && mode_ != PanelLock)
         return;
-    const int offset = mode_ == AdminLogin ? AdminPasswordOffset : UserPasswordOffset;
+    const int offset = mode_ == AdminLogin ? SettingsOffset::AdminPassword : SettingsOffset::UserPassword;
     if (!Matches(device_, offset, Text1->text())) {
         Dialogs::message(QStringLiteral("Wrong Password"), QStringLiteral("Insert Password"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Information);
@@ -96,7 +89,7 @@ void FrmPwd::CheckPassword()
         accept();
         return;
     }
-    const int field = mode_ == GuiLock ? GuiLockOffset : PanelLockOffset;
+    const int field = mode_ == GuiLock ? SettingsOffset::GuiLock : SettingsOffset::PanelLock;
     const std::uint8_t old = ModVar::SettingsOf(device_)[field];
     const std::string value(1, static_cast<char>(old == 0 ? 1 : 0));
     // The lock byte changes only when the amplifier took it.
@@ -108,14 +101,9 @@ namespace ModPassword {
 
 void OpenPasswordDialog(int mode, int device, QPoint anchor, QWidget* parent)
 {
-    auto& st = ModRxTx::state();
-    const bool busy = st.ModalBusy;
-    st.ModalBusy = true;
-    {
-        FrmPwd dialog(mode, device, anchor, parent);
-        dialog.exec();
-    }
-    st.ModalBusy = busy;
+    ModRxTx::ModalBusyGuard busy;
+    FrmPwd dialog(mode, device, anchor, parent);
+    dialog.exec();
 }
 
 } // namespace ModPassword

@@ -263,16 +263,10 @@ void OpenSettings(int device, QWidget* parent)
 {
     if (!ModDevice::IsDeviceSlot(device))
         return;
-    auto& st = ModRxTx::state();
-    const bool busy = st.ModalBusy;
-    st.ModalBusy = true;
-    {
-        FrmSettings window(device, parent);
-        OpenPointer() = &window;
-        window.exec();
-    }
-    OpenPointer() = nullptr;
-    st.ModalBusy = busy;
+    ModRxTx::ModalBusyGuard busy;
+    FrmSettings window(device, parent);
+    OpenPointer() = &window;
+    window.exec();
 }
 
 FrmSettings* OpenWindow()

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr int LockHighOffset = 46;
-constexpr int AdminPasswordOffset = 39;
-constexpr int UserPasswordOffset = 48;
-
 struct LockItem
 {
     int bit;
@@ -112,8 +108,8 @@ void FrmSettings::buildAdmin(QWidget* page)
 void FrmSettings::InitUser()
 {
     const DeviceSettings& s = ModVar::SettingsOf(device_);
-    lockHigh_ = s[LockHighOffset];
-    lockLow_ = s[LockHighOffset + 1];
+    lockHigh_ = s[SettingsOffset::UserLockMask];
+    lockLow_ = s[SettingsOffset::UserLockMask + 1];
     for (const LockItem& item : LockItems)
         ShowLockMode(item.bit);
 }
@@ -152,7 +148,8 @@ void FrmSettings::LockModeClicked(int bit)
 void FrmSettings::ApplyUserLock()
 {
     const std::string bytes{static_cast<char>(lockHigh_), static_cast<char>(lockLow_)};
-    if (!ModPassword::WriteSecurityBytes(device_, LockHighOffset, bytes, QStringLiteral("Apply")))
+    if (!ModPassword::WriteSecurityBytes(device_, SettingsOffset::UserLockMask, bytes,
+                                         QStringLiteral("Apply")))
         InitUser(); // the amplifier keeps its mask; show it again
 }
 
@@ -175,7 +172,7 @@ bool FrmSettings::ApplyPassword(bool admin)
     QLineEdit* current = admin ? textAdmin : TextUser;
     QLineEdit* fresh = admin ? textAdminNew : TextUserNew;
     QLineEdit* confirm = admin ? textAdminConfirm : TextUserConfirm;
-    const int offset = admin ? AdminPasswordOffset : UserPasswordOffset;
+    const int offset = admin ? SettingsOffset::AdminPassword : SettingsOffset::UserPassword;
     if (!ModPassword::Matches(device_, offset, current->text())) {
         Warn(admin ? "Wrong Admin password" : "Wrong User password");
         current->clear();
@@ -210,7 +207,7 @@ bool FrmSettings::pageChanged(int index)
     const DeviceSettings& s = ModVar::SettingsOf(device_);
     switch (index) {
     case Lan: {
-        if (lanMode_ != s[25])
+        if (lanMode_ != s[SettingsOffset::AddressMode])
             return true;
         for (int k = 0; k < 4; ++k) {
             const auto i = static_cast<std::size_t>(k);
@@ -227,7 +224,7 @@ bool FrmSettings::pageChanged(int index)
     case Labels:
         return labelsChanged();
     case RecallMode:
-        return recallMode_ != s[56];
+        return recallMode_ != s[SettingsOffset::RecallMode];
     case User:
         return !TextUser->text().isEmpty() || !TextUserNew->text().isEmpty() ||
                !TextUserConfirm->text().isEmpty();
@@ -235,18 +232,19 @@ bool FrmSettings::pageChanged(int index)
         return !textAdmin->text().isEmpty() || !textAdminNew->text().isEmpty() ||
                !textAdminConfirm->text().isEmpty();
     case ExtPot:
-        if (potEnable_ != s[94])
+        if (potEnable_ != s[SettingsOffset::PotEnable])
             return true;
         for (int p = 0; p < 8; ++p)
-            if (potAssign_[static_cast<std::size_t>(p)] != s[96 + p])
+            if (potAssign_[static_cast<std::size_t>(p)] != s[SettingsOffset::PotAssignment + p])
                 return true;
         return false;
     case Bridge:
-        return bridge_ != s[62];
+        return bridge_ != s[SettingsOffset::BridgeMode];
     case AmpGain:
-        return ampGain_ != s[155];
+        return ampGain_ != s[SettingsOffset::AmplifierGain];
     case UserLockApply:
-        return lockHigh_ != s[LockHighOffset] || lockLow_ != s[LockHighOffset + 1];
+        return lockHigh_ != s[SettingsOffset::UserLockMask] ||
+               lockLow_ != s[SettingsOffset::UserLockMask + 1];
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 // The settings window's LAN and LABELS pages.
 #include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
+#include "admin/ModNetwork.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"
@@ -14,12 +15,6 @@
 #include <QLineEdit>
 
 namespace {
-
-constexpr int ModeOffset = 25;
-constexpr int AddressOffset = 26; // then mask at 30, gateway at 34
-constexpr int NameOffset = 3;
-constexpr int InputNamesAddress = 25;   // image offset of the inputs' names in device order
-constexpr int OutputNamesAddress = 886; // and of the outputs'
 
 QLineEdit* Box(QWidget* parent, double left, double top, double width, int maxLength)
 {
@@ -140,9 +135,9 @@ void FrmSettings::InitLANPar()
             lanCurrent_[static_cast<std::size_t>(i)] = rx[static_cast<std::size_t>(4 + i)];
     }
     const DeviceSettings& s = ModVar::SettingsOf(device_);
-    lanMode_ = s[ModeOffset];
+    lanMode_ = s[SettingsOffset::AddressMode];
     for (int i = 0; i < 12; ++i)
-        lanNew_[static_cast<std::size_t>(i)] = s[AddressOffset + i];
+        lanNew_[static_cast<std::size_t>(i)] = s[SettingsOffset::IpAddress + i];
     ShowLANPar();
 }
 
@@ -192,11 +187,10 @@ void FrmSettings::ApplyLANPar()
     }
     DeviceSettings& s = ModVar::SettingsOf(device_);
     for (int i = 0; i < 12; ++i)
-        s[AddressOffset + i] = lanNew_[static_cast<std::size_t>(i)];
-    s[ModeOffset] = lanMode_;
-    ModRxTx::SendCommand(device_, ModRxTx::CmdSetSubnetMask, s[30], s[31], s[32], s[33]);
-    ModRxTx::SendCommand(device_, ModRxTx::CmdSetGateway, s[34], s[35], s[36], s[37]);
-    ModRxTx::SendCommand(device_, ModRxTx::CmdSetIpAddress, s[26], s[27], s[28], s[29], s[25]);
+        s[SettingsOffset::IpAddress + i] = lanNew_[static_cast<std::size_t>(i)];
+    s[SettingsOffset::AddressMode] = lanMode_;
+    ModNetwork::SendMaskAndGateway(device_);
+    ModNetwork::SendIpAddress(device_);
 }
 
 // --- LABELS -------------------------------------------------------------------------------------
@@ -280,7 +274,7 @@ void FrmSettings::ApplyLabels()
     std::string name = texts[0].toStdString();
     ModDevice::SetDeviceName(device_, name);
     refDeviceName_ = texts[0].toStdString();
-    ModVar::WriteSettingsRange(device_, NameOffset, 16);
+    ModVar::WriteSettingsRange(device_, SettingsOffset::DeviceName, 16);
     ModDevice::RefreshDeviceName(device_);
     ModSettings::views().refreshEditCaption(device_);
 
@@ -290,13 +284,13 @@ void FrmSettings::ApplyLabels()
             texts[static_cast<std::size_t>(1 + ch)].toStdString();
     }
     if (inputs > 0)
-        ModVar::WriteImageRange(device_, InputNamesAddress, inputs * 6);
+        ModVar::WriteImageRange(device_, ImageOffset::InputNames, inputs * 6);
     for (int o = 0; o < outputs; ++o) {
         const auto& text = texts[static_cast<std::size_t>(1 + inputs + o)];
         ModVar::SetChannelName(device_, text.toStdString(), 8 + o);
         refChannelNames_[static_cast<std::size_t>(8 + o)] = text.toStdString();
     }
     if (outputs > 0)
-        ModVar::WriteImageRange(device_, OutputNamesAddress, outputs * 6);
+        ModVar::WriteImageRange(device_, ImageOffset::OutputNames, outputs * 6);
     ModSettings::views().showInputSourceLabels(device_);
 }

@@ -3,6 +3,7 @@
 #include "admin/FrmSettings.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
+#include "core/Conversions.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
@@ -14,13 +15,6 @@
 #include <QLabel>
 
 namespace {
-
-constexpr int RecallOffset = 56;
-constexpr int BridgeOffset = 62;
-constexpr int PotEnableOffset = 94;
-constexpr int PotAssignOffset = 96;
-constexpr int AmpGainOffset = 155;
-constexpr std::uint8_t GroupGainZeroDb = 131;
 
 bool Bit(int value, int bit)
 {
@@ -47,7 +41,7 @@ void FrmSettings::buildRecall(QWidget* page)
 
 void FrmSettings::InitRecallMode()
 {
-    recallMode_ = ModVar::SettingsOf(device_)[RecallOffset];
+    recallMode_ = ModVar::SettingsOf(device_)[SettingsOffset::RecallMode];
     ShowRecallMode();
 }
 
@@ -59,8 +53,8 @@ void FrmSettings::ShowRecallMode()
 
 void FrmSettings::ApplyRecallMode()
 {
-    ModVar::SettingsOf(device_)[RecallOffset] = recallMode_;
-    ModVar::WriteSettingsRange(device_, RecallOffset, 1);
+    ModVar::SettingsOf(device_)[SettingsOffset::RecallMode] = recallMode_;
+    ModVar::WriteSettingsRange(device_, SettingsOffset::RecallMode, 1);
 }
 
 // --- EXT POT. ----------------------------------------------------------------------------------
@@ -97,9 +91,9 @@ void FrmSettings::buildExtPot(QWidget* page)
 void FrmSettings::InitExtPot()
 {
     const DeviceSettings& s = ModVar::SettingsOf(device_);
-    potEnable_ = s[PotEnableOffset];
+    potEnable_ = s[SettingsOffset::PotEnable];
     for (int p = 0; p < 8; ++p)
-        potAssign_[static_cast<std::size_t>(p)] = s[PotAssignOffset + p];
+        potAssign_[static_cast<std::size_t>(p)] = s[SettingsOffset::PotAssignment + p];
     const int outputs = ModDevice::GetOutputCount(device_);
     for (int p = 0; p < 8; ++p) {
         FrameEP[static_cast<std::size_t>(p)]->setVisible(p < outputs);
@@ -122,11 +116,12 @@ void FrmSettings::ShowExtPotRow(int p)
 void FrmSettings::ApplyExtPot()
 {
     DeviceSettings& s = ModVar::SettingsOf(device_);
-    s[PotEnableOffset] = potEnable_;
+    s[SettingsOffset::PotEnable] = potEnable_;
     for (int p = 0; p < 8; ++p) {
-        s[PotAssignOffset + p] = potAssign_[static_cast<std::size_t>(p)];
+        s[SettingsOffset::PotAssignment + p] = potAssign_[static_cast<std::size_t>(p)];
         ModRxTx::SendCommand(device_, ModRxTx::CmdExtPot, static_cast<std::uint8_t>(p),
-                             Bit(s[PotEnableOffset], p) ? 1 : 0, 0, s[PotAssignOffset + p]);
+                             Bit(s[SettingsOffset::PotEnable], p) ? 1 : 0, 0,
+                             s[SettingsOffset::PotAssignment + p]);
     }
 }
 
@@ -151,7 +146,7 @@ void FrmSettings::buildBridge(QWidget* page)
 
 void FrmSettings::InitBridgeMode()
 {
-    bridge_ = ModVar::SettingsOf(device_)[BridgeOffset];
+    bridge_ = ModVar::SettingsOf(device_)[SettingsOffset::BridgeMode];
     if (deviceTable()[device_].NoBridgeMode == 1)
         return;
     const int pairs = ModDevice::GetOutputCount(device_) / 2;
@@ -172,10 +167,10 @@ void FrmSettings::ApplyBridgeMode()
     DeviceSettings& s = ModVar::SettingsOf(device_);
     for (int q = 0; q < 4; ++q) {
         const bool on = Bit(bridge_, q);
-        if (on == Bit(s[BridgeOffset], q))
+        if (on == Bit(s[SettingsOffset::BridgeMode], q))
             continue;
-        s[BridgeOffset] =
-            static_cast<std::uint8_t>(on ? s[BridgeOffset] | 1u << q : s[BridgeOffset] & ~(1u << q));
+        s[SettingsOffset::BridgeMode] = static_cast<std::uint8_t>(
+            on ? s[SettingsOffset::BridgeMode] | 1u << q : s[SettingsOffset::BridgeMode] & ~(1u << q));
         ModRxTx::SendCommand(device_, ModRxTx::CmdBridgeMode, static_cast<std::uint8_t>(q), on ? 1 : 0);
         for (int output : {2 * q, 2 * q + 1}) {
             s.setSpeakerDrive(output, 0);
@@ -211,7 +206,7 @@ void FrmSettings::buildAmpGain(QWidget* page)
 
 void FrmSettings::InitAmpGain()
 {
-    ampGain_ = ModVar::SettingsOf(device_)[AmpGainOffset];
+    ampGain_ = ModVar::SettingsOf(device_)[SettingsOffset::AmplifierGain];
     ShowAmpGain();
 }
 
@@ -251,7 +246,7 @@ void FrmSettings::AmpGainClicked(int index)
 
 void FrmSettings::ApplyAmpGain()
 {
-    ModVar::SettingsOf(device_)[AmpGainOffset] = ampGain_;
+    ModVar::SettingsOf(device_)[SettingsOffset::AmplifierGain] = ampGain_;
     ModRxTx::SendCommand(device_, ModRxTx::CmdSetAmpGain, ampGain_);
     ModSettings::views().afterAmpGain(device_);
 }
@@ -305,17 +300,19 @@ void FrmSettings::ResetGroupInput(int ch)
     UCButton* button = LabelReset[static_cast<std::size_t>(ch)];
     button->MousePointer(11);
     DeviceSettings& s = ModVar::SettingsOf(device_);
-    s[114 + ch] = 0;
-    s[122 + ch] = 0;
-    s[130 + ch] = 0;
-    ModRxTx::SendCommand(device_, ModRxTx::CmdDelay, 2, static_cast<std::uint8_t>(ch), s[114 + ch],
-                         s[122 + ch], s[130 + ch]);
-    s[106 + ch] = GroupGainZeroDb;
-    ModRxTx::SendCommand(device_, ModRxTx::CmdGain, 4, static_cast<std::uint8_t>(ch), s[106 + ch]);
+    s[SettingsOffset::GroupDelayCoarseHigh + ch] = 0;
+    s[SettingsOffset::GroupDelayCoarseLow + ch] = 0;
+    s[SettingsOffset::GroupDelayFine + ch] = 0;
+    ModRxTx::SendCommand(device_, ModRxTx::CmdDelay, 2, static_cast<std::uint8_t>(ch),
+                         s[SettingsOffset::GroupDelayCoarseHigh + ch],
+                         s[SettingsOffset::GroupDelayCoarseLow + ch], s[SettingsOffset::GroupDelayFine + ch]);
+    s[SettingsOffset::GroupGain + ch] = ModCommon::GroupGainZeroDbCode;
+    ModRxTx::SendCommand(device_, ModRxTx::CmdGain, 4, static_cast<std::uint8_t>(ch),
+                         s[SettingsOffset::GroupGain + ch]);
     s.setGroupPeqMask(ch, 0);
-    ModVar::WriteSettingsRange(device_, 138 + 2 * ch, 2);
-    s[154] = static_cast<std::uint8_t>(s[154] & ~(1u << ch));
-    ModVar::WriteSettingsRange(device_, 154, 1);
+    ModVar::WriteSettingsRange(device_, SettingsOffset::GroupPeqMasks + 2 * ch, 2);
+    s[SettingsOffset::GroupBits] = static_cast<std::uint8_t>(s[SettingsOffset::GroupBits] & ~(1u << ch));
+    ModVar::WriteSettingsRange(device_, SettingsOffset::GroupBits, 1);
     if (deviceTable()[device_].EditWindowOpen)
         ModSettings::views().showGroupInput(device_, ch);
     button->MousePointer(99);

@@ -69,14 +69,9 @@ namespace ModFirmware {
 
 void OpenAbout(int device, QWidget* parent)
 {
-    auto& st = ModRxTx::state();
-    const bool busy = st.ModalBusy;
-    st.ModalBusy = true;
-    {
-        FrmVersion box(device, parent);
-        box.exec();
-    }
-    st.ModalBusy = busy;
+    ModRxTx::ModalBusyGuard busy;
+    FrmVersion box(device, parent);
+    box.exec();
 }
 
 } // namespace ModFirmware

@@ -1,6 +1,8 @@
 // Backup writer and restore readers over the amplifier's memory blocks.
 #include "admin/ModBackup.h"
 
+#include "admin/ModNetwork.h"
+
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
@@ -439,27 +441,12 @@ RestoreResult RestoreNetworkData(int device, const BackupFile::Contents& file, c
 {
     const DeviceSettings scratch = HeadSettings(file);
     KeepFromDevice(ModVar::SettingsOf(device), scratch, 25, 37);
-    SendMaskAndGateway(device);
-    SendIpAddress(device);
+    ModNetwork::SendMaskAndGateway(device);
+    ModNetwork::SendIpAddress(device);
     progress.advance();
     if (!Connected(device))
         return Failed();
     return progress.abortRequested() ? RestoreResult::Aborted : RestoreResult::Done;
-}
-
-void SendMaskAndGateway(int device)
-{
-    const DeviceSettings& s = ModVar::SettingsOf(device);
-    auto& st = ModRxTx::state();
-    st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdSetSubnetMask, s[30], s[31], s[32], s[33]);
-    st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdSetGateway, s[34], s[35], s[36], s[37]);
-}
-
-void SendIpAddress(int device)
-{
-    const DeviceSettings& s = ModVar::SettingsOf(device);
-    ModRxTx::state().LastSendResult =
-        ModRxTx::SendCommand(device, ModRxTx::CmdSetIpAddress, s[26], s[27], s[28], s[29], s[25]);
 }
 
 int ProgressMaximum(Option option)

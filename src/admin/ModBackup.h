@@ -82,11 +82,6 @@ RestoreResult RestorePrograms(int device, const BackupFile::Contents& file, cons
                               std::vector<std::string>* skipped = nullptr);
 RestoreResult RestoreNetworkData(int device, const BackupFile::Contents& file, const Progress& progress = {});
 
-// After a clone: the file's subnet mask and gateway (host copy), then separately the address
-// with its mode, which may move the amplifier away from this link.
-void SendMaskAndGateway(int device);
-void SendIpAddress(int device);
-
 inline constexpr const char* NotCompletedText = "Restore not completed";
 
 // Progress bar maximum of each reader.

@@ -17,8 +17,8 @@ int& PasswordMode()
 std::string Padded(const QString& typed)
 {
     std::string text = typed.toLatin1().toStdString();
-    if (text.size() < static_cast<std::size_t>(PasswordLength))
-        text.append(static_cast<std::size_t>(PasswordLength) - text.size(), ' ');
+    if (text.size() < static_cast<std::size_t>(SettingsOffset::PasswordLength))
+        text.append(static_cast<std::size_t>(SettingsOffset::PasswordLength) - text.size(), ' ');
     return text;
 }
 
@@ -26,7 +26,7 @@ std::string Stored(int device, int offset)
 {
     const DeviceSettings& s = ModVar::SettingsOf(device);
     std::string text;
-    for (int i = 0; i < PasswordLength; ++i)
+    for (int i = 0; i < SettingsOffset::PasswordLength; ++i)
         text.push_back(static_cast<char>(s[offset + i]));
     return text;
 }

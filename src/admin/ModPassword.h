@@ -11,10 +11,6 @@ namespace ModPassword {
 enum Mode : int { GuiLock = 0, AdminLogin = 1, PanelLock = 10 };
 int& PasswordMode();
 
-inline constexpr int GuiLockOffset = 54;
-inline constexpr int PanelLockOffset = 55;
-inline constexpr int PasswordLength = 6;
-
 // A typed password as the amplifier keeps it: a shorter one followed by blanks up to six.
 std::string Padded(const QString& typed);
 // The six stored characters of the password at a settings offset (39 admin, 48 user).
