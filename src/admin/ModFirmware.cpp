@@ -34,36 +34,16 @@ int FindUsbPort(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
         return 0;
-    auto& st = ModRxTx::state();
-    DeviceListEntry& entry = deviceTable()[device];
-    UsbLink* usb = ModRxTx::links().usb;
-    if (!usb)
-        return 0;
+    const DeviceListEntry& entry = deviceTable()[device];
     const int wantedModel = entry.ModelType;
     const std::string wantedId = entry.UniqueId;
-
-    int found = 0;
-    for (int port = 1; port <= ModRxTx::UsbPortCount && found == 0; ++port) {
-        if (usb->IsOpen())
-            usb->Close();
-        st.UsbComPort = port;
-        if (usb->Open(ModRxTx::ComPortName(port), ModRxTx::UsbBaudRate) != 0)
-            continue;
-        entry.Connected = true;
-        if (ModRxTx::Exchange(device, ModRxTx::CmdIdentify) == ModRxTx::SendOutcome::Done) {
-            const auto& rx = st.RxBuffer;
-            const bool sameModel = rx[12] == wantedModel;
-            const bool sameId = wantedId.empty() || ModConnect::UniqueIdText(rx.data() + 6) == wantedId;
-            // Whatever answered gets its session ended; only our own amplifier is taken.
-            st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdEndSession);
-            if (sameModel && sameId)
-                found = port;
-        }
-        if (usb->IsOpen())
-            usb->Close();
-        entry.Connected = false;
-    }
-    return found;
+    // Only our own amplifier counts: same model, and same unique id when the slot knows one.
+    const auto sameAmplifier = [&] {
+        const auto& rx = ModRxTx::state().RxBuffer;
+        return rx[12] == wantedModel &&
+               (wantedId.empty() || ModConnect::UniqueIdText(rx.data() + 6) == wantedId);
+    };
+    return ModRxTx::ScanUsbPorts(device, sameAmplifier) != 0 ? ModRxTx::state().UsbComPort : 0;
 }
 
 void EndSessionForUpdate(int device, bool closeTcp)

@@ -219,7 +219,7 @@ void FailureRoad(int device)
     }
 }
 
-int ScanUsbPorts(int device)
+int ScanUsbPorts(int device, const std::function<bool()>& accept)
 {
     if (!ModDevice::IsDeviceSlot(device))
         return 0;
@@ -239,7 +239,8 @@ int ScanUsbPorts(int device)
             entry.Connected = true;
             // Only a real answer counts: "nothing sent" (NoSendFlag) must not find a port.
             if (Exchange(device, CmdIdentify) == SendOutcome::Done) {
-                result = -1;
+                if (!accept || accept())
+                    result = -1;
                 st.LastSendResult = SendCommand(device, CmdEndSession);
             }
             // An identify reply without its mark leaves the slot on-line and the port open;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -118,8 +119,10 @@ void FailureRoad(int device);
 // sending CmdIdentify on COM1..COM72 in turn. -1 when a port answered: UsbComPort names it,
 // DeviceAddress[device] holds the reported address, CmdEndSession has been sent (its result is
 // in LastSendResult) and the port is closed again. 0 when none answered. The slot is off-line
-// on return either way.
-int ScanUsbPorts(int device);
+// on return either way. When `accept` is given it is asked, with the identify reply in RxBuffer,
+// whether the amplifier that answered is the one wanted; a refused one has its session ended and
+// the scan goes on.
+int ScanUsbPorts(int device, const std::function<bool()>& accept = {});
 
 inline constexpr int UsbPortCount = 72;
 inline constexpr int UsbBaudRate = 57600;
