@@ -24,7 +24,10 @@ FrmPwd::FrmPwd(int mode, int device, QPoint anchor, QWidget* parent)
 
     Label3 = AdminLook::Caption(this, QString(), 120, 90, 1995, 255);
     Label3->setAlignment(Qt::AlignCenter);
-    Label1 = AdminLook::Caption(this, QString(), 180, 390, 1875, 240);
+    // The prompt spans the panel in the plain face, so the longest one fits the small dialog.
+    Label1 = AdminLook::Caption(this, QString(), 90, 390, 2055, 240);
+    Label1->setFont(ControlStyle::font(8.25, false));
+    Label1->setAlignment(Qt::AlignCenter);
     Text1 = new QLineEdit(this);
     Text1->setGeometry(ControlStyle::rect(180, 630, 1875, 285));
     Text1->setEchoMode(QLineEdit::Password);

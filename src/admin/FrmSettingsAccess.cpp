@@ -35,6 +35,19 @@ QLineEdit* PasswordBox(QWidget* parent, double left, double top)
     return box;
 }
 
+// The change-password block of a page: heading, then the current, new and confirmation boxes.
+void PasswordRows(QWidget* page, const QString& who, double top, QLineEdit*& current, QLineEdit*& fresh,
+                  QLineEdit*& confirm)
+{
+    AdminLook::Caption(page, QStringLiteral("CHANGE %1 PASSWORD").arg(who), 120, top, 4200);
+    AdminLook::Caption(page, QStringLiteral("%1 PASSWORD").arg(who), 120, top + 390, 2640);
+    current = PasswordBox(page, 2880, top + 360);
+    AdminLook::Caption(page, QStringLiteral("NEW %1 PASSWORD").arg(who), 120, top + 750, 2640);
+    fresh = PasswordBox(page, 2880, top + 720);
+    AdminLook::Caption(page, QStringLiteral("CONFIRM NEW PASSWORD"), 120, top + 1110, 2640);
+    confirm = PasswordBox(page, 2880, top + 1080);
+}
+
 void Warn(const char* text)
 {
     Dialogs::message(text, QStringLiteral("Apply"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
@@ -85,24 +98,12 @@ void FrmSettings::buildUser(QWidget* page)
     connect(apply, &UCButton::Click, this, [this] { Apply(UserLockApply); });
     connect(cancel, &UCButton::Click, this, [this] { Cancel(UserLockApply); });
 
-    AdminLook::Caption(page, QStringLiteral("CHANGE USER PASSWORD"), 120, 4260, 4200);
-    AdminLook::Caption(page, QStringLiteral("USER PASSWORD"), 120, 4650, 2640);
-    TextUser = PasswordBox(page, 2880, 4620);
-    AdminLook::Caption(page, QStringLiteral("NEW USER PASSWORD"), 120, 5010, 2640);
-    TextUserNew = PasswordBox(page, 2880, 4980);
-    AdminLook::Caption(page, QStringLiteral("CONFIRM NEW PASSWORD"), 120, 5370, 2640);
-    TextUserConfirm = PasswordBox(page, 2880, 5340);
+    PasswordRows(page, QStringLiteral("USER"), 4260, TextUser, TextUserNew, TextUserConfirm);
 }
 
 void FrmSettings::buildAdmin(QWidget* page)
 {
-    AdminLook::Caption(page, QStringLiteral("CHANGE ADMIN PASSWORD"), 120, 480, 4200);
-    AdminLook::Caption(page, QStringLiteral("ADMIN PASSWORD"), 120, 930, 2640);
-    textAdmin = PasswordBox(page, 2880, 900);
-    AdminLook::Caption(page, QStringLiteral("NEW ADMIN PASSWORD"), 120, 1290, 2640);
-    textAdminNew = PasswordBox(page, 2880, 1260);
-    AdminLook::Caption(page, QStringLiteral("CONFIRM NEW PASSWORD"), 120, 1650, 2640);
-    textAdminConfirm = PasswordBox(page, 2880, 1620);
+    PasswordRows(page, QStringLiteral("ADMIN"), 480, textAdmin, textAdminNew, textAdminConfirm);
 }
 
 void FrmSettings::InitUser()
