@@ -1,6 +1,7 @@
 // The simulated amplifier's boot loader: hello, erase, chunked writes and the finishing check.
 #include "sim/lib/SimAmp.h"
 
+#include "core/FileBytes.h"
 #include "core/FirmwareImage.h"
 
 namespace Sim {
@@ -74,6 +75,9 @@ std::vector<uint8_t> SimAmp::HandleBoot(const std::vector<uint8_t>& request, boo
             return Reply(op, StatusEraseFailed);
         if (payload < 4)
             return Reply(op, StatusChecksum);
+        // The length comes off the wire: an image that cannot fit is refused before any erase.
+        if (const uint32_t length = Le32(request, at(0)); length == 0 || length > config_.flashSize)
+            return Reply(op, StatusWrongImage);
         ++eraseCount_;
         flashLength_ = Le32(request, at(0));
         flash_.assign(flashLength_, 0xFF);
@@ -96,7 +100,7 @@ std::vector<uint8_t> SimAmp::HandleBoot(const std::vector<uint8_t>& request, boo
     case OpFinish: {
         if (!inBootloader_ || payload < 6)
             return Reply(op, StatusNotAvailable);
-        if (FirmwareImage::Crc32(flash_) != Le32(request, at(0)))
+        if (FileBytes::Crc32(flash_) != Le32(request, at(0)))
             return Reply(op, StatusChecksum);
         // The new firmware starts: out of the boot loader, with the image's version.
         put(1, request[at(4)]);

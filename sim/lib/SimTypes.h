@@ -22,6 +22,7 @@ struct AmpConfig
     bool serial = false;                            // also serve a pseudo-terminal (a USB amplifier)
     bool announce = true;                           // send LAN announcements
     bool bootloader = false;                        // starts in its boot loader (announces type 255)
+    uint32_t flashSize = 1u << 20;                  // bytes the boot loader can erase and write
 };
 
 // Boot-loader misbehaviour a test can switch on.

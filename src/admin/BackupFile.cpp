@@ -2,6 +2,7 @@
 #include "admin/BackupFile.h"
 
 #include "core/ByteStream.h"
+#include "core/FileBytes.h"
 #include "platform/ParameterCodec.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ std::vector<std::uint8_t> Serialize(const Contents& c)
         PutBlock(w, p.image);
         ModVar::AppendDeviceRecord(p.record, w);
     }
+    w.uint32(FileBytes::Crc32(w.bytes()));
     return w.take();
 }
 
@@ -79,14 +81,16 @@ std::unique_ptr<Contents> Parse(std::span<const std::uint8_t> bytes, int expecte
             *error = why;
         return nullptr;
     };
-    const auto model = PeekModelValue(bytes);
-    if (!model)
+    if (bytes.size() < 2 + CrcSize)
         return refuse(ReadError::Damaged);
-    if (*model != expectedModelValue)
+    const std::span<const std::uint8_t> body = bytes.first(bytes.size() - CrcSize);
+    if (FileBytes::Crc32(body) != ByteReader(bytes.data() + body.size(), CrcSize).uint32())
+        return refuse(ReadError::Damaged);
+    if (*PeekModelValue(body) != expectedModelValue)
         return refuse(ReadError::WrongModel);
 
     auto c = std::make_unique<Contents>();
-    ByteReader r(bytes.data(), bytes.size());
+    ByteReader r(body.data(), body.size());
     c->modelValue = r.int16();
     c->currentFlag = r.byte();
     if (!GetBlock(r, c->head) || !GetRecord(r, c->headRecord))

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace FileBytes {
 
@@ -111,6 +114,19 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& 
     if (static_cast<std::size_t>(f.gcount()) != bytes.size())
         return std::nullopt;
     return bytes;
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    uLong value = crc;
+    // zlib takes a uInt length; large spans go in parts.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t part = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+        value = ::crc32(value, bytes.data() + done, static_cast<uInt>(part));
+        done += part;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 } // namespace FileBytes

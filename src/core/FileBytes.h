@@ -19,4 +19,8 @@ bool WriteAtomically(const std::filesystem::path& path, std::span<const std::uin
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path,
                                                    std::size_t maxSize = 256u << 20);
 
+// zlib's CRC-32 of bytes, continuing from crc (0 to start), so a check can cover parts that are
+// not adjacent.
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
+
 } // namespace FileBytes

@@ -2,24 +2,23 @@
 #include "core/FirmwareImage.h"
 
 #include "core/ByteStream.h"
-
-#include <zlib.h>
+#include "core/FileBytes.h"
 
 #include <algorithm>
 
 namespace FirmwareImage {
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
+namespace {
+
+constexpr std::size_t CrcOffset = HeaderSize - 4;
+
+// The check of a whole container: every header byte before the CRC, then the payload.
+std::uint32_t ContainerCrc(std::span<const std::uint8_t> container)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t part = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        crc = crc32(crc, bytes.data() + done, static_cast<uInt>(part));
-        done += part;
-    }
-    return static_cast<std::uint32_t>(crc);
+    return FileBytes::Crc32(container.subspan(HeaderSize), FileBytes::Crc32(container.first(CrcOffset)));
 }
+
+} // namespace
 
 std::vector<std::uint8_t> Pack(const Image& image)
 {
@@ -32,9 +31,13 @@ std::vector<std::uint8_t> Pack(const Image& image)
     w.byte(image.versionMinor);
     w.byte(0);
     w.uint32(static_cast<std::uint32_t>(image.payload.size()));
-    w.uint32(Crc32(image.payload));
+    w.uint32(0);
     w.raw(image.payload.data(), image.payload.size());
-    return w.take();
+    std::vector<std::uint8_t> bytes = w.take();
+    const std::uint32_t crc = ContainerCrc(bytes);
+    for (int i = 0; i < 4; ++i)
+        bytes[CrcOffset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    return bytes;
 }
 
 std::optional<Image> Parse(std::span<const std::uint8_t> bytes, ParseError* error)
@@ -61,9 +64,9 @@ std::optional<Image> Parse(std::span<const std::uint8_t> bytes, ParseError* erro
     const std::uint32_t crc = r.uint32();
     if (length == 0 || length > MaxPayload || length != r.remaining())
         return refuse(ParseError::BadLength);
-    image.payload.assign(bytes.begin() + static_cast<long>(HeaderSize), bytes.end());
-    if (Crc32(image.payload) != crc)
+    if (ContainerCrc(bytes) != crc)
         return refuse(ParseError::BadChecksum);
+    image.payload.assign(bytes.begin() + static_cast<long>(HeaderSize), bytes.end());
     if (error)
         *error = ParseError::None;
     return image;

@@ -11,10 +11,11 @@
 namespace FirmwareImage {
 
 // Container: an 8-byte magic, the container version, the model the image is built for, the
-// firmware version it installs, the payload length and its CRC-32 (zlib's), then the payload.
-// All numbers little-endian.
+// firmware version it installs, a reserved byte, the payload length, a CRC-32 (zlib's), then the
+// payload. The CRC covers the header's first 18 bytes and the payload, so a changed version or
+// model byte is caught as surely as a changed payload byte. All numbers little-endian.
 inline constexpr std::array<std::uint8_t, 8> Magic{'X', 'R', 'A', 'F', 'W', 'I', 'M', 'G'};
-inline constexpr std::uint16_t ContainerVersion = 1;
+inline constexpr std::uint16_t ContainerVersion = 2; // 1 checked only the payload
 inline constexpr std::size_t HeaderSize = 22;
 // Far above any amplifier's flash; a larger length field is a damaged file.
 inline constexpr std::uint32_t MaxPayload = 16u * 1024u * 1024u;
@@ -26,8 +27,6 @@ struct Image
     std::uint8_t versionMinor = 0;
     std::vector<std::uint8_t> payload;
 };
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> Pack(const Image& image);
 

@@ -1,6 +1,7 @@
 // Firmware loading: container check, then hello, erase, chunked writes and finish over one link.
 #include "platform/FirmwareLoader.h"
 
+#include "core/FileBytes.h"
 #include "core/FirmwareImage.h"
 #include "platform/SerialPortList.h"
 #include "platform/TcpLink.h"
@@ -119,7 +120,7 @@ int FirmwareLoader::load(const QString& path, Transport& t)
 
     progress(tr("Verifying"), 100);
     std::vector<std::uint8_t> finish;
-    PutLe32(finish, FirmwareImage::Crc32(image->payload));
+    PutLe32(finish, FileBytes::Crc32(image->payload));
     finish.push_back(image->versionMajor);
     finish.push_back(image->versionMinor);
     if (const int code = exchange(OpFinish, finish, EraseTimeoutMs))

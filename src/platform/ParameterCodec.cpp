@@ -2,6 +2,7 @@
 #include "platform/ParameterCodec.h"
 
 #include "core/ByteStream.h"
+#include "core/FileBytes.h"
 
 #include <zlib.h>
 
@@ -12,19 +13,6 @@ namespace ParameterCodec {
 namespace {
 
 constexpr uint8_t Magic[4] = {'X', 'R', 'P', 'C'};
-
-uint32_t Crc(std::span<const uint8_t> bytes)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // crc32 takes a uInt length; feed large blocks in parts.
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const size_t part = std::min<size_t>(bytes.size() - done, 1u << 30);
-        crc = crc32(crc, bytes.data() + done, static_cast<uInt>(part));
-        done += part;
-    }
-    return static_cast<uint32_t>(crc);
-}
 
 } // namespace
 
@@ -43,7 +31,7 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> bytes)
     out.uint32(static_cast<uint32_t>(bytes.size()));
     out.uint32(static_cast<uint32_t>(packedSize));
     out.raw(packed.data(), packedSize);
-    out.uint32(Crc(out.bytes()));
+    out.uint32(FileBytes::Crc32(out.bytes()));
     return out.take();
 }
 
@@ -52,7 +40,7 @@ std::optional<std::vector<uint8_t>> Decode(std::span<const uint8_t> encoded, uin
     if (encoded.size() < HeaderSize + TrailerSize)
         return std::nullopt;
     const size_t body = encoded.size() - TrailerSize;
-    if (Crc(encoded.first(body)) != ByteReader(encoded.data() + body, TrailerSize).uint32())
+    if (FileBytes::Crc32(encoded.first(body)) != ByteReader(encoded.data() + body, TrailerSize).uint32())
         return std::nullopt;
     ByteReader header(encoded.data(), HeaderSize);
     uint8_t magic[sizeof Magic] = {};

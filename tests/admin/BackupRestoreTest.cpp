@@ -4,6 +4,7 @@
 #include "core/DeviceRecord.h"
 #include "core/FileBytes.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/Fixtures.h"
 
 #include <QTemporaryDir>
 
@@ -187,6 +188,8 @@ TEST_F(BackupRestoreTest, BrokenFilesAreRefusedWithNothingWritten)
         {"huge head length", with([](auto& b) { b[6] = 0x7F; })},
         {"negative head length", with([](auto& b) { b[6] = 0xFF; })},
         {"flipped byte in a block", with([](auto& b) { b[40] ^= 0x01; })},
+        {"flipped FIR tap of the last program", with([](auto& b) { b[b.size() - 6] ^= 0x01; })},
+        {"flipped closing check", with([](auto& b) { b.back() ^= 0x80; })},
         {"trailing byte", with([](auto& b) { b.push_back(0); })},
         {"last byte cut", with([](auto& b) { b.pop_back(); })},
     };
@@ -199,6 +202,23 @@ TEST_F(BackupRestoreTest, BrokenFilesAreRefusedWithNothingWritten)
         EXPECT_TRUE(dialogs_->sawMessage("Wrong format file")) << c.what;
     }
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+}
+
+TEST_F(BackupRestoreTest, FixtureFilesAreTakenOrRefusedWhole)
+{
+    StartSim(1, TcpAmp());
+    Connect(1, 0);
+    Amp().ClearFrames();
+    const auto good = ModBackup::LoadBackupFile(1, FixturePath("backup/good.bck").string());
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->programs[2].record.ProgramNames[2], "FIXTURE P3      ");
+    EXPECT_EQ(good->programs[2].record.firTap(0, 0), 0x0ABCDE);
+    EXPECT_TRUE(dialogs_->messages().empty());
+
+    // The same file with one bit of that tap flipped: nothing of it is taken.
+    EXPECT_FALSE(ModBackup::LoadBackupFile(1, FixturePath("backup/broken.bck").string()));
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong format file"));
+    EXPECT_EQ(Amp().FrameCount(), 0u);
 }
 
 TEST_F(BackupRestoreTest, LinkDroppedMidRestoreReportsFailure)
@@ -241,3 +261,4 @@ TEST_F(BackupRestoreTest, SystemDataKeepsTheDevicesOwnBytesAndLocksWithoutAdmin)
 }
 
 } // namespace
+

@@ -52,11 +52,15 @@ TEST(FirmwareImage, DamagedContainersAreRefused)
         {"empty", {}, ParseError::TooShort},
         {"header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 10), ParseError::TooShort},
         {"magic", with([](auto& b) { b[0] = 'Y'; }), ParseError::BadMagic},
-        {"version", with([](auto& b) { b[8] = 2; }), ParseError::BadVersion},
+        {"older container version", with([](auto& b) { b[8] = 1; }), ParseError::BadVersion},
         {"payload cut", with([](auto& b) { b.pop_back(); }), ParseError::BadLength},
         {"trailing byte", with([](auto& b) { b.push_back(0); }), ParseError::BadLength},
         {"huge length", with([](auto& b) { b[17] = 0xFF; }), ParseError::BadLength},
         {"flipped payload byte", with([](auto& b) { b[HeaderSize + 100] ^= 0x10; }), ParseError::BadChecksum},
+        {"target model", with([](auto& b) { b[10] = 5; }), ParseError::BadChecksum},
+        {"firmware version", with([](auto& b) { b[11] ^= 0x01; }), ParseError::BadChecksum},
+        {"reserved byte", with([](auto& b) { b[13] = 0x80; }), ParseError::BadChecksum},
+        {"checksum itself", with([](auto& b) { b[HeaderSize - 1] ^= 0x01; }), ParseError::BadChecksum},
     };
     for (const Case& c : cases) {
         ParseError error = ParseError::None;

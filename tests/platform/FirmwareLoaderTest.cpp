@@ -95,13 +95,14 @@ TEST_F(FirmwareLoaderTest, FailuresStopWithTheirCodeAndEraseNothingBeforeTheChec
     {
         const char* what;
         Sim::BootFault fault;
-        int fileKind; // 0 good, 1 damaged, 2 another model
+        int fileKind; // 0 good, 1 damaged payload, 2 another model, 3 damaged header
         int code;
         bool erased;
     };
     const Case cases[] = {
         {"damaged file", Sim::BootFault::None, 1, FirmwareLoader::WrongFile, false},
         {"another model", Sim::BootFault::None, 2, FirmwareLoader::WrongFile, false},
+        {"damaged version byte", Sim::BootFault::None, 3, FirmwareLoader::WrongFile, false},
         {"link dropped", Sim::BootFault::Drop, 0, FirmwareLoader::Timeout, false},
         {"no reply", Sim::BootFault::NoReply, 0, FirmwareLoader::Timeout, false},
         {"flash protected", Sim::BootFault::Protected, 0, FirmwareLoader::FlashProtected, false},
@@ -117,6 +118,8 @@ TEST_F(FirmwareLoaderTest, FailuresStopWithTheirCodeAndEraseNothingBeforeTheChec
         auto bytes = FirmwareImage::Pack(Image(c.fileKind == 2 ? 5 : 12));
         if (c.fileKind == 1)
             bytes[FirmwareImage::HeaderSize + 10] ^= 0xFF;
+        if (c.fileKind == 3)
+            bytes[11] ^= 0x01;
         EXPECT_EQ(loader_.LoadTcp(WriteFile(bytes), QString::fromStdString(AmpAddress())), c.code);
         EXPECT_EQ(Amp().EraseCount() > erasesBefore, c.erased);
         EXPECT_EQ(Amp().MemoryByte(1), 8); // still the old firmware

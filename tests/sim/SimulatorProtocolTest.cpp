@@ -1,6 +1,7 @@
 // The simulator answers every command with the expected reply and keeps what it was sent.
 #include "SimTestFrames.h"
 
+#include "core/FirmwareImage.h"
 #include "sim/lib/SimMemoryMap.h"
 #include "tests/support/SimFixture.h"
 
@@ -215,6 +216,26 @@ TEST_F(SimProtocol, ParameterCommandsAreStoredAtTheirOffsets)
     }
     EXPECT_EQ(Amp(0).FrameCount(), cases.size());
     EXPECT_EQ(Amp(0).LastFrame()->command, 42);
+}
+
+TEST_F(SimProtocol, BootLoaderErasesOnlyWhatFitsItsFlash)
+{
+    using namespace BootProtocol;
+    auto status = [&](Op op, std::vector<uint8_t> payload) {
+        const auto r = send(Request(op, payload), ReplySize);
+        return r.size() == ReplySize ? int(r[2]) : -1;
+    };
+    auto erase = [&](uint32_t length) {
+        return status(OpErase,
+                      {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)});
+    };
+    ASSERT_EQ(status(OpHello, {12}), StatusOk);
+    EXPECT_EQ(erase(0xFFFFFFFF), StatusWrongImage);
+    EXPECT_EQ(erase((1u << 20) + 1), StatusWrongImage);
+    EXPECT_EQ(erase(0), StatusWrongImage);
+    EXPECT_EQ(Amp(0).EraseCount(), 0);
+    EXPECT_EQ(erase(1u << 20), StatusOk);
+    EXPECT_EQ(Amp(0).FlashImage().size(), 1u << 20);
 }
 
 } // namespace
