@@ -7,6 +7,7 @@
 #include "link/ModRxTx.h"
 #include "link/ModSearch.h"
 #include "link/ModSearchProbe.h"
+#include "platform/DeviceScanner.h"
 #include "platform/Dialogs.h"
 #include "platform/TcpLink.h"
 #include "platform/UsbLink.h"
@@ -16,12 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using ControlStyle::px;
 
 namespace {
 
 constexpr const char* WaitText = "Searching Device, please wait.....";
+constexpr int ScanGuardMs = 10000;
+constexpr int ScanConnectTimeoutMs = 500;
 
 QCheckBox* Check(QWidget* parent, const QString& text, double left, double top)
 {
@@ -34,7 +38,8 @@ QCheckBox* Check(QWidget* parent, const QString& text, double left, double top)
 } // namespace
 
 FrmSearch::FrmSearch(UsbLink* usb, QWidget* parent)
-    : QDialog(parent), usb_(usb), tcp_(std::make_unique<TcpLink>())
+    : QDialog(parent), usb_(usb), tcp_(std::make_unique<TcpLink>()), scanner_(new DeviceScanner(this)),
+      guard_(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Search Device(s)"));
     WindowStyle::StylePanel(*this);
@@ -42,10 +47,18 @@ FrmSearch::FrmSearch(UsbLink* usb, QWidget* parent)
 
     const ModSearch::InitCfgRecord cfg = ModSearch::ReadInitCfg();
     ModRxTx::state().UsbComPort = cfg.UsbComPort;
-    if (tcp_->Init(33) != 0)
+    // Cleared first: the search action must not take the rows of an earlier search for new ones.
+    ModSearch::ClearFound();
+    if (tcp_->Init(ModSearch::FoundRowCount) != 0) {
         Dialogs::message(QStringLiteral("Wrong TCP initialization!"), QStringLiteral("Search Device(s)"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    ModSearch::ClearFound();
+        initFailed_ = true;
+    }
+    guard_->setSingleShot(true);
+    guard_->setInterval(ScanGuardMs);
+    connect(guard_, &QTimer::timeout, this, [this] { guardElapsed(); });
+    connect(scanner_, &DeviceScanner::scanResponse, this,
+            [this](const QStringList& accepted) { scanResponse(accepted); });
     const std::vector<std::string> local = TcpLink::LocalAddresses();
     host_ = local.empty() ? QStringLiteral("127.0.0.1") : QString::fromStdString(local.front());
 
@@ -53,6 +66,7 @@ FrmSearch::FrmSearch(UsbLink* usb, QWidget* parent)
     tcpCheck_ = Check(this, QStringLiteral("TCP/IP"), 240, 600);
     WindowStyle::Label(this, QStringLiteral("Host Address:"), 1800, 270, 1300, 255);
     WindowStyle::Label(this, host_, 3150, 270, 2000, 255);
+    WindowStyle::Label(this, QStringLiteral("Search IP in the range:"), 1800, 630, 3300, 255);
 
     frameIp_ = new QWidget(this);
     frameIp_->setGeometry(ControlStyle::rect(240, 1000, 4920, 1300));
@@ -78,6 +92,11 @@ FrmSearch::FrmSearch(UsbLink* usb, QWidget* parent)
     cancel_ = WindowStyle::Button(this, QStringLiteral("Cancel"), 2800, 3000, 1100, 420);
     connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
+        // Also the way out of a running scan: nothing more is probed or added.
+        scanner_->Cancel();
+        guard_->stop();
+        pending_.clear();
+        stopped_ = true;
         ModSearch::state().SearchCancelled = true;
         canClose_ = true;
         reject();
@@ -94,7 +113,8 @@ FrmSearch::~FrmSearch() = default;
 void FrmSearch::Run(UsbLink* usb, QWidget* parent)
 {
     FrmSearch dialog(usb, parent);
-    dialog.exec();
+    if (!dialog.initFailed())
+        dialog.exec();
 }
 
 void FrmSearch::boxEdited(int i)
@@ -126,12 +146,14 @@ void FrmSearch::tcpClicked()
 void FrmSearch::setBusy(bool busy)
 {
     canClose_ = !busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{ok_, cancel_, usbCheck_, tcpCheck_})
+    for (QWidget* w : std::initializer_list<QWidget*>{ok_, usbCheck_, tcpCheck_})
         w->setEnabled(!busy);
+    frameIp_->setEnabled(!busy);
 }
 
 void FrmSearch::okClicked()
 {
+    label1_->setText(QString::fromLatin1(WaitText));
     label1_->show();
     const bool tcp = tcpCheck_->isChecked();
     std::array<int, 8> octets{};
@@ -144,7 +166,10 @@ void FrmSearch::okClicked()
             label1_->hide();
             return;
         }
-        octets[static_cast<std::size_t>(i)] = ok ? v : 0;
+        // An end octet that is no octet follows its start octet: the range shares them anyway.
+        if (i >= 4 && (!ok || v < 0 || v > 255))
+            v = octets[static_cast<std::size_t>(i - 4)];
+        octets[static_cast<std::size_t>(i)] = v;
     }
     setBusy(true);
     if (usbCheck_->isChecked() && usb_) {
@@ -156,24 +181,71 @@ void FrmSearch::okClicked()
         if (!usbOnline)
             ModSearch::SearchSerial(*usb_);
     }
-    if (tcp) {
-        ModSearch::InitCfgRecord cfg = ModSearch::ReadInitCfg();
-        cfg.UsbComPort = static_cast<std::int16_t>(ModRxTx::state().UsbComPort);
-        for (int i = 0; i < 4; ++i) {
-            cfg.Start[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(octets[static_cast<std::size_t>(i)]);
-            cfg.End[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(octets[static_cast<std::size_t>(i + 4)]);
-        }
-        ModSearch::WriteInitCfg(cfg);
-        ModSearch::SearchTcp(*tcp_, ModSearch::RangeAddresses(cfg), [this](const std::string& address) {
-            label1_->setText(QStringLiteral("Searching device [IP:%1], please wait.....")
-                                 .arg(QString::fromStdString(address)));
-            label1_->repaint();
-        });
+    if (!tcp) {
+        setBusy(false);
+        accept();
+        return;
     }
+    ModSearch::InitCfgRecord cfg = ModSearch::ReadInitCfg();
+    cfg.UsbComPort = static_cast<std::int16_t>(ModRxTx::state().UsbComPort);
+    for (int i = 0; i < 4; ++i) {
+        cfg.Start[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(octets[static_cast<std::size_t>(i)]);
+        cfg.End[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(octets[static_cast<std::size_t>(i + 4)]);
+    }
+    ModSearch::WriteInitCfg(cfg);
+    QStringList addresses;
+    for (const std::string& address : ModSearch::RangeAddresses(cfg))
+        addresses.push_back(QString::fromStdString(address));
+    if (addresses.isEmpty()) { // every address of the range already has its slot
+        setBusy(false);
+        accept();
+        return;
+    }
+    guard_->start();
+    scanner_->Scan(addresses, TcpLink::DefaultPort, ScanConnectTimeoutMs);
+}
+
+void FrmSearch::guardElapsed()
+{
     setBusy(false);
-    accept();
+}
+
+void FrmSearch::scanResponse(const QStringList& accepted)
+{
+    guard_->stop();
+    setBusy(true);
+    pending_.clear();
+    for (const QString& address : accepted)
+        if (!address.isEmpty())
+            pending_.push_back(address);
+    probeIndex_ = 0;
+    QTimer::singleShot(0, this, [this] { probeNext(); });
+}
+
+void FrmSearch::probeNext()
+{
+    if (stopped_)
+        return;
+    if (pending_.isEmpty()) {
+        setBusy(false);
+        accept();
+        return;
+    }
+    const QString address = pending_.takeFirst();
+    label1_->setText(QStringLiteral("Searching device [IP:%1], please wait.....").arg(address));
+    label1_->repaint();
+    // A host that is no amplifier leaves its connection index to the next one.
+    if (ModSearch::ProbeTcpHost(*tcp_, probeIndex_, address.toStdString()))
+        ++probeIndex_;
+    QTimer::singleShot(0, this, [this] { probeNext(); });
+}
+
+void FrmSearch::reject()
+{
+    if (canClose_)
+        QDialog::reject();
 }
 
 void FrmSearch::closeEvent(QCloseEvent* event)

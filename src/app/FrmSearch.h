@@ -2,14 +2,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <memory>
 
+class DeviceScanner;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QWidget;
 class TcpLink;
 class UsbLink;
@@ -26,12 +29,19 @@ class FrmSearch : public QDialog
     // Opens the dialog modally; the found-device table and the cancel flag hold the result.
     static void Run(UsbLink* usb, QWidget* parent = nullptr);
 
+    // The dialog cannot work: the search component did not start (the message has been shown).
+    bool initFailed() const { return initFailed_; }
+
     QCheckBox* usbCheck() const { return usbCheck_; }
     QCheckBox* tcpCheck() const { return tcpCheck_; }
     QLineEdit* rangeBox(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     QString hostAddress() const { return host_; }
+    QLabel* statusLabel() const { return label1_; }
+
+  public slots:
+    void reject() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,9 +51,20 @@ class FrmSearch : public QDialog
     void tcpClicked();
     void okClicked();
     void setBusy(bool busy);
+    // The scan's result: the hosts that accepted are identified one per event-loop turn, so the
+    // window stays alive and Cancel is heard between two of them.
+    void scanResponse(const QStringList& accepted);
+    void probeNext();
+    void guardElapsed();
 
     UsbLink* usb_;
     std::unique_ptr<TcpLink> tcp_;
+    DeviceScanner* scanner_;
+    QTimer* guard_;
+    QStringList pending_; // hosts of the scan result still to identify
+    int probeIndex_ = 0;  // connection index of the next identify probe
+    bool initFailed_ = false;
+    bool stopped_ = false; // Cancel ended the search: no further probe
     QCheckBox* usbCheck_;
     QCheckBox* tcpCheck_;
     QWidget* frameIp_;

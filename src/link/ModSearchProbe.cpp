@@ -20,6 +20,7 @@ namespace ModSearch {
 namespace {
 
 constexpr int IdentifyLength = 30;
+constexpr int ProbeConnectTimeoutMs = 1000;
 constexpr int EndSessionLength = 13;
 constexpr int IdentifyTimeoutMs = 300;
 constexpr int SerialTimeoutMs = 200;
@@ -106,18 +107,30 @@ std::int16_t Word(const std::vector<std::uint8_t>& b, std::size_t i)
 
 } // namespace
 
+bool ValidOctets(const std::array<std::int16_t, 4>& octets)
+{
+    return std::all_of(octets.begin(), octets.end(), [](std::int16_t v) { return v >= 0 && v <= 255; });
+}
+
 InitCfgRecord ReadInitCfg()
 {
     InitCfgRecord record;
-    const auto bytes = FileBytes::ReadWhole(AppFolder::Join(InitCfgName), 4096);
+    const auto bytes = FileBytes::ReadWhole(AppFolder::JoinAnyCase(InitCfgName), 4096);
     if (!bytes || bytes->size() < InitCfgSize)
         return record;
     record.UsbComPort = Word(*bytes, 0);
+    std::array<std::int16_t, 4> start{};
+    std::array<std::int16_t, 4> end{};
     for (std::size_t i = 0; i < 4; ++i) {
         record.Carried[i] = Word(*bytes, 1 + i);
-        record.Start[i] = Word(*bytes, 5 + i);
-        record.End[i] = Word(*bytes, 9 + i);
+        start[i] = Word(*bytes, 5 + i);
+        end[i] = Word(*bytes, 9 + i);
     }
+    // A damaged address keeps the default one, so it never reaches the boxes or the scan.
+    if (ValidOctets(start))
+        record.Start = start;
+    if (ValidOctets(end))
+        record.End = end;
     return record;
 }
 
@@ -135,7 +148,7 @@ bool WriteInitCfg(const InitCfgRecord& record)
         put(v);
     for (auto v : record.End)
         put(v);
-    return FileBytes::WriteAtomically(AppFolder::Join(InitCfgName), bytes);
+    return FileBytes::WriteAtomically(AppFolder::JoinAnyCase(InitCfgName), bytes);
 }
 
 bool BoxNumber(const std::string& text, int& value)
@@ -187,11 +200,11 @@ void ApplyRangeRules(std::array<std::string, 8>& boxes, int changed)
 std::vector<std::string> RangeAddresses(const InitCfgRecord& record)
 {
     std::vector<std::string> list;
+    if (!ValidOctets(record.Start) || !ValidOctets(record.End))
+        return list;
     const std::string prefix = std::to_string(record.Start[0]) + "." + std::to_string(record.Start[1]) + "." +
                                std::to_string(record.Start[2]) + ".";
-    const int first = std::clamp<int>(record.Start[3], 0, 255);
-    const int last = std::clamp<int>(record.End[3], 0, 255);
-    for (int n = first; n <= last && list.size() < 256; ++n) {
+    for (int n = record.Start[3]; n <= record.End[3] && list.size() < 256; ++n) {
         const std::string address = prefix + std::to_string(n);
         bool held = false;
         for (int d = FirstDevice; d <= LastDevice; ++d)
@@ -245,34 +258,26 @@ bool SearchSerial(UsbLink& usb)
     return false;
 }
 
-int SearchTcp(TcpLink& tcp, const std::vector<std::string>& addresses,
-              const std::function<void(const std::string&)>& progress)
+bool ProbeTcpHost(TcpLink& tcp, int index, const std::string& address)
 {
-    int found = 0;
-    int index = 0;
+    if (FoundCount() + 1 >= FoundRowCount)
+        return false; // the table is full
     std::vector<std::uint8_t> reply;
-    for (const std::string& address : addresses) {
-        if (FoundCount() + 1 >= FoundRowCount)
-            break; // the table is full
-        if (progress)
-            progress(address);
+    auto identify = [&] {
         if (tcp.IsConnected(index))
             tcp.Disconnect(index);
-        if (tcp.Connect(index, address, TcpLink::DefaultPort, 500) != 0)
-            continue;
-        if (!ExchangeTcp(tcp, index, ModRxTx::CmdIdentify, reply) &&
-            !ExchangeTcp(tcp, index, ModRxTx::CmdIdentify, reply)) {
-            tcp.Disconnect(index);
-            continue;
-        }
-        const std::vector<std::uint8_t> identify = reply;
-        if (AddRow(identify, address, LinkKindLan))
-            ++found;
-        ExchangeTcp(tcp, index, ModRxTx::CmdEndSession, reply);
+        return tcp.Connect(index, address, TcpLink::DefaultPort, ProbeConnectTimeoutMs) == 0 &&
+               ExchangeTcp(tcp, index, ModRxTx::CmdIdentify, reply);
+    };
+    if (!identify() && !identify()) {
         tcp.Disconnect(index);
-        ++index;
+        return false;
     }
-    return found;
+    const std::vector<std::uint8_t> found = reply;
+    AddRow(found, address, LinkKindLan);
+    ExchangeTcp(tcp, index, ModRxTx::CmdEndSession, reply);
+    tcp.Disconnect(index);
+    return true;
 }
 
 } // namespace ModSearch

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,15 @@ struct InitCfgRecord
 inline constexpr int InitCfgSize = 26;
 inline constexpr const char* InitCfgName = "\\Init.cfg";
 
-// The record in the program's folder; the default range when the file is missing or short.
+// The record in the program's folder, its name matched in any case; the default range when the
+// file is missing or short, and the default start or end address in place of one with an octet
+// outside 0..255.
 InitCfgRecord ReadInitCfg();
-// Written to a temporary name and renamed. false when it could not be written.
+// Written to a temporary name and renamed over the file ReadInitCfg reads. false when it could
+// not be written.
 bool WriteInitCfg(const InitCfgRecord& record);
+// Four octets, each 0..255.
+bool ValidOctets(const std::array<std::int16_t, 4>& octets);
 
 // The range boxes 0..3 (start) and 4..7 (end) after the user changed box `changed`; the rules
 // run again on the boxes they change.
@@ -35,7 +39,7 @@ void ApplyRangeRules(std::array<std::string, 8>& boxes, int changed);
 // A box text as a number; false for a text that is not one.
 bool BoxNumber(const std::string& text, int& value);
 
-// Addresses of the range not held by a used slot; at most 256.
+// Addresses of the range not held by a used slot; at most 256, none when an octet is out of range.
 std::vector<std::string> RangeAddresses(const InitCfgRecord& record);
 
 // Clears the found-device table (rows not found, link kind 255).
@@ -46,9 +50,8 @@ int FoundCount();
 // Probes COM1..COM72 for an amplifier (identify, once more when it fails); the first that
 // answers fills a row. true when one did. UsbComPort of the transport names its port.
 bool SearchSerial(UsbLink& usb);
-// Connects to every address and identifies what accepts (twice at most); each amplifier found
-// fills a row while the table has room. progress gets the address being probed.
-int SearchTcp(TcpLink& tcp, const std::vector<std::string>& addresses,
-              const std::function<void(const std::string&)>& progress = {});
+// Connects to the host that accepted in the scan and identifies it (twice at most); an amplifier
+// fills the next row while the table has room. true when it did.
+bool ProbeTcpHost(TcpLink& tcp, int index, const std::string& address);
 
 } // namespace ModSearch

@@ -2,6 +2,7 @@
 #include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -27,6 +28,20 @@ std::string Join(const std::string& name)
         rel.remove(0, 1);
     const QString full = QDir(QString::fromStdString(Path())).filePath(rel);
     return QDir::toNativeSeparators(QDir::cleanPath(full)).toStdString();
+}
+
+std::string JoinAnyCase(const std::string& name)
+{
+    const std::string exact = Join(name);
+    const QFileInfo wanted(QString::fromStdString(exact));
+    if (wanted.exists())
+        return exact;
+    const QDir folder = wanted.dir();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (entry.fileName().compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return QDir::toNativeSeparators(entry.filePath()).toStdString();
+    }
+    return exact;
 }
 
 } // namespace AppFolder

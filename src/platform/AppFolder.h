@@ -13,4 +13,8 @@ std::string Path();
 // "\Project", "\AEQ\Tmp"); backslashes become the system's separator.
 std::string Join(const std::string& name);
 
+// Join(name), except that an existing file whose name differs from it only in case is taken
+// instead: a file copied from a case-blind file system keeps working and is not doubled.
+std::string JoinAnyCase(const std::string& name);
+
 } // namespace AppFolder

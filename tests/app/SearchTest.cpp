@@ -8,8 +8,12 @@
 #include "platform/AppFolder.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,7 +107,20 @@ TEST_F(SearchTest, RangeSearchFindsTheAmplifiersNotInTheTableAndKeepsTheRange)
     Type(dialog.rangeBox(7), QStringLiteral("14"));
     Type(dialog.rangeBox(3), QStringLiteral("9"));
     EXPECT_EQ(dialog.rangeBox(4)->text(), octets[0]); // the range shares its first three octets
+    bool heading = false;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        heading = heading || (label->text() == "Search IP in the range:" && label->isVisibleTo(&dialog));
+    EXPECT_TRUE(heading);
+    QSignalSpy finished(&dialog, &QDialog::finished);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    // The scan runs behind the window: the click has returned with nothing found yet, and
+    // only Cancel is left to the user.
+    EXPECT_EQ(ModSearch::FoundCount(), -1);
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_FALSE(dialog.tcpCheck()->isEnabled());
+    EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.front().front().toInt(), QDialog::Accepted);
 
     ASSERT_EQ(ModSearch::FoundCount(), 1);
     const auto& rows = ModSearch::state().FoundDeviceTable;
@@ -147,4 +164,82 @@ TEST_F(SearchTest, SerialSearchFindsTheUsbAmplifierAndWrongRangeStops)
     EXPECT_EQ(row.UniqueId, Amp(0).UniqueIdText());
     EXPECT_EQ(ModRxTx::state().UsbComPort, 1);
     EXPECT_FALSE(usb_->IsOpen());
+}
+
+TEST_F(SearchTest, CancelStopsARunningScanAndAddsNothing)
+{
+    StartSim({TcpAmp(), TcpAmp()});
+    FrmSearch dialog(usb_.get());
+    dialog.usbCheck()->setChecked(false);
+    dialog.tcpCheck()->setChecked(true);
+    const QStringList octets = QString::fromStdString(AmpAddress(0)).split('.');
+    for (int i = 0; i < 3; ++i)
+        Type(dialog.rangeBox(i), octets[i]);
+    Type(dialog.rangeBox(7), QStringLiteral("11"));
+    Type(dialog.rangeBox(3), QStringLiteral("10"));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.front().front().toInt(), QDialog::Rejected);
+    EXPECT_TRUE(ModSearch::state().SearchCancelled);
+    QTest::qWait(300); // a scan result arriving now is no longer heard
+    EXPECT_EQ(ModSearch::FoundCount(), -1);
+    EXPECT_EQ(Amp(0).FrameCount() + Amp(1).FrameCount(), 0u);
+    EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(SearchTest, StoredRangeIsFoundInAnyCaseAndADamagedAddressKeepsTheDefault)
+{
+    auto file = [](std::int16_t usb, std::array<std::int16_t, 4> start, std::array<std::int16_t, 4> end) {
+        std::vector<std::uint8_t> b;
+        auto put = [&](std::int16_t v) {
+            b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+        };
+        put(usb);
+        for (int i = 0; i < 4; ++i)
+            put(7);
+        for (auto v : start)
+            put(v);
+        for (auto v : end)
+            put(v);
+        return b;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        QStringList shown; // boxes 0..7
+    };
+    const QStringList defaults{"192", "168", "0", "1", "192", "168", "0", "254"};
+    const std::vector<Case> cases = {
+        {"init.cfg",
+         file(3, {10, 1, 2, 150}, {10, 1, 2, 200}),
+         {"10", "1", "2", "150", "10", "1", "2", "200"}},
+        {"INIT.CFG",
+         file(3, {10, 1, 2, 150}, {10, 1, 2, 200}),
+         {"10", "1", "2", "150", "10", "1", "2", "200"}},
+        {"Init.cfg",
+         file(3, {10, 300, 2, 150}, {10, 1, 2, 200}),
+         {"192", "168", "0", "1", "10", "1", "2", "200"}},
+        {"Init.cfg",
+         file(3, {10, 1, 2, 150}, {10, 1, -1, 200}),
+         {"10", "1", "2", "150", "192", "168", "0", "254"}},
+        {"Init.cfg", {1, 0, 2}, defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& old : QDir(home_.path()).entryList({"*.cfg", "*.CFG"}, QDir::Files))
+            QFile::remove(home_.filePath(old));
+        ASSERT_TRUE(FileBytes::WriteAtomically(home_.filePath(c.name).toStdString(), c.bytes));
+        FrmSearch dialog(usb_.get());
+        QStringList shown;
+        for (int i = 0; i < 8; ++i)
+            shown.push_back(dialog.rangeBox(i)->text());
+        EXPECT_EQ(shown, c.shown);
+        // The range is saved over the file that was read, not beside it.
+        ModSearch::WriteInitCfg(ModSearch::ReadInitCfg());
+        EXPECT_EQ(QDir(home_.path()).entryList({"*.cfg", "*.CFG"}, QDir::Files).size(), 1);
+    }
 }
