@@ -253,6 +253,15 @@ bool SendConnectDevice(int device, ConnectMode mode)
 
     // Another amplifier behind the slot: no login or entered password carries over to it.
     ModAccess::ForgetAccessIfOtherAmplifier(device, id, nullptr);
+    // The slot takes the amplifier's identity only once the connect has gone through: a read that
+    // fails leaves the slot naming what it named before.
+    const std::string idBefore = entry.UniqueId;
+    const std::string nameBefore = entry.Name;
+    auto failKeepingIdentity = [&](int reason) {
+        entry.UniqueId = idBefore;
+        entry.Name = nameBefore;
+        return Fail(device, reason);
+    };
     entry.Used = true;
     entry.Connected = true;
     entry.UniqueId = id;
@@ -273,10 +282,10 @@ bool SendConnectDevice(int device, ConnectMode mode)
         const bool ok = ReadAllFromDevice(device);
         ModRxTx::state().LastSendResult = ok ? 0 : -1;
         if (!ok)
-            return Fail(device, FailStopped);
+            return failKeepingIdentity(FailStopped);
     }
     if (!entry.Connected) // an exchange of the group store failed
-        return Fail(device, FailNone);
+        return failKeepingIdentity(FailNone);
     entry.Standby = ModVar::SettingsOf(device)[SettingsOffset::Standby];
     return true;
 }

@@ -287,6 +287,7 @@ TEST_F(ConnectTest, AReadThatFailsHalfWayLeavesTheHostRecordsAsTheyWere)
         tcp_->Disconnect(1);
         deviceTable().reset();
         AddSlot(1);
+        deviceTable()[1].Name = "HOST NAME"; // no unique id yet: any amplifier of the model fits
         ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(Pattern(192, 7)),
                                      ModVar::SettingsOf(1));
         ModVar::UnpackDeviceImage(std::span<const std::uint8_t, 1920>(Pattern(1920, 8)), ModVar::ImageOf(1));
@@ -311,6 +312,8 @@ TEST_F(ConnectTest, AReadThatFailsHalfWayLeavesTheHostRecordsAsTheyWere)
         EXPECT_TRUE(ModVar::RecordOf(1) == recordBefore);
         EXPECT_EQ(firRefreshes, 0);
         EXPECT_EQ(ModConnect::state().FirmwareVersionText[1], "");
+        EXPECT_EQ(deviceTable()[1].UniqueId, "");
+        EXPECT_EQ(deviceTable()[1].Name, "HOST NAME");
     }
 
     // The same slot reads whole once the amplifier answers.
