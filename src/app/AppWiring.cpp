@@ -10,6 +10,7 @@
 #include "admin/ModBackup.h"
 #include "admin/ModFirmware.h"
 #include "app/ModAutoUpdate.h"
+#include "app/ModDiscovery.h"
 #include "app/WindowHooks.h"
 #include "core/AppSettings.h"
 #include "device/EditWindow.h"
@@ -80,7 +81,10 @@ void Install()
 
     editSeams().openServiceWindow = [] { ModFirmware::OpenServiceWindow([] { return CurrentDevice(); }); };
     editFlags().serviceMode = AppSettings::ServiceModeEnabled();
-    ModFirmware::state().FactoryFirmwareMode = editFlags().factoryFirmwareMode;
+    const bool factory = AppSettings::IsOn(AppSettings::FactoryMode);
+    editFlags().factoryFirmwareMode = factory;
+    ModFirmware::state().FactoryFirmwareMode = factory;
+    ModDiscovery::state().FactoryService = factory;
 
     // Designs that the link, the edit window and the restore ask for.
     ModLoadSettings::hooks().designSendXoverFir = [](int d, int ch) {

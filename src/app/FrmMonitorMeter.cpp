@@ -204,17 +204,10 @@ void FrmMonitorMeter::PrintMeter(int device, int channel)
 void FrmMonitorMeter::RefreshChannelMute(int device, int channel)
 {
     MonitorDeviceFrame* f = frame(device);
-    if (!f || channel < 0 || channel > 15)
+    if (!f)
         return;
-    const int state = ModMonitor::DisplayedMute(device, channel);
-    if (state >= 0) {
-        f->setMute(channel, state == 1);
-        return;
-    }
-    // A sum output shows on its base output's column.
-    for (int base = 8; base < channel; ++base)
-        if (ModMonitor::DisplayedMute(device, base) >= 0 && base != channel)
-            RefreshChannelMute(device, base);
+    if (const std::optional<ModMonitor::ShownMute> shown = ModMonitor::MuteShownFor(device, channel))
+        f->setMute(shown->column, shown->muted);
 }
 
 void FrmMonitorMeter::RefreshDeviceMutes(int device)
@@ -252,26 +245,36 @@ void FrmMonitorMeter::frameDropped(int device)
     MonitorDeviceFrame* f = frame(device);
     const int target = ModMonitor::SlotFromPosition(ControlStyle::units(f->y()), ControlStyle::units(f->x()));
     DeviceListEntry& e = deviceTable()[device];
-    for (int j = FirstDevice; j <= LastDevice; ++j) {
+    // Both slots change before either frame is placed, so the placement never sees two frames
+    // on one slot (it would move one of them to the first free slot).
+    int swapped = 0;
+    for (int j = FirstDevice; j <= LastDevice && !swapped; ++j) {
         DeviceListEntry& other = deviceTable()[j];
         if (j != device && other.Used && other.MonitorCell == target) {
             other.MonitorCell = e.MonitorCell;
-            placeFrame(j);
-            break;
+            swapped = j;
         }
     }
     e.MonitorCell = static_cast<std::int16_t>(target);
+    if (swapped)
+        placeFrame(swapped);
     placeFrame(device);
+}
+
+void FrmMonitorMeter::frameDragged(int device, bool dragged)
+{
+    frame(device)->setDragged(dragged);
+    WindowHooks::hooks().showTilePresence(device, dragged);
 }
 
 void FrmMonitorMeter::dragFrame(int device, double dxUnits, double dyUnits)
 {
     MonitorDeviceFrame* f = frame(device);
     f->raise();
-    f->setDragged(true);
+    frameDragged(device, true);
     f->move(f->pos() + QPoint(px(dxUnits), px(dyUnits)));
     frameDropped(device);
-    f->setDragged(false);
+    frameDragged(device, false);
 }
 
 void FrmMonitorMeter::paintEvent(QPaintEvent*)

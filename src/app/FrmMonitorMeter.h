@@ -50,6 +50,8 @@ class FrmMonitorMeter : public QWidget
     void placeFrame(int device);
     void menuClicked(int device, bool output);
     void frameDropped(int device);
+    // The frame's border and the device's tile mark the frame being dragged.
+    void frameDragged(int device, bool dragged);
     void installHooks();
     void clearHooks();
 

@@ -1,6 +1,7 @@
 // The LAN announcement handler and its unique-id lists.
 #include "app/ModDiscovery.h"
 
+#include "app/ModGriglia.h"
 #include "app/ModPoll.h"
 #include "app/WindowHooks.h"
 #include "core/DeviceRecord.h"
@@ -173,6 +174,7 @@ void NewRoad(const Announcement& a, const std::string& sender)
         e.TileWindowHandle = NotPlaced;
         ModDevice::InitNewDevice(s);
         ModDevice::PutDeviceName(s, name);
+        ModGriglia::FirstFreeCell(s);
         WindowHooks::hooks().showDeviceTile(s);
     }
     if (yes)

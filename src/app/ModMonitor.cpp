@@ -7,6 +7,7 @@
 #include "core/ModCommon.h"
 #include "core/WorkspaceTables.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncSwitches.h"
 #include "device/ParamViews.h"
 #include "link/ModRxTx.h"
 
@@ -77,11 +78,43 @@ void SendMute(int device, int channel, bool state)
                              static_cast<std::uint8_t>(output ? channel - 8 : channel), state ? 1 : 0);
 }
 
+// The edit window's pictures of a channel after a monitor mute. The other channel of a base and
+// sum output pair shows the pair's picture, as the edit window's own mute editor leaves it.
 void ShowEditWindowMute(int device, int channel, bool state)
 {
+    using ModFunc::Control;
+    using ModFunc::Picture;
     const DeviceListEntry& e = deviceTable()[device];
-    if (e.Used && e.EditWindowOpen)
-        views().showEditWindowMute(device, channel, state ? 1 : 0);
+    if (e.Used && e.EditWindowOpen) {
+        ModFunc::ParamViews& v = ModFunc::paramViews();
+        auto picture = [](bool muted) { return muted ? Picture::Muted : Picture::NotMuted; };
+        const Picture p = picture(state);
+        v.picture(device, Control::ImgMuteG, channel, p);
+        v.picture(device, Control::ImgMute, channel, p);
+        const int model = e.ModelType;
+        const int outputMutes = ModVar::ImageOf(device)[ImageOffset::OutputMutes];
+        if (model == 9)
+            v.value(device, Control::UCBlockMutes, 0, outputMutes);
+        const int page = ModFunc::CurrentPageTab(device);
+        int other = -1; // the other channel of the pair whose pictures follow
+        if (model == 8 && OutMode(device) == 1 && channel >= 8 && channel <= 11) {
+            const int base = channel <= 9 ? channel : channel - 2;
+            other = channel <= 9 ? channel + 2 : channel - 2;
+            const int sum = base + 2;
+            const Picture shown = channel <= 9 ? p : picture(MuteBit(device, base));
+            for (Control c : {Control::ImgMute, Control::ImgMuteG, Control::ImgMute_1})
+                v.picture(device, c, sum, shown);
+        } else if (model == 8 && OutMode(device) == 1 && channel >= 12) {
+            return;
+        } else if (const int offset = model == 9 ? SumOffset(device, channel) : 0) {
+            other = channel + offset;
+            v.picture(device, Control::ImgMute, other, p);
+            v.picture(device, Control::ImgMuteG, other, p);
+            v.value(device, Control::UCBlockMutes, 0, outputMutes);
+        }
+        if (page == channel || (other >= 0 && page == other))
+            v.picture(device, Control::ImgMuteG, ModFunc::ChannelPageIndex, p);
+    }
     if (channel < 8 && !ModFunc::editState().GroupMuteBusy)
         ModFunc::paramViews().refreshGroupMutes(device, channel);
 }
@@ -194,17 +227,35 @@ std::array<std::string, 13> OutputScaleCaptions(int device)
     return captions;
 }
 
+std::optional<ShownMute> MuteShownFor(int device, int channel)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return std::nullopt;
+    if (channel == ModFunc::ChannelPageIndex) {
+        channel = ModFunc::CurrentChannel(device);
+        if (channel < 0 || channel > 15)
+            return std::nullopt;
+        // The current output of a four-output device in its second sum mode shows its own bit.
+        if (deviceTable()[device].ModelType == 9 && OutMode(device) == 3 && channel >= 8)
+            return ShownMute{channel, MuteBit(device, channel)};
+    }
+    if (channel < 0 || channel > 15)
+        return std::nullopt;
+    if (channel < 8)
+        return ShownMute{channel, MuteBit(device, channel)};
+    if (const int offset = SumOffset(device, channel))
+        return ShownMute{channel, MuteBit(device, channel) && MuteBit(device, channel + offset)};
+    if (const int base = BaseOfSum(device, channel))
+        return ShownMute{base, MuteBit(device, base) && MuteBit(device, channel)};
+    if (deviceTable()[device].ModelType == 8 && OutMode(device) == 1)
+        return std::nullopt;
+    return ShownMute{channel, MuteBit(device, channel)};
+}
+
 int DisplayedMute(int device, int channel)
 {
-    if (channel < 8)
-        return MuteBit(device, channel) ? 1 : 0;
-    if (const int offset = SumOffset(device, channel))
-        return MuteBit(device, channel) && MuteBit(device, channel + offset) ? 1 : 0;
-    if (BaseOfSum(device, channel))
-        return -1;
-    if (deviceTable()[device].ModelType == 8 && OutMode(device) == 1)
-        return -1;
-    return MuteBit(device, channel) ? 1 : 0;
+    const std::optional<ShownMute> shown = MuteShownFor(device, channel);
+    return shown && shown->column == channel ? int(shown->muted) : -1;
 }
 
 void ClickMute(int index)

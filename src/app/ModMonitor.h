@@ -4,6 +4,7 @@
 #include "core/Views.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace ModMonitor {
@@ -48,8 +49,17 @@ void SetMeterPoint(int device, bool output, int point);
 std::array<std::string, 13> InputScaleCaptions(int device);
 std::array<std::string, 13> OutputScaleCaptions(int device);
 
+// Where a channel's mute shows on the monitor and as what: a sum output on its base output's
+// column, combined with it; channel 16 stands for the device's current channel. Nothing when the
+// channel has no column of its own to show on.
+struct ShownMute
+{
+    int column = 0;
+    bool muted = false;
+};
+std::optional<ShownMute> MuteShownFor(int device, int channel);
 // Mute shown on a channel's own column (inputs 0..7, outputs 8..15), or -1 when the channel's
-// state is not shown on its own column (a sum output is shown on its base output's column).
+// state is not shown on its own column.
 int DisplayedMute(int device, int channel);
 
 // The click on a column's mute: index = (device - 1) * 16 + channel.
@@ -61,8 +71,7 @@ using ModDevice::Hook;
 
 struct MonitorViews
 {
-    Hook<int, int> refreshChannelMute;      // the monitor column's mute picture of a device channel
-    Hook<int, int, int> showEditWindowMute; // the edit window's mute images of a channel
+    Hook<int, int> refreshChannelMute; // the monitor column's mute picture of a device channel
     void reset() { *this = MonitorViews{}; }
 };
 MonitorViews& views();

@@ -227,7 +227,7 @@ void MonitorDeviceFrame::mousePressEvent(QMouseEvent* event)
         raise();
         dragging_ = true;
         grab_ = at;
-        setDragged(true);
+        owner_->frameDragged(device_, true);
         return;
     }
     for (int ch = 0; ch < 16; ++ch)
@@ -255,5 +255,5 @@ void MonitorDeviceFrame::mouseReleaseEvent(QMouseEvent*)
         return;
     dragging_ = false;
     owner_->frameDropped(device_);
-    setDragged(false);
+    owner_->frameDragged(device_, false);
 }

@@ -35,7 +35,7 @@ struct Hooks
 
     // --- tiles (installed by the main window; other windows call them) ---
     // Hatches the device's tile while another window points at the device (identify, a
-    // press on a group row).
+    // press on a group row, a monitor frame being dragged).
     ModDevice::Hook<int, bool> showTilePresence;
     // The main window's "GUI updating..........." label, shown while a device's windows are
     // refreshed after another user changed it.

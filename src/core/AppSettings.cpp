@@ -17,10 +17,11 @@ struct KnownKey
 };
 
 // Six printable characters each; a device never read from an amplifier carries these.
-constexpr std::array<KnownKey, 3> Known{{
+constexpr std::array<KnownKey, 4> Known{{
     {DefaultAdminPassword, "XRA_DEFAULT_ADMIN_PASSWORD", "000000"},
     {DefaultUserPassword, "XRA_DEFAULT_USER_PASSWORD", "111111"},
     {ServiceMode, "XRA_SERVICE_MODE", "0"},
+    {FactoryMode, "XRA_FACTORY_MODE", "0"},
 }};
 
 const KnownKey* Find(std::string_view key)

@@ -11,6 +11,9 @@ inline constexpr std::string_view DefaultAdminPassword = "DefaultAdminPassword";
 inline constexpr std::string_view DefaultUserPassword = "DefaultUserPassword";
 // "1" (or "true", "yes", "on") enables the service functions; off unless set.
 inline constexpr std::string_view ServiceMode = "ServiceMode";
+// "1" (...) starts the program in its factory mode: firmware goes over USB, and an amplifier in
+// its boot loader is offered as a device instead of to the boot-loader window; off unless set.
+inline constexpr std::string_view FactoryMode = "FactoryMode";
 
 // Environment variable that overrides a known key ("" for an unknown key).
 std::string EnvironmentName(std::string_view key);

@@ -8,7 +8,11 @@
 #include "app/WindowHooks.h"
 #include "core/DeviceRecord.h"
 #include "core/WorkspaceTables.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
+#include "device/FrmXRA8Parts.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncSwitches.h"
 #include "device/ParamViews.h"
 
 #include "controls/ControlStyle.h"
@@ -197,4 +201,65 @@ TEST_F(MonitorTest, WindowShowsPolledMetersAndTheUserDrivesIt)
 
     window.close();
     EXPECT_FALSE(WindowHooks::MonitorWindowOpen());
+}
+
+TEST_F(MonitorTest, DroppingAFrameOnAnyOtherSwapsTheTwoSlots)
+{
+    StartSim({TcpAmp(), TcpAmp(), TcpAmp()});
+    for (int d = 1; d <= 3; ++d)
+        Device(d, static_cast<std::size_t>(d - 1));
+    FrmMonitorMeter window;
+    window.show();
+    struct Case
+    {
+        int dragged, onto;
+    };
+    // Downwards and upwards, onto the next frame and past it.
+    for (const Case c : {Case{1, 2}, Case{3, 1}, Case{2, 3}, Case{3, 2}}) {
+        SCOPED_TRACE(std::to_string(c.dragged) + " onto " + std::to_string(c.onto));
+        const int from = deviceTable()[c.dragged].MonitorCell;
+        const int to = deviceTable()[c.onto].MonitorCell;
+        window.dragFrame(c.dragged, ModMonitor::FrameLeft(to) - ModMonitor::FrameLeft(from),
+                         ModMonitor::FrameTop(to) - ModMonitor::FrameTop(from));
+        EXPECT_EQ(deviceTable()[c.dragged].MonitorCell, to);
+        EXPECT_EQ(deviceTable()[c.onto].MonitorCell, from);
+        for (int d : {c.dragged, c.onto}) {
+            const int slot = deviceTable()[d].MonitorCell;
+            EXPECT_EQ(window.frame(d)->pos(), QPoint(ControlStyle::px(ModMonitor::FrameLeft(slot)),
+                                                     ControlStyle::px(ModMonitor::FrameTop(slot))));
+        }
+    }
+}
+
+TEST_F(MonitorTest, MutesOfTheMonitorAndTheEditWindowFollowEachOther)
+{
+    StartSim({TcpAmp()});
+    Device(1, 0);
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    OpenEditWindow(1);
+    FrmXRA8& edit = *EditWindow();
+    FrmMonitorMeter monitor;
+    monitor.show();
+    MonitorDeviceFrame* f = monitor.frame(1);
+    auto editMuteColour = [&](int ch) {
+        for (const EditParts::Caption* c : edit.muteFrame(ch)->findChildren<EditParts::Caption*>())
+            if (c->text() == "MUTE")
+                return c->colour();
+        return 0u;
+    };
+    ASSERT_EQ(editMuteColour(2), 0xC0C0C0u);
+
+    // A click in the monitor redraws the edit window's picture of that input.
+    QTest::mouseClick(f, Qt::LeftButton, {}, f->muteCentre(2));
+    EXPECT_EQ(editMuteColour(2), 0x0000FFu);
+
+    // The channel page's mute names the current channel; the monitor follows it.
+    QTest::mouseClick(edit.tab(1), Qt::LeftButton);
+    ASSERT_EQ(ModFunc::CurrentChannel(1), 1);
+    ASSERT_FALSE(f->muted(1));
+    edit.ToggleChannelMute(ModFunc::ChannelPageIndex);
+    EXPECT_EQ(Amp(0).LastFrame(ModRxTx::CmdMute)->d(2), 1);
+    EXPECT_TRUE(f->muted(1));
+    CloseEditWindow();
 }

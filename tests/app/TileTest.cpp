@@ -4,8 +4,11 @@
 
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
+#include "app/FrmMonitorMeter.h"
+#include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
 #include "app/ModTileActions.h"
+#include "app/MonitorDeviceFrame.h"
 #include "link/ModSearch.h"
 
 #include <QPushButton>
@@ -26,6 +29,22 @@ void Drag(FrmDevice& tile, QPoint by)
                      Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(strip, &move);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, start + by);
+}
+
+// A well-formed LAN announcement of unique id 0A1B00FF1002.
+std::vector<std::uint8_t> Announcement(std::uint8_t type, const std::string& name)
+{
+    std::vector<std::uint8_t> m(26, ' ');
+    m[0] = 0x70;
+    m[2] = type;
+    const std::uint8_t id[6] = {0x0A, 0x1B, 0x00, 0xFF, 0x10, 0x02};
+    std::copy(id, id + 6, m.begin() + 3);
+    std::copy(name.begin(), name.end(), m.begin() + 9);
+    unsigned sum = 0;
+    for (int i = 0; i < 25; ++i)
+        sum += m[static_cast<std::size_t>(i)];
+    m[25] = static_cast<std::uint8_t>(sum);
+    return m;
 }
 
 } // namespace
@@ -322,4 +341,50 @@ TEST_F(AppTest, SearchAddsOnlyAmplifiersNotInTheTable)
     EXPECT_EQ(dialogs_->messages().size(), 1u);
     EXPECT_FALSE(deviceTable()[5].Used);
     EXPECT_FALSE(ModSearch::state().SearchCancelled);
+}
+
+TEST_F(AppTest, AnnouncedNewcomerGetsItsTileInTheFirstFreeCell)
+{
+    StartMain();
+    for (int s : {1, 2}) {
+        ModTileActions::FillAddedSlot(s, "10.1.1." + std::to_string(s), LinkKindLan, 12);
+        main_->ShowDeviceTile(s);
+    }
+    ASSERT_EQ(deviceTable()[2].TileCell, 1);
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    ModDiscovery::DeviceAnnounce("10.0.0.7", Announcement(12, "NEWCOMER"), true);
+    ASSERT_TRUE(deviceTable()[3].Used);
+    EXPECT_EQ(deviceTable()[3].TileCell, 2);
+    ASSERT_NE(main_->tile(3), nullptr);
+    for (int s : {1, 2})
+        EXPECT_NE(main_->tile(3)->pos(), main_->tile(s)->pos()) << s;
+}
+
+TEST_F(AppTest, FactoryModeOffersABootLoaderAmplifierAsADevice)
+{
+    AppSettings::Set(AppSettings::FactoryMode, "1");
+    StartMain();
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    ModDiscovery::DeviceAnnounce("10.0.0.9", Announcement(255, "BOOT"), true);
+    ASSERT_TRUE(deviceTable()[1].Used);
+    EXPECT_EQ(deviceTable()[1].ModelType, 255);
+    EXPECT_EQ(deviceTable()[1].UniqueId, "0A1B00FF1002");
+    EXPECT_NE(main_->tile(1), nullptr);
+    EXPECT_EQ(dialogs_->messages().size(), 1u); // the question only: no boot-loader window
+}
+
+TEST_F(AppTest, TileIsHatchedWhileItsMonitorFrameIsDragged)
+{
+    StartMain();
+    ModTileActions::FillAddedSlot(1, "10.1.1.1", LinkKindLan, 12);
+    main_->ShowDeviceTile(1);
+    FrmMonitorMeter monitor(main_);
+    monitor.show();
+    MonitorDeviceFrame* f = monitor.frame(1);
+    ASSERT_FALSE(main_->tile(1)->presence());
+    QTest::mousePress(f, Qt::LeftButton, {}, f->handleCentre());
+    EXPECT_TRUE(main_->tile(1)->presence());
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->handleCentre());
+    EXPECT_FALSE(main_->tile(1)->presence());
+    EXPECT_EQ(deviceTable()[1].MonitorCell, 0);
 }
