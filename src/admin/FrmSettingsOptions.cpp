@@ -7,6 +7,7 @@
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
+#include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
@@ -312,6 +313,8 @@ void FrmSettings::ResetGroupInput(int ch)
     s.setGroupPeqMask(ch, 0);
     ModVar::WriteSettingsRange(device_, SettingsOffset::GroupPeqMasks + 2 * ch, 2);
     s[SettingsOffset::GroupBits] = static_cast<std::uint8_t>(s[SettingsOffset::GroupBits] & ~(1u << ch));
+    // The input is free again: a group of this program may take it.
+    ModLoadSettings::groupStore().MemberBitTaken[static_cast<std::size_t>(ToMemberSlot(device_, ch))] = false;
     ModVar::WriteSettingsRange(device_, SettingsOffset::GroupBits, 1);
     if (deviceTable()[device_].EditWindowOpen)
         ModSettings::views().showGroupInput(device_, ch);

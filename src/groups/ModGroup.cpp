@@ -1,37 +1,12 @@
 // Reset, member release and delete of the group records.
 #include "groups/ModGroup.h"
 
-#include "core/Conversions.h"
-#include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "device/ModFunc.h"
 #include "groups/GroupViews.h"
 #include "link/ModLoadSettings.h"
-#include "link/ModRxTx.h"
-#include "link/ModVarMemory.h"
 
 namespace ModGroup {
-
-namespace {
-
-void SendMask(int device, int channel)
-{
-    const DeviceSettings& s = ModVar::SettingsOf(device);
-    const std::uint16_t mask = s.groupPeqMask(channel);
-    auto& tx = ModRxTx::state().TxDataBuffer;
-    tx[0] = static_cast<std::uint8_t>(mask >> 8);
-    tx[1] = static_cast<std::uint8_t>(mask & 0xFF);
-    ModFunc::SendMemoryWrite(device, static_cast<std::uint32_t>(SettingsOffset::GroupPeqMasks + 2 * channel),
-                             2);
-}
-
-void SendMemberBits(int device)
-{
-    ModRxTx::state().TxDataBuffer[0] = ModVar::SettingsOf(device)[SettingsOffset::GroupBits];
-    ModFunc::SendMemoryWrite(device, SettingsOffset::GroupBits, 1);
-}
-
-} // namespace
 
 void ResetAllGroups()
 {
@@ -52,28 +27,10 @@ void SetMemberBlocked(MemberSlot slot, bool blocked)
 
 void ReleaseMember(MemberSlot slot)
 {
-    if (slot < 0 || slot >= MemberSlotCount || IsMemberBlocked(slot))
+    if (!ModLoadSettings::ReleaseMemberChannel(slot))
         return;
     const int d = MemberSlotDevice(slot);
     const int c = MemberSlotChannel(slot);
-    DeviceSettings& s = ModVar::SettingsOf(d);
-    s.setGroupPeqMask(c, 0);
-    SendMask(d, c);
-    s.setGroupBit(c, false);
-    SendMemberBits(d);
-    // A released channel must not keep the group's level and delay: nothing shows them any more.
-    std::uint8_t& hi = s[SettingsOffset::GroupDelayCoarseHigh + c];
-    std::uint8_t& lo = s[SettingsOffset::GroupDelayCoarseLow + c];
-    std::uint8_t& fine = s[SettingsOffset::GroupDelayFine + c];
-    if (hi != 0 || lo != 0 || fine != 0) {
-        hi = lo = fine = 0;
-        ModFunc::Send(d, ModRxTx::CmdDelay, 2, static_cast<std::uint8_t>(c), 0, 0, 0);
-    }
-    std::uint8_t& gain = s[SettingsOffset::GroupGain + c];
-    if (gain != ModCommon::GroupGainZeroDbCode) {
-        gain = ModCommon::GroupGainZeroDbCode;
-        ModFunc::Send(d, ModRxTx::CmdGain, 4, static_cast<std::uint8_t>(c), gain);
-    }
     if (deviceTable()[d].EditWindowOpen) {
         if (ModFunc::CurrentPageTab(d) == c) {
             ModFunc::NoSendFlag quiet;

@@ -1,6 +1,7 @@
 // The load of a device's host records into its amplifier and the group store of its member channels.
 #include "link/ModLoadSettings.h"
 
+#include "core/Conversions.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -8,6 +9,9 @@
 #include "core/ModAccess.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace ModLoadSettings {
 
@@ -241,6 +245,44 @@ bool WriteAllParameter(int device)
     if (!Sent(device, ModRxTx::CmdProgramLoaded, {}))
         return false;
     StoreParameterOfTheGroup(device);
+    return true;
+}
+
+bool ReleaseMemberChannel(MemberSlot slot)
+{
+    if (slot < 0 || slot >= MemberSlotCount || groupStore().MemberBitTaken[static_cast<std::size_t>(slot)])
+        return false;
+    const int d = MemberSlotDevice(slot);
+    const int c = MemberSlotChannel(slot);
+    if (!ModDevice::IsDeviceSlot(d))
+        return false;
+    DeviceSettings& s = ModVar::SettingsOf(d);
+    ModRxTx::TransportState& st = ModRxTx::state();
+    // Through the frame sender, whose result rule holds here too (an off-line slot is no failure).
+    auto writeBytes = [&](int address, std::initializer_list<std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), st.TxDataBuffer.begin());
+        st.LastSendResult = ModRxTx::SendCommand(
+            d, ModRxTx::CmdMemoryWrite, 0, static_cast<std::uint8_t>((address >> 8) & 0xFF),
+            static_cast<std::uint8_t>(address & 0xFF), 0, static_cast<std::uint8_t>(bytes.size()));
+    };
+    s.setGroupPeqMask(c, 0);
+    writeBytes(SettingsOffset::GroupPeqMasks + 2 * c, {0, 0});
+    s.setGroupBit(c, false);
+    writeBytes(SettingsOffset::GroupBits, {s[SettingsOffset::GroupBits]});
+    // A released channel must not keep the group's level and delay: nothing shows them any more.
+    std::uint8_t& hi = s[SettingsOffset::GroupDelayCoarseHigh + c];
+    std::uint8_t& lo = s[SettingsOffset::GroupDelayCoarseLow + c];
+    std::uint8_t& fine = s[SettingsOffset::GroupDelayFine + c];
+    if (hi != 0 || lo != 0 || fine != 0) {
+        hi = lo = fine = 0;
+        st.LastSendResult =
+            ModRxTx::SendCommand(d, ModRxTx::CmdDelay, 2, static_cast<std::uint8_t>(c), 0, 0, 0);
+    }
+    std::uint8_t& gain = s[SettingsOffset::GroupGain + c];
+    if (gain != ModCommon::GroupGainZeroDbCode) {
+        gain = ModCommon::GroupGainZeroDbCode;
+        st.LastSendResult = ModRxTx::SendCommand(d, ModRxTx::CmdGain, 4, static_cast<std::uint8_t>(c), gain);
+    }
     return true;
 }
 

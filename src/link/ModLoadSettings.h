@@ -67,4 +67,11 @@ bool WriteAllParameter(int device);
 bool StoreParameterOfTheGroup(int device);
 bool StoreGroupsAfterRead(int device);
 
+// Gives a group's member channel back to its amplifier: group band mask and group bit cleared,
+// group delay and gain back to none and 0 dB, in the record and through the frame sender (an
+// off-line slot changes its record only). The one release of a member, whether a group is
+// deleted or the workspace cleared. A channel whose bit the amplifier had before this program
+// took it is not this program's to release: false, nothing changed.
+bool ReleaseMemberChannel(MemberSlot slot);
+
 } // namespace ModLoadSettings

@@ -133,20 +133,9 @@ void TakeGroup(int g, const ProjectFile::GroupBlock& b)
 void ReleaseGroup(int g)
 {
     ChannelGroup& group = channelGroupTable()[g];
-    for (MemberSlot s = 0; s < MemberSlotCount; ++s) {
-        if (!group.isMember(s) || ModLoadSettings::groupStore().MemberBitTaken[static_cast<std::size_t>(s)])
-            continue;
-        const int d = MemberSlotDevice(s);
-        const int c = MemberSlotChannel(s);
-        DeviceSettings& settings = ModVar::SettingsOf(d);
-        settings.setGroupPeqMask(c, 0);
-        settings.setGroupBit(c, false);
-        if (deviceTable()[d].Connected) {
-            ModVar::WriteSettingsRange(d, SettingsOffset::GroupPeqMasks + 2 * c, 2);
-            const bool ok = ModVar::WriteSettingsField(d, ModVar::SmGroupBits);
-            ModRxTx::state().LastSendResult = ok ? 0 : -1;
-        }
-    }
+    for (MemberSlot s = 0; s < MemberSlotCount; ++s)
+        if (group.isMember(s))
+            ModLoadSettings::ReleaseMemberChannel(s);
     group = EmptyGroupRecord();
 }
 

@@ -3,6 +3,8 @@
 #include "admin/FrmSettings.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"
+#include "core/GroupTable.h"
+#include "link/ModLoadSettings.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QLabel>
@@ -155,6 +157,10 @@ TEST_F(SettingsWindowTest, AmpGainAndGroupResetSendTheirFrames)
     ASSERT_TRUE(gain);
     EXPECT_EQ(gain->d(1), 5);
 
+    // Input 3 carries a group bit that no group of this program holds.
+    auto& taken = ModLoadSettings::groupStore().MemberBitTaken;
+    taken[static_cast<std::size_t>(ToMemberSlot(1, 3))] = true;
+    taken[static_cast<std::size_t>(ToMemberSlot(1, 2))] = true;
     w.SelectPage(FrmSettings::GroupReset);
     Amp().ClearFrames();
     dialogs_->queueAnswer(Dialogs::Answer::Yes);
@@ -169,6 +175,9 @@ TEST_F(SettingsWindowTest, AmpGainAndGroupResetSendTheirFrames)
     EXPECT_EQ(frames[2].command, ModRxTx::CmdMemoryWrite);
     EXPECT_EQ(frames[2].d(3), 144);
     EXPECT_EQ(frames[3].d(3), 154);
+    EXPECT_FALSE(taken[static_cast<std::size_t>(ToMemberSlot(1, 3))]);
+    EXPECT_TRUE(taken[static_cast<std::size_t>(ToMemberSlot(1, 2))]);
+    taken = {};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // backup choosers.
 #include "LinkTestSupport.h"
 
+#include "core/Conversions.h"
 #include "core/FileBytes.h"
 
 #include "core/GroupTable.h"
@@ -468,6 +469,8 @@ TEST_F(ProjectTest, NewProjectClearsTheWorkspaceAndReleasesGroups)
     g.InUse = true;
     g.GroupMemberArea[GroupArea::MemberFlag + ToMemberSlot(1, 0)] = -1;
     ModVar::SettingsOf(1).setGroupBit(0, true);
+    ModVar::SettingsOf(1)[SettingsOffset::GroupGain] = 100; // the group's level and delay on input A
+    ModVar::SettingsOf(1)[SettingsOffset::GroupDelayFine] = 7;
     Amp().WriteMemoryByte(154, 0x01);
     workspaceTables().ViewAllSelection[1][0] = 1;
     std::vector<int> closedTiles;
@@ -475,6 +478,15 @@ TEST_F(ProjectTest, NewProjectClearsTheWorkspaceAndReleasesGroups)
 
     EXPECT_TRUE(ModProject::NewProject());
     EXPECT_EQ(Amp().MemoryByte(154), 0x00); // the group's member was released in the amplifier
+    // ...as a deleted group releases it: no group level or delay stays behind.
+    const auto gain = Amp().LastFrame(ModRxTx::CmdGain);
+    ASSERT_TRUE(gain);
+    EXPECT_EQ(gain->d(1), 4);
+    EXPECT_EQ(gain->d(3), ModCommon::GroupGainZeroDbCode);
+    const auto delay = Amp().LastFrame(ModRxTx::CmdDelay);
+    ASSERT_TRUE(delay);
+    EXPECT_EQ(delay->d(1), 2);
+    EXPECT_EQ(delay->d(5), 0);
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdEndSession), 1u);
     EXPECT_FALSE(deviceTable()[1].Used);
     EXPECT_FALSE(channelGroupTable()[2].InUse);
