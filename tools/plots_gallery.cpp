@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         {
             return Dialogs::Answer::Ok;
         }
-        std::optional<QString> openFile(const QString&, const QString&, const QString&) override
+        std::optional<QString> openFile(const QString&, const QString&, const QString&, int) override
         {
             return path;
         }

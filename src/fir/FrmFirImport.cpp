@@ -3,6 +3,7 @@
 
 #include "controls/ControlStyle.h"
 #include "controls/FrmWarning.h"
+#include "controls/KeyAscii.h"
 #include "controls/WarningState.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
@@ -249,6 +250,7 @@ void FrmFirImport::buildDesignControls()
         auto* box = new QLineEdit("1000", this);
         box->setObjectName(QString("TextHpLpFir%1").arg(i));
         box->setGeometry(twips(1350 + 2300 * i, top, 900, 360));
+        box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, [this, i] { edgeEntered(i); });
         edgeBoxes_[static_cast<std::size_t>(i)] = box;
     }
@@ -386,6 +388,13 @@ void FrmFirImport::setView(int view)
 
 // --- Import and analysis ----------------------------------------------------------------------
 
+void FrmFirImport::takeOrigin(const ModFirFile::Imported& imported)
+{
+    // A correction saved from another channel stays marked as one on this device.
+    if (imported.correction)
+        ModVar::ImageOf(device_)[ImageOffset::CorrectionFlag] = 1;
+}
+
 void FrmFirImport::importFile()
 {
     auto imported = ModFirFile::ReadFirFile(fileFilterIndex_);
@@ -395,6 +404,7 @@ void FrmFirImport::importFile()
     const int previousCount = tapCount_;
     const std::vector<double> previousCoefficients = coefficients_;
     notStored_ = false;
+    takeOrigin(*imported);
     name_ = FirFile::FirNameFromTitle(imported->title);
     tapCount_ = static_cast<int>(imported->coefficients.size());
     coefficients_ = std::move(imported->coefficients);
@@ -545,8 +555,24 @@ void FrmFirImport::thresholdEntered()
     redrawPlot();
 }
 
+bool FrmFirImport::filterNumberKey(QLineEdit* box, QKeyEvent& event)
+{
+    int key = KeyAscii::of(event);
+    if (key < 0)
+        return false; // caret movement, Delete, Tab: the box's own business
+    const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    if (ModCommon::FilterNumericKey(box->text().toStdString(), caret, key, false, true) == 1)
+        return false; // Enter: the box reports it
+    return key == 0;  // a dropped key never reaches the box
+}
+
 bool FrmFirImport::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        for (QLineEdit* box : {thrEdit_, edgeBoxes_[0], edgeBoxes_[1]})
+            if (watched == box)
+                return filterNumberKey(box, static_cast<QKeyEvent&>(*event));
+    }
     if (watched == thrEdit_) {
         if (event->type() == QEvent::MouseButtonPress) {
             thresholdDragging_ = true;
@@ -664,6 +690,7 @@ void FrmFirImport::typeClicked(int type)
         const int previousCount = tapCount_;
         const std::vector<double> previousCoefficients = coefficients_;
         designMode_ = FirDesign::External;
+        takeOrigin(*imported);
         name_ = FirFile::FirNameFromTitle(imported->title);
         tapCount_ = static_cast<int>(imported->coefficients.size());
         coefficients_ = std::move(imported->coefficients);

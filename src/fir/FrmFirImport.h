@@ -3,6 +3,7 @@
 
 #include "fir/FirAnalysis.h"
 #include "fir/FirPlotMath.h"
+#include "fir/ModFirFile.h"
 #include "fir/ModFirStore.h"
 
 #include <QDialog>
@@ -88,6 +89,9 @@ class FrmFirImport : public QDialog
     void setView(int view);
 
     void importFile();
+    void takeOrigin(const ModFirFile::Imported& imported);
+    // Whole numbers only (digits, one leading minus, the editing keys); Enter goes on to the box.
+    bool filterNumberKey(QLineEdit* box, QKeyEvent& event);
     bool prepare(); // analyse the imported coefficients: the window's pending FIR
     void store();
 

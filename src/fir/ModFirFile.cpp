@@ -17,18 +17,9 @@ std::optional<Imported> ReadFirFile(int& filterIndex)
     const std::string folder = AppFolder::Join("\\FIR");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // The filter list starts with the remembered type, so the dialog preselects it.
-    QString filter = DialogFilter;
-    if (filterIndex >= 1 && filterIndex <= 3) {
-        QStringList parts = filter.split('|');
-        const int at = 2 * (filterIndex - 1);
-        const QString description = parts.takeAt(at);
-        const QString pattern = parts.takeAt(at);
-        parts.prepend(pattern);
-        parts.prepend(description);
-        filter = parts.join('|');
-    }
-    const auto chosen = Dialogs::openFile(filter, QString::fromStdString(folder));
+    // The types keep their order; the one last chosen in this window is preselected.
+    const int selected = filterIndex >= 1 && filterIndex <= 3 ? filterIndex - 1 : 0;
+    const auto chosen = Dialogs::openFile(DialogFilter, QString::fromStdString(folder), QString(), selected);
     if (!chosen)
         return std::nullopt;
     const std::string path = chosen->toStdString();
@@ -52,7 +43,7 @@ std::optional<Imported> ReadFirFile(int& filterIndex)
     FirFile::ReadResult read = FirFile::ReadFile(path, ModCommon::DecimalComma);
     if (!read.ok())
         return refuse(read.error);
-    return Imported{std::move(read.coefficients), title};
+    return Imported{std::move(read.coefficients), title, read.origin == FirFile::OriginCorrection};
 }
 
 } // namespace ModFirFile

@@ -13,7 +13,8 @@ inline constexpr const char* DialogFilter = "FIR (*.Txt)|*.txt|FIR (*.Csv)|*.csv
 struct Imported
 {
     std::vector<double> coefficients;
-    std::string title; // file name with its extension
+    std::string title;       // file name with its extension
+    bool correction = false; // a .kwt saved from a channel that holds a computed correction
 };
 
 // Lets the user choose a coefficient file in AppFolder\FIR and reads it. filterIndex is the

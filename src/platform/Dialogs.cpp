@@ -90,13 +90,15 @@ class QtDialogs final : public Responder
         return FromQt(box.exec(), buttons);
     }
 
-    std::optional<QString> openFile(const QString& filter, const QString& folder,
-                                    const QString& title) override
+    std::optional<QString> openFile(const QString& filter, const QString& folder, const QString& title,
+                                    int selectedFilter) override
     {
         if (!HaveGui())
             return std::nullopt;
+        const QString qtFilter = ToQtFilter(filter);
+        QString selected = qtFilter.split(QStringLiteral(";;")).value(selectedFilter);
         const QString path =
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, ToQtFilter(filter));
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, qtFilter, &selected);
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
 
@@ -218,9 +220,10 @@ Answer confirm(const QString& text, const QString& title, const std::function<An
     return Current().confirm(text, title, showForm);
 }
 
-std::optional<QString> openFile(const QString& filter, const QString& folder, const QString& title)
+std::optional<QString> openFile(const QString& filter, const QString& folder, const QString& title,
+                                int selectedFilter)
 {
-    return Current().openFile(filter, folder, title);
+    return Current().openFile(filter, folder, title, selectedFilter);
 }
 
 std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,

@@ -43,9 +43,10 @@ struct Responder
     virtual ~Responder() = default;
     // Modal message box or question; returns the button chosen.
     virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
-    // File to open; no value when cancelled. folder: the folder the dialog starts in.
+    // File to open; no value when cancelled. folder: the folder the dialog starts in;
+    // selectedFilter: the entry of the filter list (0 the first) the dialog starts with.
     virtual std::optional<QString> openFile(const QString& filter, const QString& folder,
-                                            const QString& title) = 0;
+                                            const QString& title, int selectedFilter) = 0;
     // File to save to; fileName is the suggested name (may be empty). No value when cancelled.
     virtual std::optional<QString> saveFile(const QString& filter, const QString& folder,
                                             const QString& title, const QString& fileName) = 0;
@@ -87,7 +88,7 @@ Answer message(const QString& text, const QString& title = QString(), Buttons bu
                Icon icon = Icon::None);
 Answer confirm(const QString& text, const QString& title, const std::function<Answer()>& showForm);
 std::optional<QString> openFile(const QString& filter, const QString& folder = QString(),
-                                const QString& title = QString());
+                                const QString& title = QString(), int selectedFilter = 0);
 std::optional<QString> saveFile(const QString& filter, const QString& folder = QString(),
                                 const QString& title = QString(), const QString& fileName = QString());
 std::optional<QString> chooseFolder(const QString& folder = QString(), const QString& title = QString());

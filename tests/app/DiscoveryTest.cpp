@@ -193,7 +193,7 @@ TEST_F(DiscoveryTest, RepeatedAnnouncementDuringTheQuestionIsDroppedAndNoSlotIsF
             deviceTable()[1].Address = "10.9.9.9";
             return Dialogs::Answer::No;
         }
-        std::optional<QString> openFile(const QString&, const QString&, const QString&) override
+        std::optional<QString> openFile(const QString&, const QString&, const QString&, int) override
         {
             return {};
         }

@@ -29,7 +29,10 @@ class FormResponder final : public Dialogs::Responder
     {
         return Dialogs::FirstButton(b);
     }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&, int) override
+    {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override
     {
         return {};

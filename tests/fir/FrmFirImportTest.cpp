@@ -7,6 +7,7 @@
 #include "core/ModCommon.h"
 #include "dsp/DspObjects.h"
 #include "dsp/SysData.h"
+#include "fir/FirFiles.h"
 #include "fir/FirPlotWidget.h"
 #include "fir/FrmFirImport.h"
 
@@ -367,4 +368,48 @@ TEST_F(FrmFirImportTest, OpenFirWindowHoldsModalBusyWhileOpen)
     EXPECT_TRUE(busyWhileOpen);
     EXPECT_EQ(shown, "FormExternalFIRPhase");
     EXPECT_FALSE(ModRxTx::state().ModalBusy);
+}
+
+TEST_F(FrmFirImportTest, NumberBoxesTakeWholeNumbersOnly)
+{
+    FrmFirImport w(1, 12, false);
+    struct Case
+    {
+        QLineEdit* box;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {w.edgeBox(0), "a1b2", "12"},  {w.edgeBox(0), "1.5", "15"},        {w.edgeBox(1), "2-5", "25"},
+        {w.edgeBox(1), "-3,0", "-30"}, {w.thresholdEdit(), "-6x0", "-60"}, {w.thresholdEdit(), "--7", "-7"},
+    };
+    for (const Case& c : cases) {
+        c.box->clear();
+        QTest::keyClicks(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(FrmFirImportTest, ChooserKeepsItsOrderAndACorrectionFileMarksTheDevice)
+{
+    std::vector<std::int32_t> words(32, 0);
+    words[0] = FirUnitTap;
+    const std::filesystem::path corrected = home_ / "corrected.kwt";
+    ASSERT_TRUE(FirFile::WriteKwtFile(corrected, words, FirFile::OriginCorrection));
+    FrmFirImport w(1, 2, true);
+    w.show();
+
+    dialogs_->queueOpenFile(Fixture("lowpass32.kwt"));
+    QTest::mouseClick(w.loadButton(), Qt::LeftButton);
+    EXPECT_EQ(ModVar::ImageOf(1)[O::CorrectionFlag], 0);
+    dialogs_->queueOpenFile(QString::fromStdString(corrected.string()));
+    QTest::mouseClick(w.loadButton(), Qt::LeftButton);
+    EXPECT_EQ(ModVar::ImageOf(1)[O::CorrectionFlag], 1);
+
+    const auto& requests = dialogs_->fileRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests)
+        EXPECT_EQ(r.filter, "FIR (*.Txt)|*.txt|FIR (*.Csv)|*.csv|FIR (*.Kwt)|*.kwt");
+    EXPECT_EQ(requests[0].selectedFilter, 0);
+    EXPECT_EQ(requests[1].selectedFilter, 2); // the .kwt chosen before
 }

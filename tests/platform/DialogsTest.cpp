@@ -187,7 +187,7 @@ TEST(Dialogs, QtResponderReportsACancelledFileDialog)
         };
         close();
     });
-    EXPECT_FALSE(Dialogs::QtResponder().openFile("Programs|*.xra", QString(), "Open").has_value());
+    EXPECT_FALSE(Dialogs::QtResponder().openFile("Programs|*.xra", QString(), "Open", 0).has_value());
 }
 
 } // namespace

@@ -103,10 +103,11 @@ std::optional<QString> ScriptedDialogs::takeFile(std::deque<std::optional<QStrin
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const QString& filter, const QString& folder,
-                                                 const QString& title)
+                                                 const QString& title, int selectedFilter)
 {
     auto answer = takeFile(openFiles_);
-    fileRequests_.push_back(FileRequest{FileKind::Open, filter, folder, title, QString(), answer});
+    fileRequests_.push_back(
+        FileRequest{FileKind::Open, filter, folder, title, QString(), answer, selectedFilter});
     return answer;
 }
 
@@ -114,7 +115,7 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& filter, const QS
                                                  const QString& title, const QString& fileName)
 {
     auto answer = takeFile(saveFiles_);
-    fileRequests_.push_back(FileRequest{FileKind::Save, filter, folder, title, fileName, answer});
+    fileRequests_.push_back(FileRequest{FileKind::Save, filter, folder, title, fileName, answer, 0});
     return answer;
 }
 
@@ -127,6 +128,6 @@ Dialogs::Answer ScriptedDialogs::confirm(const QString& text, const QString& tit
 std::optional<QString> ScriptedDialogs::chooseFolder(const QString& folder, const QString& title)
 {
     auto answer = takeFile(folders_);
-    fileRequests_.push_back(FileRequest{FileKind::Folder, QString(), folder, title, QString(), answer});
+    fileRequests_.push_back(FileRequest{FileKind::Folder, QString(), folder, title, QString(), answer, 0});
     return answer;
 }

@@ -42,6 +42,7 @@ class ScriptedDialogs final : public Dialogs::Responder
         QString title;
         QString fileName; // suggested name of a save dialog
         std::optional<QString> answer;
+        int selectedFilter = 0; // entry of the filter list an open dialog starts with
     };
 
     // Installs itself as the current responder unless install is false.
@@ -76,8 +77,8 @@ class ScriptedDialogs final : public Dialogs::Responder
     // --- Dialogs::Responder ---
     Dialogs::Answer message(const QString& text, const QString& title, Dialogs::Buttons buttons,
                             Dialogs::Icon icon) override;
-    std::optional<QString> openFile(const QString& filter, const QString& folder,
-                                    const QString& title) override;
+    std::optional<QString> openFile(const QString& filter, const QString& folder, const QString& title,
+                                    int selectedFilter) override;
     std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,
                                     const QString& fileName) override;
     std::optional<QString> chooseFolder(const QString& folder, const QString& title) override;
