@@ -53,8 +53,7 @@ void DeviceSteps(int d, const ModRxTx::PostedExchange& posted)
                 ? posted
                 : ModRxTx::Post(d, CmdMeterPoll);
         const ModRxTx::SendOutcome outcome = ModRxTx::Collect(request);
-        ModRxTx::state().LastSendResult =
-            outcome == ModRxTx::SendOutcome::Done || outcome == ModRxTx::SendOutcome::NotSent ? 0 : -1;
+        ModRxTx::state().LastSendResult = ModRxTx::SendResult(outcome);
         if (outcome == ModRxTx::SendOutcome::Done) {
             StoreBlock(d, ReplyBlock());
             fresh = true;

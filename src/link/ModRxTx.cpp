@@ -181,7 +181,11 @@ SendOutcome Collect(const PostedExchange& posted)
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3,
                 std::uint8_t d4, std::uint8_t d5, std::uint8_t d6, std::uint8_t d7, std::uint8_t d8)
 {
-    const SendOutcome outcome = Exchange(device, command, {d1, d2, d3, d4, d5, d6, d7, d8});
+    return SendResult(Exchange(device, command, {d1, d2, d3, d4, d5, d6, d7, d8}));
+}
+
+int SendResult(SendOutcome outcome)
+{
     return outcome == SendOutcome::Done || outcome == SendOutcome::NotSent ? 0 : -1;
 }
 

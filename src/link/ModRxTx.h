@@ -78,6 +78,11 @@ enum class SendOutcome {
     Failed,   // no complete reply: the failure road has run, the slot is off-line, link closed
 };
 
+// The result an exchange leaves in LastSendResult: 0 when it went through, and also when it was
+// not due (an off-line slot, NoSendFlag), since an off-line amplifier is brought in line when
+// it connects; -1 when it failed or was refused.
+int SendResult(SendOutcome outcome);
+
 // One exchange: builds the frame of `command` for slot `device`, writes it, waits for the
 // reply of the command's fixed length within its time-out (scaled by XRA_TIMEOUT_SCALE) and
 // copies it to RxBuffer. TCP makes one attempt, USB three. An identify reply marked 0x70 in
