@@ -21,7 +21,8 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     phaseRad.assign(freqHz.size(), 0.0);
     for (const IirBand& b : bands) {
         const double gain = b.GainCode * 0.5 - 15.0;
-        const SectionCoefficients s = DesignPeakingBiquad(b.FrequencyHz, PeqBellQSteps[b.QIndex], gain);
+        const SectionCoefficients s =
+            DesignPeakingBiquad(b.FrequencyHz, StepTables::PeqBellQSteps[b.QIndex], gain);
         for (size_t i = 0; i < freqHz.size(); ++i) {
             const double w = 2.0 * M_PI * freqHz[i] / 96000.0;
             const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
