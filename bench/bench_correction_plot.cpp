@@ -39,6 +39,10 @@ void BM_CorrectionPlotRedraw(benchmark::State& state)
     plot.resize(1084, 341);
     for (int c = 0; c < 12; ++c)
         plot.AddCurve(c, Magnitude, 0x00FF00 + c);
+    // Every curve shown, as a user who ticks them all would have it.
+    for (TraceEntry& e : ctx.HandOver.List)
+        e.Shown = true;
+    plot.UpdateTraceOrder(Magnitude, 0);
     for (auto _ : state) {
         plot.setUcPlotEnabled(true);
         benchmark::DoNotOptimize(plot.image().constBits());

@@ -117,7 +117,9 @@ int ClampPixel(double v)
     if (std::isnan(v))
         return 0;
     constexpr double Limit = 1 << 20;
-    return static_cast<int>(std::lround(std::clamp(v, -Limit, Limit)));
+    const double c = std::clamp(v, -Limit, Limit);
+    // Halves away from zero, as lround, without its cost on every point of a long curve.
+    return static_cast<int>(c < 0 ? c - 0.5 : c + 0.5);
 }
 
 } // namespace CorrPlot

@@ -276,7 +276,9 @@ void UCPlot::drawCurve(QPainter& p, int curve, bool side)
     qpoints_.resize(points_.size());
     for (std::size_t i = 0; i < points_.size(); ++i)
         qpoints_[i] = QPoint(points_[i].x, points_[i].y);
-    p.setPen(QPen(ControlStyle::bgrColour(pen), wide ? 2 : 1));
+    QPen qpen(ControlStyle::bgrColour(pen), wide ? 2 : 1);
+    qpen.setCosmetic(true); // a plain one-pixel line, drawn without the stroker
+    p.setPen(qpen);
     p.drawPolyline(qpoints_.data(), static_cast<int>(qpoints_.size()));
     ++curvesDrawn_;
 }
