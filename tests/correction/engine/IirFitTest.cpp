@@ -70,7 +70,6 @@ TEST(IirFitTest, DeviceBellsFitBackToTheirCodes)
         }
     }
 }
-}
 
 TEST(IirFitTest, BadRequestsGiveNoBands)
 {
