@@ -21,7 +21,7 @@ constexpr double kQLo = 0.4, kQHi = 128.0;
 constexpr double kStopRmsDb = 0.25;
 // A boost may fill a dip only as far as the dip is wide: the wanted curve is opened over this
 // width and may rise no more than kNullAllowanceDb above the opening.
-constexpr double kNullWidthOct = 0.25;
+constexpr double kNullWidthOct = 0.5;
 constexpr double kNullAllowanceDb = 3.0;
 
 // The fit grid, with sin^2(w/2) per point so that a section's power response needs no trig.
@@ -43,11 +43,13 @@ struct Band
 };
 
 // |c0 + c1 z^-1 + c2 z^-2|^2 at sin^2(w/2) = s, written so that low frequencies keep their
-// precision (the coefficient sums are tiny there).
+// precision (the coefficient sums are tiny there). It is linear in its three terms, so the
+// change of a design's power with a parameter is a PowerPoly of the terms' changes.
 struct PowerPoly
 {
-    double sum2, mid, end;
-    explicit PowerPoly(double c0, double c1, double c2)
+    double sum2 = 0, mid = 0, end = 0;
+    PowerPoly() = default;
+    PowerPoly(double c0, double c1, double c2)
     {
         const double s = c0 + c1 + c2;
         sum2 = s * s;
@@ -55,15 +57,40 @@ struct PowerPoly
         end = 16.0 * c0 * c2;
     }
     double at(double s) const { return sum2 + s * (mid + s * end); }
+    PowerPoly slope(const PowerPoly& from, double h) const
+    {
+        PowerPoly d;
+        d.sum2 = (sum2 - from.sum2) / h;
+        d.mid = (mid - from.mid) / h;
+        d.end = (end - from.end) / h;
+        return d;
+    }
 };
 
-// The bell's response in dB on the grid, through the amplifier's own design.
+// A bell as the power ratio of its section, designed by the amplifier's own formula.
+struct BellPower
+{
+    PowerPoly num, den;
+    BellPower(double f, double g, double q)
+    {
+        const SectionCoefficients s = DesignPeakingBiquad(f, q, g);
+        num = PowerPoly(s.b0, s.b1, s.b2);
+        den = PowerPoly(1.0, -s.a1, -s.a2);
+    }
+};
+
+constexpr double kDbPerNeper = 10.0 / 2.302585092994046; // 10 log10(x) = kDbPerNeper ln(x)
+
 void BellDb(const Grid& grid, double f, double g, double q, double* out)
 {
-    const SectionCoefficients s = DesignPeakingBiquad(f, q, g);
-    const PowerPoly num(s.b0, s.b1, s.b2), den(1.0, -s.a1, -s.a2);
+    const BellPower b(f, g, q);
     for (size_t i = 0; i < grid.size(); ++i)
-        out[i] = 10.0 * std::log10(num.at(grid.sigma[i]) / den.at(grid.sigma[i]));
+        out[i] = kDbPerNeper * std::log(b.num.at(grid.sigma[i]) / b.den.at(grid.sigma[i]));
+}
+
+BellPower PowerOf(const Band& b)
+{
+    return BellPower(std::exp(b.p[0]), b.p[1], std::exp(b.p[2]));
 }
 
 void BandDb(const Grid& grid, const Band& b, double* out)
@@ -88,7 +115,7 @@ void Clamp(Band& b, const Box& box)
     b.p[2] = std::clamp(b.p[2], std::log(kQLo), std::log(kQHi));
 }
 
-// Solves a x = y in place (a is n x n, symmetric positive definite after damping).
+// Solves a x = y in place (a is n x n).
 bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 {
     for (int k = 0; k < n; ++k) {
@@ -122,41 +149,49 @@ bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 }
 
 // Levenberg-Marquardt on every band at once against target, with the parameters kept in the
-// box (a step that leaves it is cut back onto it). Returns the weighted squared error.
+// box (a step that leaves it is cut back onto it). The Jacobian needs no extra logarithms: the
+// parameters move the section's power terms (differenced through the design), and the dB change
+// per point follows from the powers already at hand. Returns the weighted squared error.
 double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
                    const Box& box, int maxIter)
 {
     const size_t m = grid.size();
     const int nb = static_cast<int>(bands.size());
     const int n = 3 * nb;
-    std::vector<std::vector<double>> own(nb, std::vector<double>(m));
-    std::vector<double> model(m, 0.0), trial(m), jac(static_cast<size_t>(n) * m), a(n * n), y(n);
+    std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    std::vector<double> a(n * n), y(n), aa(n * n), yy(n);
+    std::vector<BellPower> power, nextPower;
     for (int k = 0; k < nb; ++k) {
-        BandDb(grid, bands[k], own[k].data());
-        for (size_t i = 0; i < m; ++i)
-            model[i] += own[k][i];
+        power.push_back(PowerOf(bands[k]));
+        for (size_t i = 0; i < m; ++i) {
+            own[k * m + i] =
+                kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
+            model[i] += own[k * m + i];
+        }
     }
     double err = WeightedError(grid, target, model);
     double lambda = 1e-3;
-    const double steps[3] = {1e-5, 1e-4, 1e-5};
-    std::vector<double> shifted(m);
+    const double steps[3] = {1e-6, 1e-5, 1e-6};
+    std::vector<Band> next(bands);
     for (int it = 0; it < maxIter && err > 0.0; ++it) {
         for (int k = 0; k < nb; ++k)
             for (int j = 0; j < 3; ++j) {
                 Band b = bands[k];
-                // Step inward at the box's upper edge so the difference stays inside it.
+                // Step inward at the box's upper edge so that the design stays inside it.
                 double h = steps[j];
                 const double hi = j == 0 ? box.lnFHi : j == 1 ? box.gHi : std::log(kQHi);
                 if (b.p[j] + h > hi)
                     h = -h;
                 b.p[j] += h;
-                BandDb(grid, b, shifted.data());
+                const BellPower moved = PowerOf(b);
+                const PowerPoly dn = moved.num.slope(power[k].num, h), dd = moved.den.slope(power[k].den, h);
                 double* col = &jac[(3 * k + j) * m];
-                for (size_t i = 0; i < m; ++i)
-                    col[i] = (shifted[i] - own[k][i]) / h;
+                for (size_t i = 0; i < m; ++i) {
+                    const double sg = grid.sigma[i];
+                    col[i] =
+                        kDbPerNeper * (dn.at(sg) / power[k].num.at(sg) - dd.at(sg) / power[k].den.at(sg));
+                }
             }
-        std::fill(a.begin(), a.end(), 0.0);
-        std::fill(y.begin(), y.end(), 0.0);
         for (int r = 0; r < n; ++r) {
             const double* cr = &jac[r * m];
             for (int c = r; c < n; ++c) {
@@ -173,30 +208,34 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
         }
         bool improved = false;
         for (int tries = 0; tries < 8 && !improved; ++tries) {
-            std::vector<double> aa = a, yy = y;
+            aa = a;
+            yy = y;
             for (int r = 0; r < n; ++r)
                 aa[r * n + r] += lambda * a[r * n + r] + 1e-12;
             if (!Solve(aa, yy, n)) {
                 lambda *= 10.0;
                 continue;
             }
-            std::vector<Band> next = bands;
+            nextPower.clear();
+            std::fill(trial.begin(), trial.end(), 0.0);
             for (int k = 0; k < nb; ++k) {
+                next[k] = bands[k];
                 for (int j = 0; j < 3; ++j)
                     next[k].p[j] += yy[3 * k + j];
                 Clamp(next[k], box);
-            }
-            std::fill(trial.begin(), trial.end(), 0.0);
-            std::vector<std::vector<double>> nextOwn(nb, std::vector<double>(m));
-            for (int k = 0; k < nb; ++k) {
-                BandDb(grid, next[k], nextOwn[k].data());
-                for (size_t i = 0; i < m; ++i)
-                    trial[i] += nextOwn[k][i];
+                nextPower.push_back(PowerOf(next[k]));
+                const BellPower& pw = nextPower.back();
+                for (size_t i = 0; i < m; ++i) {
+                    nextOwn[k * m + i] =
+                        kDbPerNeper * std::log(pw.num.at(grid.sigma[i]) / pw.den.at(grid.sigma[i]));
+                    trial[i] += nextOwn[k * m + i];
+                }
             }
             const double e = WeightedError(grid, target, trial);
             if (e < err) {
                 const double gain = (err - e) / err;
                 bands.swap(next);
+                power.swap(nextPower);
                 own.swap(nextOwn);
                 model.swap(trial);
                 err = e;
