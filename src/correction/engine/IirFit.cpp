@@ -115,6 +115,22 @@ void Clamp(Band& b, const Box& box)
     b.p[2] = std::clamp(b.p[2], std::log(kQLo), std::log(kQHi));
 }
 
+// Four running sums: the additions of one sum wait on each other, four of them need not.
+double Dot(const double* x, const double* y, size_t m)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    size_t i = 0;
+    for (; i + 4 <= m; i += 4) {
+        s0 += x[i] * y[i];
+        s1 += x[i + 1] * y[i + 1];
+        s2 += x[i + 2] * y[i + 2];
+        s3 += x[i + 3] * y[i + 3];
+    }
+    for (; i < m; ++i)
+        s0 += x[i] * y[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
 // Solves a x = y in place (a is n x n).
 bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 {
@@ -153,13 +169,15 @@ bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 // parameters move the section's power terms (differenced through the design), and the dB change
 // per point follows from the powers already at hand. Returns the weighted squared error.
 double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
-                   const Box& box, int maxIter)
+                   const Box& box, int maxIter, double settled = 1e-6)
 {
     const size_t m = grid.size();
     const int nb = static_cast<int>(bands.size());
     const int n = 3 * nb;
     std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
-    std::vector<double> a(n * n), y(n), aa(n * n), yy(n);
+    std::vector<double> a(n * n), y(n), aa(n * n), yy(n), rootW(m), invNum(nb * m), invDen(nb * m);
+    for (size_t i = 0; i < m; ++i)
+        rootW[i] = std::sqrt(grid.weight[i]);
     std::vector<BellPower> power, nextPower;
     for (int k = 0; k < nb; ++k) {
         power.push_back(PowerOf(bands[k]));
@@ -174,7 +192,13 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     const double steps[3] = {1e-6, 1e-5, 1e-6};
     std::vector<Band> next(bands);
     for (int it = 0; it < maxIter && err > 0.0; ++it) {
-        for (int k = 0; k < nb; ++k)
+        // Columns of the Jacobian scaled by the root of the weight, so the normal equations are
+        // plain dot products.
+        for (int k = 0; k < nb; ++k) {
+            for (size_t i = 0; i < m; ++i) {
+                invNum[k * m + i] = rootW[i] / power[k].num.at(grid.sigma[i]);
+                invDen[k * m + i] = rootW[i] / power[k].den.at(grid.sigma[i]);
+            }
             for (int j = 0; j < 3; ++j) {
                 Band b = bands[k];
                 // Step inward at the box's upper edge so that the design stays inside it.
@@ -186,25 +210,34 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
                 const BellPower moved = PowerOf(b);
                 const PowerPoly dn = moved.num.slope(power[k].num, h), dd = moved.den.slope(power[k].den, h);
                 double* col = &jac[(3 * k + j) * m];
+                const double* in = &invNum[k * m];
+                const double* id = &invDen[k * m];
                 for (size_t i = 0; i < m; ++i) {
                     const double sg = grid.sigma[i];
-                    col[i] =
-                        kDbPerNeper * (dn.at(sg) / power[k].num.at(sg) - dd.at(sg) / power[k].den.at(sg));
+                    col[i] = kDbPerNeper * (dn.at(sg) * in[i] - dd.at(sg) * id[i]);
                 }
             }
+        }
+        for (size_t i = 0; i < m; ++i)
+            trial[i] = rootW[i] * (target[i] - model[i]);
         for (int r = 0; r < n; ++r) {
             const double* cr = &jac[r * m];
-            for (int c = r; c < n; ++c) {
-                const double* cc = &jac[c * m];
-                double s = 0.0;
-                for (size_t i = 0; i < m; ++i)
-                    s += grid.weight[i] * cr[i] * cc[i];
-                a[r * n + c] = a[c * n + r] = s;
+            for (int c = r; c < n; ++c)
+                a[r * n + c] = a[c * n + r] = Dot(cr, &jac[c * m], m);
+            y[r] = Dot(cr, trial.data(), m);
+        }
+        // A parameter on the box's edge whose step points out of the box stays where it is;
+        // otherwise the cut-back steps crawl.
+        for (int r = 0; r < n; ++r) {
+            const double v = bands[r / 3].p[r % 3];
+            const double lo = r % 3 == 0 ? box.lnFLo : r % 3 == 1 ? box.gLo : std::log(kQLo);
+            const double hi = r % 3 == 0 ? box.lnFHi : r % 3 == 1 ? box.gHi : std::log(kQHi);
+            if ((v <= lo && y[r] < 0.0) || (v >= hi && y[r] > 0.0)) {
+                for (int c = 0; c < n; ++c)
+                    a[r * n + c] = a[c * n + r] = 0.0;
+                a[r * n + r] = 1.0;
+                y[r] = 0.0;
             }
-            double s = 0.0;
-            for (size_t i = 0; i < m; ++i)
-                s += grid.weight[i] * cr[i] * (target[i] - model[i]);
-            y[r] = s;
         }
         bool improved = false;
         for (int tries = 0; tries < 8 && !improved; ++tries) {
@@ -241,7 +274,7 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
                 err = e;
                 lambda = std::max(lambda / 3.0, 1e-9);
                 improved = true;
-                if (gain < 1e-7)
+                if (gain < settled)
                     return err;
             } else {
                 lambda *= 4.0;
@@ -266,11 +299,15 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
     if (count < 2)
         return false;
     const double halfCell = std::exp2(kGridStepOct / 2.0);
-    auto at = [&](double f, const std::vector<double>& v) {
-        const auto it = std::lower_bound(fr.begin(), fr.end(), f);
-        const size_t i1 = std::clamp<size_t>(it - fr.begin(), 1, fr.size() - 1), i0 = i1 - 1;
+    // The sample frequencies only rise, so the interval is found by walking on.
+    size_t i1 = 1;
+    auto at = [&](double f, double& want, double& weight) {
+        while (i1 + 1 < fr.size() && fr[i1] < f)
+            ++i1;
+        const size_t i0 = i1 - 1;
         const double t = std::clamp((f - fr[i0]) / (fr[i1] - fr[i0]), 0.0, 1.0);
-        return v[i0] + t * (v[i1] - v[i0]);
+        want = rq.DesiredDb[i0] + t * (rq.DesiredDb[i1] - rq.DesiredDb[i0]);
+        weight = std::max(0.0, rq.Weight[i0] + t * (rq.Weight[i1] - rq.Weight[i0]));
     };
     for (int k = 0; k < count; ++k) {
         const double f = lo * std::exp2(k * kGridStepOct);
@@ -281,7 +318,8 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
         double sumW = 0.0, sumWant = 0.0, sumWW = 0.0;
         for (int s = 0; s < samples; ++s) {
             const double x = samples == 1 ? f : f * std::exp2(kGridStepOct * ((s + 0.5) / samples - 0.5));
-            const double want = at(x, rq.DesiredDb), w = std::max(0.0, at(x, rq.Weight));
+            double want = 0.0, w = 0.0;
+            at(x, want, w);
             sumW += w;
             sumWant += want;
             sumWW += w * want;
@@ -441,12 +479,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         if (!PickLobe(grid, res, box, b))
             break;
         std::vector<Band> one{b};
-        const double after = RefineBands(grid, res, one, box, 30);
+        const double after = RefineBands(grid, res, one, box, 30, 1e-3);
         if (!(after < before * 0.995))
             break;
         bands.push_back(one[0]);
         if (bands.size() > 1)
-            RefineBands(grid, grid.want, bands, box, 4);
+            RefineBands(grid, grid.want, bands, box, 4, 1e-3);
         std::fill(sum.begin(), sum.end(), 0.0);
         for (const Band& k : bands) {
             BandDb(grid, k, own.data());
@@ -456,7 +494,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     }
     if (bands.empty())
         return {};
-    RefineBands(grid, grid.want, bands, box, 40);
+    RefineBands(grid, grid.want, bands, box, 40, 1e-4);
 
     // Quantise, then walk each code by one step while the error falls.
     std::vector<Coded> coded;
@@ -509,29 +547,39 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     for (const Coded& c : coded)
         if (c.code != 30)
             out.push_back({c.f, c.code, c.qi});
-    std::vector<double> fine;
-    for (double f = kLowestHz; f <= kHighestHz; f *= std::exp2(1.0 / 96.0))
-        fine.push_back(f);
-    for (int guard = 0; guard < 60 * 12; ++guard) {
-        std::vector<double> mag, phase;
-        IirBandsResponse(out, fine, mag, phase);
-        const size_t worst = std::max_element(mag.begin(), mag.end()) - mag.begin();
-        if (mag[worst] <= maxBoost + 1e-9)
+    Grid fine;
+    for (double f = kLowestHz; f <= kHighestHz; f *= std::exp2(1.0 / 96.0)) {
+        const double sn = std::sin(M_PI * f / kBellRate);
+        fine.f.push_back(f);
+        fine.sigma.push_back(sn * sn);
+    }
+    const size_t mf = fine.size();
+    std::vector<std::vector<double>> fineCurves;
+    for (const IirBand& b : out) {
+        fineCurves.emplace_back(mf);
+        CodedDb(fine, {b.FrequencyHz, b.GainCode, b.QIndex}, fineCurves.back().data());
+    }
+    std::vector<double> total(mf);
+    for (int guard = 0; guard < 60 * 12 && !out.empty(); ++guard) {
+        std::fill(total.begin(), total.end(), 0.0);
+        for (const auto& c : fineCurves)
+            for (size_t i = 0; i < mf; ++i)
+                total[i] += c[i];
+        const size_t worst = std::max_element(total.begin(), total.end()) - total.begin();
+        if (total[worst] <= maxBoost + 1e-9)
             break;
-        size_t top = out.size();
-        double topDb = 0.0;
-        for (size_t k = 0; k < out.size(); ++k) {
-            std::vector<double> one, ph;
-            IirBandsResponse({out[k]}, {fine[worst]}, one, ph);
-            if (one[0] > topDb) {
-                topDb = one[0];
+        size_t top = 0;
+        for (size_t k = 1; k < out.size(); ++k)
+            if (fineCurves[k][worst] > fineCurves[top][worst])
                 top = k;
-            }
-        }
-        if (top == out.size())
+        if (fineCurves[top][worst] <= 0.0)
             break;
-        if (--out[top].GainCode == 30)
+        if (--out[top].GainCode == 30) {
             out.erase(out.begin() + static_cast<long>(top));
+            fineCurves.erase(fineCurves.begin() + static_cast<long>(top));
+        } else {
+            CodedDb(fine, {out[top].FrequencyHz, out[top].GainCode, out[top].QIndex}, fineCurves[top].data());
+        }
     }
     return out;
 }
@@ -539,22 +587,30 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
                       std::vector<double>& magDb, std::vector<double>& phaseRad)
 {
-    magDb.assign(freqHz.size(), 0.0);
-    phaseRad.assign(freqHz.size(), 0.0);
+    std::vector<SectionCoefficients> sections;
     for (const IirBand& b : bands) {
         // Codes outside the amplifier's ranges are read as the nearest code it stores.
         const double gain = std::clamp(b.GainCode, 0, 60) * 0.5 - 15.0;
-        const SectionCoefficients s =
-            DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
-                                StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)], gain);
-        for (size_t i = 0; i < freqHz.size(); ++i) {
-            const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
-            const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
-            // The section's feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+        sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
+                                               StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
+                                               gain));
+    }
+    magDb.assign(freqHz.size(), 0.0);
+    phaseRad.assign(freqHz.size(), 0.0);
+    if (sections.empty())
+        return;
+    for (size_t i = 0; i < freqHz.size(); ++i) {
+        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
+        const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+        double power = 1.0, phase = 0.0;
+        for (const SectionCoefficients& s : sections) {
+            // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
             const std::complex<double> h = (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
-            magDb[i] += 20.0 * std::log10(std::abs(h));
-            phaseRad[i] += std::arg(h);
+            power *= std::norm(h);
+            phase += std::arg(h);
         }
+        magDb[i] = 10.0 * std::log10(power);
+        phaseRad[i] = phase;
     }
 }
 
