@@ -22,7 +22,7 @@ std::vector<double> DesignAxis()
 
 // The bell request a room design makes: the 1/6-octave response brought to its 200..2000 Hz level
 // (boosts up to 20 dB), weighted over 30..500 Hz where the FIR cannot reach.
-aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands)
+aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands, double fullUpTo = 500)
 {
     aeq::IirFitRequest rq;
     rq.FreqHz = DesignAxis();
@@ -40,7 +40,7 @@ aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands)
     rq.Weight.push_back(0);
     for (size_t i = 0; i < f.size(); ++i) {
         rq.DesiredDb.push_back(std::min(20.0, ref - s[i]));
-        rq.Weight.push_back(f[i] >= 30 && f[i] <= 500 ? 1.0 : 0.01);
+        rq.Weight.push_back(f[i] >= 30 && f[i] <= fullUpTo ? 1.0 : 0.01);
     }
     rq.FilterCount = bands;
     return rq;
@@ -49,7 +49,9 @@ aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands)
 void BM_IirFit(benchmark::State& state)
 {
     const auto set = synth::MeasurementSet();
-    const aeq::IirFitRequest rq = RoomRequest(set[1].Ir, static_cast<int>(state.range(0)));
+    // Second argument 0: bells below 500 Hz under a FIR; 1: bells alone over the whole band.
+    const aeq::IirFitRequest rq =
+        RoomRequest(set[1].Ir, static_cast<int>(state.range(0)), state.range(1) ? 16000 : 500);
     size_t bands = 0;
     for (auto _ : state) {
         const auto got = aeq::FitIirBands(rq);
@@ -58,7 +60,7 @@ void BM_IirFit(benchmark::State& state)
     }
     state.counters["bands"] = static_cast<double>(bands);
 }
-BENCHMARK(BM_IirFit)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IirFit)->Args({4, 0})->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 
 void PrintFlatness()
 {
@@ -68,7 +70,7 @@ void PrintFlatness()
     for (const auto& c : synth::MeasurementSet()) {
         const std::vector<double> s = synth::SmoothedDb(synth::SpectrumDb(c.Ir), f, 1.0 / 6);
         std::vector<double> mag, phase, iir(f.size());
-        aeq::IirBandsResponse(aeq::FitIirBands(RoomRequest(c.Ir, 12)), f, mag, phase);
+        aeq::IirBandsResponse(aeq::FitIirBands(RoomRequest(c.Ir, 12, 16000)), f, mag, phase);
         for (size_t i = 0; i < f.size(); ++i)
             iir[i] = s[i] + mag[i];
         const auto none = synth::FlatDeviation(f, s, 50, 16000),
