@@ -2,6 +2,7 @@
 // eye.
 #include "controls/ControlStyle.h"
 #include "correction/plots/PlotNumbers.h"
+#include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/UCPlot.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
         FillFamily(ctx, ax, d.HighestCurve[1] + 1);
         ctx.Curves.MagnCorrectionOn = family == Family::Calculation;
         UCPlot plot(ctx);
+        AttachTraceSelector(plot);
         plot.setUcPlotIdx(0);
         plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
                        d.HighestCurve[4]);
@@ -121,6 +123,7 @@ int main(int argc, char** argv)
             for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
                 plot.AddCurve(c, t);
         plot.ReInitUndo();
+        plot.LoaPlotTraces(0);
         plot.setUcPlotEnabled(true);
         for (int t = 0; t < CurveTypeCount; ++t) {
             plot.MenuPlotType(t);

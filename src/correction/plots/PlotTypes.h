@@ -2,6 +2,8 @@
 // rows.
 #pragma once
 
+#include "correction/plots/TraceEntry.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,22 +53,8 @@ struct AxisRanges
     std::array<double, 2> FullTimeRange{};
 };
 
-// One row of a trace list as the plots and their trace selectors exchange it.
-struct TraceEntry
-{
-    int CurveIndex = 0;
-    bool Shown = false;
-    std::string Name;
-    std::string Colour; // the 0x00BBGGRR colour as decimal text ("16744576" for 0xFF8080)
-};
-
-// The area through which a plot hands its current type's trace list to its selector and takes
-// the user's changes back. One per plot family, shared by its three plots.
-struct TraceHandOver
-{
-    std::vector<TraceEntry> List;
-    std::vector<std::int16_t> Order; // drawing position of entry i (0 = top row, drawn last)
-    int SelectedTrace = 0;           // the entry at position 0
-};
+// The trace rows and the hand-over area a plot shares with its trace selector.
+using ::TraceEntry;
+using ::TraceHandOver;
 
 } // namespace CorrPlot

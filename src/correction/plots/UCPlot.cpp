@@ -368,12 +368,12 @@ void UCPlot::fillTraceHandOver()
     const auto t = static_cast<std::size_t>(plotType_);
     TraceHandOver& h = ctx_.HandOver;
     h.List = traces_[t];
-    h.Order = positions_[t];
+    h.Order.assign(positions_[t].begin(), positions_[t].end());
     for (std::size_t i = 0; i < h.Order.size(); ++i)
         if (h.Order[i] == 0)
             h.SelectedTrace = static_cast<int>(i);
     if (selector_.Initialize)
-        selector_.Initialize(plotIdx_);
+        selector_.Initialize(plotIdx_, plotType_);
 }
 
 void UCPlot::pushShownToSelector()
@@ -396,7 +396,7 @@ void UCPlot::UpdateTraceOrder(int plotType, int)
             if (k >= 0 && k < static_cast<int>(traces_[t].size()))
                 traces_[t][static_cast<std::size_t>(k)].Shown = h.List[i].Shown;
             if (i < h.Order.size())
-                positions_[t][i] = h.Order[i];
+                positions_[t][i] = static_cast<std::int16_t>(h.Order[i]);
         }
     }
     saveLayouts();

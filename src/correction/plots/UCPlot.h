@@ -13,7 +13,7 @@
 //
 // Other widgets attach to a plot through two hook sets:
 // - a trace selector (attachSelector): the plot fills the family's TraceHandOver and calls
-//   `initialize(plotIdx)`; after a user change the selector writes the hand-over back and calls
+//   `Initialize(plotIdx, plotType)`; after a user change the selector writes the hand-over back and calls
 //   UpdateTraceOrder(ucPlotType(), selected). `setCheckbox` receives the shown flags after a
 //   layout load or reset. The plot keeps the selector in the top right corner of its picture and
 //   shows it while drawing is on.
@@ -81,7 +81,7 @@ struct PlotFamilyContext
 struct PlotSelectorHooks
 {
     QWidget* Widget = nullptr;
-    std::function<void(int plotIdx)> Initialize;
+    std::function<void(int plotIdx, int plotType)> Initialize;
     std::function<void(const std::vector<bool>& shown)> SetCheckbox;
 };
 

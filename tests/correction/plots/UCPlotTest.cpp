@@ -235,7 +235,8 @@ TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
     CalcPlot again; // a second plot on the same files reads the saved layout
     again.ctx.LayoutFolder = c.ctx.LayoutFolder;
     again.plot->InitCurve(4, 9, 6, 6, 6);
-    EXPECT_EQ(again.plot->drawPositions(Magnitude), h.Order);
+    const auto& saved = again.plot->drawPositions(Magnitude);
+    EXPECT_EQ(std::vector<int>(saved.begin(), saved.end()), h.Order);
     EXPECT_TRUE(again.plot->LoaPlotTraces(0));
     EXPECT_FALSE(again.plot->traceList(Magnitude)[4].Shown);
 
