@@ -19,6 +19,7 @@ constexpr double kGridStepOct = 1.0 / 24.0;
 constexpr double kLowestHz = 20.0, kHighestHz = 20000.0;
 constexpr double kQLo = 0.4, kQHi = 128.0;
 constexpr double kStopRmsDb = 0.25;
+constexpr size_t kJointBands = 16; // the greedy stage moves all bands together up to this count
 // A boost may fill a dip only as far as the dip is wide: the wanted curve is opened over this
 // width and may rise no more than kNullAllowanceDb above the opening.
 constexpr double kNullWidthOct = 0.5;
@@ -483,8 +484,28 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         if (!(after < before * 0.995))
             break;
         bands.push_back(one[0]);
-        if (bands.size() > 1)
-            RefineBands(grid, grid.want, bands, box, 4, 1e-3);
+        if (bands.size() > 1 && bands.size() <= kJointBands) {
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3);
+        } else if (bands.size() > kJointBands) {
+            // Past a channel's worth of bands a joint step grows with the cube of the count:
+            // only the new band's neighbours within an octave move, against the rest.
+            std::vector<size_t> near;
+            std::vector<Band> local;
+            std::vector<double> target = grid.want;
+            for (size_t k = 0; k < bands.size(); ++k) {
+                if (std::fabs(bands[k].p[0] - bands.back().p[0]) < std::log(2.0)) {
+                    near.push_back(k);
+                    local.push_back(bands[k]);
+                    continue;
+                }
+                BandDb(grid, bands[k], own.data());
+                for (size_t i = 0; i < m; ++i)
+                    target[i] -= own[i];
+            }
+            RefineBands(grid, target, local, box, 4, 1e-3);
+            for (size_t j = 0; j < near.size(); ++j)
+                bands[near[j]] = local[j];
+        }
         std::fill(sum.begin(), sum.end(), 0.0);
         for (const Band& k : bands) {
             BandDb(grid, k, own.data());
@@ -494,7 +515,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     }
     if (bands.empty())
         return {};
-    RefineBands(grid, grid.want, bands, box, 40, 1e-4);
+    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? 40 : 8, 1e-4);
 
     // Quantise, then walk each code by one step while the error falls.
     std::vector<Coded> coded;
