@@ -485,7 +485,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
             break;
         bands.push_back(one[0]);
         if (bands.size() > 1 && bands.size() <= kJointBands) {
-            RefineBands(grid, grid.want, bands, box, 4, 1e-3);
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3);
         } else if (bands.size() > kJointBands) {
             // Past a channel's worth of bands a joint step grows with the cube of the count:
             // only the new band's neighbours within an octave move, against the rest.
