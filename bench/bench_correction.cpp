@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "correction/engine/Design.h"
+#include "correction/engine/Fft.h"
+#include "correction/engine/FirDesign.h"
 #include "correction/engine/IirFit.h"
 #include "tests/correction/support/SyntheticIr.h"
 
@@ -62,6 +65,81 @@ void BM_IirFit(benchmark::State& state)
 }
 BENCHMARK(BM_IirFit)->Args({4, 0})->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 
+// What the wizard hands over after a measurement: the analysed response, 1/6-octave magnitude
+// smoothing, automatic window and range, a 512-tap FIR with the automatic latency search.
+aeq::DesignInput EngineInput(const std::vector<double>& ir, int type, bool phase = false)
+{
+    aeq::DesignInput in;
+    in.Ir = std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, 48000).Ir);
+    in.Settings.SmoothMagn.Octaves = {1.0 / 6};
+    in.Settings.SmoothPhase.Octaves = {1.0 / 3};
+    in.Settings.CorrectionType = type;
+    in.Settings.CorrPhase.Enabled = phase;
+    in.Settings.Iir.FilterCount = 12;
+    return in;
+}
+
+// A whole design right after a load (nothing cached): FIR, IIR (12 bands) or both.
+void BM_FullDesign(benchmark::State& state)
+{
+    const aeq::DesignInput in = EngineInput(synth::MeasurementSet()[1].Ir, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        aeq::DesignCache cache;
+        benchmark::DoNotOptimize(aeq::ComputeDesign(in, cache));
+    }
+}
+BENCHMARK(BM_FullDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The redesign after a target level change, as a drag hands it over.
+void BM_TargetChange(benchmark::State& state)
+{
+    aeq::DesignInput in = EngineInput(synth::MeasurementSet()[1].Ir, static_cast<int>(state.range(0)));
+    aeq::DesignCache cache;
+    aeq::ComputeDesign(in, cache);
+    int step = 0;
+    for (auto _ : state) {
+        in.Settings.Target.Level = (++step % 10) * 0.5;
+        benchmark::DoNotOptimize(aeq::ComputeDesign(in, cache));
+    }
+}
+BENCHMARK(BM_TargetChange)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The measured response through the designed FIR, steady state.
+std::vector<double> Corrected(const std::vector<double>& ir, const std::vector<double>& taps)
+{
+    const int n = 131072;
+    const auto a = aeq::RealFft(ir, n), b = aeq::RealFft(taps, n);
+    std::vector<aeq::cplx> y(a.size());
+    for (size_t k = 0; k < y.size(); ++k)
+        y[k] = a[k] * b[k];
+    return aeq::InverseRealFft(y, n);
+}
+
+void PrintFirFlatness(bool phase)
+{
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    std::printf("\nFIR 512 taps, automatic latency, phase correction %s: corrected response at 1/6 octave "
+                "vs flat, 200 Hz-16 kHz\n",
+                phase ? "on" : "off");
+    std::printf("%-18s | %-17s | %-9s | %-10s | %-9s\n", "case", "RMS / max dB", "latency", "pre-ring",
+                "max boost");
+    for (const auto& c : synth::MeasurementSet()) {
+        const auto r = aeq::ComputeDesign(EngineInput(c.Ir, 0, phase));
+        if (!r->Correction) {
+            std::printf("%-18s | %s\n", c.Name.c_str(), r->Error.c_str());
+            continue;
+        }
+        const std::vector<double> s =
+            synth::SmoothedDb(synth::SpectrumDb(Corrected(c.Ir, r->Correction->FirTaps)), f, 1.0 / 6);
+        const auto d = synth::FlatDeviation(f, s, 200, 16000);
+        double boost = -100;
+        for (double v : r->Correction->Aeq.Magn)
+            boost = std::max(boost, v);
+        std::printf("%-18s | %6.2f / %6.2f   | %6.2f ms | %7.1f dB | %6.2f dB\n", c.Name.c_str(), d.Rms,
+                    d.Max, r->Correction->FirLatencyMs, aeq::PreRingingDb(r->Correction->FirTaps), boost);
+    }
+}
+
 void PrintFlatness()
 {
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
@@ -90,5 +168,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintFlatness();
+    PrintFirFlatness(false);
+    PrintFirFlatness(true);
     return 0;
 }

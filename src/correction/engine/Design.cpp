@@ -241,18 +241,30 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<double> total(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         double v = c.MagnAmount[k] * (target[k] - S[k]);
-        // A boost never goes deeper than the 1/3-octave level around it: nulls and comb notches
-        // are left alone.
-        if (v > 0.0)
-            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k])));
+        // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
+        // and from 12 dB on (a null, a late reflection's notch) not at all.
+        if (v > 0.0) {
+            const double depth = std::max(0.0, st.sEnvelope[k] - S[k]);
+            const double fill = depth <= 6.0 ? depth : std::max(0.0, 12.0 - depth);
+            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
+        }
         total[k] = std::min(v + post[k], maxBoost);
     }
     std::vector<double> wantedPhase;
-    if (phaseOn) {
-        const std::vector<double> excess = ExcessPhase(S, st.ircsUnwrapDesign, phaseRange);
+    if (phaseOn && (type == 0 || type == 2)) {
+        // Only what the taps can hold is corrected: the excess phase smoothed over an octave, and
+        // nothing below 2 fs / Taps, where a period no longer fits the filter (full from 4 fs / Taps).
+        const std::vector<double> excess = SmoothPhase(ExcessPhase(S, st.ircsUnwrapDesign, phaseRange),
+                                                       std::vector<double>(kDesignPoints, 1.0));
+        const double full = 4.0 * kSampleRate / std::clamp(set.Fir.Taps, 64, kDesignFftSize / 4);
         wantedPhase.resize(kDesignPoints);
-        for (std::size_t k = 0; k < kDesignPoints; ++k)
-            wantedPhase[k] = -c.PhaseAmount[k] * excess[k];
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double d = std::log2(std::max(designLin[k], 1.0) / full); // -1..0: the ramp
+            const double ramp = d >= 0.0    ? 1.0
+                                : d <= -1.0 ? 0.0
+                                            : 0.5 - 0.5 * std::cos(std::numbers::pi * (d + 1.0));
+            wantedPhase[k] = -c.PhaseAmount[k] * ramp * excess[k];
+        }
     }
 
     // Stage 6: IIR fit and FIR design.
