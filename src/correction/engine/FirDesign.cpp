@@ -34,9 +34,11 @@ std::vector<double> SideWindow(int taps, int latency)
     return w;
 }
 
+// The error is measured on bins spaced about 1/96 octave apart (each weighted by the share of
+// log frequency it stands for): equal weight per octave, and far fewer logarithms than every bin.
 struct ErrorBand
 {
-    std::size_t lo, hi;
+    std::vector<std::size_t> bins;
     std::vector<double> weight;
 };
 
@@ -45,11 +47,20 @@ ErrorBand MakeBand(const Range& r, double designValue)
     const double df = kNyquist / (kDesignPoints - 1);
     const double lo = std::clamp(r.Low, 20.0, 20000.0);
     const double hi = std::clamp(std::min(r.High, designValue), lo, 20000.0);
+    const std::size_t first = static_cast<std::size_t>(std::ceil(lo / df));
+    const std::size_t last = std::max(first, static_cast<std::size_t>(std::floor(hi / df)));
     ErrorBand b;
-    b.lo = static_cast<std::size_t>(std::ceil(lo / df));
-    b.hi = std::max(b.lo, static_cast<std::size_t>(std::floor(hi / df)));
-    for (std::size_t k = b.lo; k <= b.hi; ++k)
-        b.weight.push_back(1.0 / static_cast<double>(k));
+    for (double x = static_cast<double>(first); x <= static_cast<double>(last) + 0.5;
+         x *= std::exp2(1.0 / 96)) {
+        const std::size_t k = std::min(static_cast<std::size_t>(std::lround(x)), last);
+        if (b.bins.empty() || k > b.bins.back())
+            b.bins.push_back(k);
+    }
+    for (std::size_t i = 0; i < b.bins.size(); ++i) {
+        const double below = static_cast<double>(b.bins[i > 0 ? i - 1 : i]);
+        const double above = static_cast<double>(b.bins[i + 1 < b.bins.size() ? i + 1 : i]);
+        b.weight.push_back(std::max(std::log2(above / below), 1.0 / 96));
+    }
     return b;
 }
 
@@ -59,8 +70,9 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
 {
     const std::vector<cplx> h = RealFft(taps, kN);
     double sum = 0.0, wsum = 0.0;
-    for (std::size_t k = band.lo; k <= band.hi && k < h.size(); ++k) {
-        const double w = band.weight[k - band.lo];
+    for (std::size_t i = 0; i < band.bins.size(); ++i) {
+        const std::size_t k = band.bins[i];
+        const double w = band.weight[i];
         double e;
         if (complexError) {
             const cplx undelay =
@@ -68,7 +80,7 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
             const cplx ratio = h[k] * undelay / wanted[k];
             e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
         } else {
-            e = 20.0 * std::log10(std::max(std::abs(h[k]), 1e-10)) - wantedDb[k];
+            e = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-20)) - wantedDb[k];
         }
         sum += w * e * e;
         wsum += w;
