@@ -1,14 +1,15 @@
 // Costs of the correction design and, after the rows, how flat it leaves each synthetic measurement.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "correction/engine/Design.h"
-#include "correction/engine/Fft.h"
-#include "correction/engine/FirDesign.h"
 #include "correction/engine/IirFit.h"
+#include "correction/engine/ImpulseResponse.h"
 #include "tests/correction/support/SyntheticIr.h"
 
 namespace {
@@ -23,9 +24,9 @@ std::vector<double> DesignAxis()
     return f;
 }
 
-// The bell request a room design makes: the 1/6-octave response brought to its 200..2000 Hz level
-// (boosts up to 20 dB), weighted over 30..500 Hz where the FIR cannot reach.
-aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands, double fullUpTo = 500)
+// A bell request like the engine's: the 1/6-octave response brought to its 200..2000 Hz level
+// (boosts up to 20 dB), weighted fully up to fullUpTo and lightly above.
+aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands, double fullUpTo)
 {
     aeq::IirFitRequest rq;
     rq.FreqHz = DesignAxis();
@@ -49,10 +50,10 @@ aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands, double 
     return rq;
 }
 
+// Second argument 0: bells below 500 Hz under a FIR; 1: bells alone over the whole band.
 void BM_IirFit(benchmark::State& state)
 {
     const auto set = synth::MeasurementSet();
-    // Second argument 0: bells below 500 Hz under a FIR; 1: bells alone over the whole band.
     const aeq::IirFitRequest rq =
         RoomRequest(set[1].Ir, static_cast<int>(state.range(0)), state.range(1) ? 16000 : 500);
     size_t bands = 0;
@@ -65,96 +66,166 @@ void BM_IirFit(benchmark::State& state)
 }
 BENCHMARK(BM_IirFit)->Args({4, 0})->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 
-// What the wizard hands over after a measurement: the analysed response, 1/6-octave magnitude
-// smoothing, automatic window and range, a 512-tap FIR with the automatic latency search.
-aeq::DesignInput EngineInput(const std::vector<double>& ir, int type, bool phase = false)
+// What the wizard hands over after a measurement: room mode, 1/6-octave magnitude smoothing,
+// automatic window and range, 512 taps with the automatic latency search, 12 bells.
+aeq::AeqSettings Settings(int type, bool phase = false)
 {
-    aeq::DesignInput in;
-    in.Ir = std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, 48000).Ir);
-    in.Settings.SmoothMagn.Octaves = {1.0 / 6};
-    in.Settings.SmoothPhase.Octaves = {1.0 / 3};
-    in.Settings.CorrectionType = type;
-    in.Settings.CorrPhase.Enabled = phase;
-    in.Settings.Iir.FilterCount = 12;
-    return in;
+    aeq::AeqSettings s;
+    s.Mode = 0;
+    s.CorrectionType = type;
+    s.SmoothMagn.Octaves = {1.0 / 6};
+    s.SmoothPhase.Octaves = {1.0 / 3};
+    s.CorrPhase.Enabled = phase;
+    s.Iir.FilterCount = 12;
+    return s;
 }
 
-// A whole design right after a load (nothing cached): FIR, IIR (12 bands) or both.
+std::shared_ptr<const aeq::IrArrays> Loaded(const std::vector<double>& ir)
+{
+    return std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, synth::kRate).Ir);
+}
+
+// A whole design right after a load (nothing cached): FIR, bells or both.
 void BM_FullDesign(benchmark::State& state)
 {
-    const aeq::DesignInput in = EngineInput(synth::MeasurementSet()[1].Ir, static_cast<int>(state.range(0)));
+    const aeq::DesignInput input{Settings(static_cast<int>(state.range(0))),
+                                 Loaded(synth::MeasurementSet()[1].Ir)};
     for (auto _ : state) {
         aeq::DesignCache cache;
-        benchmark::DoNotOptimize(aeq::ComputeDesign(in, cache));
+        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
     }
 }
 BENCHMARK(BM_FullDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The redesign after a target level change, as a drag hands it over.
-void BM_TargetChange(benchmark::State& state)
+// One change after a FIR+IIR design, as a drag hands it over: 0 the target level, 1 a correction
+// point.
+void BM_Change(benchmark::State& state)
 {
-    aeq::DesignInput in = EngineInput(synth::MeasurementSet()[1].Ir, static_cast<int>(state.range(0)));
+    aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
     aeq::DesignCache cache;
-    aeq::ComputeDesign(in, cache);
+    aeq::ComputeDesign(input, cache);
     int step = 0;
     for (auto _ : state) {
-        in.Settings.Target.Level = (++step % 10) * 0.5;
-        benchmark::DoNotOptimize(aeq::ComputeDesign(in, cache));
-    }
-}
-BENCHMARK(BM_TargetChange)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-
-// The measured response through the designed FIR, steady state.
-std::vector<double> Corrected(const std::vector<double>& ir, const std::vector<double>& taps)
-{
-    const int n = 131072;
-    const auto a = aeq::RealFft(ir, n), b = aeq::RealFft(taps, n);
-    std::vector<aeq::cplx> y(a.size());
-    for (size_t k = 0; k < y.size(); ++k)
-        y[k] = a[k] * b[k];
-    return aeq::InverseRealFft(y, n);
-}
-
-void PrintFirFlatness(bool phase)
-{
-    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    std::printf("\nFIR 512 taps, automatic latency, phase correction %s: corrected response at 1/6 octave "
-                "vs flat, 200 Hz-16 kHz\n",
-                phase ? "on" : "off");
-    std::printf("%-18s | %-17s | %-9s | %-10s | %-9s\n", "case", "RMS / max dB", "latency", "pre-ring",
-                "max boost");
-    for (const auto& c : synth::MeasurementSet()) {
-        const auto r = aeq::ComputeDesign(EngineInput(c.Ir, 0, phase));
-        if (!r->Correction) {
-            std::printf("%-18s | %s\n", c.Name.c_str(), r->Error.c_str());
-            continue;
+        ++step;
+        if (state.range(0) == 0) {
+            input.Settings.Target.Level = (step % 10) * 0.5;
+        } else {
+            input.Settings.CorrMagn.Points[0].Frequency = 200;
+            input.Settings.CorrMagn.Points[0].Correction = (step % 2) ? 0.5 : 0.6;
         }
-        const std::vector<double> s =
-            synth::SmoothedDb(synth::SpectrumDb(Corrected(c.Ir, r->Correction->FirTaps)), f, 1.0 / 6);
-        const auto d = synth::FlatDeviation(f, s, 200, 16000);
-        double boost = -100;
-        for (double v : r->Correction->Aeq.Magn)
-            boost = std::max(boost, v);
-        std::printf("%-18s | %6.2f / %6.2f   | %6.2f ms | %7.1f dB | %6.2f dB\n", c.Name.c_str(), d.Rms,
-                    d.Max, r->Correction->FirLatencyMs, aeq::PreRingingDb(r->Correction->FirTaps), boost);
+        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
     }
+}
+BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A measurement's steady-state response after each correction type, as 1/6-octave levels.
+struct Corrected
+{
+    std::vector<double> f, none, fir, iir, both;
+    double preRingingDb = -300, firLatencyMs = 0, maxBoostDb = -300;
+};
+
+Corrected Correct(const std::vector<double>& ir, bool phase)
+{
+    Corrected c;
+    c.f = synth::LogFrequencies(20, 20000, 48);
+    const std::vector<double> raw = synth::SpectrumDb(ir);
+    const size_t bins = raw.size();
+    std::vector<double> binHz(bins);
+    for (size_t k = 0; k < bins; ++k)
+        binHz[k] = synth::kRate / 2.0 * k / (bins - 1);
+    c.none = synth::SmoothedDb(raw, c.f, 1.0 / 6);
+    const auto loaded = Loaded(ir);
+    for (int type : phase ? std::vector<int>{0} : std::vector<int>{0, 1, 2}) {
+        const auto result = aeq::ComputeDesign({Settings(type, phase), loaded});
+        if (!result->Correction)
+            continue;
+        const aeq::CorrectionGroup& g = *result->Correction;
+        std::vector<double> corr(bins, 0.0);
+        if (!g.FirTaps.empty()) {
+            std::vector<double> padded(ir.size(), 0.0);
+            std::copy(g.FirTaps.begin(), g.FirTaps.end(), padded.begin());
+            const std::vector<double> firDb = synth::SpectrumDb(padded);
+            for (size_t k = 0; k < bins; ++k)
+                corr[k] += firDb[k];
+        }
+        if (type == 0) {
+            // Energy earlier than 1 ms before the main peak, against the whole.
+            size_t peak = 0;
+            double all = 0, early = 0;
+            for (size_t i = 0; i < g.FirTaps.size(); ++i)
+                if (std::fabs(g.FirTaps[i]) > std::fabs(g.FirTaps[peak]))
+                    peak = i;
+            for (size_t i = 0; i < g.FirTaps.size(); ++i) {
+                all += g.FirTaps[i] * g.FirTaps[i];
+                if (i + synth::kRate / 1000 < peak)
+                    early += g.FirTaps[i] * g.FirTaps[i];
+            }
+            c.preRingingDb = early > 0 ? 10 * std::log10(early / all) : -300;
+            c.firLatencyMs = g.FirLatencyMs;
+        }
+        if (!g.IirFreq.empty()) {
+            std::vector<aeq::IirBand> bands;
+            for (size_t i = 0; i < g.IirFreq.size(); ++i)
+                bands.push_back({g.IirFreq[i], g.IirGainCode[i], g.IirQIndex[i]});
+            std::vector<double> mag, ph;
+            aeq::IirBandsResponse(bands, binHz, mag, ph);
+            for (size_t k = 0; k < bins; ++k)
+                corr[k] += mag[k];
+        }
+        std::vector<double> after(bins);
+        for (size_t k = 0; k < bins; ++k) {
+            after[k] = raw[k] + corr[k];
+            if (binHz[k] >= 20 && binHz[k] <= 20000)
+                c.maxBoostDb = std::max(c.maxBoostDb, corr[k]);
+        }
+        (type == 0 ? c.fir : type == 1 ? c.iir : c.both) = synth::SmoothedDb(after, c.f, 1.0 / 6);
+    }
+    return c;
+}
+
+int Cell(const Corrected& c, const std::vector<double>& db, double lo)
+{
+    if (db.empty())
+        return std::printf("      -      |");
+    const synth::Deviation d = synth::FlatDeviation(c.f, db, lo, 16000);
+    return std::printf(" %4.2f / %5.2f|", d.Rms, d.Max);
+}
+
+void PrintTail(const Corrected& c)
+{
+    std::printf(" %5.2f ms |", c.firLatencyMs);
+    if (c.preRingingDb > -200)
+        std::printf(" %6.1f  |", c.preRingingDb);
+    else
+        std::printf("   none  |");
+    std::printf(" %5.1f\n", c.maxBoostDb);
 }
 
 void PrintFlatness()
 {
-    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    std::printf("\nDeviation from flat at 1/6 octave, band mean removed (dB, RMS / max)\n");
-    std::printf("%-18s | %-21s | %-21s\n", "case", "none 50 Hz-16 kHz", "IIR 50 Hz-16 kHz");
-    for (const auto& c : synth::MeasurementSet()) {
-        const std::vector<double> s = synth::SmoothedDb(synth::SpectrumDb(c.Ir), f, 1.0 / 6);
-        std::vector<double> mag, phase, iir(f.size());
-        aeq::IirBandsResponse(aeq::FitIirBands(RoomRequest(c.Ir, 12, 16000)), f, mag, phase);
-        for (size_t i = 0; i < f.size(); ++i)
-            iir[i] = s[i] + mag[i];
-        const auto none = synth::FlatDeviation(f, s, 50, 16000),
-                   bells = synth::FlatDeviation(f, iir, 50, 16000);
-        std::printf("%-18s | %8.2f / %8.2f   | %8.2f / %8.2f\n", c.Name.c_str(), none.Rms, none.Max,
-                    bells.Rms, bells.Max);
+    const auto set = synth::MeasurementSet();
+    std::printf("\nSteady-state deviation from flat at 1/6 octave, band mean removed: RMS / max (dB);\n"
+                "FIR latency, FIR energy earlier than 1 ms before its peak (dB), largest boost (dB)\n");
+    std::printf("%-17s|%-13s|%-13s|%-13s|%-13s|%-13s| FIR lat  | FIR pre | boost\n", "case", " none 200-16k",
+                " FIR 200-16k", " none 50-16k", " IIR 50-16k", " both 50-16k");
+    for (const auto& m : set) {
+        const Corrected c = Correct(m.Ir, false);
+        std::printf("%-17s|", m.Name.c_str());
+        Cell(c, c.none, 200);
+        Cell(c, c.fir, 200);
+        Cell(c, c.none, 50);
+        Cell(c, c.iir, 50);
+        Cell(c, c.both, 50);
+        PrintTail(c);
+    }
+    std::printf("\nThe FIR with the phase correction on\n%-17s|%-13s| FIR lat  | FIR pre | boost\n", "case",
+                " FIR 200-16k");
+    for (const auto& m : set) {
+        const Corrected c = Correct(m.Ir, true);
+        std::printf("%-17s|", m.Name.c_str());
+        Cell(c, c.fir, 200);
+        PrintTail(c);
     }
 }
 
@@ -168,7 +239,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintFlatness();
-    PrintFirFlatness(false);
-    PrintFirFlatness(true);
     return 0;
 }

@@ -485,7 +485,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
             break;
         bands.push_back(one[0]);
         if (bands.size() > 1 && bands.size() <= kJointBands) {
-            RefineBands(grid, grid.want, bands, box, 4, 1e-3);
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3);
         } else if (bands.size() > kJointBands) {
             // Past a channel's worth of bands a joint step grows with the cube of the count:
             // only the new band's neighbours within an octave move, against the rest.
@@ -620,15 +620,24 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     phaseRad.assign(freqHz.size(), 0.0);
     if (sections.empty())
         return;
+    // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
+    // still inside one turn: one arctangent per three bells instead of one per bell.
+    constexpr size_t kPerArg = 3;
     for (size_t i = 0; i < freqHz.size(); ++i) {
         const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
         const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
         double power = 1.0, phase = 0.0;
-        for (const SectionCoefficients& s : sections) {
-            // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
-            const std::complex<double> h = (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
-            power *= std::norm(h);
-            phase += std::arg(h);
+        for (size_t g = 0; g < sections.size(); g += kPerArg) {
+            std::complex<double> num = 1.0, den = 1.0;
+            for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
+                // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+                const SectionCoefficients& s = sections[k];
+                num *= s.b0 + s.b1 * z1 + s.b2 * z2;
+                den *= 1.0 - s.a1 * z1 - s.a2 * z2;
+            }
+            const std::complex<double> turn = num * std::conj(den);
+            phase += std::atan2(turn.imag(), turn.real());
+            power *= std::norm(num) / std::norm(den);
         }
         magDb[i] = 10.0 * std::log10(power);
         phaseRad[i] = phase;

@@ -71,6 +71,33 @@ TEST(IirFitTest, DeviceBellsFitBackToTheirCodes)
     }
 }
 
+// The bands' curve is each band's curve added up, also where many strong bands turn the phase by
+// more than a half turn; a band reaches its code's gain at its own frequency.
+TEST(IirFitTest, ResponseAddsTheBands)
+{
+    std::vector<IirBand> bands;
+    for (int i = 0; i < 12; ++i)
+        bands.push_back({300 + 40 * i, i == 5 ? 0 : 60, 2 * i});
+    const std::vector<double> f = LogAxis(20, 20000, 48);
+    std::vector<double> mag, phase, sumMag(f.size(), 0.0), sumPhase(f.size(), 0.0);
+    for (const IirBand& b : bands) {
+        IirBandsResponse({b}, f, mag, phase);
+        for (size_t i = 0; i < f.size(); ++i) {
+            sumMag[i] += mag[i];
+            sumPhase[i] += phase[i];
+        }
+        std::vector<double> at, atPhase;
+        IirBandsResponse({b}, {static_cast<double>(b.FrequencyHz)}, at, atPhase);
+        EXPECT_NEAR(at[0], b.GainCode * 0.5 - 15, 1e-9);
+    }
+    IirBandsResponse(bands, f, mag, phase);
+    EXPECT_GT(*std::max_element(sumPhase.begin(), sumPhase.end()), M_PI);
+    for (size_t i = 0; i < f.size(); ++i) {
+        EXPECT_NEAR(mag[i], sumMag[i], 1e-9) << f[i];
+        EXPECT_NEAR(phase[i], sumPhase[i], 1e-9) << f[i];
+    }
+}
+
 TEST(IirFitTest, BadRequestsGiveNoBands)
 {
     const std::vector<double> f = LogAxis(20, 20000, 24);
