@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace aeq {
@@ -58,6 +59,16 @@ struct Buffers
     Buffers& operator=(const Buffers&) = delete;
 };
 
+// Work buffers per size, kept by each thread for its next transform of that size.
+Buffers& ScratchFor(int n)
+{
+    thread_local std::map<int, std::unique_ptr<Buffers>> scratch;
+    std::unique_ptr<Buffers>& b = scratch[n];
+    if (!b)
+        b = std::make_unique<Buffers>(n);
+    return *b;
+}
+
 } // namespace
 
 void PrepareFft()
@@ -71,7 +82,7 @@ std::vector<cplx> RealFft(const std::vector<double>& x, int n)
     if (n < 2)
         return {};
     const PlanPair& plans = PlansFor(n);
-    Buffers b(n);
+    Buffers& b = ScratchFor(n);
     const size_t copy = std::min(x.size(), static_cast<size_t>(n));
     std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(copy), b.real);
     std::fill(b.real + copy, b.real + n, 0.0);
@@ -86,7 +97,7 @@ std::vector<double> InverseRealFft(const std::vector<cplx>& bins, int n)
     if (n < 2)
         return {};
     const PlanPair& plans = PlansFor(n);
-    Buffers b(n);
+    Buffers& b = ScratchFor(n);
     const size_t count = static_cast<size_t>(n / 2 + 1);
     const size_t copy = std::min(bins.size(), count);
     std::memcpy(static_cast<void*>(b.spec), bins.data(), copy * sizeof(fftw_complex));

@@ -49,13 +49,12 @@ std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& be
     return out;
 }
 
-AutoRanges FindAutoRanges(const std::vector<double>& s, int mode)
+AutoRanges FindAutoRanges(const std::vector<double>& third, int mode)
 {
     AutoRanges r;
-    const std::size_t n = s.size();
+    const std::size_t n = third.size();
     if (n < 16)
         return r;
-    const std::vector<double> third = SmoothFixed(s, 1.0 / 3.0);
     const std::vector<double> f = FreqAxis(n);
     std::vector<double> mid;
     for (std::size_t k = IndexOf(200, n); k <= IndexOf(5000, n); ++k)
@@ -142,13 +141,13 @@ std::vector<double> TargetCurve(const TargetParams& target, const std::vector<do
     return t;
 }
 
-std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, const Range& range)
+std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s,
+                                                  const std::vector<double>& oct, const Range& range)
 {
-    const std::size_t n = s.size();
+    const std::size_t n = std::min(s.size(), oct.size());
     std::vector<CorrectionPointParams> points;
     if (n < 16)
         return points;
-    const std::vector<double> oct = SmoothFixed(s, 1.0);
     std::vector<double> d(n);
     for (std::size_t k = 0; k < n; ++k)
         d[k] = oct[k] - s[k];

@@ -151,7 +151,14 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
     readout_ = label;
 }
 
-CalcEditFrame::~CalcEditFrame() = default;
+CalcEditFrame::~CalcEditFrame()
+{
+    // A cursor that holds the focus loses it while the children go; its report must not reach
+    // a frame that is already half gone.
+    for (auto& set : cursors_)
+        for (auto* c : set)
+            disconnect(c, nullptr, this, nullptr);
+}
 
 void CalcEditFrame::setView(const HandlePlotView& view)
 {
