@@ -192,6 +192,7 @@ void UCPlot::buildChildren()
     timer1_ = new QTimer(this);
     timer1_->setSingleShot(true);
     timer1_->setInterval(10);
+    timer1_->setTimerType(Qt::PreciseTimer);
     connect(timer1_, &QTimer::timeout, this, [this] { dispatchDrag(); });
 }
 

@@ -149,6 +149,8 @@ class UCPlot : public QWidget
     PlotHandleHooks& handles() { return handles_; }
     // Stores a drag step and runs it within 10 ms (later steps before then replace it).
     void scheduleDrag(int kind, int index, int button, int shift, double x, double y);
+    // True while a stored drag step waits for its 10 ms tick.
+    bool dragStepPending() const { return pending_.set; }
 
     // --- state the handles, the wizard and tests read ---
     QWidget* picture() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -26,6 +27,16 @@ void Mouse(QWidget* w, QEvent::Type type, double x, double y)
     QApplication::sendEvent(w, &e);
 }
 
+// Runs the event loop until pred holds (the 10 ms drag step has run) or a second has passed.
+template <class Pred> bool WaitFor(Pred pred)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return pred();
+}
+
 void Click(QWidget* w)
 {
     Mouse(w, QEvent::MouseButtonPress, 2, 2);
@@ -40,7 +51,7 @@ void Drag(UCPlot& plot, QPointF from, QPointF to)
     const QPointF mid = (from + to) / 2;
     Mouse(pic, QEvent::MouseMove, mid.x(), mid.y());
     Mouse(pic, QEvent::MouseMove, to.x(), to.y());
-    QTest::qWait(40);
+    EXPECT_TRUE(WaitFor([&] { return !plot.dragStepPending(); }));
     Mouse(pic, QEvent::MouseButtonRelease, to.x(), to.y());
 }
 
@@ -155,7 +166,7 @@ TEST(UCPlot, ShiftDragMovesTheCurvesAndTheLabels)
     QWidget* pic = p.picture();
     Mouse(pic, QEvent::MouseButtonPress, 100, 200);
     Mouse(pic, QEvent::MouseMove, 100, 220);
-    QTest::qWait(40);
+    EXPECT_TRUE(WaitFor([&] { return !p.dragStepPending(); }));
     EXPECT_EQ(p.readoutText(), "-4dB");
     EXPECT_EQ(p.shift(Magnitude), -4);
     Mouse(pic, QEvent::MouseButtonRelease, 100, 220);
