@@ -438,7 +438,8 @@ void CodedDb(const Grid& grid, const Coded& c, double* out)
 std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 {
     const size_t n = rq.FreqHz.size();
-    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1)
+    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1 ||
+        !std::isfinite(rq.MaxGainDb) || !std::isfinite(rq.MinGainDb) || !std::isfinite(rq.MaxBoostDb))
         return {};
     for (size_t i = 0; i < n; ++i)
         if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||

@@ -115,10 +115,12 @@ TEST(IirFitTest, BadRequestsGiveNoBands)
     IirFitRequest notANumber = good;
     notANumber.DesiredDb[10] = std::nan("");
     IirFitRequest outOfBand = RequestFor({21000, 22000, 23000}, {-6, -6, -6});
+    IirFitRequest noLimit = good;
+    noLimit.MaxBoostDb = std::nan("");
     IirFitRequest unweighted = good;
     std::fill(unweighted.Weight.begin(), unweighted.Weight.end(), 0.0);
     for (const IirFitRequest& rq :
-         {empty, mismatched, noFilters, unordered, notANumber, outOfBand, unweighted})
+         {empty, mismatched, noFilters, unordered, notANumber, noLimit, outOfBand, unweighted})
         EXPECT_TRUE(FitIirBands(rq).empty());
 }
 
