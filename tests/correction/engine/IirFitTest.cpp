@@ -141,8 +141,8 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
         double maxBoost, maxGain, minGain;
         int count;
     };
-    for (const Limits& l :
-         {Limits{6, 15, -15, 12}, Limits{10, 4, -15, 12}, Limits{0, 15, -15, 3}, Limits{20, 15, -5, 1}}) {
+    for (const Limits& l : {Limits{6, 15, -15, 12}, Limits{10, 4, -15, 12}, Limits{0, 15, -15, 3},
+                            Limits{20, 15, -5, 1}, Limits{1e300, 1e300, -1e300, 12}}) {
         SCOPED_TRACE(l.maxBoost);
         IirFitRequest rq = RequestFor(f, want);
         rq.MaxBoostDb = l.maxBoost;
@@ -158,7 +158,8 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
             EXPECT_NE(b.GainCode, 30);
             EXPECT_LE(g, std::min(l.maxGain, l.maxBoost));
             EXPECT_GE(g, l.minGain);
-            EXPECT_TRUE(b.FrequencyHz >= 20 && b.FrequencyHz <= 20000 && b.QIndex >= 0 && b.QIndex <= 100);
+            EXPECT_TRUE(b.FrequencyHz >= 20 && b.FrequencyHz <= 20000 && b.GainCode >= 0 &&
+                        b.GainCode <= 60 && b.QIndex >= 0 && b.QIndex <= 100);
         }
     }
 
