@@ -448,9 +448,9 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 
     // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
     const double maxBoost = std::max(0.0, rq.MaxBoostDb);
-    const int codeHi = std::clamp(
-        static_cast<int>(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9)), 30, 60);
-    const int codeLo = std::clamp(static_cast<int>(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9)), 0, 30);
+    const int codeHi = static_cast<int>(
+        std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
+    const int codeLo = static_cast<int>(std::clamp(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
 
     Grid grid;
     if (!BuildGrid(rq, grid))
