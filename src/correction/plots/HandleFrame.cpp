@@ -78,6 +78,9 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
     : QWidget(parent), ctx_(context), drag_(this)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The frame itself takes no pointer event: with tracking on, its moves (ignored by the base
+    // handlers) reach the picture below, as its presses do, for the hover read-out and the zoom.
+    setMouseTracking(true);
     drag_.onStep = [this](const DragStep& s) { step(s); };
     peq_[0].colour = 0x00FF00;
     peq_[1].colour = 0xFF0000;
