@@ -206,8 +206,8 @@ class UCPlot : public QWidget
     void layoutControls();
     void redrawPlot();
     void applyLabels(const GridResult& grid);
-    void drawCurve(QPainter& p, int curve, bool side);
-    void updateEqScale(QPainter& p);
+    void drawCurve(int curve, bool side);
+    void updateEqScale();
 
     // tool bar, limits, undo (UCPlotTools.cpp)
     void setupToolbar();
@@ -277,7 +277,6 @@ class UCPlot : public QWidget
     int redrawCount_ = 0;
     bool topCurve_ = false;
     std::vector<MapPoint> points_;
-    std::vector<QPoint> qpoints_;
     std::vector<double> dbCopy_;
 
     PlotSelectorHooks selector_;
