@@ -238,7 +238,6 @@ class UCPlot : public QWidget
     void openPlotTypeMenu();
     void dispatchDrag();
     void showReadout(const QString& text);
-    double frequencyAt(double x) const;
 
     PlotFamilyContext& ctx_;
     const FamilyDescription& family_;

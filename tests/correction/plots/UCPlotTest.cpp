@@ -259,3 +259,54 @@ TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
         shown += e.Shown;
     EXPECT_EQ(shown, 2);
 }
+
+TEST(UCPlot, FamiliesDifferOnlyInTheirData)
+{
+    ScriptedDialogs dialogs;
+    {
+        CalcPlot listen(Magnitude, Family::Listen);
+        UCPlot& p = *listen.plot;
+        std::vector<double> db(1001, -3.2);
+        db[7] = -40.3;
+        const Samples y = MakeSamples(db);
+        const CurveArrays* a = listen.ctx.Curves.get(Magnitude, 0);
+        listen.ctx.Curves.set(Magnitude, 5, {a->XLog, a->XLin, y, y});
+        Click(p.toolButton(UCPlot::Tool::Adapt)); // scans every curve from 0 dB
+        EXPECT_EQ(p.range(Magnitude).Lo, -41);
+        EXPECT_EQ(p.range(Magnitude).Hi, 1);
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Magnitude).Lo, -15);
+        QTest::keyClick(p.limitBox(1), Qt::Key_X);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].text, " Wrong value");
+        EXPECT_EQ(dialogs.messages()[0].icon, Dialogs::Icon::None);
+        p.setUcPlotType(Time);
+        EXPECT_EQ(p.yLabel(6)->text(), "-200");
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Time).Lo, -0.01);
+        EXPECT_EQ(p.range(Time).Hi, 0.2);
+    }
+    {
+        CalcPlot verify(Magnitude, Family::Verify);
+        UCPlot& p = *verify.plot;
+        EXPECT_EQ(p.drawPositions(Magnitude), (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5}));
+        p.UpdateTraceOrder(Magnitude, 0);
+        EXPECT_TRUE(std::filesystem::is_empty(verify.dir.path().toStdString())); // keeps no files
+        EXPECT_FALSE(p.SavePlotTraces(0));
+    }
+    {
+        CalcPlot measurement(Magnitude, Family::Measurement);
+        UCPlot& p = *measurement.plot;
+        int checked = 0;
+        PlotMenus::SetChooser([&](const PlotMenus::Request& r) {
+            checked = r.Checked;
+            return -1;
+        });
+        Click(p.plotTypeLabel());
+        PlotMenus::SetChooser({});
+        EXPECT_EQ(checked, -1);
+        EXPECT_EQ(p.ucPlotType(), Magnitude);
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Magnitude).Hi, 15);
+    }
+}
