@@ -1,5 +1,6 @@
 // The plot widget driven as a user would: layout, drawing, zoom, shift, undo, reset, typed limits, menu.
 #include "correction/plots/UCPlot.h"
+#include "core/ModCommon.h"
 #include "correction/plots/PlotMenus.h"
 #include "correction/plots/PlotWidgets.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -210,6 +211,20 @@ TEST(UCPlot, TypedLimitsAndTheRefusal)
     EXPECT_EQ(dialogs.messages()[0].text, "Wrong Value");
     EXPECT_EQ(dialogs.messages()[0].title, "PLOT");
     EXPECT_EQ(p.limitText(0), "98");
+
+    // A typed point becomes the locale's comma; leaving the box without Enter puts the limit back.
+    const bool comma = ModCommon::DecimalComma;
+    ModCommon::DecimalComma = true;
+    lower->setText(QString());
+    QTest::keyClicks(lower, "12.5");
+    EXPECT_EQ(lower->text(), "12,5");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(lower, &out);
+    EXPECT_EQ(p.limitText(0), "98");
+    lower->setText("12,5");
+    QTest::keyClick(lower, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(p.range(Time).Lo, 0.0125); // kept to the hundredth of a millisecond typed
+    ModCommon::DecimalComma = comma;
 }
 
 TEST(UCPlot, PlotTypeMenuSwitchesAndPhaseDisablesTheTools)
