@@ -81,11 +81,13 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
     auto* frame = new CalcEditFrame(&context, pic);
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
-    const TraceColourList& colours = plot.context().TraceColours;
-    frame->setPeqColours(colours[8], colours[9]);
     frame->show();
 
     const auto sync = [&plot, frame] {
+        // New trace colours (the settings dialog) recolour the band handles with the side scale.
+        const TraceColourList& colours = plot.context().TraceColours;
+        if (frame->peqColour(0) != colours[8] || frame->peqColour(1) != colours[9])
+            frame->setPeqColours(colours[8], colours[9]);
         frame->ucShowCursor = plot.ucShowCursor();
         frame->ucShowCursorPost = plot.ucShowCursorPost();
         frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();
