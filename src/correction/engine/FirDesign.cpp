@@ -1,0 +1,297 @@
+// FIR design: minimum phase, linear phase, fixed and automatic latency.
+#include "correction/engine/FirDesign.h"
+
+#include "core/ModCommon.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace aeq {
+
+namespace {
+
+constexpr int kN = kDesignFftSize;
+
+// Taper of each side of a delayed design: flat over the inner half, a half-cosine over the outer
+// half, so the centre of the response keeps full weight.
+std::vector<double> SideWindow(int taps, int latency)
+{
+    std::vector<double> w(static_cast<std::size_t>(taps), 1.0);
+    const auto taper = [&](int len, auto index) {
+        const int t = std::max(1, len / 2);
+        for (int i = 0; i < t && i < len; ++i) // i = distance from the outer end
+            w[static_cast<std::size_t>(index(i))] = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / t);
+    };
+    if (latency > 0)
+        taper(latency, [](int i) { return i; });
+    const int right = taps - 1 - latency;
+    if (right > 0)
+        taper(right, [&](int i) { return taps - 1 - i; });
+    return w;
+}
+
+// The error is measured on bins spaced about 1/96 octave apart (each weighted by the share of
+// log frequency it stands for): equal weight per octave, and far fewer logarithms than every bin.
+struct ErrorBand
+{
+    std::vector<std::size_t> bins;
+    std::vector<double> weight;
+};
+
+ErrorBand MakeBand(const Range& r, double designValue)
+{
+    const double df = kNyquist / (kDesignPoints - 1);
+    const double lo = std::clamp(r.Low, 20.0, 20000.0);
+    const double hi = std::clamp(std::min(r.High, designValue), lo, 20000.0);
+    const std::size_t first = static_cast<std::size_t>(std::ceil(lo / df));
+    const std::size_t last = std::max(first, static_cast<std::size_t>(std::floor(hi / df)));
+    ErrorBand b;
+    for (double x = static_cast<double>(first); x <= static_cast<double>(last) + 0.5;
+         x *= std::exp2(1.0 / 96)) {
+        const std::size_t k = std::min(static_cast<std::size_t>(std::lround(x)), last);
+        if (b.bins.empty() || k > b.bins.back())
+            b.bins.push_back(k);
+    }
+    for (std::size_t i = 0; i < b.bins.size(); ++i) {
+        const double below = static_cast<double>(b.bins[i > 0 ? i - 1 : i]);
+        const double above = static_cast<double>(b.bins[i + 1 < b.bins.size() ? i + 1 : i]);
+        b.weight.push_back(std::max(std::log2(above / below), 1.0 / 96));
+    }
+    return b;
+}
+
+// Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB.
+double DesignError(const std::vector<double>& taps, int latency, const std::vector<cplx>& wanted,
+                   const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
+{
+    const std::vector<cplx> h = RealFft(taps, kN);
+    double sum = 0.0, wsum = 0.0;
+    for (std::size_t i = 0; i < band.bins.size(); ++i) {
+        const std::size_t k = band.bins[i];
+        const double w = band.weight[i];
+        double e;
+        if (complexError) {
+            const cplx undelay =
+                std::polar(1.0, 2.0 * std::numbers::pi * static_cast<double>(k) * latency / kN);
+            const cplx ratio = h[k] * undelay / wanted[k];
+            e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
+        } else {
+            e = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-20)) - wantedDb[k];
+        }
+        sum += w * e * e;
+        wsum += w;
+    }
+    return wsum > 0.0 ? std::sqrt(sum / wsum) : 0.0;
+}
+
+std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, int latency)
+{
+    const std::vector<double> w = SideWindow(taps, latency);
+    std::vector<double> out(static_cast<std::size_t>(taps));
+    for (int n = 0; n < taps; ++n)
+        out[static_cast<std::size_t>(n)] = centred[static_cast<std::size_t>(((n - latency) % kN + kN) % kN)] *
+                                           w[static_cast<std::size_t>(n)];
+    return out;
+}
+
+std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int taps)
+{
+    std::vector<double> h = InverseRealFft(MinimumPhaseSpectrum(magnDb, kN), kN);
+    h.resize(static_cast<std::size_t>(taps));
+    const int tail = std::max(1, taps / 10);
+    for (int i = 0; i < tail; ++i)
+        h[static_cast<std::size_t>(taps - 1 - i)] *=
+            0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / tail);
+    return h;
+}
+
+// Truncation smooths the response; feeding the error back into the wanted magnitude a few times
+// (at most 6 dB either way) brings the truncated design closer where the taps can follow.
+std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps, const ErrorBand& band)
+{
+    std::vector<double> goal = magnDb;
+    std::vector<double> best = TruncatedMinimumPhase(goal, taps);
+    const std::vector<cplx> unused;
+    double bestError = DesignError(best, 0, unused, magnDb, band, false);
+    std::vector<double> h = best;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const std::vector<cplx> response = RealFft(h, kN);
+        for (std::size_t k = 0; k < goal.size(); ++k) {
+            const double got = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-10));
+            goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
+        }
+        h = TruncatedMinimumPhase(goal, taps);
+        const double e = DesignError(h, 0, unused, magnDb, band, false);
+        if (e >= bestError)
+            break;
+        bestError = e;
+        best = h;
+    }
+    return best;
+}
+
+// A phase correction the taps cannot hold spoils the magnitude; then the magnitude correction
+// alone (minimum phase) is kept.
+FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>& magn, int taps,
+                              const ErrorBand& band)
+{
+    const std::vector<cplx> unused;
+    const std::vector<double> minimum = MinimumPhaseDesign(magn, taps, band);
+    const double minimumError = DesignError(minimum, 0, unused, magn, band, false);
+    if (DesignError(phased.Taps, 0, unused, magn, band, false) <= minimumError + 1.0)
+        return phased;
+    FirDesignResult r;
+    r.Taps = minimum;
+    r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(minimum));
+    r.ErrorDb = minimumError;
+    return r;
+}
+
+} // namespace
+
+std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double designValueHz)
+{
+    const std::size_t n = magnDb.size();
+    std::vector<double> out(magnDb);
+    if (n < 2)
+        return out;
+    const std::vector<double> f = FreqAxis(n);
+    const double dv = std::clamp(std::isfinite(designValueHz) ? designValueHz : 18000.0, 1000.0, 23000.0);
+    const double hold = AtFrequency(magnDb, 10.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (f[k] < 10.0)
+            out[k] = hold;
+        else if (f[k] > dv)
+            out[k] *= 0.5 + 0.5 * std::cos(std::numbers::pi * (f[k] - dv) / (kNyquist - dv));
+    }
+    return out;
+}
+
+std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n)
+{
+    const std::size_t m = static_cast<std::size_t>(n / 2 + 1);
+    std::vector<cplx> logMag(m);
+    for (std::size_t k = 0; k < m; ++k)
+        logMag[k] = (k < magnDb.size() ? magnDb[k] : magnDb.back()) * (std::numbers::ln10 / 20.0);
+    std::vector<double> cep = InverseRealFft(logMag, n);
+    for (int i = 1; i < n / 2; ++i) {
+        cep[static_cast<std::size_t>(i)] *= 2.0;
+        cep[static_cast<std::size_t>(n - i)] = 0.0;
+    }
+    const std::vector<cplx> folded = RealFft(cep, n);
+    std::vector<cplx> out(m);
+    for (std::size_t k = 0; k < m; ++k)
+        out[k] = std::exp(folded[k]);
+    return out;
+}
+
+double PreRingingDb(const std::vector<double>& taps)
+{
+    if (taps.empty())
+        return kDbFloor;
+    const long peak = ModCommon::FindMainPeakIndex(taps);
+    const double top = std::abs(taps[static_cast<std::size_t>(peak)]);
+    double pre = 0.0;
+    for (long i = 0; i < peak - kSampleRate / 1000; ++i)
+        pre = std::max(pre, std::abs(taps[static_cast<std::size_t>(i)]));
+    return pre > 0.0 && top > 0.0 ? 20.0 * std::log10(pre / top) : kDbFloor;
+}
+
+FirDesignResult DesignFir(const FirDesignRequest& request)
+{
+    FirDesignResult r;
+    if (request.MagnDb.size() != kDesignPoints ||
+        (!request.PhaseRad.empty() && request.PhaseRad.size() != kDesignPoints)) {
+        r.Error = "The FIR design curve has the wrong length.";
+        return r;
+    }
+    const FirParams& p = request.Params;
+    const int taps = std::clamp(p.Taps, 64, kN / 4);
+    const bool phase = !request.PhaseRad.empty();
+    const std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
+    // With a phase to correct, the magnitude part is minimum phase (causal, so a short latency
+    // serves it) and the wanted phase is added on top; without, it is zero phase around the latency.
+    std::vector<cplx> wanted(kDesignPoints);
+    if (phase) {
+        const std::vector<cplx> minimum = MinimumPhaseSpectrum(magn, kN);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            wanted[k] = minimum[k] * std::polar(1.0, request.PhaseRad[k]);
+    } else {
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            wanted[k] = std::pow(10.0, magn[k] / 20.0);
+    }
+    wanted.front() = wanted.front().real();
+    wanted.back() = wanted.back().real();
+    const ErrorBand band = MakeBand(request.ErrorRange, p.DesignValue);
+    const int maxLatency = std::max(0, taps - 48);
+
+    if (!phase && p.MinimumPhase) {
+        r.Taps = MinimumPhaseDesign(magn, taps, band);
+        r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+        r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
+        return r;
+    }
+    const std::vector<double> centred = InverseRealFft(wanted, kN);
+    if (!phase && p.LinearPhase) {
+        r.LatencySamples = taps / 2;
+        r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
+        r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, false);
+        return r;
+    }
+    if (!p.AutoLatency) {
+        const double wantedL = std::isfinite(p.Latency) ? p.Latency * kSampleRate / 1000.0 : 48.0;
+        r.LatencySamples =
+            static_cast<int>(std::clamp(std::round(wantedL), 0.0, static_cast<double>(maxLatency)));
+        r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
+        r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, phase);
+        return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
+    }
+
+    // Automatic latency: every candidate's error; the goals pick among them (see the engine notes).
+    struct Candidate
+    {
+        std::vector<double> taps;
+        int latency;
+        double error;
+    };
+    std::vector<Candidate> candidates;
+    if (!phase) {
+        Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0};
+        c.latency = static_cast<int>(ModCommon::FindMainPeakIndex(c.taps));
+        c.error = DesignError(c.taps, 0, wanted, magn, band, false);
+        candidates.push_back(std::move(c));
+    }
+    for (int l = std::min(48, maxLatency); l <= maxLatency; l += 8) {
+        Candidate c{DelayedDesign(centred, taps, l), l, 0.0};
+        if (!phase && PreRingingDb(c.taps) > -40.0)
+            continue; // a magnitude-only correction must not ring ahead of its peak
+        c.error = DesignError(c.taps, l, wanted, magn, band, phase);
+        candidates.push_back(std::move(c));
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.latency < b.latency; });
+    double emin = std::numeric_limits<double>::max();
+    for (const Candidate& c : candidates)
+        emin = std::min(emin, c.error);
+    double tolerance;
+    if (p.MinimizeError && !p.MinimizeLatency)
+        tolerance = 0.0;
+    else if (p.MinimizeLatency && !p.MinimizeError)
+        tolerance = 1.0;
+    else
+        tolerance = 0.25;
+    for (Candidate& c : candidates)
+        if (c.error <= emin + tolerance + 1e-12) {
+            r.Taps = std::move(c.taps);
+            r.LatencySamples = c.latency;
+            r.ErrorDb = c.error;
+            break;
+        }
+    return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
+}
+
+} // namespace aeq
