@@ -131,6 +131,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const AeqSettings& set = input.Settings;
     if (!input.Ir)
         return Failed("No impulse response is loaded.");
+    const TargetParams& tp = set.Target;
+    if (tp.SegStart.empty() || tp.SegStop.size() != tp.SegStart.size() ||
+        tp.SegSlope.size() != tp.SegStart.size())
+        return Failed("The target segments are empty or of unequal length.");
 
     std::vector<double> designLin, designLog;
     FreqAxes(kDesignPoints, designLin, designLog);

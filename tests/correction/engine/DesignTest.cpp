@@ -157,6 +157,9 @@ TEST(EngineDesign, BadInputsGiveErrorResults)
     DesignInput smoothing{{}, good};
     smoothing.Settings.SmoothMagn.StopFreqs.clear();
     cases.push_back({"smoothing arrays", smoothing});
+    DesignInput segments{{}, good};
+    segments.Settings.Target.SegSlope = {1.0, 2.0};
+    cases.push_back({"target segments", segments});
     for (const Case& c : cases) {
         const auto r = ComputeDesign(c.in);
         EXPECT_FALSE(r->Error.empty()) << c.what;
@@ -173,8 +176,9 @@ TEST(EngineDesign, BadInputsGiveErrorResults)
     odd.Settings.Iir.FilterCount = -3;
     odd.Settings.CorrectionType = 9;
     odd.Settings.MaxBoost = std::nan("");
-    odd.Settings.Target.SegStart = {100, 200};
-    odd.Settings.Target.SegSlope = {3};
+    odd.Settings.Target.SegStart = {100, 2000};
+    odd.Settings.Target.SegStop = {50, std::nan("")};
+    odd.Settings.Target.SegSlope = {3, 1};
     const auto r = ComputeDesign(odd);
     ASSERT_TRUE(r->Error.empty()) << r->Error;
     EXPECT_TRUE(r->Correction);
