@@ -60,7 +60,7 @@ struct PlotFamilyContext
     PlotCurveStore Curves;
     TraceColourList TraceColours = DefaultTraceColours;
     PerType<Bgr> Colours; // curve colours per type, built from TraceColours
-    // The AEQ "Tmp" folder that holds the layout files.
+    // The folder of the layout files; empty: the AEQ "Tmp" folder under the program's folder.
     std::string LayoutFolder;
     // The index of the plot that last handed its list to its selector or opened the menu.
     int PlotMenuIdx = 0;

@@ -300,6 +300,9 @@ TEST(UCPlot, FamiliesDifferOnlyInTheirData)
         Click(p.toolButton(UCPlot::Tool::ToOriginal));
         EXPECT_EQ(p.range(Time).Lo, -0.01);
         EXPECT_EQ(p.range(Time).Hi, 0.2);
+        listen.ctx.Ranges.FullTimeRange = {0, 0}; // no response loaded: the range stays drawable
+        Click(p.toolButton(UCPlot::Tool::Adapt));
+        EXPECT_EQ(p.range(Time).Hi, 0.2);
     }
     {
         CalcPlot verify(Magnitude, Family::Verify);
