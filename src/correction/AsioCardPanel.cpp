@@ -26,16 +26,16 @@ AsioCardPanel::AsioCardPanel(int first, QWidget* parent) : QWidget(parent), firs
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<std::size_t>(k);
         const double top = 420 + 390.0 * k;
-        MeasureLook::Label(this, captions[u], 120, top + 30, 1080, 240, MeasureLook::Grey, 8.25, true);
+        MeasureLook::Label(this, captions[u], 120, top + 30, 1300, 240, MeasureLook::Grey, 8.25, true);
         auto* combo = new UCCombo(this);
-        combo->move(ControlStyle::px(1230), ControlStyle::px(top));
+        combo->move(ControlStyle::px(1450), ControlStyle::px(top));
         combo->Initialize(k == 0 ? ModAEQAsio::SelectCaption : QString(), 8, tips[u], ControlStyle::PanelBack,
-                          ControlStyle::LightGrey, k == 0, 300, 1980);
+                          ControlStyle::LightGrey, k == 0, 300, 1760);
         connect(combo, &UCCombo::Click, this, [this, k] { openMenu(k); });
         UCComboAsio[u] = combo;
     }
     UCBtnCtrlPnl = new UCButton(this);
-    UCBtnCtrlPnl->move(ControlStyle::px(2250), ControlStyle::px(1590 - 345));
+    UCBtnCtrlPnl->move(ControlStyle::px(2250), ControlStyle::px(1620));
     UCBtnCtrlPnl->Initialize(QStringLiteral("PANEL"), 8, QStringLiteral("Control Panel"), 0,
                              ControlStyle::PanelBack, ControlStyle::LightGrey, true, 300, 960);
     connect(UCBtnCtrlPnl, &UCButton::Click, this, [] { ModAEQAsio::ControlPanelClick(); });

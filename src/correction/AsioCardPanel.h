@@ -19,7 +19,7 @@ class AsioCardPanel : public QWidget
 
     // Lays the panel out at its design size times the screen scale.
     static constexpr double Width = 3330;
-    static constexpr double Height = 1680;
+    static constexpr double Height = 2040;
 
     std::array<UCCombo*, 3> UCComboAsio{};
     UCButton* UCBtnCtrlPnl = nullptr;

@@ -42,6 +42,7 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
     ProgressBar2->setGeometry(ControlStyle::rect(150, 2430, 3555, 135));
     ProgressBar2->setRange(0, 100);
     ProgressBar2->setTextVisible(false);
+    ProgressBar2->setStyleSheet(MeasureLook::ProgressStyle);
     ProgressBar2->hide();
 
     MeasureTimer.setInterval(PollMs);

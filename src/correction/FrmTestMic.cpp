@@ -65,6 +65,7 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
     ProgressBar1->setGeometry(ControlStyle::rect(150, 4200, 4200, 135));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setStyleSheet(MeasureLook::ProgressStyle);
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
     ProgressBar1->hide();

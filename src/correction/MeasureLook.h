@@ -18,6 +18,9 @@ namespace MeasureLook {
 inline constexpr quint32 DialogBack = 0x202020;
 inline constexpr quint32 Grey = 0xA0A0A0;
 inline constexpr quint32 Orange = 0x0080FF;
+// A dark progress track with the lit colour for the done part.
+inline const QString ProgressStyle = QStringLiteral(
+    "QProgressBar{background:#101010;border:1px solid #606060;}QProgressBar::chunk{background:#FAA01C;}");
 
 // A label at (left, top, width, height) layout units in the given colour and font.
 QLabel* Label(QWidget* parent, const QString& text, double left, double top, double width, double height,

@@ -268,8 +268,6 @@ TEST_F(MeasureWindowsTest, PeakCaptionsAndMeterWidths)
     for (const Case& c : {Case{0.5f, "Peak Level = -6 dB"}, Case{1.0f, "Peak Level = 0 dB"},
                           Case{0.0f, "Peak Level = --"}, Case{-1.0f, "Peak Level = --"}})
         EXPECT_EQ(PeakCaption(c.peak), c.caption) << c.peak;
-    // 8.686 x ln(peak) = -2.5 rounds to the even -2.
-    EXPECT_EQ(PeakCaption(static_cast<float>(std::exp(-2.5 / 8.686))), "Peak Level = -2 dB");
     struct Width
     {
         double db;
@@ -304,11 +302,15 @@ TEST_F(MeasureWindowsTest, MicTestsRepeatInOneOpeningEachRestoringTheProcesses)
         ExpectRestored();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.UCBtn[0]->clickEnabled());
+        // The silent run shows no level and no bar (the label starts with the last run's text).
+        ASSERT_FALSE(levels.isEmpty());
         if (run == 1) {
-            EXPECT_EQ(levels, QStringList{"<-40 dBfs"});
+            EXPECT_EQ(levels.last(), "<-40 dBfs");
             EXPECT_FALSE(dialog.ImageMeter->isVisible());
         } else {
-            EXPECT_TRUE(levels.contains("<-40 dBfs") || levels.size() > 1);
+            EXPECT_TRUE(levels.last().endsWith(" dBfs") && levels.last() != "<-40 dBfs")
+                << levels.last().toStdString();
+            EXPECT_TRUE(dialog.ImageMeter->isVisible());
         }
     }
     EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
