@@ -23,6 +23,13 @@ struct IrWindowParams
     double Aux3 = 0, Aux4 = 0;
     int IrCutWinTaper = 25; // percent
     int AuxInt = 0;
+    // Results only: the automatic windows the engine found for both modes and the taper of the
+    // current mode's automatic window.
+    double AutoRoomStart = -0.02, AutoRoomStop = 0.1;
+    double AutoSpeakerStart = -0.002, AutoSpeakerStop = 0.005;
+    int AutoTaper = 25;
+
+    bool operator==(const IrWindowParams&) const = default;
 };
 
 // Smoothing ranges: equal-length arrays, never empty. Octave 0 means no smoothing in that range; a
@@ -32,6 +39,8 @@ struct SmoothingParams
     std::vector<double> StartFreqs{0.0};
     std::vector<double> StopFreqs{24000.0};
     std::vector<double> Octaves{0.0};
+
+    bool operator==(const SmoothingParams&) const = default;
 };
 
 struct PeqFilterParams
@@ -41,6 +50,8 @@ struct PeqFilterParams
     double Frequency = 1000;
     double Gain = 0; // dB; an unused row has gain 0
     double Q = 0.5;
+
+    bool operator==(const PeqFilterParams&) const = default;
 };
 
 // Target kinds: 0 flat (level and segments), 1 automatic (adds the measured response's slope over the
@@ -55,11 +66,15 @@ struct TargetParams
     std::vector<double> SegStop{0.0};
     std::vector<double> SegSlope{0.0};
     std::array<PeqFilterParams, kPeqItemCount> Peq{};
+
+    bool operator==(const TargetParams&) const = default;
 };
 
 struct PostEqParams
 {
     std::array<PeqFilterParams, kPeqItemCount> Peq{};
+
+    bool operator==(const PostEqParams&) const = default;
 };
 
 struct CorrectionPointParams
@@ -67,6 +82,8 @@ struct CorrectionPointParams
     double Frequency = 1000;
     double Correction = 1.0;  // fraction of the correction kept; 1.0 = no reduction
     double Bandwidth = 0.333; // octaves: 1, 0.5, 0.333 or 0.166
+
+    bool operator==(const CorrectionPointParams&) const = default;
 };
 
 struct CorrectionParams
@@ -79,6 +96,8 @@ struct CorrectionParams
     double AutoLowFreq = 300; // results: the automatic range
     double AutoHighFreq = 8000;
     std::array<CorrectionPointParams, kCorrectionPointCount> Points{};
+
+    bool operator==(const CorrectionParams&) const = default;
 };
 
 struct FirParams
@@ -91,6 +110,8 @@ struct FirParams
     bool AutoLatency = true;
     bool MinimizeLatency = true;
     bool MinimizeError = true;
+
+    bool operator==(const FirParams&) const = default;
 };
 
 struct IirParams
@@ -99,6 +120,8 @@ struct IirParams
     int FilterCount = 10;
     double MaxGain = 15;
     double MinGain = -15;
+
+    bool operator==(const IirParams&) const = default;
 };
 
 // Mode: 0 room, 1 speaker. CorrectionType: 0 FIR, 1 IIR, 2 FIR+IIR. MaxBoost: dB, 0..30.
@@ -116,6 +139,8 @@ struct AeqSettings
     CorrectionParams CorrPhase;
     FirParams Fir;
     IirParams Iir;
+
+    bool operator==(const AeqSettings&) const = default;
 };
 
 } // namespace aeq
