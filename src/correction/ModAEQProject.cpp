@@ -3,6 +3,7 @@
 #include "correction/ModAEQProject.h"
 
 #include "correction/AeqEngine.h"
+#include "correction/files/Cp1252.h"
 #include "platform/AppFolder.h"
 
 namespace ModAEQProject {
@@ -75,13 +76,12 @@ bool LoadLastIr(AeqEngine& engine, QString& name)
 
 std::string ToAnsi(const QString& s)
 {
-    const QByteArray b = s.toLatin1();
-    return {b.constData(), static_cast<std::size_t>(b.size())};
+    return Cp1252::FromUtf8(s.toStdString());
 }
 
 QString FromAnsi(const std::string& s)
 {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    return QString::fromStdString(Cp1252::ToUtf8(s));
 }
 
 } // namespace ModAEQProject

@@ -38,7 +38,7 @@ bool LoadDefaultIR(AeqEngine& engine);
 // missing or foreign file gives the default response instead (name untouched).
 bool LoadLastIr(AeqEngine& engine, QString& name);
 
-// Name bytes of the IR file (one ANSI code a character) and back.
+// Name bytes of the IR file (one Windows-1252 code a character) and back.
 std::string ToAnsi(const QString& s);
 QString FromAnsi(const std::string& s);
 

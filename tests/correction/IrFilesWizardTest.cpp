@@ -140,16 +140,26 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
 TEST_F(IrFilesWizardTest, ExportWritesTheCurrentResponseUnderTheChosenTitle)
 {
     ASSERT_TRUE(WriteIrFile({{0, 4}, {1, 2}, {3, 4}, "tmpIRMis"}));
-    ModIrImportExport::IrImportState state;
-    const fs::path target = home_ / "living room.air";
-    dialogs_.queueSaveFile(QString::fromStdString(target.string()));
-    ASSERT_TRUE(ModIrImportExport::ExportIr(state));
-    EXPECT_EQ(state.CurrentIrName, "living room");
-    const auto exported = IrFiles::ReadIrFile(target, IrFiles::VersionCheck::Required);
-    ASSERT_TRUE(exported);
-    EXPECT_EQ(exported->name, "living room");
-    EXPECT_EQ(exported->valuesB, (std::vector<double>{3, 4}));
-    EXPECT_EQ(ReadTmp()->name, "tmpIRMis");
+    struct Case
+    {
+        QString title;
+        std::string nameBytes; // one Windows-1252 code a character
+    };
+    for (const Case& c :
+         {Case{"living room", "living room"}, Case{QString::fromUtf8("B\u00fcro \u20ac"), "B\xfcro \x80"}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        ModIrImportExport::IrImportState state;
+        const fs::path target = home_ / (c.title + ".air").toStdString();
+        dialogs_.queueSaveFile(QString::fromStdString(target.string()));
+        ASSERT_TRUE(ModIrImportExport::ExportIr(state));
+        EXPECT_EQ(state.CurrentIrName, c.title);
+        const auto exported = IrFiles::ReadIrFile(target, IrFiles::VersionCheck::Required);
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->name, c.nameBytes);
+        EXPECT_EQ(FromAnsi(exported->name), c.title);
+        EXPECT_EQ(exported->valuesB, (std::vector<double>{3, 4}));
+        EXPECT_EQ(ReadTmp()->name, "tmpIRMis");
+    }
 }
 
 // MEASURE on the simulated card: the dialog measures, the response is analysed into Ir.tmp and
