@@ -215,6 +215,25 @@ TEST_F(IrFilesWizardTest, MeasureButtonMeasuresAnalysesAndReloads)
     EXPECT_EQ(ir->name, "tmpIRMis");
     EXPECT_GT(ir->freqAxis.size(), 1000u);
     EXPECT_TRUE(Loaded(spy));
+
+    // VERIFY measures into the verification's own file and keeps the raw response; the current
+    // response stays as it is.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->UCBtnStart, Qt::LeftButton, {}, d->UCBtnStart->rect().center());
+    });
+    ModMeasureButtons::Click(2, button, ctx);
+    EXPECT_TRUE(ctx.measureSucceeded);
+    EXPECT_EQ(ctx.verifyRawIr.size(), 81600u);
+    EXPECT_EQ(ReadTmp(), ir);
+    const auto verify =
+        IrFiles::ReadIrFile(IrFiles::IrVerifyTmpPath(AeqFolderPath()), IrFiles::VersionCheck::Required);
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(verify->name, "tmpIRVerify");
+    EXPECT_EQ(ctx.currentIrName, "tmpIRMis");
+    EXPECT_EQ(button.caption(), "VERIFY");
+    EXPECT_EQ(button.status(), 0);
     ModAEQAsio::setHost(nullptr);
     ModAEQAsio::state().reset();
 }
