@@ -1,7 +1,7 @@
 // The settings window's USER and ADMIN pages: lock functions and password changes.
-#include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
 #include "admin/ModPassword.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"

@@ -1,7 +1,7 @@
 // The settings window's LAN and LABELS pages.
-#include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
 #include "admin/ModNetwork.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"

@@ -63,9 +63,10 @@ struct DesignResult
     // impulse response was designed from.
     IrWindowParams Window;
     long WindowCentreSample = 0;
-    std::optional<IrGroup> Ir;
-    std::optional<IrCGroup> IrC;
-    std::optional<SpectrumGroup> IrCS;
+    // Shared with the engine's cache and with later results: never changed once delivered.
+    std::shared_ptr<const IrGroup> Ir;
+    std::shared_ptr<const IrCGroup> IrC;
+    std::shared_ptr<const SpectrumGroup> IrCS;
     std::optional<std::vector<double>> Target, PostEq, TargetPostEq; // dB on the design axis
     std::optional<CorrectionGroup> Correction;
 };

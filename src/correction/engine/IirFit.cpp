@@ -438,7 +438,8 @@ void CodedDb(const Grid& grid, const Coded& c, double* out)
 std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 {
     const size_t n = rq.FreqHz.size();
-    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1)
+    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1 ||
+        !std::isfinite(rq.MaxGainDb) || !std::isfinite(rq.MinGainDb) || !std::isfinite(rq.MaxBoostDb))
         return {};
     for (size_t i = 0; i < n; ++i)
         if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||
@@ -447,9 +448,9 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 
     // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
     const double maxBoost = std::max(0.0, rq.MaxBoostDb);
-    const int codeHi = std::clamp(
-        static_cast<int>(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9)), 30, 60);
-    const int codeLo = std::clamp(static_cast<int>(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9)), 0, 30);
+    const int codeHi = static_cast<int>(
+        std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
+    const int codeLo = static_cast<int>(std::clamp(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
 
     Grid grid;
     if (!BuildGrid(rq, grid))
@@ -620,15 +621,24 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     phaseRad.assign(freqHz.size(), 0.0);
     if (sections.empty())
         return;
+    // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
+    // still inside one turn: one arctangent per three bells instead of one per bell.
+    constexpr size_t kPerArg = 3;
     for (size_t i = 0; i < freqHz.size(); ++i) {
         const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
         const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
         double power = 1.0, phase = 0.0;
-        for (const SectionCoefficients& s : sections) {
-            // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
-            const std::complex<double> h = (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
-            power *= std::norm(h);
-            phase += std::arg(h);
+        for (size_t g = 0; g < sections.size(); g += kPerArg) {
+            std::complex<double> num = 1.0, den = 1.0;
+            for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
+                // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+                const SectionCoefficients& s = sections[k];
+                num *= s.b0 + s.b1 * z1 + s.b2 * z2;
+                den *= 1.0 - s.a1 * z1 - s.a2 * z2;
+            }
+            const std::complex<double> turn = num * std::conj(den);
+            phase += std::atan2(turn.imag(), turn.real());
+            power *= std::norm(num) / std::norm(den);
         }
         magDb[i] = 10.0 * std::log10(power);
         phaseRad[i] = phase;

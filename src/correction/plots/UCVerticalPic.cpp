@@ -28,13 +28,13 @@ void UCVerticalPic::SelectPic(bool valStatus)
     shownSelected_ = valStatus;
     textColour_ = valStatus ? 0x000000 : 0xA0A0A0;
     titleDrawn_ = true;
+    titleSize_ = size();
     update();
 }
 
 void UCVerticalPic::resizeEvent(QResizeEvent*)
 {
     // The background is stretched again; the title comes back with the next SelectPic.
-    titleDrawn_ = false;
     update();
 }
 
@@ -52,7 +52,7 @@ void UCVerticalPic::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(bgrColour(shownSelected_ ? 0x1CA0FA : 0x464646));
     p.drawRoundedRect(QRectF(rect()), 3, 3);
-    if (!titleDrawn_ || caption_.isEmpty())
+    if (!titleDrawn() || caption_.isEmpty())
         return;
     QFont f(QStringLiteral("Liberation Sans"));
     f.setBold(true);

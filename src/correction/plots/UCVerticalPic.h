@@ -16,7 +16,8 @@ class UCVerticalPic : public QWidget
     bool selected() const { return selected_; }
     QString caption() const { return caption_; }
     quint32 textColour() const { return textColour_; }
-    bool titleDrawn() const { return titleDrawn_; }
+    // The title shows from SelectPic until the tab's size changes.
+    bool titleDrawn() const { return titleDrawn_ && size() == titleSize_; }
 
   signals:
     // A click flipped the state; the owner repaints its tabs through SelectPic.
@@ -33,6 +34,7 @@ class UCVerticalPic : public QWidget
     bool shownSelected_ = false; // the background last painted by SelectPic
     quint32 textColour_ = 0xA0A0A0;
     bool titleDrawn_ = false;
+    QSize titleSize_;
 };
 
 // A caption in a rounded box that acts as the closed part of a drop-down list.
