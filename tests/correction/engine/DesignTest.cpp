@@ -210,3 +210,17 @@ TEST(EngineDesign, LeavesNullsAloneAndKeepsTheMagnitudeWithPhaseCorrection)
         EXPECT_NEAR(AtFrequency(aeq, 5000), 0.0, 0.5) << phase;
     }
 }
+
+TEST(EngineDesign, CancelledDesignLeavesItsGroupsForTheNext)
+{
+    DesignCache cache;
+    std::atomic<bool> cancel{true};
+    cache.Cancel = &cancel;
+    DesignInput in;
+    in.Ir = RoomIr();
+    EXPECT_EQ(ComputeDesign(in, cache), nullptr);
+    cancel = false;
+    const auto r = ComputeDesign(in, cache);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->Ir && r->IrC && r->IrCS && r->Target && r->Correction);
+}

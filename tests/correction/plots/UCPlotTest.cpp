@@ -328,3 +328,24 @@ TEST(UCPlot, FamiliesDifferOnlyInTheirData)
         EXPECT_EQ(p.range(Magnitude).Hi, 15);
     }
 }
+
+TEST(UCPlot, TimeBandsAndStepZoomKeepTheirLimits)
+{
+    CalcPlot c(Time);
+    UCPlot& p = *c.plot;
+    c.ctx.Ranges.Time[0] = {0, 0.01, 0, 0, 0, 0, 0};
+    Click(p.toolButton(UCPlot::Tool::Zoom));
+    Drag(p, {100, 50}, {96, 50}); // 4 pixels, under 0.1 ms: refused
+    EXPECT_EQ(p.range(Time).Hi, 0.01);
+    Drag(p, {112, 50}, {100, 50}); // dragged leftwards: line 0 holds the smaller time
+    EXPECT_NEAR(p.range(Time).Lo, 100 / 103.6 / 1000, 1e-12);
+    EXPECT_NEAR(p.range(Time).Hi, 112 / 103.6 / 1000, 1e-12);
+
+    c.ctx.Ranges.Time[0] = {0, 6, 0, 0, 0, 0, 0};
+    const int pushes = p.undoStack(Time).lastIndex();
+    Click(p.toolButton(UCPlot::Tool::ZoomOut)); // 12 s would pass the 10 s limit
+    EXPECT_EQ(p.range(Time).Hi, 6);
+    Click(p.toolButton(UCPlot::Tool::ZoomIn));
+    EXPECT_EQ(p.range(Time).Hi, 3);
+    EXPECT_EQ(p.undoStack(Time).lastIndex(), pushes + 1);
+}
