@@ -7,6 +7,7 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/NumberText.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
@@ -28,11 +29,7 @@ QLineEdit* Box(QWidget* parent, double left, double top, double width, int maxLe
 // A whole-text integer, as the octet boxes take it.
 std::optional<int> Number(const QString& text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || text.trimmed().isEmpty())
-        return std::nullopt;
-    return v;
+    return NumberText::ParseWholeNumber(text.toStdString());
 }
 
 void Warn(const char* text, const char* title)
