@@ -3,10 +3,12 @@
 #include "controls/ControlStyle.h"
 #include "correction/plots/PlotNumbers.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "correction/plots/PlotWidgets.h"
 #include "correction/plots/UCPlot.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <cstdio>
@@ -79,6 +81,15 @@ void FillFamily(PlotFamilyContext& ctx, const Synthetic& ax, int curves)
     ctx.Ranges.FullTimeRange = {-0.005, 0.045};
 }
 
+void Click(QWidget* w)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
 void Save(QWidget& w, const QString& name)
 {
     w.show();
@@ -128,6 +139,13 @@ int main(int argc, char** argv)
         for (int t = 0; t < CurveTypeCount; ++t) {
             plot.MenuPlotType(t);
             Save(plot, QStringLiteral("corrplot_%1_%2").arg(QString::fromLatin1(name)).arg(t) + suffix);
+        }
+        // Linear amplitude and a linear frequency axis, each zoomed once.
+        for (int t : {int(Time), int(Magnitude)}) {
+            plot.MenuPlotType(t);
+            Click(plot.toolButton(UCPlot::Tool::Lin));
+            Click(plot.toolButton(UCPlot::Tool::ZoomIn));
+            Save(plot, QStringLiteral("corrplot_%1_%2_lin").arg(QString::fromLatin1(name)).arg(t) + suffix);
         }
     }
     return 0;

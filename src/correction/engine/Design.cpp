@@ -128,9 +128,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache)
 {
     DesignCache::State& st = *cache.state;
+    const auto cancelled = [&cache] { return cache.Cancel && cache.Cancel->load(); };
     const AeqSettings& set = input.Settings;
     if (!input.Ir)
         return Failed("No impulse response is loaded.");
+    const TargetParams& tp = set.Target;
+    if (tp.SegStart.empty() || tp.SegStop.size() != tp.SegStart.size() ||
+        tp.SegSlope.size() != tp.SegStart.size())
+        return Failed("The target segments are empty or of unequal length.");
 
     std::vector<double> designLin, designLog;
     FreqAxes(kDesignPoints, designLin, designLog);
@@ -152,6 +157,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     }
     const IrData& ir = *st.ir;
 
+    if (cancelled())
+        return nullptr;
     // Stage 2: the cut response.
     const WindowChoice window = ChooseWindow(set.IrWindow, st.autoWin, set.Mode);
     if (!st.irc || st.winIrGen != st.irGen || !(st.winKey == window)) {
@@ -166,6 +173,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     }
     const IrCData& irc = *st.irc;
 
+    if (cancelled())
+        return nullptr;
     // Stage 3: smoothing, and the curves the design reads on its own axis.
     if (!st.ircsGroup || st.smIrcGen != st.ircGen || !(st.smKey == set.SmoothMagn) ||
         !(st.spKey == set.SmoothPhase)) {
@@ -208,6 +217,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (st.sentIrcsGen != st.ircsGen)
         result->IrCS = st.ircsGroup;
 
+    if (cancelled())
+        return nullptr;
     // Stage 4: ranges, target and post EQ.
     const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode);
     const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
@@ -276,6 +287,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         }
     }
 
+    if (cancelled())
+        return nullptr;
     // Stage 6: IIR fit and FIR design.
     std::vector<double> iirDb(kDesignPoints, 0.0), iirPhase(kDesignPoints, 0.0);
     if (type == 1 || type == 2) {
@@ -328,6 +341,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         firSpectrum = RealFft(c.FirTaps, kDesignFftSize);
     }
 
+    if (cancelled())
+        return nullptr;
     // Stage 7: the correction's response and the equalised responses.
     std::vector<cplx> h(kDesignPoints);
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);

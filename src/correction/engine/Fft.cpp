@@ -25,12 +25,26 @@ std::mutex& CacheMutex()
     return m;
 }
 
-// Plans are created once per size and never destroyed: the engine uses a handful of sizes, and the
-// new-array execute functions make one plan serve every buffer of the same size and alignment.
+// Plans are created once per size and kept to the end of the program: the engine uses a handful of
+// sizes, and the new-array execute functions make one plan serve every buffer of the same size and
+// alignment.
+struct PlanCache
+{
+    std::map<int, PlanPair> plans;
+    ~PlanCache()
+    {
+        for (auto& [n, p] : plans) {
+            fftw_destroy_plan(p.forward);
+            fftw_destroy_plan(p.inverse);
+        }
+    }
+};
+
 const PlanPair& PlansFor(int n)
 {
     PrepareFft();
-    static std::map<int, PlanPair> cache;
+    static PlanCache store;
+    std::map<int, PlanPair>& cache = store.plans;
     std::lock_guard<std::mutex> lock(CacheMutex());
     auto it = cache.find(n);
     if (it != cache.end())

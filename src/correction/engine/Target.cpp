@@ -157,8 +157,9 @@ std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s,
         double depth;
     };
     std::vector<Dip> dips;
-    const std::size_t a = std::max<std::size_t>(1, IndexOf(range.Low, n));
-    const std::size_t b = std::min(n - 2, IndexOf(range.High, n));
+    // 1/6 octave inside the range: the response's own roll-off at a range edge is no dip.
+    const std::size_t a = std::max<std::size_t>(1, IndexOf(range.Low * std::exp2(1.0 / 6), n));
+    const std::size_t b = std::min(n - 2, IndexOf(range.High * std::exp2(-1.0 / 6), n));
     for (std::size_t k = a; k <= b; ++k)
         if (d[k] > 6.0 && d[k] >= d[k - 1] && d[k] > d[k + 1])
             dips.push_back({k, d[k]});

@@ -112,14 +112,4 @@ Bgr DimColour(Bgr colour)
     return (b << 16) | (g << 8) | r;
 }
 
-int ClampPixel(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    constexpr double Limit = 1 << 20;
-    const double c = std::clamp(v, -Limit, Limit);
-    // Halves away from zero, as lround, without its cost on every point of a long curve.
-    return static_cast<int>(c < 0 ? c - 0.5 : c + 0.5);
-}
-
 } // namespace CorrPlot

@@ -51,7 +51,16 @@ std::optional<double> MagnToPixelY(double value, double ymin, double ymax, doubl
 // Each byte of the colour times 0.8, rounded; the top byte is dropped (0x1CA0FA -> 0x1680C8).
 Bgr DimColour(Bgr colour);
 
-// A double pixel coordinate as an int, clamped so that no range or span turns it undefined.
-int ClampPixel(double v);
+// A double pixel coordinate as an int (halves away from zero), clamped to +-2^20 so that no range
+// or span turns it undefined; NaN gives 0. Inline: it runs for every point of every curve.
+inline int ClampPixel(double v)
+{
+    constexpr double Limit = 1 << 20;
+    if (!(v >= -Limit))
+        return v != v ? 0 : -(1 << 20);
+    if (v > Limit)
+        return 1 << 20;
+    return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+}
 
 } // namespace CorrPlot

@@ -23,8 +23,7 @@ const char* const PlotTypeNames[6] = {"TIME", "MAGNITUDE", "PHASE", "PHASE UNWRA
 } // namespace
 
 PlotFamilyContext::PlotFamilyContext(Family family)
-    : Id(family), Colours(BuildColourTables(family, DefaultTraceColours)),
-      LayoutFolder(AppFolder::Join("\\AEQ\\Tmp"))
+    : Id(family), Colours(BuildColourTables(family, DefaultTraceColours))
 {
 }
 
@@ -431,7 +430,8 @@ int UCPlot::CurveAtPosition(int position) const
 
 std::string UCPlot::layoutPath(bool positions, int idx) const
 {
-    return LayoutFilePath(ctx_.LayoutFolder, positions ? family_.PositionsStem : family_.ShownStem, idx);
+    const std::string folder = ctx_.LayoutFolder.empty() ? AppFolder::Join("\\AEQ\\Tmp") : ctx_.LayoutFolder;
+    return LayoutFilePath(folder, positions ? family_.PositionsStem : family_.ShownStem, idx);
 }
 
 bool UCPlot::SavePlotPosTraces(int idx)

@@ -60,7 +60,7 @@ struct PlotFamilyContext
     PlotCurveStore Curves;
     TraceColourList TraceColours = DefaultTraceColours;
     PerType<Bgr> Colours; // curve colours per type, built from TraceColours
-    // The AEQ "Tmp" folder that holds the layout files.
+    // The folder of the layout files; empty: the AEQ "Tmp" folder under the program's folder.
     std::string LayoutFolder;
     // The index of the plot that last handed its list to its selector or opened the menu.
     int PlotMenuIdx = 0;
@@ -206,8 +206,8 @@ class UCPlot : public QWidget
     void layoutControls();
     void redrawPlot();
     void applyLabels(const GridResult& grid);
-    void drawCurve(QPainter& p, int curve, bool side);
-    void updateEqScale(QPainter& p);
+    void drawCurve(int curve, bool side);
+    void updateEqScale();
 
     // tool bar, limits, undo (UCPlotTools.cpp)
     void setupToolbar();
@@ -238,7 +238,6 @@ class UCPlot : public QWidget
     void openPlotTypeMenu();
     void dispatchDrag();
     void showReadout(const QString& text);
-    double frequencyAt(double x) const;
 
     PlotFamilyContext& ctx_;
     const FamilyDescription& family_;
@@ -277,7 +276,6 @@ class UCPlot : public QWidget
     int redrawCount_ = 0;
     bool topCurve_ = false;
     std::vector<MapPoint> points_;
-    std::vector<QPoint> qpoints_;
     std::vector<double> dbCopy_;
 
     PlotSelectorHooks selector_;

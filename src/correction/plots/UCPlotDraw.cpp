@@ -3,6 +3,7 @@
 
 #include "controls/ControlStyle.h"
 #include "correction/plots/CurveMapper.h"
+#include "correction/plots/PlotRaster.h"
 #include "correction/plots/PlotWidgets.h"
 
 #include <QLabel>
@@ -116,6 +117,7 @@ void UCPlot::redrawPlot()
         p.setPen(QPen(ControlStyle::bgrColour(0x404040), 1));
         for (const GridLine& l : grid.Lines)
             p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
+        p.end(); // the curves go straight into the image
         applyLabels(grid);
 
         if (plotType_ >= 0 && plotType_ < CurveTypeCount) {
@@ -128,25 +130,24 @@ void UCPlot::redrawPlot()
                 const auto kk = static_cast<std::size_t>(k);
                 const auto t = static_cast<std::size_t>(plotType_);
                 if (slots_[t][kk].Enabled && (family_.DrawsSlotZeroOnly || traces_[t][kk].Shown))
-                    drawCurve(p, k, false);
+                    drawCurve(k, false);
             }
             if (family_.HasSideCurves) {
                 if (plotType_ == Magnitude) {
-                    updateEqScale(p);
+                    updateEqScale();
                 } else if (plotType_ == Time) {
                     scaleInternal_->hide();
                     scaleAeq_->hide();
                 } else {
                     showIfDifferent(scaleInternal_, false);
                     if (ctx_.Curves.PhaseCorrectionOn)
-                        drawCurve(p, 1, true);
+                        drawCurve(1, true);
                     showIfDifferent(scaleAeq_, ctx_.Curves.PhaseCorrectionOn);
                     if (scaleAeq_->x() != dp(2))
                         scaleAeq_->move(dp(2), scaleAeq_->y());
                 }
             }
         }
-        p.end();
         if (handles_.AfterRedraw)
             handles_.AfterRedraw(plotType_);
     }
@@ -156,7 +157,7 @@ void UCPlot::redrawPlot()
         pic_->update();
 }
 
-void UCPlot::updateEqScale(QPainter& p)
+void UCPlot::updateEqScale()
 {
     const int mode = handles_.InternalScaleMode ? handles_.InternalScaleMode() : -1;
     if (mode == 0 || mode == 1)
@@ -166,14 +167,14 @@ void UCPlot::updateEqScale(QPainter& p)
         showIfDifferent(scaleAeq_, false);
         return;
     }
-    drawCurve(p, 0, true);
+    drawCurve(0, true);
     showIfDifferent(scaleAeq_, true);
     const int left = mode >= 0 ? scaleInternal_->x() + scaleInternal_->width() + 4 : dp(2);
     if (scaleAeq_->x() != left)
         scaleAeq_->move(left, scaleAeq_->y());
 }
 
-void UCPlot::drawCurve(QPainter& p, int curve, bool side)
+void UCPlot::drawCurve(int curve, bool side)
 {
     const CurveArrays* arrays = side ? ctx_.Curves.side(curve) : ctx_.Curves.get(plotType_, curve);
     if (!arrays)
@@ -273,13 +274,8 @@ void UCPlot::drawCurve(QPainter& p, int curve, bool side)
     MapCurve(a, points_);
     if (points_.empty())
         return;
-    qpoints_.resize(points_.size());
-    for (std::size_t i = 0; i < points_.size(); ++i)
-        qpoints_[i] = QPoint(points_[i].x, points_[i].y);
-    QPen qpen(ControlStyle::bgrColour(pen), wide ? 2 : 1);
-    qpen.setCosmetic(true); // a plain one-pixel line, drawn without the stroker
-    p.setPen(qpen);
-    p.drawPolyline(qpoints_.data(), static_cast<int>(qpoints_.size()));
+    DrawPolyline(pic_->image(), points_.data(), points_.size(), ControlStyle::bgrColour(pen).rgb(),
+                 wide ? 2 : 1);
     ++curvesDrawn_;
 }
 

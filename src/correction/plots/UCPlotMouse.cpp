@@ -2,6 +2,7 @@
 #include "correction/plots/UCPlot.h"
 
 #include "correction/plots/PlotMenus.h"
+#include "correction/plots/PlotReadout.h"
 #include "correction/plots/PlotWidgets.h"
 
 #include <QLabel>
@@ -40,69 +41,22 @@ void UCPlot::hideLabelShowAxis()
         labelShowAxis_->hide();
 }
 
-double UCPlot::frequencyAt(double x) const
-{
-    const double w = pic_->width();
-    const FreqMapping& f = map_.Freq;
-    if (xAxisMode(plotType_) == Lin)
-        return w * f.LinScale != 0 ? x / (w * f.LinScale) + f.LinMin : f.LinMin;
-    return w * f.LogScale != 0 ? std::pow(10.0, x / (w * f.LogScale) + f.LogMin) : std::pow(10.0, f.LogMin);
-}
-
 void UCPlot::hover(double x, double y)
 {
-    const double w = pic_->width();
-    const double h = pic_->height();
-    const AxisPair r = range(plotType_);
-    const QString fx = QStringLiteral("; x:") + num(Round(frequencyAt(x), 0)) + QStringLiteral("Hz");
-    switch (plotType_) {
-    case Time: {
-        if (!(r.Hi > r.Lo))
-            return;
-        const double perMs = w / ((r.Hi - r.Lo) * 1000);
-        const double t = Round(x / perMs + r.Lo * 1000 - timeShift_, 3);
-        double v = 0;
-        QString unit;
-        if (xAxisMode(Time) == Lin) {
-            const double scale = h * 0.005;
-            v = Round(((scale * 100 - y) / scale) * 0.01, 2);
-        } else {
-            const double scale = h * (family_.TimeDb == TimeDbScale::Db200 ? 0.005 : 0.0083);
-            v = Round(-(y / scale), 2);
-            unit = QStringLiteral("dB");
-        }
-        readoutValue_ = static_cast<float>(v);
-        showReadout(QStringLiteral("y:") + num(readoutValue_, 7) + unit + QStringLiteral("; x:") + num(t) +
-                    QStringLiteral("ms"));
-        return;
-    }
-    case Magnitude: {
-        if (!(r.Hi > r.Lo))
-            return;
-        const double scale = h / (r.Hi - r.Lo);
-        const double zero = *MagnToPixelY(0, r.Lo, r.Hi, h);
-        readoutValue_ = static_cast<float>(Round((zero - y - magnShift_ * scale) / scale, 2));
-        showReadout(QStringLiteral("y:") + num(readoutValue_, 7) + QStringLiteral("dB") + fx);
-        return;
-    }
-    case Phase:
-        readoutValue_ = static_cast<float>(Round((h / 2 - y) / (h / 360), 1));
-        showReadout(QStringLiteral("y:") + num(readoutValue_, 7) + QStringLiteral("'") + fx);
-        return;
-    case PhaseUnwrap:
-    case GroupDelay: {
-        if (r.Hi - r.Lo == 0)
-            return;
-        const double scale = map_.PlotHeightPx / (r.Hi - r.Lo);
-        const double zero = r.Hi * scale;
-        readoutValue_ = static_cast<float>(Round((zero - y - shift(plotType_) * scale) / scale, 1));
-        showReadout(QStringLiteral("y:") + num(readoutValue_, 7) +
-                    (plotType_ == PhaseUnwrap ? QStringLiteral("'") : QStringLiteral("ms")) + fx);
-        return;
-    }
-    default:
-        return;
-    }
+    ReadoutInput in;
+    in.Type = plotType_;
+    in.XMode = xAxisMode(plotType_);
+    in.X = x;
+    in.Y = y;
+    in.Width = pic_->width();
+    in.Height = pic_->height();
+    in.PlotHeightPx = map_.PlotHeightPx;
+    in.Range = range(plotType_);
+    in.Shift = shift(plotType_);
+    in.Freq = map_.Freq;
+    in.TimeDb = family_.TimeDb;
+    if (const auto text = HoverText(in, &readoutValue_))
+        showReadout(QString::fromStdString(*text));
 }
 
 void UCPlot::mousePress(double x, double y)

@@ -36,7 +36,8 @@ double& UCPlot::shiftRef(int plotType)
 void UCPlot::setRange(int plotType, AxisPair r)
 {
     AxisRangeRecord* rec = record(plotType);
-    if (!rec)
+    // An empty or reversed pair (a full time range not known yet) would leave nothing to draw.
+    if (!rec || !(r.Lo < r.Hi))
         return;
     if (plotType == Time) {
         rec->XMin = r.Lo;

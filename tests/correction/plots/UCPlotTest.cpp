@@ -1,5 +1,6 @@
 // The plot widget driven as a user would: layout, drawing, zoom, shift, undo, reset, typed limits, menu.
 #include "correction/plots/UCPlot.h"
+#include "core/ModCommon.h"
 #include "correction/plots/PlotMenus.h"
 #include "correction/plots/PlotWidgets.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -210,6 +211,20 @@ TEST(UCPlot, TypedLimitsAndTheRefusal)
     EXPECT_EQ(dialogs.messages()[0].text, "Wrong Value");
     EXPECT_EQ(dialogs.messages()[0].title, "PLOT");
     EXPECT_EQ(p.limitText(0), "98");
+
+    // A typed point becomes the locale's comma; leaving the box without Enter puts the limit back.
+    const bool comma = ModCommon::DecimalComma;
+    ModCommon::DecimalComma = true;
+    lower->setText(QString());
+    QTest::keyClicks(lower, "12.5");
+    EXPECT_EQ(lower->text(), "12,5");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(lower, &out);
+    EXPECT_EQ(p.limitText(0), "98");
+    lower->setText("12,5");
+    QTest::keyClick(lower, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(p.range(Time).Lo, 0.0125); // kept to the hundredth of a millisecond typed
+    ModCommon::DecimalComma = comma;
 }
 
 TEST(UCPlot, PlotTypeMenuSwitchesAndPhaseDisablesTheTools)
@@ -258,4 +273,79 @@ TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
     for (const TraceEntry& e : again.plot->traceList(Magnitude))
         shown += e.Shown;
     EXPECT_EQ(shown, 2);
+}
+
+TEST(UCPlot, FamiliesDifferOnlyInTheirData)
+{
+    ScriptedDialogs dialogs;
+    {
+        CalcPlot listen(Magnitude, Family::Listen);
+        UCPlot& p = *listen.plot;
+        std::vector<double> db(1001, -3.2);
+        db[7] = -40.3;
+        const Samples y = MakeSamples(db);
+        const CurveArrays* a = listen.ctx.Curves.get(Magnitude, 0);
+        listen.ctx.Curves.set(Magnitude, 5, {a->XLog, a->XLin, y, y});
+        Click(p.toolButton(UCPlot::Tool::Adapt)); // scans every curve from 0 dB
+        EXPECT_EQ(p.range(Magnitude).Lo, -41);
+        EXPECT_EQ(p.range(Magnitude).Hi, 1);
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Magnitude).Lo, -15);
+        QTest::keyClick(p.limitBox(1), Qt::Key_X);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].text, " Wrong value");
+        EXPECT_EQ(dialogs.messages()[0].icon, Dialogs::Icon::None);
+        p.setUcPlotType(Time);
+        EXPECT_EQ(p.yLabel(6)->text(), "-200");
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Time).Lo, -0.01);
+        EXPECT_EQ(p.range(Time).Hi, 0.2);
+        listen.ctx.Ranges.FullTimeRange = {0, 0}; // no response loaded: the range stays drawable
+        Click(p.toolButton(UCPlot::Tool::Adapt));
+        EXPECT_EQ(p.range(Time).Hi, 0.2);
+    }
+    {
+        CalcPlot verify(Magnitude, Family::Verify);
+        UCPlot& p = *verify.plot;
+        EXPECT_EQ(p.drawPositions(Magnitude), (std::vector<std::int16_t>{0, 1, 2, 3, 4, 5}));
+        p.UpdateTraceOrder(Magnitude, 0);
+        EXPECT_TRUE(std::filesystem::is_empty(verify.dir.path().toStdString())); // keeps no files
+        EXPECT_FALSE(p.SavePlotTraces(0));
+    }
+    {
+        CalcPlot measurement(Magnitude, Family::Measurement);
+        UCPlot& p = *measurement.plot;
+        int checked = 0;
+        PlotMenus::SetChooser([&](const PlotMenus::Request& r) {
+            checked = r.Checked;
+            return -1;
+        });
+        Click(p.plotTypeLabel());
+        PlotMenus::SetChooser({});
+        EXPECT_EQ(checked, -1);
+        EXPECT_EQ(p.ucPlotType(), Magnitude);
+        Click(p.toolButton(UCPlot::Tool::ToOriginal));
+        EXPECT_EQ(p.range(Magnitude).Hi, 15);
+    }
+}
+
+TEST(UCPlot, TimeBandsAndStepZoomKeepTheirLimits)
+{
+    CalcPlot c(Time);
+    UCPlot& p = *c.plot;
+    c.ctx.Ranges.Time[0] = {0, 0.01, 0, 0, 0, 0, 0};
+    Click(p.toolButton(UCPlot::Tool::Zoom));
+    Drag(p, {100, 50}, {96, 50}); // 4 pixels, under 0.1 ms: refused
+    EXPECT_EQ(p.range(Time).Hi, 0.01);
+    Drag(p, {112, 50}, {100, 50}); // dragged leftwards: line 0 holds the smaller time
+    EXPECT_NEAR(p.range(Time).Lo, 100 / 103.6 / 1000, 1e-12);
+    EXPECT_NEAR(p.range(Time).Hi, 112 / 103.6 / 1000, 1e-12);
+
+    c.ctx.Ranges.Time[0] = {0, 6, 0, 0, 0, 0, 0};
+    const int pushes = p.undoStack(Time).lastIndex();
+    Click(p.toolButton(UCPlot::Tool::ZoomOut)); // 12 s would pass the 10 s limit
+    EXPECT_EQ(p.range(Time).Hi, 6);
+    Click(p.toolButton(UCPlot::Tool::ZoomIn));
+    EXPECT_EQ(p.range(Time).Hi, 3);
+    EXPECT_EQ(p.undoStack(Time).lastIndex(), pushes + 1);
 }
