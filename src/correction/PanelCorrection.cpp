@@ -69,7 +69,7 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngi
         blocks_[static_cast<std::size_t>(i)] = block;
     }
     firIir_ = std::make_unique<PanelFirIir>(
-        body, blocks_[0], 30, state, engine, device, channel,
+        body, blocks_[0], 330, state, engine, device, channel,
         ModAEQDevice::ChannelAccess{resources.LockedPeqCount, resources.FirUnavailable});
     // The handles start hidden each time the wizard opens.
     handles_.MagnCorrectionOn = false;
