@@ -5,6 +5,7 @@
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
@@ -251,17 +252,9 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
     MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
-    autoWindowButton_ =
-        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
-    Place(autoWindowButton_, 120, 90);
-    connect(autoWindowButton_, &UCButton::Click, this, [this] {
-        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
-        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-        engine_->setIrWindow(state_.Settings.IrWindow);
-    });
-    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
     return page;
 }
 
@@ -319,6 +312,7 @@ void FrmWizTonvera::setUpPlots()
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
+    irWindow_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -478,6 +472,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     state_.Settings.Mode = index;
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
     engine_->setMode(index);
 }
 
@@ -519,15 +514,7 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, calc_.Ranges);
         firstResult_ = false;
     }
-    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
-    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
-    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
-    if (!win.Time.empty())
-        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
-                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
-                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    irWindow_->ShowResult(r);
     if (r.Correction) {
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
@@ -543,6 +530,7 @@ void FrmWizTonvera::plotPending()
                     plot->AddCurve(c, t);
         plot->setUcPlotEnabled(true);
     }
+    irWindow_->AfterPlotting();
     ++resultsDrawn_;
 }
 
