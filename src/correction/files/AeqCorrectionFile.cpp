@@ -169,16 +169,4 @@ ReadResult Read(const std::filesystem::path& path, Contents& out)
     return bytes ? Decode(*bytes, out) : ReadResult::Broken;
 }
 
-std::optional<IrBlock> DecodeIrFile(const std::vector<std::uint8_t>& bytes)
-{
-    ByteReader r(bytes);
-    if (r.int16() != 2)
-        return std::nullopt;
-    IrBlock ir;
-    readIr(r, ir);
-    if (!r.ok())
-        return std::nullopt;
-    return ir;
-}
-
 } // namespace AeqCorrectionFile

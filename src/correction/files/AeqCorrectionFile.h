@@ -53,7 +53,4 @@ bool Write(const std::filesystem::path& path, const Contents& c, std::string* er
 // Missing or unreadable files are Broken.
 ReadResult Read(const std::filesystem::path& path, Contents& out);
 
-// The impulse-response file (version word 2, then the block); nothing when it does not parse.
-std::optional<IrBlock> DecodeIrFile(const std::vector<std::uint8_t>& bytes);
-
 } // namespace AeqCorrectionFile
