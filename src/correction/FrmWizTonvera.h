@@ -14,13 +14,19 @@
 #include <array>
 #include <memory>
 
+class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
 class PanelIrWindow;
+class PanelMeasure;
 class QLabel;
 class QTimer;
 class UCButton;
 class WizardPanel;
+
+namespace audio {
+class MeasureEngine;
+}
 
 class FrmWizTonvera : public QDialog
 {
@@ -45,6 +51,9 @@ class FrmWizTonvera : public QDialog
 
     const WizardState& state() const { return state_; }
     AeqEngine& engine() { return *engine_; }
+    audio::MeasureEngine& measureEngine() { return *measure_; }
+    PanelMeasure* measurePanel() const { return measurePanel_; }
+    AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
@@ -57,6 +66,7 @@ class FrmWizTonvera : public QDialog
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
+    UCButton* bypassLinkButton() const { return linkButton_; }
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -78,6 +88,7 @@ class FrmWizTonvera : public QDialog
     void setUpPlots();
     void layoutWindow();
     void showPageButtons();
+    void newIr();
     void showTypeButtons();
     void showDevicePanel();
     void showBypassButtons();
@@ -97,6 +108,9 @@ class FrmWizTonvera : public QDialog
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
+    std::unique_ptr<audio::MeasureEngine> measure_;
+    PanelMeasure* measurePanel_ = nullptr;
+    std::array<AsioCardPanel*, 2> asioPanels_{};
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
     HandleContext handles_;
@@ -118,6 +132,7 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
+    UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
