@@ -4,9 +4,11 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "correction/ModAEQProject.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
 #include "correction/plots/PlotSelectorLink.h"
 #include "platform/Dialogs.h"
 
@@ -387,6 +389,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -574,6 +578,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }
