@@ -5,10 +5,13 @@
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "correction/ModAEQProject.h"
+#include "correction/PanelCorrection.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
 #include "correction/WizardStateFiles.h"
+#include "correction/plots/HandleAttach.h"
+#include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
 #include "platform/Dialogs.h"
 
@@ -274,16 +277,14 @@ QWidget* FrmWizTonvera::buildAeqPage()
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
-    WizardPanel* corr = addPanel(page, QStringLiteral("CORRECTION"), 1320);
-    for (int i = 0; i < 3; ++i) {
-        UCButton* b = MakeButton(corr->body(), QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
-                                 QStringLiteral("Correction type"), 1005);
-        Place(b, 120 + i * 1095, 90);
-        connect(b, &UCButton::Click, this, [this, i] { LabelSelCorr_Click(i); });
-        typeButtons_[static_cast<std::size_t>(i)] = b;
-    }
-    latencyLabel_ = MakeLabel(corr->body(), QString(), 120, 540, 4200);
-    iirBandsLabel_ = MakeLabel(corr->body(), QString(), 120, 810, 4200);
+    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
+    aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
+                                    calcPlots_, editFrames_);
+    for (int i = 0; i < 3; ++i)
+        typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
+    connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
+    latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
+    iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
     return page;
 }
 
@@ -318,6 +319,7 @@ void FrmWizTonvera::setUpPlots()
                         d.HighestCurve[4]);
         plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
         calcPlots_[static_cast<std::size_t>(i)] = plot;
+        editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
 }
 
@@ -415,10 +417,7 @@ void FrmWizTonvera::showBypassButtons()
 
 void FrmWizTonvera::showTypeButtons()
 {
-    for (int i = 0; i < 3; ++i)
-        typeButtons_[static_cast<std::size_t>(i)]->eStatus(
-            i == state_.Settings.CorrectionType ? 1 : 0,
-            QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]));
+    aeqPanel_->Refresh();
 }
 
 void FrmWizTonvera::LoadInfoDevice()
@@ -427,23 +426,9 @@ void FrmWizTonvera::LoadInfoDevice()
     const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
     if (allowed >= 0)
         LabelSelCorr_Click(allowed);
-    // The FIR and the IIR bands the channel can hold.
-    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
-    aeq::FirParams fir = state_.Settings.Fir;
-    aeq::IirParams iir = state_.Settings.Iir;
-    const int maxBands =
-        channel_ < 8 ? 12 - resources_.LockedPeqCount : (resources_.LockedPeqCount == 8 ? 0 : 8);
-    iir.FilterCount = std::clamp(iir.FilterCount, 1, std::max(1, maxBands));
-    fir.Taps = std::clamp(fir.Taps, 256, 512);
-    (void)p;
-    if (fir.Taps != state_.Settings.Fir.Taps) {
-        state_.Settings.Fir = fir;
-        engine_->setFir(fir);
-    }
-    if (iir.FilterCount != state_.Settings.Iir.FilterCount) {
-        state_.Settings.Iir = iir;
-        engine_->setIir(iir);
-    }
+    // The FIR taps and the IIR bands the channel can hold.
+    aeqPanel_->firIir().SetLimitFIRTap();
+    aeqPanel_->firIir().SetLimitNrIIR();
 }
 
 void FrmWizTonvera::LabelSelCorr_Click(int type)
@@ -466,11 +451,7 @@ void FrmWizTonvera::LabelSelCorr_Click(int type)
                          QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
     }
-    if (state_.Settings.CorrectionType == type)
-        return;
-    state_.Settings.CorrectionType = type;
-    engine_->setCorrectionType(type);
-    showTypeButtons();
+    aeqPanel_->SelectType(type);
 }
 
 void FrmWizTonvera::openModeMenu()
@@ -555,6 +536,7 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
     for (CorrPlot::UCPlot* plot : calcPlots_) {

@@ -6,6 +6,7 @@
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
 #include "correction/WizardState.h"
+#include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
 #include <QDialog>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class CalcEditFrame;
+class PanelCorrection;
 class QLabel;
 class QTimer;
 class UCButton;
@@ -46,6 +49,8 @@ class FrmWizTonvera : public QDialog
     AeqEngine& engine() { return *engine_; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
+    PanelCorrection* aeqPanel() const { return aeqPanel_; }
+    CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
@@ -96,6 +101,9 @@ class FrmWizTonvera : public QDialog
     std::unique_ptr<AeqEngine> engine_;
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
+    HandleContext handles_;
+    std::array<CalcEditFrame*, 3> editFrames_{};
+    PanelCorrection* aeqPanel_ = nullptr;
 
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
