@@ -4,6 +4,7 @@
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
 #include "correction/ModAEQDevice.h"
+#include "device/ParamViews.h"
 
 #include <tuple>
 
@@ -322,4 +323,26 @@ TEST_F(AeqStoreTest, BypassBitsAreSetReadAndSent)
     for (const auto& f : Amp().Frames())
         sent.emplace_back(f.command, f.d(1), f.d(2), f.d(3));
     EXPECT_EQ(sent, (std::vector<std::tuple<int, int, int, int>>{{8, 1, 2, 1}, {33, 0, 3, 1}, {8, 1, 2, 0}}));
+}
+
+TEST_F(AeqStoreTest, BandControlsShowOnlyTheChannelTheEditWindowShows)
+{
+    StartAmp();
+    std::vector<std::string> shown;
+    ModFunc::paramViews().text = [&](int, ModFunc::Control c, int, const std::string& t) {
+        if (c == ModFunc::Control::TxtEqFreq)
+            shown.push_back(t);
+    };
+    deviceTable().SelectedTab[1] = 3; // the edit window shows input 3
+    StoreRequest other = Request(2, 1);
+    other.iir = {{440}, {30}, {10}};
+    ASSERT_EQ(StoreCorrection(other), StoreOutcome::Stored);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ModVar::ImageOf(1).peqFrequency(2, 0), 440);
+
+    StoreRequest same = Request(3, 1);
+    same.iir = {{880}, {30}, {10}};
+    ASSERT_EQ(StoreCorrection(same), StoreOutcome::Stored);
+    EXPECT_EQ(shown, std::vector<std::string>{"880"});
+    ModFunc::paramViews() = ModFunc::ParamViews{};
 }
