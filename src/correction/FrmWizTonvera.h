@@ -15,12 +15,18 @@
 #include <functional>
 #include <memory>
 
+class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
+class PanelMeasure;
 class QLabel;
 class QTimer;
 class UCButton;
 class WizardPanel;
+
+namespace audio {
+class MeasureEngine;
+}
 
 class FrmWizTonvera : public QDialog
 {
@@ -47,6 +53,9 @@ class FrmWizTonvera : public QDialog
     // Called with the state when the window closes (the state files); none in tests that keep none.
     void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
     AeqEngine& engine() { return *engine_; }
+    audio::MeasureEngine& measureEngine() { return *measure_; }
+    PanelMeasure* measurePanel() const { return measurePanel_; }
+    AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
@@ -58,6 +67,7 @@ class FrmWizTonvera : public QDialog
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
+    UCButton* bypassLinkButton() const { return linkButton_; }
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -79,6 +89,7 @@ class FrmWizTonvera : public QDialog
     void setUpPlots();
     void layoutWindow();
     void showPageButtons();
+    void newIr();
     void showTypeButtons();
     void showDevicePanel();
     void showBypassButtons();
@@ -99,6 +110,9 @@ class FrmWizTonvera : public QDialog
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
+    std::unique_ptr<audio::MeasureEngine> measure_;
+    PanelMeasure* measurePanel_ = nullptr;
+    std::array<AsioCardPanel*, 2> asioPanels_{};
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
     HandleContext handles_;
@@ -121,6 +135,7 @@ class FrmWizTonvera : public QDialog
     QLabel* windowLabel_ = nullptr;
     UCButton* autoWindowButton_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
+    UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +33,20 @@ class WizardTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[D].Used = true;
         deviceTable()[D].ModelType = 12;
+        // The wizard writes its working response file: each test in a folder of its own.
+        home_ = std::filesystem::temp_directory_path() / ("xra-wizard-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home_);
+        if (const char* old = std::getenv("XRA_HOME"))
+            oldHome_ = old;
+        setenv("XRA_HOME", home_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (oldHome_.empty())
+            unsetenv("XRA_HOME");
+        else
+            setenv("XRA_HOME", oldHome_.c_str(), 1);
+        std::filesystem::remove_all(home_);
     }
     static void SetXoverMode(int output, int mode)
     {
@@ -56,6 +71,8 @@ class WizardTest : public ::testing::Test
         return true;
     }
     ScriptedDialogs dialogs;
+    std::filesystem::path home_;
+    std::string oldHome_;
 };
 
 class SavedState : public WizardStateSource
