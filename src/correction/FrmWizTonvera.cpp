@@ -14,6 +14,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
@@ -407,6 +408,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -570,6 +573,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class AsioCardPanel;
@@ -50,6 +51,8 @@ class FrmWizTonvera : public QDialog
     void LoadInfoDevice();
 
     const WizardState& state() const { return state_; }
+    // Called with the state when the window closes (the state files); none in tests that keep none.
+    void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
     AeqEngine& engine() { return *engine_; }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
@@ -99,6 +102,7 @@ class FrmWizTonvera : public QDialog
 
     int device_;
     int channel_;
+    std::function<void(const WizardState&)> stateSink_;
     AeqChannel::Resources resources_;
     WizardState state_;
     int page_ = -1;
@@ -141,3 +145,5 @@ class FrmWizTonvera : public QDialog
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
+// The same with the state files of the AEQ folder: restored at opening, written at closing.
+bool OpenAeqWizard(QWidget* parent, int device, int channel);
