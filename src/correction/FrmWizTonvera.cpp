@@ -4,10 +4,17 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
+#include "correction/PanelMeasure.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
+#include "correction/audio/MeasureEngine.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
@@ -53,18 +60,6 @@ void Place(QWidget* w, double left, double top)
     w->move(ControlStyle::px(left), ControlStyle::px(top));
 }
 
-// The built-in response a wizard starts from: 0 dB and 0 degrees from 0 to 24000 Hz in 4 Hz steps,
-// a unit impulse.
-void DefaultIr(std::vector<double>& f, std::vector<double>& a, std::vector<double>& b)
-{
-    constexpr int n = 6001;
-    f.resize(n);
-    a.assign(n, 0.0);
-    b.assign(n, 0.0);
-    for (int i = 0; i < n; ++i)
-        f[static_cast<std::size_t>(i)] = 4.0 * i;
-}
-
 } // namespace
 
 FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
@@ -107,6 +102,9 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                                  QString(processingFrame_ % 3 + 1, QChar('.')));
     });
 
+    ModAEQAsio::FillAsioDrivers();
+    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+
     buildToolbar();
     buildPages();
     setUpPlots();
@@ -117,9 +115,10 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     if (allowed >= 0)
         state_.Settings.CorrectionType = allowed;
     engine_->setSettings(state_.Settings);
-    std::vector<double> f, a, b;
-    DefaultIr(f, a, b);
-    engine_->loadIr(f, a, b);
+    // The last response worked on, else the built-in one.
+    QString irName;
+    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+        measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
     resize(ControlStyle::px(15000), ControlStyle::px(10200));
@@ -262,6 +261,11 @@ QWidget* FrmWizTonvera::buildIrPage()
     });
     autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
     windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    asioPanels_[0] = new AsioCardPanel(0, card->body());
+    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
+    measurePanel_ = new PanelMeasure(
+        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body());
     return page;
 }
 
@@ -296,7 +300,21 @@ QWidget* FrmWizTonvera::buildListenPage()
         bypassButtons_[i] =
             MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
         Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
+        connect(bypassButtons_[i], &UCButton::Click, this, [this, i] {
+            const auto l = i == 0 ? ModListenBypass::ClickIir(device_, channel_)
+                                  : ModListenBypass::ClickFir(device_, channel_);
+            if (l.iir >= 0)
+                bypassButtons_[0]->eStatus(l.iir, QStringLiteral("IIR"));
+            if (l.fir >= 0)
+                bypassButtons_[1]->eStatus(l.fir, QStringLiteral("FIR"));
+        });
     }
+    linkButton_ = MakeButton(en->body(), QStringLiteral("Link"), QStringLiteral("Link IIR and FIR"), 705);
+    Place(linkButton_, 2520, 120);
+    connect(linkButton_, &UCButton::Click, this, [this] {
+        ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
+        linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
+    });
     return page;
 }
 
@@ -332,6 +350,13 @@ void FrmWizTonvera::showPageButtons()
     for (int i = 0; i < 4; ++i)
         pageButtons_[static_cast<std::size_t>(i)]->eStatus(
             i == page_ ? 1 : 0, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]));
+}
+
+void FrmWizTonvera::newIr()
+{
+    // A new response has its own time and level ranges: the next result sets the axes afresh.
+    firstResult_ = true;
+    showPageButtons();
 }
 
 void FrmWizTonvera::ShowWizardPage(int page)
@@ -389,6 +414,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -407,6 +434,8 @@ void FrmWizTonvera::showBypassButtons()
         return;
     bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
     bypassButtons_[1]->setVisible(b->FirShown);
+    linkButton_->setVisible(b->FirShown);
+    linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
     if (b->FirShown)
         bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
 }
@@ -556,6 +585,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }
