@@ -4,9 +4,20 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModListenBypass.h"
+#include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
+#include "correction/PanelMeasure.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/plots/HandleAttach.h"
+#include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
 #include "platform/Dialogs.h"
 
@@ -48,18 +59,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top,
 void Place(QWidget* w, double left, double top)
 {
     w->move(ControlStyle::px(left), ControlStyle::px(top));
-}
-
-// The built-in response a wizard starts from: 0 dB and 0 degrees from 0 to 24000 Hz in 4 Hz steps,
-// a unit impulse.
-void DefaultIr(std::vector<double>& f, std::vector<double>& a, std::vector<double>& b)
-{
-    constexpr int n = 6001;
-    f.resize(n);
-    a.assign(n, 0.0);
-    b.assign(n, 0.0);
-    for (int i = 0; i < n; ++i)
-        f[static_cast<std::size_t>(i)] = 4.0 * i;
 }
 
 } // namespace
@@ -104,6 +103,9 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                                  QString(processingFrame_ % 3 + 1, QChar('.')));
     });
 
+    ModAEQAsio::FillAsioDrivers();
+    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+
     buildToolbar();
     buildPages();
     setUpPlots();
@@ -114,9 +116,10 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     if (allowed >= 0)
         state_.Settings.CorrectionType = allowed;
     engine_->setSettings(state_.Settings);
-    std::vector<double> f, a, b;
-    DefaultIr(f, a, b);
-    engine_->loadIr(f, a, b);
+    // The last response worked on, else the built-in one.
+    QString irName;
+    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+        measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
     resize(ControlStyle::px(15000), ControlStyle::px(10200));
@@ -248,17 +251,14 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
     MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
-    autoWindowButton_ =
-        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
-    Place(autoWindowButton_, 120, 90);
-    connect(autoWindowButton_, &UCButton::Click, this, [this] {
-        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
-        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-        engine_->setIrWindow(state_.Settings.IrWindow);
-    });
-    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    asioPanels_[0] = new AsioCardPanel(0, card->body());
+    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
+    measurePanel_ = new PanelMeasure(
+        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body());
     return page;
 }
 
@@ -272,16 +272,14 @@ QWidget* FrmWizTonvera::buildAeqPage()
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
-    WizardPanel* corr = addPanel(page, QStringLiteral("CORRECTION"), 1320);
-    for (int i = 0; i < 3; ++i) {
-        UCButton* b = MakeButton(corr->body(), QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
-                                 QStringLiteral("Correction type"), 1005);
-        Place(b, 120 + i * 1095, 90);
-        connect(b, &UCButton::Click, this, [this, i] { LabelSelCorr_Click(i); });
-        typeButtons_[static_cast<std::size_t>(i)] = b;
-    }
-    latencyLabel_ = MakeLabel(corr->body(), QString(), 120, 540, 4200);
-    iirBandsLabel_ = MakeLabel(corr->body(), QString(), 120, 810, 4200);
+    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
+    aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
+                                    calcPlots_, editFrames_);
+    for (int i = 0; i < 3; ++i)
+        typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
+    connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
+    latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
+    iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
     return page;
 }
 
@@ -295,7 +293,21 @@ QWidget* FrmWizTonvera::buildListenPage()
         bypassButtons_[i] =
             MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
         Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
+        connect(bypassButtons_[i], &UCButton::Click, this, [this, i] {
+            const auto l = i == 0 ? ModListenBypass::ClickIir(device_, channel_)
+                                  : ModListenBypass::ClickFir(device_, channel_);
+            if (l.iir >= 0)
+                bypassButtons_[0]->eStatus(l.iir, QStringLiteral("IIR"));
+            if (l.fir >= 0)
+                bypassButtons_[1]->eStatus(l.fir, QStringLiteral("FIR"));
+        });
     }
+    linkButton_ = MakeButton(en->body(), QStringLiteral("Link"), QStringLiteral("Link IIR and FIR"), 705);
+    Place(linkButton_, 2520, 120);
+    connect(linkButton_, &UCButton::Click, this, [this] {
+        ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
+        linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
+    });
     return page;
 }
 
@@ -316,7 +328,9 @@ void FrmWizTonvera::setUpPlots()
                         d.HighestCurve[4]);
         plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
         calcPlots_[static_cast<std::size_t>(i)] = plot;
+        editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
+    irWindow_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -330,6 +344,13 @@ void FrmWizTonvera::showPageButtons()
     for (int i = 0; i < 4; ++i)
         pageButtons_[static_cast<std::size_t>(i)]->eStatus(
             i == page_ ? 1 : 0, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]));
+}
+
+void FrmWizTonvera::newIr()
+{
+    // A new response has its own time and level ranges: the next result sets the axes afresh.
+    firstResult_ = true;
+    showPageButtons();
 }
 
 void FrmWizTonvera::ShowWizardPage(int page)
@@ -387,6 +408,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -405,16 +428,15 @@ void FrmWizTonvera::showBypassButtons()
         return;
     bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
     bypassButtons_[1]->setVisible(b->FirShown);
+    linkButton_->setVisible(b->FirShown);
+    linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
     if (b->FirShown)
         bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
 }
 
 void FrmWizTonvera::showTypeButtons()
 {
-    for (int i = 0; i < 3; ++i)
-        typeButtons_[static_cast<std::size_t>(i)]->eStatus(
-            i == state_.Settings.CorrectionType ? 1 : 0,
-            QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]));
+    aeqPanel_->Refresh();
 }
 
 void FrmWizTonvera::LoadInfoDevice()
@@ -423,23 +445,9 @@ void FrmWizTonvera::LoadInfoDevice()
     const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
     if (allowed >= 0)
         LabelSelCorr_Click(allowed);
-    // The FIR and the IIR bands the channel can hold.
-    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
-    aeq::FirParams fir = state_.Settings.Fir;
-    aeq::IirParams iir = state_.Settings.Iir;
-    const int maxBands =
-        channel_ < 8 ? 12 - resources_.LockedPeqCount : (resources_.LockedPeqCount == 8 ? 0 : 8);
-    iir.FilterCount = std::clamp(iir.FilterCount, 1, std::max(1, maxBands));
-    fir.Taps = std::clamp(fir.Taps, 256, 512);
-    (void)p;
-    if (fir.Taps != state_.Settings.Fir.Taps) {
-        state_.Settings.Fir = fir;
-        engine_->setFir(fir);
-    }
-    if (iir.FilterCount != state_.Settings.Iir.FilterCount) {
-        state_.Settings.Iir = iir;
-        engine_->setIir(iir);
-    }
+    // The FIR taps and the IIR bands the channel can hold.
+    aeqPanel_->firIir().SetLimitFIRTap();
+    aeqPanel_->firIir().SetLimitNrIIR();
 }
 
 void FrmWizTonvera::LabelSelCorr_Click(int type)
@@ -462,11 +470,7 @@ void FrmWizTonvera::LabelSelCorr_Click(int type)
                          QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
     }
-    if (state_.Settings.CorrectionType == type)
-        return;
-    state_.Settings.CorrectionType = type;
-    engine_->setCorrectionType(type);
-    showTypeButtons();
+    aeqPanel_->SelectType(type);
 }
 
 void FrmWizTonvera::openModeMenu()
@@ -497,6 +501,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     state_.Settings.Mode = index;
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
     engine_->setMode(index);
 }
 
@@ -538,19 +543,12 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, calc_.Ranges);
         firstResult_ = false;
     }
-    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
-    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
-    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
-    if (!win.Time.empty())
-        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
-                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
-                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    irWindow_->ShowResult(r);
     if (r.Correction) {
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
     for (CorrPlot::UCPlot* plot : calcPlots_) {
@@ -561,6 +559,7 @@ void FrmWizTonvera::plotPending()
                     plot->AddCurve(c, t);
         plot->setUcPlotEnabled(true);
     }
+    irWindow_->AfterPlotting();
     ++resultsDrawn_;
 }
 
@@ -574,6 +573,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }

@@ -6,17 +6,28 @@
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
 #include "correction/WizardState.h"
+#include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class AsioCardPanel;
+class CalcEditFrame;
+class PanelCorrection;
+class PanelIrWindow;
+class PanelMeasure;
 class QLabel;
 class QTimer;
 class UCButton;
 class WizardPanel;
+
+namespace audio {
+class MeasureEngine;
+}
 
 class FrmWizTonvera : public QDialog
 {
@@ -40,9 +51,17 @@ class FrmWizTonvera : public QDialog
     void LoadInfoDevice();
 
     const WizardState& state() const { return state_; }
+    // Called with the state when the window closes (the state files); none in tests that keep none.
+    void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
     AeqEngine& engine() { return *engine_; }
+    audio::MeasureEngine& measureEngine() { return *measure_; }
+    PanelMeasure* measurePanel() const { return measurePanel_; }
+    AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
+    PanelCorrection* aeqPanel() const { return aeqPanel_; }
+    PanelIrWindow* irWindowPanel() const { return irWindow_; }
+    CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
@@ -50,6 +69,7 @@ class FrmWizTonvera : public QDialog
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
+    UCButton* bypassLinkButton() const { return linkButton_; }
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -71,6 +91,7 @@ class FrmWizTonvera : public QDialog
     void setUpPlots();
     void layoutWindow();
     void showPageButtons();
+    void newIr();
     void showTypeButtons();
     void showDevicePanel();
     void showBypassButtons();
@@ -81,6 +102,7 @@ class FrmWizTonvera : public QDialog
 
     int device_;
     int channel_;
+    std::function<void(const WizardState&)> stateSink_;
     AeqChannel::Resources resources_;
     WizardState state_;
     int page_ = -1;
@@ -90,8 +112,14 @@ class FrmWizTonvera : public QDialog
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
+    std::unique_ptr<audio::MeasureEngine> measure_;
+    PanelMeasure* measurePanel_ = nullptr;
+    std::array<AsioCardPanel*, 2> asioPanels_{};
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
+    HandleContext handles_;
+    std::array<CalcEditFrame*, 3> editFrames_{};
+    PanelCorrection* aeqPanel_ = nullptr;
 
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
@@ -106,9 +134,9 @@ class FrmWizTonvera : public QDialog
     std::array<QLabel*, 3> deviceLabels_{};
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
-    QLabel* windowLabel_ = nullptr;
-    UCButton* autoWindowButton_ = nullptr;
+    PanelIrWindow* irWindow_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
+    UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
@@ -117,3 +145,5 @@ class FrmWizTonvera : public QDialog
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
+// The same with the state files of the AEQ folder: restored at opening, written at closing.
+bool OpenAeqWizard(QWidget* parent, int device, int channel);
