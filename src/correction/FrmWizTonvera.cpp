@@ -10,6 +10,7 @@
 #include "correction/ModAEQProject.h"
 #include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
 #include "correction/PanelMeasure.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
@@ -252,17 +253,9 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
     MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
-    autoWindowButton_ =
-        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
-    Place(autoWindowButton_, 120, 90);
-    connect(autoWindowButton_, &UCButton::Click, this, [this] {
-        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
-        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-        engine_->setIrWindow(state_.Settings.IrWindow);
-    });
-    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
     asioPanels_[0] = new AsioCardPanel(0, card->body());
     WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
@@ -339,6 +332,7 @@ void FrmWizTonvera::setUpPlots()
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
+    irWindow_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -509,6 +503,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     state_.Settings.Mode = index;
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
     engine_->setMode(index);
 }
 
@@ -550,15 +545,7 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, calc_.Ranges);
         firstResult_ = false;
     }
-    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
-    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
-    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
-    if (!win.Time.empty())
-        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
-                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
-                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    irWindow_->ShowResult(r);
     storeButton_->eEnabled(bool(r.Correction));
     if (r.Correction) {
         latencyLabel_->setText(
@@ -575,6 +562,7 @@ void FrmWizTonvera::plotPending()
                     plot->AddCurve(c, t);
         plot->setUcPlotEnabled(true);
     }
+    irWindow_->AfterPlotting();
     ++resultsDrawn_;
 }
 

@@ -18,6 +18,7 @@
 class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
+class PanelIrWindow;
 class PanelMeasure;
 class QLabel;
 class QTimer;
@@ -62,6 +63,7 @@ class FrmWizTonvera : public QDialog
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
+    PanelIrWindow* irWindowPanel() const { return irWindow_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -135,8 +137,7 @@ class FrmWizTonvera : public QDialog
     std::array<QLabel*, 3> deviceLabels_{};
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
-    QLabel* windowLabel_ = nullptr;
-    UCButton* autoWindowButton_ = nullptr;
+    PanelIrWindow* irWindow_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
     UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
