@@ -20,6 +20,7 @@ class CalcEditFrame;
 class PanelCorrection;
 class PanelIrWindow;
 class PanelMeasure;
+class PanelSmoothing;
 class QLabel;
 class QTimer;
 class UCButton;
@@ -49,6 +50,9 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
+    bool StoreCurrentCorrection();
+    UCButton* storeButton() const { return storeButton_; }
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
@@ -61,6 +65,7 @@ class FrmWizTonvera : public QDialog
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
+    PanelSmoothing* smoothingPanel() const { return smoothing_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -135,6 +140,7 @@ class FrmWizTonvera : public QDialog
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
+    PanelSmoothing* smoothing_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
     UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
