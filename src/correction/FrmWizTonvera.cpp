@@ -9,11 +9,13 @@
 #include "correction/ModAEQProject.h"
 #include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
@@ -252,17 +254,9 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
     MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
-    autoWindowButton_ =
-        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
-    Place(autoWindowButton_, 120, 90);
-    connect(autoWindowButton_, &UCButton::Click, this, [this] {
-        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
-        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-        engine_->setIrWindow(state_.Settings.IrWindow);
-    });
-    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
     asioPanels_[0] = new AsioCardPanel(0, card->body());
     WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
@@ -358,6 +352,7 @@ void FrmWizTonvera::setUpPlots()
             plots[static_cast<std::size_t>(i)] = plot;
         }
     }
+    irWindow_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -494,6 +489,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -585,6 +582,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     state_.Settings.Mode = index;
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
     engine_->setMode(index);
 }
 
@@ -626,15 +624,7 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, calc_.Ranges);
         firstResult_ = false;
     }
-    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
-    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
-    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
-    if (!win.Time.empty())
-        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
-                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
-                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    irWindow_->ShowResult(r);
     if (r.Correction) {
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
@@ -650,6 +640,7 @@ void FrmWizTonvera::plotPending()
                     plot->AddCurve(c, t);
         plot->setUcPlotEnabled(true);
     }
+    irWindow_->AfterPlotting();
     ++resultsDrawn_;
 }
 
@@ -663,6 +654,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }

@@ -12,12 +12,14 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
 class PanelListen;
+class PanelIrWindow;
 class PanelMeasure;
 class QLabel;
 class QTimer;
@@ -50,6 +52,8 @@ class FrmWizTonvera : public QDialog
     void LoadInfoDevice();
 
     const WizardState& state() const { return state_; }
+    // Called with the state when the window closes (the state files); none in tests that keep none.
+    void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
     AeqEngine& engine() { return *engine_; }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
@@ -60,6 +64,7 @@ class FrmWizTonvera : public QDialog
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
+    PanelIrWindow* irWindowPanel() const { return irWindow_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -102,6 +107,7 @@ class FrmWizTonvera : public QDialog
 
     int device_;
     int channel_;
+    std::function<void(const WizardState&)> stateSink_;
     AeqChannel::Resources resources_;
     WizardState state_;
     int page_ = -1;
@@ -138,8 +144,7 @@ class FrmWizTonvera : public QDialog
     std::array<QLabel*, 3> deviceLabels_{};
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
-    QLabel* windowLabel_ = nullptr;
-    UCButton* autoWindowButton_ = nullptr;
+    PanelIrWindow* irWindow_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
     UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
@@ -150,3 +155,5 @@ class FrmWizTonvera : public QDialog
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
+// The same with the state files of the AEQ folder: restored at opening, written at closing.
+bool OpenAeqWizard(QWidget* parent, int device, int channel);

@@ -121,8 +121,8 @@ QLabel* OptionCheck::caption() const
 }
 
 NumberBox::NumberBox(QWidget* parent, const QString& caption, double left, double top, double width,
-                     bool decimals)
-    : QObject(parent), decimals_(decimals)
+                     bool decimals, bool signs)
+    : QObject(parent), decimals_(decimals), signs_(signs)
 {
     PanelWidgets::Label(parent, caption, left, top + 30, width - 900);
     edit_ = FieldEdit::make(parent, ControlStyle::rect(left + width - 870, top, 870, 285));
@@ -147,7 +147,7 @@ bool NumberBox::eventFilter(QObject* watched, QEvent* event)
     if (watched != edit_ || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const int key = KeyAscii::of(*static_cast<QKeyEvent*>(event));
-    if (key < 0 || key == KeyAscii::Backspace || (key >= '0' && key <= '9'))
+    if (key < 0 || key == KeyAscii::Backspace || (key >= '0' && key <= '9') || (signs_ && key == '-'))
         return false;
     if (key == KeyAscii::Enter) {
         emit entered(text());

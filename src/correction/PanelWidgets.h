@@ -66,13 +66,15 @@ class OptionCheck : public QObject
 };
 
 // A typed number box: digits and Backspace type, "." and "," type the locale's separator when the
-// box takes decimals, Enter hands the text on, and every other character key is refused (dropped,
-// reported through refused()).
+// box takes decimals, "-" when it takes signs, Enter hands the text on, and every other character key is
+// refused (dropped, reported through refused()).
 class NumberBox : public QObject
 {
     Q_OBJECT
   public:
-    NumberBox(QWidget* parent, const QString& caption, double left, double top, double width, bool decimals);
+    // signs: "-" types too.
+    NumberBox(QWidget* parent, const QString& caption, double left, double top, double width, bool decimals,
+              bool signs = false);
     QLineEdit* edit() const { return edit_; }
     QString text() const;
     void setText(const QString& text);
@@ -87,4 +89,5 @@ class NumberBox : public QObject
   private:
     QLineEdit* edit_ = nullptr;
     bool decimals_ = false;
+    bool signs_ = false;
 };

@@ -5,6 +5,9 @@
 #include "core/DeviceCommands.h"
 #include "correction/ModAEQDevice.h"
 #include "device/ParamViews.h"
+#include "dsp/CurveBuffers.h"
+
+#include <cmath>
 
 #include <tuple>
 
@@ -345,4 +348,18 @@ TEST_F(AeqStoreTest, BandControlsShowOnlyTheChannelTheEditWindowShows)
     ASSERT_EQ(StoreCorrection(same), StoreOutcome::Stored);
     EXPECT_EQ(shown, std::vector<std::string>{"880"});
     ModFunc::paramViews() = ModFunc::ParamViews{};
+}
+
+TEST_F(AeqStoreTest, TheDrawnFirResponseIsThatOfTheStoredTaps)
+{
+    StartAmp();
+    SetXover(12, 1);
+    Warning::state().DontAskAeqLoad = 1;
+    taps_ = {8.0}; // stored as +4.0: 12 dB, not the 18 dB of the source
+    StoreRequest r = Request(12, 0);
+    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    EXPECT_DOUBLE_EQ(taps_[0], 8.0); // an output's source is left as given
+    const auto magnitude = curveBuffers().FirResponseCurves.viewMagnitude(1, 12);
+    ASSERT_GT(magnitude.size(), 2000u);
+    EXPECT_NEAR(magnitude[2000], 20 * std::log10(4.0), 0.01);
 }

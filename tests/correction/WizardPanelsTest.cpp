@@ -6,6 +6,7 @@
 #include "core/DeviceTable.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
 #include "correction/PanelWidgets.h"
 #include "correction/plots/HandleFrame.h"
 #include "tests/support/ProgramState.h"
@@ -229,6 +230,83 @@ TEST_F(WizardPanelsTest, TheEnginesLatencyIsShownOutsideTheFixedDesign)
     ASSERT_TRUE(sent().Fir.AutoLatency);
     const double ms = w->lastResult()->Correction->FirLatencyMs;
     EXPECT_EQ(fir().latencyBox()->text(), PanelWidgets::Number(PanelWidgets::Round(ms, 2)));
+}
+
+TEST_F(WizardPanelsTest, CutTimesAreLimitedAndSelectTheManualWindow)
+{
+    WaitIdle();
+    PanelIrWindow& ir = *w->irWindowPanel();
+    ASSERT_TRUE(w->lastResult()->Ir);
+    const std::vector<double>& axis = w->lastResult()->Ir->TimeAxis;
+    const double end = axis.back() > 0.5 ? 500 : PanelWidgets::Round(axis.back() * 1000, 3);
+    const double begin = axis.front() < -0.1 ? -100 : PanelWidgets::Round(axis.front() * 1000, 3);
+    struct Case
+    {
+        int box;
+        const char* typed;
+        double shown; // ms
+    };
+    for (const Case& c : {Case{1, "1", 2}, Case{0, "0", -2}, Case{1, "800", end}, Case{0, "-150", begin},
+                          Case{0, "-5.5", -5.5}, Case{1, "40,0004", 40}}) {
+        Type(ir.cutBox(c.box)->edit(), c.typed);
+        EXPECT_EQ(ir.cutBox(c.box)->text(), PanelWidgets::Number(c.shown)) << c.typed;
+        const double stored = c.box == 0 ? sent().IrWindow.RoomStart : sent().IrWindow.RoomStop;
+        EXPECT_NEAR(stored, c.shown * 0.001, 1e-7) << c.typed; // limits travel as 32-bit values
+        EXPECT_FALSE(sent().IrWindow.Automatic);
+    }
+    EXPECT_EQ(ir.lengthLabel()->text(), CutTimeText(0.04f - -0.0055f));
+    QTest::keyClick(ir.cutBox(0)->edit(), Qt::Key_A);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "IR Cut window");
+    EXPECT_EQ(ir.cutBox(0)->text(), "-5.5");
+}
+
+TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
+{
+    WaitIdle();
+    PanelIrWindow& ir = *w->irWindowPanel();
+    struct Case
+    {
+        const char* typed;
+        int applied, spinner;
+    };
+    for (const Case& c : {Case{"47", 45, 9}, Case{"100", 100, 20}, Case{"150", 100, 20}, Case{"0", 0, 0}}) {
+        Type(ir.taper()->lineEdit(), c.typed);
+        EXPECT_EQ(sent().IrWindow.IrCutWinTaper, c.applied) << c.typed;
+        EXPECT_EQ(ir.taper()->value(), c.spinner);
+        EXPECT_EQ(ir.taper()->text(), QString::number(c.applied));
+    }
+    QTest::keyClick(ir.taper()->lineEdit(), Qt::Key_Z);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "Taper %");
+
+    // Automatic: the engine's pair shows; a taper step keeps it as the manual pair.
+    QTest::mouseClick(ir.autoButton(), Qt::LeftButton);
+    EXPECT_TRUE(sent().IrWindow.Automatic);
+    WaitIdle();
+    const float autoStart = static_cast<float>(w->state().Settings.IrWindow.AutoRoomStart);
+    EXPECT_EQ(ir.cutBox(0)->text(), CutTimeText(autoStart));
+    Type(ir.taper()->lineEdit(), "30");
+    EXPECT_FALSE(sent().IrWindow.Automatic);
+    EXPECT_NEAR(sent().IrWindow.RoomStart, autoStart, 1e-6);
+    EXPECT_EQ(sent().IrWindow.IrCutWinTaper, 30);
+
+    // A drag hands the window on only when the shown limits change; limits stay 2 ms from zero.
+    CalcEditFrame* frame = w->editFrame(0);
+    emit frame->UpdateIrCutWindow(-0.001f, 0.05f);
+    EXPECT_NEAR(sent().IrWindow.RoomStart, -0.002, 1e-7);
+    EXPECT_NEAR(sent().IrWindow.RoomStop, 0.05, 1e-7);
+    const int calls = ir.engineCalls();
+    emit frame->UpdateIrCutWindow(-0.002f, 0.05f);
+    EXPECT_EQ(ir.engineCalls(), calls);
+
+    // The speaker pair is its own; switching modes shows it without a new window for the engine.
+    w->AEQModeItemSelected(1);
+    EXPECT_EQ(ir.engineCalls(), calls);
+    EXPECT_EQ(ir.cutBox(1)->text(), CutTimeText(static_cast<float>(sent().IrWindow.SpeakerStop)));
+    // A window far from the centre draws without harm.
+    ir.DrawIrWindowTrace(0.5f, 0.6f);
+    ir.DrawIrWindowTrace(-0.6f, -0.5f);
 }
 
 } // namespace

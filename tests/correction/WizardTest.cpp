@@ -8,6 +8,7 @@
 #include "correction/FrmWizTonvera.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -230,6 +231,32 @@ TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
     w.SetPlotViewCount(2);
     EXPECT_TRUE(w.calcPlot(2)->isVisible());
     ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, ClosingHandsTheStateToItsSinkAndTheFilesBringItBack)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "xra_wizard_state_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Tmp");
+    {
+        DefaultStateSource source;
+        FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+        w.setStateSink([&folder](const WizardState& s) { ASSERT_TRUE(SaveWizardState(s, folder)); });
+        w.show();
+        w.AEQModeItemSelected(1);
+        w.LabelSelCorr_Click(2);
+        w.SetPlotViewCount(0);
+        ASSERT_TRUE(WaitDrawn(w));
+        w.close();
+    }
+    FileWizardStateSource files(folder);
+    FrmWizTonvera again(D, 0, AeqChannel::Resources{}, files);
+    EXPECT_EQ(again.state().Settings.Mode, 1);
+    EXPECT_EQ(again.state().Settings.CorrectionType, 2);
+    EXPECT_EQ(again.plotViewCount(), 0);
+    EXPECT_EQ(again.engine().settings().CorrectionType, 2);
+    ASSERT_TRUE(WaitDrawn(again));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(WizardLayoutTest, PlotStackSplitsTheAreaAndNeverGoesNegative)
