@@ -12,6 +12,7 @@
 #include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/PanelSmoothing.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
@@ -275,6 +276,8 @@ QWidget* FrmWizTonvera::buildAeqPage()
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
+    WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
+    smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
     aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);

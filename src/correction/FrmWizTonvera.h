@@ -21,6 +21,7 @@ class PanelCorrection;
 class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
+class PanelSmoothing;
 class QLabel;
 class QTimer;
 class UCButton;
@@ -65,6 +66,7 @@ class FrmWizTonvera : public QDialog
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
+    PanelSmoothing* smoothingPanel() const { return smoothing_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -145,6 +147,7 @@ class FrmWizTonvera : public QDialog
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
+    PanelSmoothing* smoothing_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
     UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;

@@ -7,7 +7,9 @@
 #include "correction/FrmWizTonvera.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
+#include "correction/PanelSmoothing.h"
 #include "correction/PanelWidgets.h"
+#include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -307,6 +309,57 @@ TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
     // A window far from the centre draws without harm.
     ir.DrawIrWindowTrace(0.5f, 0.6f);
     ir.DrawIrWindowTrace(-0.6f, -0.5f);
+}
+
+TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
+{
+    GridRowTable t(30);
+    t.Rows[0] = {"0", "24000", "OFF", true, true, false};
+    t.Rows[1] = {"100", "1000", "1/3", true, true, true};
+    t.Rows[2] = {"50", "60", "1/12", true, true, false};
+    t.Rows[3] = {"70", "80", "1/5", true, true, false};  // no such name: OFF
+    t.Rows[4] = {"90", "95", "1/2", true, false, false}; // not committed
+    t.Rows[5] = {"", "95", "1/2", true, true, false};    // incomplete
+    const aeq::SmoothingParams p = SmoothingFromRows(t);
+    EXPECT_EQ(p.StartFreqs, (std::vector<double>{0, 100, 50, 70}));
+    EXPECT_EQ(p.StopFreqs, (std::vector<double>{24000, 1000, 60, 80}));
+    EXPECT_EQ(p.Octaves, (std::vector<double>{0, 0.333, 0.0833, 0}));
+}
+
+TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
+{
+    PanelSmoothing& sm = *w->smoothingPanel();
+    GridTab* g = sm.grid(PanelSmoothing::Magn);
+    // A new row counts only once committed; a commit while nothing is selected places no lines.
+    emit g->SendAddRow();
+    const aeq::SmoothingParams before = sent().SmoothMagn;
+    EXPECT_EQ(sent().SmoothMagn, before); // an empty new row hands nothing on
+    const int added = w->state().Rows.SmoothMagnRows.highestUsed();
+    emit g->CurveChanged(added, "100", "1000", "1/3");
+    ASSERT_FALSE(sent().SmoothMagn.StartFreqs.empty());
+    EXPECT_DOUBLE_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    EXPECT_DOUBLE_EQ(sent().SmoothMagn.Octaves.back(), 0.333);
+
+    // REMOVE with nothing selected asks, and Yes leaves the full band without smoothing.
+    emit g->SendItemSelect(-1);
+    dialogs.queueAnswer(Dialogs::Answer::No);
+    emit g->SendRemoveRow();
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    emit g->SendRemoveRow();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text, "Remove all items?");
+    EXPECT_EQ(dialogs.messages()[1].title, "REMOVE");
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{0}));
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
+
+    // Removing the only row, selected, leaves the delete's default row.
+    emit g->SendItemSelect(0);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    emit g->SendRemoveRow();
+    EXPECT_EQ(dialogs.messages().back().text, "Remove selected item?");
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{20}));
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{20000}));
 }
 
 } // namespace
