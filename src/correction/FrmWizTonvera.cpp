@@ -6,6 +6,7 @@
 #include "controls/UCButton.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
+#include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
@@ -160,6 +161,7 @@ void FrmWizTonvera::buildToolbar()
         MakeButton(this, QStringLiteral("STORE"), QStringLiteral("Store the correction in the device"), 1005);
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
+    connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
                               9400, 165, 3000);
 }
@@ -547,6 +549,7 @@ void FrmWizTonvera::plotPending()
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
+    storeButton_->eEnabled(bool(r.Correction));
     if (r.Correction) {
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
@@ -565,6 +568,28 @@ void FrmWizTonvera::plotPending()
     }
     irWindow_->AfterPlotting();
     ++resultsDrawn_;
+}
+
+bool FrmWizTonvera::StoreCurrentCorrection()
+{
+    // A design still running would store filters the page does not show yet.
+    if (engine_->isBusy() || !latest_ || !latest_->Correction)
+        return false;
+    const aeq::CorrectionGroup& c = *latest_->Correction;
+    std::vector<double> taps = c.FirTaps;
+    ModAEQDevice::StoreRequest request;
+    request.device = device_;
+    request.channel = channel_;
+    request.correctionType = state_.Settings.CorrectionType;
+    request.resetUnused = state_.ResetUnusedFilters;
+    request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
+    request.firTaps = &taps;
+    if (!c.IirFreq.empty()) {
+        request.iir.Frequency = c.IirFreq;
+        request.iir.Gain = c.IirGainCode;
+        request.iir.Q = c.IirQIndex;
+    }
+    return ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
 }
 
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)

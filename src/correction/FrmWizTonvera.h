@@ -50,6 +50,9 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
+    bool StoreCurrentCorrection();
+    UCButton* storeButton() const { return storeButton_; }
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
