@@ -11,6 +11,7 @@
 #include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
+#include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/WizardCurves.h"
@@ -28,6 +29,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -313,6 +316,11 @@ QWidget* FrmWizTonvera::buildListenPage()
         ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
         linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
     });
+    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    asioPanels_[1] = new AsioCardPanel(3, card->body());
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), PanelListen::Height + 300);
+    listenPanel_ = new PanelListen(device_, channel_, resources_, *measure_, listen->body());
+    connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     return page;
 }
 
@@ -334,6 +342,20 @@ void FrmWizTonvera::setUpPlots()
         plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
+    }
+    for (PlotFamilyContext* ctx : {&listen_, &verify_}) {
+        const FamilyDescription& f = Describe(ctx->Id);
+        auto& plots = ctx == &listen_ ? listenPlots_ : verifyPlots_;
+        for (int i = 0; i < 3; ++i) {
+            auto* plot = new UCPlot(*ctx, this);
+            AttachTraceSelector(*plot);
+            plot->setUcPlotIdx(i);
+            plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
+                            f.HighestCurve[4]);
+            plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+            plot->hide();
+            plots[static_cast<std::size_t>(i)] = plot;
+        }
     }
     irWindow_->ConnectPlots();
 }
@@ -358,6 +380,50 @@ void FrmWizTonvera::newIr()
     showPageButtons();
 }
 
+void FrmWizTonvera::drawListenCurves()
+{
+    const bool verify = listenPanel_->verifyShown();
+    CorrPlot::PlotFamilyContext& ctx = verify ? verify_ : listen_;
+    // A refused file leaves nothing drawn on the LISTEN plots either.
+    if (verify)
+        ctx.Curves = listenPanel_->verification().Curves;
+    else if (listenPanel_->selection().Loaded)
+        ctx.Curves = listenPanel_->selection().File.Curves;
+    else
+        ctx.Curves.clear();
+    const double t0 =
+        verify ? listenPanel_->verification().TimeFirst : listenPanel_->selection().File.TimeFirst;
+    const double t1 =
+        verify ? listenPanel_->verification().TimeLast : listenPanel_->selection().File.TimeLast;
+    // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less than +-180.
+    double lo = 0, hi = 0;
+    for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
+        if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
+            for (double v : *a->YLin) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    const double uMax = (std::floor(hi / 180) + 1) * 180, uMin = -(std::floor(std::fabs(lo) / 180) + 1) * 180;
+    ctx.Ranges.FullTimeRange = {t0, t1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ctx.Ranges.Time[i] = {t0, t1, 0, 0, 0, 0, 0};
+        ctx.Ranges.Magn[i] = {10, 22000, -15, 15, -15, 15, 0};
+        ctx.Ranges.Unwrap[i] = {10, 22000, uMin, uMax, uMin, uMax, 0};
+        ctx.Ranges.GroupDelay[i] = {10, 22000, -10, 10, -10, 10, 0};
+    }
+    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(ctx.Id);
+    for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
+        plot->setUcPlotEnabled(false);
+        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+                if (ctx.Curves.get(t, c))
+                    plot->AddCurve(c, t);
+        plot->setUcPlotEnabled(true);
+        plot->ReInitUndo();
+    }
+    layoutWindow();
+}
+
 void FrmWizTonvera::ShowWizardPage(int page)
 {
     if (page < PageInfo || page > PageListen)
@@ -371,8 +437,10 @@ void FrmWizTonvera::ShowWizardPage(int page)
     sessionLabel_->setVisible(page == PageAeq);
     if (page == PageAeq)
         LoadInfoDevice();
-    if (page == PageListen)
+    if (page == PageListen) {
         showBypassButtons();
+        listenPanel_->listSession(state_.SessionName);
+    }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
         pages_[static_cast<std::size_t>(i)]->setVisible(i == page);
@@ -390,6 +458,19 @@ void FrmWizTonvera::layoutWindow()
         stackPanels(p);
     }
     const std::vector<Box> stack = PlotStack(PlotArea(w, h, true), state_.PlotViewCount + 1);
+    const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]}) {
+            if (!plot)
+                continue;
+            const bool shown =
+                page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown;
+            plot->setVisible(shown);
+            if (shown)
+                plot->setGeometry(
+                    ControlStyle::rect(stack[i].Left, stack[i].Top, stack[i].Width, stack[i].Height));
+        }
+    }
     for (std::size_t i = 0; i < calcPlots_.size(); ++i) {
         CorrPlot::UCPlot* plot = calcPlots_[i];
         const bool shown = plots && page_ != PageListen && i < stack.size();

@@ -18,6 +18,7 @@
 class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
+class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
 class PanelSmoothing;
@@ -60,6 +61,9 @@ class FrmWizTonvera : public QDialog
     AeqEngine& engine() { return *engine_; }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
+    PanelListen* listenPanel() const { return listenPanel_; }
+    CorrPlot::UCPlot* listenPlot(int i) const { return listenPlots_[static_cast<std::size_t>(i)]; }
+    CorrPlot::UCPlot* verifyPlot(int i) const { return verifyPlots_[static_cast<std::size_t>(i)]; }
     AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
@@ -97,6 +101,7 @@ class FrmWizTonvera : public QDialog
     void layoutWindow();
     void showPageButtons();
     void newIr();
+    void drawListenCurves();
     void showTypeButtons();
     void showDevicePanel();
     void showBypassButtons();
@@ -119,6 +124,11 @@ class FrmWizTonvera : public QDialog
     std::unique_ptr<AeqEngine> engine_;
     std::unique_ptr<audio::MeasureEngine> measure_;
     PanelMeasure* measurePanel_ = nullptr;
+    PanelListen* listenPanel_ = nullptr;
+    CorrPlot::PlotFamilyContext listen_{CorrPlot::Family::Listen};
+    CorrPlot::PlotFamilyContext verify_{CorrPlot::Family::Verify};
+    std::array<CorrPlot::UCPlot*, 3> listenPlots_{};
+    std::array<CorrPlot::UCPlot*, 3> verifyPlots_{};
     std::array<AsioCardPanel*, 2> asioPanels_{};
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
