@@ -648,6 +648,7 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
