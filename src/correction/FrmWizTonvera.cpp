@@ -369,6 +369,7 @@ void FrmWizTonvera::setUpPlots()
         }
     }
     irWindow_->ConnectPlots();
+    smoothing_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
