@@ -116,6 +116,7 @@ struct MemoryReport
     double fourDevicesMb = 0.0;   // after every curve of 4 fully loaded devices was written
     double curveBytesMb = 0.0;    // the curve storage itself
     double afterEmptyingMb = 0.0; // curve storage after the 4 slots were emptied
+    double keptMb = 0.0;          // storage of emptied curves kept for reuse
 };
 MemoryReport Memory;
 
@@ -153,6 +154,7 @@ void MeasureMemory()
     for (int d = FirstDevice; d < FirstDevice + BuiltDevices; ++d)
         ModDevice::ResetSlot(d);
     Memory.afterEmptyingMb = static_cast<double>(cb.bytesAllocated()) / (1024.0 * 1024.0);
+    Memory.keptMb = static_cast<double>(cb.bytesKept()) / (1024.0 * 1024.0);
 }
 
 void Setup()
@@ -329,6 +331,7 @@ void BM_Memory_32Devices_4Built(benchmark::State& state)
     state.counters["VmRSS_4_built_MB"] = Memory.fourDevicesMb;
     state.counters["curves_MB"] = Memory.curveBytesMb;
     state.counters["curves_after_emptying_MB"] = Memory.afterEmptyingMb;
+    state.counters["curves_kept_MB"] = Memory.keptMb;
 }
 BENCHMARK(BM_Memory_32Devices_4Built)->Iterations(1);
 

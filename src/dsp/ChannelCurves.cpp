@@ -7,10 +7,10 @@
 #include "dsp/FrequencyGrid.h"
 #include "dsp/PeakShelf.h"
 #include "dsp/Phase.h"
+#include "dsp/SectionKernels.h"
 #include "dsp/XoverDesign.h"
 
 #include <algorithm>
-#include <vector>
 
 const GridTrig& ResponseGridTrig()
 {
@@ -26,10 +26,6 @@ std::array<SectionCoefficients, 4> XoverSections{PassThroughSection, PassThrough
                                                  PassThroughSection};
 
 namespace {
-
-// Working arrays of the NXF curve builder.
-std::vector<double> WorkMagnitude;
-std::vector<double> WorkPhase;
 
 int ClampQCode(int code)
 {
@@ -230,8 +226,8 @@ void EvaluateBand(const PeqBandParams& band, const SectionCoefficients& s, std::
     const double phaseScale = form == BandPhaseForm::Degrees ? RadToDeg : 1.0;
     if (allPass)
         std::fill(mag.begin(), mag.end(), 0.0f);
-    EvaluateCascade(std::span<const SectionCoefficients>(&s, 1), ResponseGridTrig(),
-                    allPass ? std::span<float>() : mag, phase, phaseScale);
+    EvaluateCascadeFast(std::span<const SectionCoefficients>(&s, 1), ResponseGridTrig(),
+                        allPass ? std::span<float>() : mag, phase, phaseScale);
     if (form == BandPhaseForm::RadiansUnwrapped)
         ModImportFdt::UnwrapPhase(phase);
 }
@@ -258,18 +254,11 @@ void EvaluateXover(const XoverDesignResult& design, int kind, Curve mag, Curve p
         return;
     }
     if (design.nxf) {
-        WorkMagnitude.resize(n);
-        WorkPhase.resize(n);
-        ModFilter::EvaluateXoverPair(kind, design.sections[0], design.sections[1], trig, WorkMagnitude,
-                                     WorkPhase);
-        for (std::size_t i = 0; i < n; ++i) {
-            mag[i] = static_cast<float>(WorkMagnitude[i]);
-            phase[i] = static_cast<float>(WorkPhase[i]);
-        }
+        ModFilter::EvaluateXoverPairFast(kind, design.sections[0], design.sections[1], trig, mag, phase);
     } else {
-        EvaluateCascade(std::span<const SectionCoefficients>(design.sections.data(),
-                                                             static_cast<std::size_t>(design.count)),
-                        trig, mag, phase, 1.0);
+        EvaluateCascadeFast(std::span<const SectionCoefficients>(design.sections.data(),
+                                                                 static_cast<std::size_t>(design.count)),
+                            trig, mag, phase, 1.0);
     }
     // 0 Hz (and any point at or below it) reads as the floor with no phase.
     for (std::size_t k : trig.nonPositive) {

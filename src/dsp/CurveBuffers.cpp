@@ -51,8 +51,13 @@ Curve CurveTable::magnitude(int outer, int inner)
 {
     Pair& p = pair(outer, inner);
     p.source.reset();
-    if (!p.data)
+    if (!p.data && !kept_.empty()) {
+        p.data = std::move(kept_.back());
+        kept_.pop_back();
+        std::fill_n(p.data.get(), 2 * FrequencyGridPoints, 0.0f);
+    } else if (!p.data) {
         p.data = std::make_unique<float[]>(2 * FrequencyGridPoints); // value-initialised: zeros
+    }
     return Curve(p.data.get(), FrequencyGridPoints);
 }
 
@@ -97,6 +102,8 @@ bool CurveTable::isFlat(int outer, int inner) const
 void CurveTable::clearPair(int outer, int inner)
 {
     Pair& p = pair(outer, inner);
+    if (p.data && kept_.size() < static_cast<std::size_t>(innerCount_))
+        kept_.push_back(std::move(p.data));
     p.data.reset();
     p.source.reset();
 }
@@ -125,6 +132,8 @@ void CurveTable::reset()
         p.data.reset();
         p.source.reset();
     }
+    kept_.clear();
+    kept_.shrink_to_fit();
 }
 
 std::size_t CurveTable::bytesAllocated() const
@@ -134,6 +143,11 @@ std::size_t CurveTable::bytesAllocated() const
         if (p.data)
             n += PairBytes;
     return n;
+}
+
+std::size_t CurveTable::bytesKept() const
+{
+    return kept_.size() * PairBytes;
 }
 
 void CurveBuffers::reset()
@@ -165,6 +179,13 @@ std::size_t CurveBuffers::bytesAllocated() const
            FirResponseCurves.bytesAllocated() + ExtIrCurves.bytesAllocated() +
            PeqBandCurves.bytesAllocated() + GroupResponseCurves.bytesAllocated() +
            GroupBandCurves.bytesAllocated();
+}
+
+std::size_t CurveBuffers::bytesKept() const
+{
+    return ChannelResponseCurves.bytesKept() + XoverCurves.bytesKept() + FirResponseCurves.bytesKept() +
+           ExtIrCurves.bytesKept() + PeqBandCurves.bytesKept() + GroupResponseCurves.bytesKept() +
+           GroupBandCurves.bytesKept();
 }
 
 CurveBuffers& curveBuffers()

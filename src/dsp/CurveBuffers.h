@@ -28,7 +28,9 @@ struct CurveSource
 // Each pair has its own storage, allocated zero-filled the first time one of its curves is
 // asked for writing; reading a pair that was never written, or that was cleared, gives zeros
 // without allocating. So memory follows the curves in use: a device that was never shown, or a
-// flat band, holds none. Indexes out of range throw std::out_of_range.
+// flat band, holds none. The storage of cleared pairs, up to one outer index's worth, is kept
+// for the next pairs written: handing it back to the system and faulting fresh pages in again
+// costs more than computing the curves. Indexes out of range throw std::out_of_range.
 class CurveTable
 {
   public:
@@ -61,9 +63,12 @@ class CurveTable
 
     // Give back every pair of one outer index: its curves read as zeros again.
     void release(int outer);
-    // Give back every pair.
+    // Give back every pair, and the kept storage.
     void reset();
+    // Storage of the pairs in use.
     std::size_t bytesAllocated() const;
+    // Storage of cleared pairs kept for reuse.
+    std::size_t bytesKept() const;
 
   private:
     struct Pair
@@ -78,6 +83,7 @@ class CurveTable
     int outerCount_;
     int innerCount_;
     std::vector<Pair> pairs_; // outer-major
+    std::vector<std::unique_ptr<float[]>> kept_;
 };
 
 inline constexpr int CurveDeviceCount = 33;  // device 0..32 (0 included)
@@ -108,6 +114,7 @@ struct CurveBuffers
     // Releases every curve of one device (0..32), as when its slot is emptied.
     void releaseDevice(int device);
     std::size_t bytesAllocated() const;
+    std::size_t bytesKept() const;
 };
 
 // The program's one set of curve buffers. A device's curves are released when its slot is emptied

@@ -130,6 +130,29 @@ TEST(CurveBuffers, PairsAreSeparateAndOutOfRangeIndexesThrow)
     EXPECT_EQ(b.bytesAllocated(), 0u);
 }
 
+TEST(CurveBuffers, ClearedStorageIsReusedZeroFilledUpToOneOuterIndex)
+{
+    CurveBuffers b;
+    CurveTable& t = b.GroupBandCurves; // 12 pairs an outer index
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 12; ++k) {
+            t.magnitude(g, k)[5] = 4.0f;
+            t.phase(g, k)[5] = -1.0f;
+        }
+    t.release(0);
+    t.release(1);
+    EXPECT_EQ(b.bytesAllocated(), 0u);
+    EXPECT_EQ(b.bytesKept(), 12 * 2 * 6827 * sizeof(float));
+
+    // A pair written again starts from zeros, whatever its storage held before.
+    EXPECT_EQ(t.magnitude(7, 3)[5], 0.0f);
+    EXPECT_EQ(t.phase(7, 3)[5], 0.0f);
+    EXPECT_EQ(b.bytesKept(), 11 * 2 * 6827 * sizeof(float));
+
+    b.reset();
+    EXPECT_EQ(b.bytesKept(), 0u);
+}
+
 TEST(CurveBuffers, ResetReleasesEverything)
 {
     CurveBuffers& b = curveBuffers();

@@ -1,0 +1,221 @@
+// Costs of the correction design and, after the rows, how flat it leaves each synthetic measurement.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "correction/engine/Design.h"
+#include "correction/engine/IirFit.h"
+#include "correction/engine/ImpulseResponse.h"
+#include "tests/correction/support/SyntheticIr.h"
+
+namespace {
+
+constexpr int kDesignPoints = 8193; // the engine's design axis, 0..24000 Hz
+
+std::vector<double> DesignAxis()
+{
+    std::vector<double> f(kDesignPoints);
+    for (int k = 0; k < kDesignPoints; ++k)
+        f[k] = 24000.0 * k / (kDesignPoints - 1);
+    return f;
+}
+
+// A bell request like the engine's: the 1/6-octave response brought to its 200..2000 Hz level
+// (boosts up to 20 dB), weighted fully up to fullUpTo and lightly above.
+aeq::IirFitRequest RoomRequest(const std::vector<double>& ir, int bands, double fullUpTo)
+{
+    aeq::IirFitRequest rq;
+    rq.FreqHz = DesignAxis();
+    std::vector<double> f(rq.FreqHz.begin() + 1, rq.FreqHz.end());
+    const std::vector<double> s = synth::SmoothedDb(synth::SpectrumDb(ir), f, 1.0 / 6);
+    double ref = 0;
+    int n = 0;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (f[i] >= 200 && f[i] <= 2000) {
+            ref += s[i];
+            ++n;
+        }
+    ref /= n;
+    rq.DesiredDb.push_back(0);
+    rq.Weight.push_back(0);
+    for (size_t i = 0; i < f.size(); ++i) {
+        rq.DesiredDb.push_back(std::min(20.0, ref - s[i]));
+        rq.Weight.push_back(f[i] >= 30 && f[i] <= fullUpTo ? 1.0 : 0.01);
+    }
+    rq.FilterCount = bands;
+    return rq;
+}
+
+// Second argument 0: bells below 500 Hz under a FIR; 1: bells alone over the whole band.
+void BM_IirFit(benchmark::State& state)
+{
+    const auto set = synth::MeasurementSet();
+    const aeq::IirFitRequest rq =
+        RoomRequest(set[1].Ir, static_cast<int>(state.range(0)), state.range(1) ? 16000 : 500);
+    size_t bands = 0;
+    for (auto _ : state) {
+        const auto got = aeq::FitIirBands(rq);
+        bands = got.size();
+        benchmark::DoNotOptimize(got.data());
+    }
+    state.counters["bands"] = static_cast<double>(bands);
+}
+BENCHMARK(BM_IirFit)->Args({4, 0})->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
+
+// Room correction, magnitude only, 1/6-octave smoothing, 512 taps, 12 bells.
+aeq::AeqSettings Settings(int type)
+{
+    aeq::AeqSettings s;
+    s.Mode = 0;
+    s.CorrectionType = type;
+    s.SmoothMagn.Octaves = {0.166};
+    s.CorrPhase.Enabled = false;
+    s.Iir.FilterCount = 12;
+    return s;
+}
+
+std::shared_ptr<const aeq::IrArrays> Loaded(const std::vector<double>& ir)
+{
+    return std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, synth::kRate).Ir);
+}
+
+void BM_FullDesign(benchmark::State& state)
+{
+    const aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
+    for (auto _ : state) {
+        aeq::DesignCache cache;
+        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
+    }
+}
+BENCHMARK(BM_FullDesign)->Unit(benchmark::kMillisecond);
+
+// One change after a design: 0 the target level, 1 a correction point.
+void BM_Change(benchmark::State& state)
+{
+    aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
+    aeq::DesignCache cache;
+    aeq::ComputeDesign(input, cache);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(0) == 0) {
+            input.Settings.Target.Level = (step % 2) * 0.5;
+        } else {
+            input.Settings.CorrMagn.Points[0].Frequency = 200;
+            input.Settings.CorrMagn.Points[0].Correction = (step % 2) ? 0.5 : 0.6;
+        }
+        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
+    }
+}
+BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The steady-state response of a measurement after a correction, as 1/6-octave levels.
+struct Corrected
+{
+    std::vector<double> f, none, fir, iir, both;
+    double preRingingDb = -300, firMaxDb = 0, bothMaxDb = 0;
+};
+
+std::vector<double> Smoothed(const std::vector<double>& binsDb, const std::vector<double>& f)
+{
+    return synth::SmoothedDb(binsDb, f, 1.0 / 6);
+}
+
+Corrected Correct(const std::vector<double>& ir)
+{
+    Corrected c;
+    c.f = synth::LogFrequencies(20, 20000, 48);
+    const std::vector<double> raw = synth::SpectrumDb(ir);
+    const size_t bins = raw.size();
+    std::vector<double> binHz(bins);
+    for (size_t k = 0; k < bins; ++k)
+        binHz[k] = synth::kRate / 2.0 * k / (bins - 1);
+    c.none = Smoothed(raw, c.f);
+    const auto loaded = Loaded(ir);
+    for (int type : {0, 1, 2}) {
+        const auto result = aeq::ComputeDesign({Settings(type), loaded});
+        if (!result->Correction)
+            continue;
+        const aeq::CorrectionGroup& g = *result->Correction;
+        std::vector<double> corr(bins, 0.0);
+        if (!g.FirTaps.empty()) {
+            std::vector<double> padded(ir.size(), 0.0);
+            std::copy(g.FirTaps.begin(), g.FirTaps.end(), padded.begin());
+            const std::vector<double> firDb = synth::SpectrumDb(padded);
+            for (size_t k = 0; k < bins; ++k)
+                corr[k] += firDb[k];
+            if (type == 0) {
+                size_t peak = 0;
+                double all = 0, early = 0;
+                for (size_t i = 0; i < g.FirTaps.size(); ++i)
+                    if (std::fabs(g.FirTaps[i]) > std::fabs(g.FirTaps[peak]))
+                        peak = i;
+                for (size_t i = 0; i < g.FirTaps.size(); ++i) {
+                    all += g.FirTaps[i] * g.FirTaps[i];
+                    if (i + 48 < peak)
+                        early += g.FirTaps[i] * g.FirTaps[i];
+                }
+                c.preRingingDb = early > 0 ? 10 * std::log10(early / all) : -300;
+            }
+        }
+        if (!g.IirFreq.empty()) {
+            std::vector<aeq::IirBand> bands;
+            for (size_t i = 0; i < g.IirFreq.size(); ++i)
+                bands.push_back({g.IirFreq[i], g.IirGainCode[i], g.IirQIndex[i]});
+            std::vector<double> mag, phase;
+            aeq::IirBandsResponse(bands, binHz, mag, phase);
+            for (size_t k = 0; k < bins; ++k)
+                corr[k] += mag[k];
+        }
+        double maxDb = -300;
+        for (size_t k = 0; k < bins; ++k)
+            if (binHz[k] >= 20 && binHz[k] <= 20000)
+                maxDb = std::max(maxDb, corr[k]);
+        std::vector<double> after(bins);
+        for (size_t k = 0; k < bins; ++k)
+            after[k] = raw[k] + corr[k];
+        (type == 0 ? c.fir : type == 1 ? c.iir : c.both) = Smoothed(after, c.f);
+        (type == 0 ? c.firMaxDb : c.bothMaxDb) = maxDb;
+    }
+    return c;
+}
+
+void PrintFlatness()
+{
+    std::printf("\nSteady-state deviation from flat at 1/6 octave, band mean removed: RMS / max (dB)\n");
+    std::printf("%-17s|%-13s|%-13s|%-13s|%-13s|%-13s| FIR pre | boost\n", "case", " none 200-16k",
+                " FIR 200-16k", " none 50-16k", " IIR 50-16k", " both 50-16k");
+    for (const auto& m : synth::MeasurementSet()) {
+        const Corrected c = Correct(m.Ir);
+        auto cell = [&](const std::vector<double>& db, double lo) {
+            if (db.empty())
+                return std::printf("      -      |");
+            const synth::Deviation d = synth::FlatDeviation(c.f, db, lo, 16000);
+            return std::printf(" %4.2f / %5.2f|", d.Rms, d.Max);
+        };
+        std::printf("%-17s|", m.Name.c_str());
+        cell(c.none, 200);
+        cell(c.fir, 200);
+        cell(c.none, 50);
+        cell(c.iir, 50);
+        cell(c.both, 50);
+        std::printf(" %6.1f  | %5.1f\n", c.preRingingDb, std::max(c.firMaxDb, c.bothMaxDb));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintFlatness();
+    return 0;
+}

@@ -1,0 +1,81 @@
+// The correction engine as the wizard sees it: set operations and properties that each start a
+// design on one worker thread ("latest input wins"), and the three processing signals with an
+// immutable result snapshot. The analysis, LISTEN and verify helpers run synchronously.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/Design.h"
+#include "correction/engine/ImpulseResponse.h"
+#include "correction/engine/Verify.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::shared_ptr<const aeq::DesignResult>)
+
+class AeqEngine : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit AeqEngine(QObject* parent = nullptr);
+    ~AeqEngine() override; // waits for a running design, then ends the worker
+
+    // Each starts a design; StartProcessing, DataAvailable and EndProcessing follow in that order.
+    void setSettings(const aeq::AeqSettings& settings);
+    void loadIr(const std::vector<double>& freq, const std::vector<double>& magnDb,
+                const std::vector<double>& phaseDeg);
+    void setIrWindow(const aeq::IrWindowParams& p);
+    void setSmoothMagn(const aeq::SmoothingParams& p);
+    void setSmoothPhase(const aeq::SmoothingParams& p);
+    void setTarget(const aeq::TargetParams& p);
+    void setPostEq(const aeq::PostEqParams& p);
+    void setCorrMagn(const aeq::CorrectionParams& p);
+    void setCorrPhase(const aeq::CorrectionParams& p);
+    void setFir(const aeq::FirParams& p);
+    void setIir(const aeq::IirParams& p);
+    void setMode(int mode);
+    void setCorrectionType(int type);
+    void setMaxBoost(double db);
+
+    const aeq::AeqSettings& settings() const { return input_.Settings; }
+    // True from a set operation until the EndProcessing of the last design it caused.
+    bool isBusy() const;
+
+    // Synchronous operations.
+    static aeq::RawIrAnalysis analyseRawIr(const std::vector<double>& raw, int sampleRate);
+    static aeq::VerifyResult verify(const std::vector<double>& raw, int mode,
+                                    const aeq::IrWindowParams& window, const aeq::SmoothingParams& smoothMagn,
+                                    const aeq::SmoothingParams& smoothPhase, int sampleRate);
+    static std::vector<double> toDb(const std::vector<double>& lin);
+    static std::vector<double> timeAxis(std::size_t n, double start);
+    static void freqAxes(std::size_t n, std::vector<double>& lin, std::vector<double>& log);
+    static std::vector<double> unwrap(const std::vector<double>& phaseRad);
+    static std::vector<double> groupDelay(const std::vector<double>& freqLin,
+                                          const std::vector<double>& unwrapRad);
+
+  signals:
+    void StartProcessing();
+    void DataAvailable(std::shared_ptr<const aeq::DesignResult> result);
+    void EndProcessing();
+
+  private:
+    void submit();
+    void run();
+
+    aeq::DesignInput input_; // the window thread's copy of every input
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<aeq::DesignInput> pending_;
+    bool running_ = false;
+    bool stop_ = false;
+    unsigned long posted_ = 0;    // designs whose results were posted (worker)
+    unsigned long delivered_ = 0; // of those, delivered (window thread)
+    std::thread worker_;
+};

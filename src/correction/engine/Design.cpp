@@ -1,0 +1,362 @@
+// The design pipeline: IR, window, smoothing, target, correction, result curves, with the early
+// stages cached by their inputs.
+#include "correction/engine/Design.h"
+
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+#include "correction/engine/FirDesign.h"
+#include "correction/engine/IirFit.h"
+#include "correction/engine/IrWindow.h"
+#include "correction/engine/Smoothing.h"
+#include "correction/engine/Target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace aeq {
+
+struct DesignCache::State
+{
+    unsigned long long nextGen = 1;
+
+    std::shared_ptr<const IrArrays> irKey;
+    std::shared_ptr<const IrData> ir;
+    AutoWindows autoWin;
+    unsigned long long irGen = 0;
+
+    WindowChoice winKey;
+    unsigned long long winIrGen = 0;
+    std::shared_ptr<const IrCData> irc;
+    unsigned long long ircGen = 0;
+
+    SmoothingParams smKey, spKey;
+    unsigned long long smIrcGen = 0;
+    std::shared_ptr<const IrCSData> ircs;
+    unsigned long long ircsGen = 0;
+    // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
+    std::vector<double> sDesign, sEnvelope, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
+
+    // What the last delivered result held, so a group is sent again only when it changed.
+    unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
+    std::optional<std::vector<double>> sentTarget, sentPost;
+};
+
+DesignCache::DesignCache() : state(std::make_unique<State>()) {}
+DesignCache::~DesignCache() = default;
+
+namespace {
+
+std::shared_ptr<const DesignResult> Failed(std::string error)
+{
+    auto r = std::make_shared<DesignResult>();
+    r->Error = std::move(error);
+    return r;
+}
+
+Range ManualRange(const CorrectionParams& p)
+{
+    Range r;
+    r.Low = std::isfinite(p.LowFreq) ? std::clamp(p.LowFreq, 1.0, kNyquist) : 20.0;
+    r.High = std::isfinite(p.HighFreq) ? std::clamp(p.HighFreq, r.Low, kNyquist) : 20000.0;
+    return r;
+}
+
+std::vector<CorrectionPointParams> PointsInUse(const CorrectionParams& p,
+                                               const std::vector<CorrectionPointParams>& autoPoints)
+{
+    if (p.AutoPoints)
+        return autoPoints;
+    return {p.Points.begin(), p.Points.end()};
+}
+
+// The excess phase of S (its phase minus the minimum phase of its magnitude), less its best straight
+// line over the range, so a correction of it adds no bulk delay.
+std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vector<double>& unwrap,
+                                const Range& range)
+{
+    const std::vector<cplx> minimum = MinimumPhaseSpectrum(sDb, kDesignFftSize);
+    std::vector<double> mp(minimum.size());
+    for (std::size_t k = 0; k < mp.size(); ++k)
+        mp[k] = std::arg(minimum[k]);
+    mp = Unwrap(mp);
+    const std::size_t n = std::min(unwrap.size(), mp.size());
+    std::vector<double> ex(n);
+    for (std::size_t k = 0; k < n; ++k)
+        ex[k] = unwrap[k] - mp[k];
+    const std::vector<double> f = FreqAxis(n);
+    double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (f[k] < range.Low || f[k] > range.High)
+            continue;
+        const double w = 1.0 / static_cast<double>(k);
+        sw += w;
+        sx += w * f[k];
+        sy += w * ex[k];
+        sxx += w * f[k] * f[k];
+        sxy += w * f[k] * ex[k];
+    }
+    const double den = sw * sxx - sx * sx;
+    const double a = den > 0.0 ? (sw * sxy - sx * sy) / den : 0.0;
+    const double b = sw > 0.0 ? (sy - a * sx) / sw : 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        ex[k] -= a * f[k] + b;
+    return ex;
+}
+
+SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<double>& unwrap,
+                         const std::vector<double>& freq)
+{
+    SpectrumGroup g;
+    g.Magn = magn;
+    g.Unwrap = unwrap;
+    g.Phase = Wrap(unwrap);
+    g.GrpDly = GroupDelayMs(freq, unwrap);
+    return g;
+}
+
+} // namespace
+
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
+{
+    DesignCache cache;
+    return ComputeDesign(input, cache);
+}
+
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache)
+{
+    DesignCache::State& st = *cache.state;
+    const AeqSettings& set = input.Settings;
+    if (!input.Ir)
+        return Failed("No impulse response is loaded.");
+
+    // Stage 1: the impulse response and its automatic windows.
+    if (st.irKey != input.Ir || !st.ir) {
+        auto ir = std::make_shared<IrData>(ReconstructIr(*input.Ir));
+        if (!ir->Error.empty())
+            return Failed(ir->Error);
+        st.autoWin = FindAutoWindows(*ir);
+        st.ir = ir;
+        st.irKey = input.Ir;
+        st.irGen = st.nextGen++;
+    }
+    const IrData& ir = *st.ir;
+
+    // Stage 2: the cut response.
+    const WindowChoice window = ChooseWindow(set.IrWindow, st.autoWin, set.Mode);
+    if (!st.irc || st.winIrGen != st.irGen || !(st.winKey == window)) {
+        st.irc = std::make_shared<IrCData>(CutIr(ir, window));
+        st.winKey = window;
+        st.winIrGen = st.irGen;
+        st.ircGen = st.nextGen++;
+    }
+    const IrCData& irc = *st.irc;
+
+    // Stage 3: smoothing, and the curves the design reads on its own axis.
+    if (!st.ircs || st.smIrcGen != st.ircGen || !(st.smKey == set.SmoothMagn) ||
+        !(st.spKey == set.SmoothPhase)) {
+        auto s = std::make_shared<IrCSData>(SmoothIrC(irc, set.SmoothMagn, set.SmoothPhase));
+        if (!s->Error.empty())
+            return Failed(s->Error);
+        st.ircs = s;
+        st.smKey = set.SmoothMagn;
+        st.spKey = set.SmoothPhase;
+        st.smIrcGen = st.ircGen;
+        st.ircsGen = st.nextGen++;
+        const std::vector<double> f = FreqAxis(kDesignPoints);
+        st.sDesign.resize(kDesignPoints);
+        st.ircMagnDesign.resize(kDesignPoints);
+        st.ircUnwrapDesign.resize(kDesignPoints);
+        st.ircsUnwrapDesign.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            st.sDesign[k] = AtFrequency(s->Magn, f[k]);
+            st.ircMagnDesign[k] = AtFrequency(irc.Magn, f[k]);
+            st.ircUnwrapDesign[k] = AtFrequency(irc.Unwrap, f[k]);
+            st.ircsUnwrapDesign[k] = AtFrequency(s->Unwrap, f[k]);
+        }
+        st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
+    }
+    const IrCSData& ircs = *st.ircs;
+    const std::vector<double>& S = st.sDesign;
+    std::vector<double> designLin, designLog;
+    FreqAxes(kDesignPoints, designLin, designLog);
+
+    auto result = std::make_shared<DesignResult>();
+    result->Window = set.IrWindow;
+    result->Window.AutoRoomStart = st.autoWin.RoomStart;
+    result->Window.AutoRoomStop = st.autoWin.RoomStop;
+    result->Window.AutoSpeakerStart = st.autoWin.SpeakerStart;
+    result->Window.AutoSpeakerStop = st.autoWin.SpeakerStop;
+    result->Window.AutoTaper = set.Mode == 0 ? st.autoWin.RoomTaper : st.autoWin.SpeakerTaper;
+    result->WindowCentreSample = 0;
+
+    if (st.sentIrGen != st.irGen)
+        result->Ir = IrGroup{ir.TimeAxis, ir.TimeLin, ir.TimeDb, ir.FreqLin, ir.FreqLog,
+                             ir.Magn,     ir.Phase,   ir.Unwrap, ir.GrpDly};
+    if (st.sentIrcGen != st.ircGen)
+        result->IrC = IrCGroup{irc.TimeAxis, irc.TimeLin, irc.TimeDb, designLin,  designLog, irc.FreqLin,
+                               irc.FreqLog,  irc.Magn,    irc.Phase,  irc.Unwrap, irc.GrpDly};
+    if (st.sentIrcsGen != st.ircsGen)
+        result->IrCS = SpectrumGroup{ircs.Magn, ircs.Phase, ircs.Unwrap, ircs.GrpDly};
+
+    // Stage 4: ranges, target and post EQ.
+    const AutoRanges autoRanges = FindAutoRanges(S, set.Mode);
+    const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
+    const Range phaseRange = set.CorrPhase.AutoRange ? autoRanges.Phase : ManualRange(set.CorrPhase);
+    const std::vector<double> target = TargetCurve(set.Target, S, magnRange);
+    const std::vector<double> post = BellsDb(set.PostEq.Peq, designLin);
+    std::vector<double> targetPost(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        targetPost[k] = target[k] + post[k];
+    if (st.sentTarget != target)
+        result->Target = target;
+    if (st.sentPost != post)
+        result->PostEq = post;
+    if (result->Target || result->PostEq)
+        result->TargetPostEq = targetPost;
+
+    // Stage 5: amount curves and the wanted correction.
+    CorrectionGroup c;
+    c.MagnRange = set.CorrMagn;
+    c.MagnRange.AutoLowFreq = autoRanges.Magn.Low;
+    c.MagnRange.AutoHighFreq = autoRanges.Magn.High;
+    c.PhaseRange = set.CorrPhase;
+    c.PhaseRange.AutoLowFreq = autoRanges.Phase.Low;
+    c.PhaseRange.AutoHighFreq = autoRanges.Phase.High;
+    c.MagnAutoPoints = FindAutoPoints(S, magnRange);
+    c.PhaseAutoPoints = FindAutoPoints(S, phaseRange);
+
+    const int type = std::clamp(set.CorrectionType, 0, 2);
+    const bool magnOn = set.CorrMagn.Enabled;
+    const bool phaseOn = set.CorrPhase.Enabled && type != 1;
+    c.MagnAmountPresent = magnOn;
+    c.PhaseAmountPresent = phaseOn;
+    c.MagnAmount = magnOn ? AmountCurve(magnRange, PointsInUse(set.CorrMagn, c.MagnAutoPoints), kDesignPoints)
+                          : std::vector<double>(kDesignPoints, 0.0);
+    c.PhaseAmount =
+        phaseOn ? AmountCurve(phaseRange, PointsInUse(set.CorrPhase, c.PhaseAutoPoints), kDesignPoints)
+                : std::vector<double>(kDesignPoints, 0.0);
+
+    const double maxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
+    std::vector<double> total(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        double v = c.MagnAmount[k] * (target[k] - S[k]);
+        // A boost never goes deeper than the 1/3-octave level around it: nulls and comb notches
+        // are left alone.
+        if (v > 0.0)
+            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k])));
+        total[k] = std::min(v + post[k], maxBoost);
+    }
+    std::vector<double> wantedPhase;
+    if (phaseOn) {
+        const std::vector<double> excess = ExcessPhase(S, st.ircsUnwrapDesign, phaseRange);
+        wantedPhase.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            wantedPhase[k] = -c.PhaseAmount[k] * excess[k];
+    }
+
+    // Stage 6: IIR fit and FIR design.
+    std::vector<double> iirDb(kDesignPoints, 0.0), iirPhase(kDesignPoints, 0.0);
+    if (type == 1 || type == 2) {
+        IirFitRequest req;
+        const double split = 4.0 * kSampleRate / std::max(64, set.Fir.Taps);
+        for (double f = 20.0; f <= 20000.0 * 1.0001; f *= std::exp2(1.0 / 24.0)) {
+            req.FreqHz.push_back(f);
+            req.DesiredDb.push_back(AtFrequency(total, f));
+            double w = AtFrequency(c.MagnAmount, f) + 0.01;
+            if (std::abs(AtFrequency(post, f)) > 0.05)
+                w = std::max(w, 1.0);
+            if (type == 2 && f > split)
+                w *= 0.2;
+            req.Weight.push_back(w);
+        }
+        req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);
+        req.MaxGainDb = set.Iir.MaxGain;
+        req.MinGainDb = set.Iir.MinGain;
+        req.MaxBoostDb = maxBoost;
+        const std::vector<IirBand> bands = FitIirBands(req);
+        for (const IirBand& b : bands) {
+            c.IirFreq.push_back(std::clamp(b.FrequencyHz, 20, 20000));
+            c.IirGainCode.push_back(std::clamp(b.GainCode, 0, 60));
+            c.IirQIndex.push_back(std::clamp(b.QIndex, 0, 100));
+        }
+        std::vector<IirBand> clamped;
+        for (std::size_t i = 0; i < c.IirFreq.size(); ++i)
+            clamped.push_back({c.IirFreq[i], c.IirGainCode[i], c.IirQIndex[i]});
+        IirBandsResponse(clamped, designLin, iirDb, iirPhase);
+    }
+    std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
+    if (type == 0 || type == 2) {
+        FirDesignRequest req;
+        req.MagnDb.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            req.MagnDb[k] = total[k] - iirDb[k];
+        if (phaseOn) {
+            req.PhaseRad = wantedPhase;
+            for (std::size_t k = 0; k < kDesignPoints; ++k)
+                req.PhaseRad[k] -= iirPhase[k];
+        }
+        req.Params = set.Fir;
+        req.ErrorRange = magnOn ? magnRange : Range{20, 20000};
+        const FirDesignResult fir = DesignFir(req);
+        if (!fir.Error.empty())
+            return Failed(fir.Error);
+        c.FirTaps = fir.Taps;
+        c.FirLatencySamples = fir.LatencySamples;
+        c.FirLatencyMs = fir.LatencySamples / (kSampleRate / 1000.0);
+        firSpectrum = RealFft(c.FirTaps, kDesignFftSize);
+    }
+
+    // Stage 7: the correction's response and the equalised responses.
+    std::vector<cplx> h(kDesignPoints);
+    std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        h[k] = firSpectrum[k] * std::polar(std::pow(10.0, iirDb[k] / 20.0), iirPhase[k]);
+        const double a = std::abs(h[k]);
+        aeqMagn[k] = a > 1e-10 ? 20.0 * std::log10(a) : kDbFloor;
+        aeqPhase[k] = std::arg(h[k]);
+    }
+    const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
+    c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);
+    std::vector<double> aeqTime = InverseRealFft(h, kDesignFftSize);
+    c.AeqTimeLin.assign(aeqTime.begin(), aeqTime.begin() + kDesignFftSize / 2);
+    c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
+    c.AeqTimeDb = ToDb(c.AeqTimeLin);
+
+    const std::vector<cplx> hc = RealFft(aeqTime, kIrCFftSize);
+    std::vector<cplx> y(irc.Spectrum.size());
+    for (std::size_t k = 0; k < y.size(); ++k)
+        y[k] = irc.Spectrum[k] * hc[k];
+    const std::vector<double> yt = InverseRealFft(y, kIrCFftSize);
+    const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + kDesignFftSize / 2, kIrCFftSize);
+    c.IrCEqTimeLin.resize(eqLen);
+    for (std::size_t i = 0; i < eqLen; ++i) {
+        const long j = irc.FirstSample + static_cast<long>(i);
+        c.IrCEqTimeLin[i] =
+            yt[static_cast<std::size_t>((j % kIrCFftSize + kIrCFftSize) % kIrCFftSize)] * ir.Normalise;
+    }
+    c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
+    c.IrCEqTimeDb = ToDb(c.IrCEqTimeLin);
+
+    std::vector<double> m(kDesignPoints), u(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        m[k] = st.ircMagnDesign[k] + aeqMagn[k];
+        u[k] = st.ircUnwrapDesign[k] + aeqUnwrap[k];
+    }
+    c.IrCEq = FromUnwrap(m, u, designLin);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        m[k] = S[k] + aeqMagn[k];
+        u[k] = st.ircsUnwrapDesign[k] + aeqUnwrap[k];
+    }
+    c.IrCSEq = FromUnwrap(m, u, designLin);
+    result->Correction = std::move(c);
+
+    st.sentIrGen = st.irGen;
+    st.sentIrcGen = st.ircGen;
+    st.sentIrcsGen = st.ircsGen;
+    st.sentTarget = target;
+    st.sentPost = post;
+    return result;
+}
+
+} // namespace aeq

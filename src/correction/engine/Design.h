@@ -1,0 +1,89 @@
+// One full correction design from the impulse response and the settings: the result snapshot the
+// wizard reads, with each group present or absent as a whole.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/ImpulseResponse.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace aeq {
+
+struct DesignInput
+{
+    AeqSettings Settings;
+    // A new load gives a new object: stages are cached by its identity.
+    std::shared_ptr<const IrArrays> Ir;
+};
+
+struct IrGroup
+{
+    std::vector<double> TimeAxis, TimeLin, TimeDb;
+    std::vector<double> FreqLin, FreqLog, Magn, Phase, Unwrap, GrpDly; // phases in radians, delay in ms
+};
+
+struct IrCGroup
+{
+    std::vector<double> TimeAxis, TimeLin, TimeDb;
+    std::vector<double> DesignFreqLin, DesignFreqLog;
+    std::vector<double> FreqLin, FreqLog, Magn, Phase, Unwrap, GrpDly;
+};
+
+struct SpectrumGroup
+{
+    std::vector<double> Magn, Phase, Unwrap, GrpDly;
+};
+
+struct CorrectionGroup
+{
+    std::vector<double> FirTaps;                      // type 0 and 2
+    std::vector<int> IirFreq, IirGainCode, IirQIndex; // type 1 and 2
+    double FirLatencyMs = 0;
+    long FirLatencySamples = 0;
+    // The correction's own response ("AEQ"): time from 0, spectrum on the design axis.
+    std::vector<double> AeqTimeAxis, AeqTimeLin, AeqTimeDb;
+    SpectrumGroup Aeq;
+    // IR-C convolved with the correction: time from the IR-C start, spectrum on the design axis.
+    std::vector<double> IrCEqTimeAxis, IrCEqTimeLin, IrCEqTimeDb;
+    SpectrumGroup IrCEq;
+    SpectrumGroup IrCSEq;                   // IR-CS plus the correction, on the design axis
+    CorrectionParams MagnRange, PhaseRange; // AutoLowFreq / AutoHighFreq hold the automatic ranges
+    bool MagnAmountPresent = false, PhaseAmountPresent = false;
+    std::vector<double> MagnAmount, PhaseAmount;                        // 0..1 on the design axis
+    std::vector<CorrectionPointParams> MagnAutoPoints, PhaseAutoPoints; // at most 10 each
+};
+
+struct DesignResult
+{
+    std::string Error; // non-empty: no group is present
+    // The window in effect (with the automatic windows) and its centre sample, valid whenever an
+    // impulse response was designed from.
+    IrWindowParams Window;
+    long WindowCentreSample = 0;
+    std::optional<IrGroup> Ir;
+    std::optional<IrCGroup> IrC;
+    std::optional<SpectrumGroup> IrCS;
+    std::optional<std::vector<double>> Target, PostEq, TargetPostEq; // dB on the design axis
+    std::optional<CorrectionGroup> Correction;
+};
+
+// Intermediate stages of the last design, reused while their inputs are unchanged. Used by one
+// thread at a time.
+class DesignCache
+{
+  public:
+    DesignCache();
+    ~DesignCache();
+    DesignCache(const DesignCache&) = delete;
+    DesignCache& operator=(const DesignCache&) = delete;
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache);
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input);
+
+} // namespace aeq

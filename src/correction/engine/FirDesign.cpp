@@ -1,0 +1,235 @@
+// FIR design: minimum phase, linear phase, fixed and automatic latency.
+#include "correction/engine/FirDesign.h"
+
+#include "core/ModCommon.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace aeq {
+
+namespace {
+
+constexpr int kN = kDesignFftSize;
+
+// Taper of each side of a delayed design: flat over the inner half, a half-cosine over the outer
+// half, so the centre of the response keeps full weight.
+std::vector<double> SideWindow(int taps, int latency)
+{
+    std::vector<double> w(static_cast<std::size_t>(taps), 1.0);
+    const auto taper = [&](int len, auto index) {
+        const int t = std::max(1, len / 2);
+        for (int i = 0; i < t && i < len; ++i) // i = distance from the outer end
+            w[static_cast<std::size_t>(index(i))] = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / t);
+    };
+    if (latency > 0)
+        taper(latency, [](int i) { return i; });
+    const int right = taps - 1 - latency;
+    if (right > 0)
+        taper(right, [&](int i) { return taps - 1 - i; });
+    return w;
+}
+
+struct ErrorBand
+{
+    std::size_t lo, hi;
+    std::vector<double> weight;
+};
+
+ErrorBand MakeBand(const Range& r, double designValue)
+{
+    const double df = kNyquist / (kDesignPoints - 1);
+    const double lo = std::clamp(r.Low, 20.0, 20000.0);
+    const double hi = std::clamp(std::min(r.High, designValue), lo, 20000.0);
+    ErrorBand b;
+    b.lo = static_cast<std::size_t>(std::ceil(lo / df));
+    b.hi = std::max(b.lo, static_cast<std::size_t>(std::floor(hi / df)));
+    for (std::size_t k = b.lo; k <= b.hi; ++k)
+        b.weight.push_back(1.0 / static_cast<double>(k));
+    return b;
+}
+
+// Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB.
+double DesignError(const std::vector<double>& taps, int latency, const std::vector<cplx>& wanted,
+                   const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
+{
+    const std::vector<cplx> h = RealFft(taps, kN);
+    double sum = 0.0, wsum = 0.0;
+    for (std::size_t k = band.lo; k <= band.hi && k < h.size(); ++k) {
+        const double w = band.weight[k - band.lo];
+        double e;
+        if (complexError) {
+            const cplx undelay =
+                std::polar(1.0, 2.0 * std::numbers::pi * static_cast<double>(k) * latency / kN);
+            const cplx ratio = h[k] * undelay / wanted[k];
+            e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
+        } else {
+            e = 20.0 * std::log10(std::max(std::abs(h[k]), 1e-10)) - wantedDb[k];
+        }
+        sum += w * e * e;
+        wsum += w;
+    }
+    return wsum > 0.0 ? std::sqrt(sum / wsum) : 0.0;
+}
+
+std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, int latency)
+{
+    const std::vector<double> w = SideWindow(taps, latency);
+    std::vector<double> out(static_cast<std::size_t>(taps));
+    for (int n = 0; n < taps; ++n)
+        out[static_cast<std::size_t>(n)] = centred[static_cast<std::size_t>(((n - latency) % kN + kN) % kN)] *
+                                           w[static_cast<std::size_t>(n)];
+    return out;
+}
+
+std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps)
+{
+    std::vector<double> h = InverseRealFft(MinimumPhaseSpectrum(magnDb, kN), kN);
+    h.resize(static_cast<std::size_t>(taps));
+    const int tail = std::max(1, taps / 10);
+    for (int i = 0; i < tail; ++i)
+        h[static_cast<std::size_t>(taps - 1 - i)] *=
+            0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / tail);
+    return h;
+}
+
+} // namespace
+
+std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double designValueHz)
+{
+    const std::size_t n = magnDb.size();
+    std::vector<double> out(magnDb);
+    if (n < 2)
+        return out;
+    const std::vector<double> f = FreqAxis(n);
+    const double dv = std::clamp(std::isfinite(designValueHz) ? designValueHz : 18000.0, 1000.0, 23000.0);
+    const double hold = AtFrequency(magnDb, 10.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (f[k] < 10.0)
+            out[k] = hold;
+        else if (f[k] > dv)
+            out[k] *= 0.5 + 0.5 * std::cos(std::numbers::pi * (f[k] - dv) / (kNyquist - dv));
+    }
+    return out;
+}
+
+std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n)
+{
+    const std::size_t m = static_cast<std::size_t>(n / 2 + 1);
+    std::vector<cplx> logMag(m);
+    for (std::size_t k = 0; k < m; ++k)
+        logMag[k] = (k < magnDb.size() ? magnDb[k] : magnDb.back()) * (std::numbers::ln10 / 20.0);
+    std::vector<double> cep = InverseRealFft(logMag, n);
+    for (int i = 1; i < n / 2; ++i) {
+        cep[static_cast<std::size_t>(i)] *= 2.0;
+        cep[static_cast<std::size_t>(n - i)] = 0.0;
+    }
+    const std::vector<cplx> folded = RealFft(cep, n);
+    std::vector<cplx> out(m);
+    for (std::size_t k = 0; k < m; ++k)
+        out[k] = std::exp(folded[k]);
+    return out;
+}
+
+double PreRingingDb(const std::vector<double>& taps)
+{
+    if (taps.empty())
+        return kDbFloor;
+    const long peak = ModCommon::FindMainPeakIndex(taps);
+    const double top = std::abs(taps[static_cast<std::size_t>(peak)]);
+    double pre = 0.0;
+    for (long i = 0; i < peak - kSampleRate / 1000; ++i)
+        pre = std::max(pre, std::abs(taps[static_cast<std::size_t>(i)]));
+    return pre > 0.0 && top > 0.0 ? 20.0 * std::log10(pre / top) : kDbFloor;
+}
+
+FirDesignResult DesignFir(const FirDesignRequest& request)
+{
+    FirDesignResult r;
+    if (request.MagnDb.size() != kDesignPoints ||
+        (!request.PhaseRad.empty() && request.PhaseRad.size() != kDesignPoints)) {
+        r.Error = "The FIR design curve has the wrong length.";
+        return r;
+    }
+    const FirParams& p = request.Params;
+    const int taps = std::clamp(p.Taps, 64, kN / 4);
+    const bool phase = !request.PhaseRad.empty();
+    const std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
+    std::vector<cplx> wanted(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        wanted[k] = std::polar(std::pow(10.0, magn[k] / 20.0), phase ? request.PhaseRad[k] : 0.0);
+    wanted.front() = wanted.front().real();
+    wanted.back() = wanted.back().real();
+    const ErrorBand band = MakeBand(request.ErrorRange, p.DesignValue);
+    const int maxLatency = std::max(0, taps - 48);
+
+    if (!phase && p.MinimumPhase) {
+        r.Taps = MinimumPhaseDesign(magn, taps);
+        r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+        r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
+        return r;
+    }
+    const std::vector<double> centred = InverseRealFft(wanted, kN);
+    if (!phase && p.LinearPhase) {
+        r.LatencySamples = taps / 2;
+        r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
+        r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, false);
+        return r;
+    }
+    if (!p.AutoLatency) {
+        const double wantedL = std::isfinite(p.Latency) ? p.Latency * kSampleRate / 1000.0 : 48.0;
+        r.LatencySamples =
+            static_cast<int>(std::clamp(std::round(wantedL), 0.0, static_cast<double>(maxLatency)));
+        r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
+        r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, phase);
+        return r;
+    }
+
+    // Automatic latency: every candidate's error; the goals pick among them (see the engine notes).
+    struct Candidate
+    {
+        std::vector<double> taps;
+        int latency;
+        double error;
+    };
+    std::vector<Candidate> candidates;
+    if (!phase) {
+        Candidate c{MinimumPhaseDesign(magn, taps), 0, 0.0};
+        c.latency = static_cast<int>(ModCommon::FindMainPeakIndex(c.taps));
+        c.error = DesignError(c.taps, 0, wanted, magn, band, false);
+        candidates.push_back(std::move(c));
+    }
+    for (int l = std::min(48, maxLatency); l <= maxLatency; l += 8) {
+        Candidate c{DelayedDesign(centred, taps, l), l, 0.0};
+        if (!phase && PreRingingDb(c.taps) > -40.0)
+            continue; // a magnitude-only correction must not ring ahead of its peak
+        c.error = DesignError(c.taps, l, wanted, magn, band, phase);
+        candidates.push_back(std::move(c));
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.latency < b.latency; });
+    double emin = std::numeric_limits<double>::max();
+    for (const Candidate& c : candidates)
+        emin = std::min(emin, c.error);
+    double tolerance;
+    if (p.MinimizeError && !p.MinimizeLatency)
+        tolerance = 0.0;
+    else if (p.MinimizeLatency && !p.MinimizeError)
+        tolerance = 1.0;
+    else
+        tolerance = 0.25;
+    for (Candidate& c : candidates)
+        if (c.error <= emin + tolerance + 1e-12) {
+            r.Taps = std::move(c.taps);
+            r.LatencySamples = c.latency;
+            r.ErrorDb = c.error;
+            break;
+        }
+    return r;
+}
+
+} // namespace aeq

@@ -1,0 +1,40 @@
+// FIR correction design at 48 kHz in its latency modes, with the automatic latency search.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/Fft.h"
+#include "correction/engine/Target.h"
+
+#include <string>
+#include <vector>
+
+namespace aeq {
+
+struct FirDesignRequest
+{
+    std::vector<double> MagnDb;   // wanted magnitude on the design axis (kDesignPoints)
+    std::vector<double> PhaseRad; // wanted phase on the design axis; empty: magnitude only
+    FirParams Params;
+    Range ErrorRange{20, 20000}; // where the design error is measured
+};
+
+struct FirDesignResult
+{
+    std::string Error;
+    std::vector<double> Taps;
+    int LatencySamples = 0;
+    double ErrorDb = 0; // weighted RMS error of the chosen design over ErrorRange
+};
+
+// Magnitude (dB) held below 10 Hz and faded to 0 dB from the design value to 24 kHz.
+std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double designValueHz);
+
+// Minimum-phase spectrum (complex, n/2 + 1 bins) with the given magnitude (dB, n/2 + 1 points).
+std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n);
+
+// Level (dB re the largest tap) of the largest tap more than 1 ms before the main peak.
+double PreRingingDb(const std::vector<double>& taps);
+
+FirDesignResult DesignFir(const FirDesignRequest& request);
+
+} // namespace aeq

@@ -1,0 +1,647 @@
+// Bell band fit to a wanted correction curve: greedy lobe picking, Levenberg-Marquardt refinement
+// and a search on the amplifier's own codes.
+#include "correction/engine/IirFit.h"
+
+#include "core/StepTables.h"
+#include "dsp/PeakShelf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace aeq {
+
+namespace {
+
+constexpr double kBellRate = 96000.0;
+constexpr double kGridStepOct = 1.0 / 24.0;
+constexpr double kLowestHz = 20.0, kHighestHz = 20000.0;
+constexpr double kQLo = 0.4, kQHi = 128.0;
+constexpr double kStopRmsDb = 0.25;
+constexpr size_t kJointBands = 16; // the greedy stage moves all bands together up to this count
+// A boost may fill a dip only as far as the dip is wide: the wanted curve is opened over this
+// width and may rise no more than kNullAllowanceDb above the opening.
+constexpr double kNullWidthOct = 0.5;
+constexpr double kNullAllowanceDb = 3.0;
+
+// The fit grid, with sin^2(w/2) per point so that a section's power response needs no trig.
+struct Grid
+{
+    std::vector<double> f, sigma, want, weight;
+    size_t size() const { return f.size(); }
+};
+
+struct Box
+{
+    double lnFLo, lnFHi, gLo, gHi;
+};
+
+// Continuous band: ln f, gain dB, ln Q (the nominal Q the bell design takes).
+struct Band
+{
+    double p[3];
+};
+
+// |c0 + c1 z^-1 + c2 z^-2|^2 at sin^2(w/2) = s, written so that low frequencies keep their
+// precision (the coefficient sums are tiny there). It is linear in its three terms, so the
+// change of a design's power with a parameter is a PowerPoly of the terms' changes.
+struct PowerPoly
+{
+    double sum2 = 0, mid = 0, end = 0;
+    PowerPoly() = default;
+    PowerPoly(double c0, double c1, double c2)
+    {
+        const double s = c0 + c1 + c2;
+        sum2 = s * s;
+        mid = -4.0 * (c0 * c1 + c1 * c2 + 4.0 * c0 * c2);
+        end = 16.0 * c0 * c2;
+    }
+    double at(double s) const { return sum2 + s * (mid + s * end); }
+    PowerPoly slope(const PowerPoly& from, double h) const
+    {
+        PowerPoly d;
+        d.sum2 = (sum2 - from.sum2) / h;
+        d.mid = (mid - from.mid) / h;
+        d.end = (end - from.end) / h;
+        return d;
+    }
+};
+
+// A bell as the power ratio of its section, designed by the amplifier's own formula.
+struct BellPower
+{
+    PowerPoly num, den;
+    BellPower(double f, double g, double q)
+    {
+        const SectionCoefficients s = DesignPeakingBiquad(f, q, g);
+        num = PowerPoly(s.b0, s.b1, s.b2);
+        den = PowerPoly(1.0, -s.a1, -s.a2);
+    }
+};
+
+constexpr double kDbPerNeper = 10.0 / 2.302585092994046; // 10 log10(x) = kDbPerNeper ln(x)
+
+void BellDb(const Grid& grid, double f, double g, double q, double* out)
+{
+    const BellPower b(f, g, q);
+    for (size_t i = 0; i < grid.size(); ++i)
+        out[i] = kDbPerNeper * std::log(b.num.at(grid.sigma[i]) / b.den.at(grid.sigma[i]));
+}
+
+BellPower PowerOf(const Band& b)
+{
+    return BellPower(std::exp(b.p[0]), b.p[1], std::exp(b.p[2]));
+}
+
+void BandDb(const Grid& grid, const Band& b, double* out)
+{
+    BellDb(grid, std::exp(b.p[0]), b.p[1], std::exp(b.p[2]), out);
+}
+
+double WeightedError(const Grid& grid, const std::vector<double>& target, const std::vector<double>& model)
+{
+    double e = 0.0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const double r = target[i] - model[i];
+        e += grid.weight[i] * r * r;
+    }
+    return e;
+}
+
+void Clamp(Band& b, const Box& box)
+{
+    b.p[0] = std::clamp(b.p[0], box.lnFLo, box.lnFHi);
+    b.p[1] = std::clamp(b.p[1], box.gLo, box.gHi);
+    b.p[2] = std::clamp(b.p[2], std::log(kQLo), std::log(kQHi));
+}
+
+// Four running sums: the additions of one sum wait on each other, four of them need not.
+double Dot(const double* x, const double* y, size_t m)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    size_t i = 0;
+    for (; i + 4 <= m; i += 4) {
+        s0 += x[i] * y[i];
+        s1 += x[i + 1] * y[i + 1];
+        s2 += x[i + 2] * y[i + 2];
+        s3 += x[i + 3] * y[i + 3];
+    }
+    for (; i < m; ++i)
+        s0 += x[i] * y[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Solves a x = y in place (a is n x n).
+bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        int piv = k;
+        for (int r = k + 1; r < n; ++r)
+            if (std::fabs(a[r * n + k]) > std::fabs(a[piv * n + k]))
+                piv = r;
+        if (std::fabs(a[piv * n + k]) < 1e-300)
+            return false;
+        if (piv != k) {
+            for (int c = 0; c < n; ++c)
+                std::swap(a[k * n + c], a[piv * n + c]);
+            std::swap(y[k], y[piv]);
+        }
+        for (int r = k + 1; r < n; ++r) {
+            const double m = a[r * n + k] / a[k * n + k];
+            if (m == 0.0)
+                continue;
+            for (int c = k; c < n; ++c)
+                a[r * n + c] -= m * a[k * n + c];
+            y[r] -= m * y[k];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double s = y[k];
+        for (int c = k + 1; c < n; ++c)
+            s -= a[k * n + c] * y[c];
+        y[k] = s / a[k * n + k];
+    }
+    return true;
+}
+
+// Levenberg-Marquardt on every band at once against target, with the parameters kept in the
+// box (a step that leaves it is cut back onto it). The Jacobian needs no extra logarithms: the
+// parameters move the section's power terms (differenced through the design), and the dB change
+// per point follows from the powers already at hand. Returns the weighted squared error.
+double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
+                   const Box& box, int maxIter, double settled = 1e-6)
+{
+    const size_t m = grid.size();
+    const int nb = static_cast<int>(bands.size());
+    const int n = 3 * nb;
+    std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    std::vector<double> a(n * n), y(n), aa(n * n), yy(n), rootW(m), invNum(nb * m), invDen(nb * m);
+    for (size_t i = 0; i < m; ++i)
+        rootW[i] = std::sqrt(grid.weight[i]);
+    std::vector<BellPower> power, nextPower;
+    for (int k = 0; k < nb; ++k) {
+        power.push_back(PowerOf(bands[k]));
+        for (size_t i = 0; i < m; ++i) {
+            own[k * m + i] =
+                kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
+            model[i] += own[k * m + i];
+        }
+    }
+    double err = WeightedError(grid, target, model);
+    double lambda = 1e-3;
+    const double steps[3] = {1e-6, 1e-5, 1e-6};
+    std::vector<Band> next(bands);
+    for (int it = 0; it < maxIter && err > 0.0; ++it) {
+        // Columns of the Jacobian scaled by the root of the weight, so the normal equations are
+        // plain dot products.
+        for (int k = 0; k < nb; ++k) {
+            for (size_t i = 0; i < m; ++i) {
+                invNum[k * m + i] = rootW[i] / power[k].num.at(grid.sigma[i]);
+                invDen[k * m + i] = rootW[i] / power[k].den.at(grid.sigma[i]);
+            }
+            for (int j = 0; j < 3; ++j) {
+                Band b = bands[k];
+                // Step inward at the box's upper edge so that the design stays inside it.
+                double h = steps[j];
+                const double hi = j == 0 ? box.lnFHi : j == 1 ? box.gHi : std::log(kQHi);
+                if (b.p[j] + h > hi)
+                    h = -h;
+                b.p[j] += h;
+                const BellPower moved = PowerOf(b);
+                const PowerPoly dn = moved.num.slope(power[k].num, h), dd = moved.den.slope(power[k].den, h);
+                double* col = &jac[(3 * k + j) * m];
+                const double* in = &invNum[k * m];
+                const double* id = &invDen[k * m];
+                for (size_t i = 0; i < m; ++i) {
+                    const double sg = grid.sigma[i];
+                    col[i] = kDbPerNeper * (dn.at(sg) * in[i] - dd.at(sg) * id[i]);
+                }
+            }
+        }
+        for (size_t i = 0; i < m; ++i)
+            trial[i] = rootW[i] * (target[i] - model[i]);
+        for (int r = 0; r < n; ++r) {
+            const double* cr = &jac[r * m];
+            for (int c = r; c < n; ++c)
+                a[r * n + c] = a[c * n + r] = Dot(cr, &jac[c * m], m);
+            y[r] = Dot(cr, trial.data(), m);
+        }
+        // A parameter on the box's edge whose step points out of the box stays where it is;
+        // otherwise the cut-back steps crawl.
+        for (int r = 0; r < n; ++r) {
+            const double v = bands[r / 3].p[r % 3];
+            const double lo = r % 3 == 0 ? box.lnFLo : r % 3 == 1 ? box.gLo : std::log(kQLo);
+            const double hi = r % 3 == 0 ? box.lnFHi : r % 3 == 1 ? box.gHi : std::log(kQHi);
+            if ((v <= lo && y[r] < 0.0) || (v >= hi && y[r] > 0.0)) {
+                for (int c = 0; c < n; ++c)
+                    a[r * n + c] = a[c * n + r] = 0.0;
+                a[r * n + r] = 1.0;
+                y[r] = 0.0;
+            }
+        }
+        bool improved = false;
+        for (int tries = 0; tries < 8 && !improved; ++tries) {
+            aa = a;
+            yy = y;
+            for (int r = 0; r < n; ++r)
+                aa[r * n + r] += lambda * a[r * n + r] + 1e-12;
+            if (!Solve(aa, yy, n)) {
+                lambda *= 10.0;
+                continue;
+            }
+            nextPower.clear();
+            std::fill(trial.begin(), trial.end(), 0.0);
+            for (int k = 0; k < nb; ++k) {
+                next[k] = bands[k];
+                for (int j = 0; j < 3; ++j)
+                    next[k].p[j] += yy[3 * k + j];
+                Clamp(next[k], box);
+                nextPower.push_back(PowerOf(next[k]));
+                const BellPower& pw = nextPower.back();
+                for (size_t i = 0; i < m; ++i) {
+                    nextOwn[k * m + i] =
+                        kDbPerNeper * std::log(pw.num.at(grid.sigma[i]) / pw.den.at(grid.sigma[i]));
+                    trial[i] += nextOwn[k * m + i];
+                }
+            }
+            const double e = WeightedError(grid, target, trial);
+            if (e < err) {
+                const double gain = (err - e) / err;
+                bands.swap(next);
+                power.swap(nextPower);
+                own.swap(nextOwn);
+                model.swap(trial);
+                err = e;
+                lambda = std::max(lambda / 3.0, 1e-9);
+                improved = true;
+                if (gain < settled)
+                    return err;
+            } else {
+                lambda *= 4.0;
+            }
+        }
+        if (!improved)
+            break;
+    }
+    return err;
+}
+
+// Each grid point takes the mean of the request's (linearly interpolated) curve over its cell,
+// sampled symmetrically in log frequency so that no frequency shifts, and densely enough to see
+// every request point in the cell.
+bool BuildGrid(const IirFitRequest& rq, Grid& grid)
+{
+    const auto& fr = rq.FreqHz;
+    const double lo = std::max(kLowestHz, fr.front()), hi = std::min(kHighestHz, fr.back());
+    if (!(hi > lo))
+        return false;
+    const int count = static_cast<int>(std::floor(std::log2(hi / lo) / kGridStepOct + 1e-9)) + 1;
+    if (count < 2)
+        return false;
+    const double halfCell = std::exp2(kGridStepOct / 2.0);
+    // The sample frequencies only rise, so the interval is found by walking on.
+    size_t i1 = 1;
+    auto at = [&](double f, double& want, double& weight) {
+        while (i1 + 1 < fr.size() && fr[i1] < f)
+            ++i1;
+        const size_t i0 = i1 - 1;
+        const double t = std::clamp((f - fr[i0]) / (fr[i1] - fr[i0]), 0.0, 1.0);
+        want = rq.DesiredDb[i0] + t * (rq.DesiredDb[i1] - rq.DesiredDb[i0]);
+        weight = std::max(0.0, rq.Weight[i0] + t * (rq.Weight[i1] - rq.Weight[i0]));
+    };
+    for (int k = 0; k < count; ++k) {
+        const double f = lo * std::exp2(k * kGridStepOct);
+        const double cellLo = std::max(fr.front(), f / halfCell), cellHi = std::min(fr.back(), f * halfCell);
+        const long inside =
+            std::lower_bound(fr.begin(), fr.end(), cellHi) - std::lower_bound(fr.begin(), fr.end(), cellLo);
+        const int samples = static_cast<int>(std::clamp(2 * inside, 1L, 256L));
+        double sumW = 0.0, sumWant = 0.0, sumWW = 0.0;
+        for (int s = 0; s < samples; ++s) {
+            const double x = samples == 1 ? f : f * std::exp2(kGridStepOct * ((s + 0.5) / samples - 0.5));
+            double want = 0.0, w = 0.0;
+            at(x, want, w);
+            sumW += w;
+            sumWant += want;
+            sumWW += w * want;
+        }
+        const double sn = std::sin(M_PI * f / kBellRate);
+        grid.f.push_back(f);
+        grid.sigma.push_back(sn * sn);
+        grid.want.push_back(sumW > 0.0 ? sumWW / sumW : sumWant / samples);
+        grid.weight.push_back(sumW / samples);
+    }
+    return true;
+}
+
+// A narrow deep dip in the response (a null) cannot be filled by boosting: the boost only
+// costs headroom and sounds wrong off the seat. The wanted boost is therefore limited to a
+// little above the curve's morphological opening, which removes peaks narrower than
+// kNullWidthOct while leaving broad lifts and every cut alone.
+void CapNarrowBoosts(Grid& grid, double maxBoost)
+{
+    const int n = static_cast<int>(grid.size());
+    const int half = std::max(1, static_cast<int>(std::lround(kNullWidthOct / kGridStepOct / 2.0)));
+    std::vector<double> eroded(n), opened(n);
+    for (int i = 0; i < n; ++i) {
+        double v = std::numeric_limits<double>::infinity();
+        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
+            v = std::min(v, grid.want[j]);
+        eroded[i] = v;
+    }
+    for (int i = 0; i < n; ++i) {
+        double v = -std::numeric_limits<double>::infinity();
+        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
+            v = std::max(v, eroded[j]);
+        opened[i] = v;
+    }
+    for (int i = 0; i < n; ++i)
+        grid.want[i] = std::min({grid.want[i], std::max(0.0, opened[i]) + kNullAllowanceDb, maxBoost});
+}
+
+// The starting band for the lobe of the residual with the largest weighted area (the grid is
+// uniform in log frequency, so the sum is the area). False when no lobe can be fitted.
+bool PickLobe(const Grid& grid, const std::vector<double>& res, const Box& box, Band& band)
+{
+    const size_t m = grid.size();
+    double bestArea = 0.0;
+    size_t bestPeak = 0, bestLo = 0, bestHi = 0;
+    for (size_t s = 0; s < m;) {
+        const bool up = res[s] > 0.0;
+        size_t e = s;
+        double area = 0.0;
+        size_t peak = s;
+        while (e < m && (res[e] > 0.0) == up) {
+            area += grid.weight[e] * std::fabs(res[e]);
+            if (std::fabs(res[e]) > std::fabs(res[peak]))
+                peak = e;
+            ++e;
+        }
+        const bool allowed = up ? box.gHi > 0.0 : box.gLo < 0.0;
+        if (allowed && area > bestArea) {
+            bestArea = area;
+            bestPeak = peak;
+            bestLo = s;
+            bestHi = e - 1;
+        }
+        s = e;
+    }
+    if (bestArea <= 0.0)
+        return false;
+    const double g = std::clamp(res[bestPeak], box.gLo, box.gHi);
+    const double halfLevel = std::fabs(res[bestPeak]) / 2.0;
+    size_t l = bestPeak, r = bestPeak;
+    while (l > bestLo && std::fabs(res[l - 1]) > halfLevel)
+        --l;
+    while (r < bestHi && std::fabs(res[r + 1]) > halfLevel)
+        ++r;
+    const double f = grid.f[bestPeak];
+    const double width = std::max(
+        grid.f[r] * std::exp2(kGridStepOct / 2.0) - grid.f[l] * std::exp2(-kGridStepOct / 2.0), 1e-9);
+    // The design scales Q by a factor over the gain; start from the nominal Q that gives the
+    // lobe's width.
+    const double factor = PeakingQCorrection(1.0, std::fabs(g));
+    band.p[0] = std::log(f);
+    band.p[1] = g;
+    band.p[2] = std::log(std::clamp(f / width / factor, kQLo, kQHi));
+    Clamp(band, box);
+    return true;
+}
+
+struct Coded
+{
+    int f, code, qi;
+};
+
+int NearestQIndex(double q)
+{
+    const auto& steps = StepTables::PeqBellQSteps;
+    int best = 0;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const double d = std::fabs(std::log(steps[i] / q));
+        if (d < bestD) {
+            bestD = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void CodedDb(const Grid& grid, const Coded& c, double* out)
+{
+    BellDb(grid, c.f, c.code * 0.5 - 15.0, StepTables::PeqBellQSteps[c.qi], out);
+}
+
+} // namespace
+
+std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
+{
+    const size_t n = rq.FreqHz.size();
+    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1)
+        return {};
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||
+            (i > 0 && !(rq.FreqHz[i] > rq.FreqHz[i - 1])))
+            return {};
+
+    // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
+    const double maxBoost = std::max(0.0, rq.MaxBoostDb);
+    const int codeHi = std::clamp(
+        static_cast<int>(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9)), 30, 60);
+    const int codeLo = std::clamp(static_cast<int>(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9)), 0, 30);
+
+    Grid grid;
+    if (!BuildGrid(rq, grid))
+        return {};
+    const size_t m = grid.size();
+    CapNarrowBoosts(grid, maxBoost);
+    double totalWeight = 0.0;
+    for (double w : grid.weight)
+        totalWeight += w;
+    if (!(totalWeight > 0.0))
+        return {};
+
+    const Box box{std::log(grid.f.front()), std::log(grid.f.back()), codeLo * 0.5 - 15.0,
+                  codeHi * 0.5 - 15.0};
+    const double stopErr = kStopRmsDb * kStopRmsDb * totalWeight;
+
+    // Greedy: one band per lobe of what is left, each refined alone, then a few joint steps so
+    // that later lobes are measured against a settled sum.
+    std::vector<Band> bands;
+    std::vector<double> sum(m, 0.0), res(m), own(m);
+    while (static_cast<int>(bands.size()) < rq.FilterCount) {
+        for (size_t i = 0; i < m; ++i)
+            res[i] = grid.want[i] - sum[i];
+        const double before = WeightedError(grid, res, std::vector<double>(m, 0.0));
+        if (before < stopErr)
+            break;
+        Band b;
+        if (!PickLobe(grid, res, box, b))
+            break;
+        std::vector<Band> one{b};
+        const double after = RefineBands(grid, res, one, box, 30, 1e-3);
+        if (!(after < before * 0.995))
+            break;
+        bands.push_back(one[0]);
+        if (bands.size() > 1 && bands.size() <= kJointBands) {
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3);
+        } else if (bands.size() > kJointBands) {
+            // Past a channel's worth of bands a joint step grows with the cube of the count:
+            // only the new band's neighbours within an octave move, against the rest.
+            std::vector<size_t> near;
+            std::vector<Band> local;
+            std::vector<double> target = grid.want;
+            for (size_t k = 0; k < bands.size(); ++k) {
+                if (std::fabs(bands[k].p[0] - bands.back().p[0]) < std::log(2.0)) {
+                    near.push_back(k);
+                    local.push_back(bands[k]);
+                    continue;
+                }
+                BandDb(grid, bands[k], own.data());
+                for (size_t i = 0; i < m; ++i)
+                    target[i] -= own[i];
+            }
+            RefineBands(grid, target, local, box, 4, 1e-3);
+            for (size_t j = 0; j < near.size(); ++j)
+                bands[near[j]] = local[j];
+        }
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const Band& k : bands) {
+            BandDb(grid, k, own.data());
+            for (size_t i = 0; i < m; ++i)
+                sum[i] += own[i];
+        }
+    }
+    if (bands.empty())
+        return {};
+    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? 40 : 8, 1e-4);
+
+    // Quantise, then walk each code by one step while the error falls.
+    std::vector<Coded> coded;
+    for (const Band& b : bands)
+        coded.push_back({static_cast<int>(std::clamp(std::lround(std::exp(b.p[0])), 20L, 20000L)),
+                         std::clamp(static_cast<int>(std::lround(2.0 * b.p[1])) + 30, codeLo, codeHi),
+                         NearestQIndex(std::exp(b.p[2]))});
+    const size_t nb = coded.size();
+    std::vector<std::vector<double>> curves(nb, std::vector<double>(m));
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (size_t k = 0; k < nb; ++k) {
+        CodedDb(grid, coded[k], curves[k].data());
+        for (size_t i = 0; i < m; ++i)
+            sum[i] += curves[k][i];
+    }
+    double err = WeightedError(grid, grid.want, sum);
+    const int fLo = static_cast<int>(std::ceil(grid.f.front())),
+              fHi = static_cast<int>(std::floor(grid.f.back()));
+    std::vector<double> cand(m), trial(m);
+    for (int pass = 0; pass < 20; ++pass) {
+        bool moved = false;
+        for (size_t k = 0; k < nb; ++k)
+            for (int what = 0; what < 3; ++what)
+                for (int step : {-1, 1}) {
+                    Coded c = coded[k];
+                    int& v = what == 0 ? c.f : what == 1 ? c.code : c.qi;
+                    v += step;
+                    if (c.f < std::max(20, fLo) || c.f > std::min(20000, fHi) || c.code < codeLo ||
+                        c.code > codeHi || c.qi < 0 || c.qi > 100)
+                        continue;
+                    CodedDb(grid, c, cand.data());
+                    for (size_t i = 0; i < m; ++i)
+                        trial[i] = sum[i] - curves[k][i] + cand[i];
+                    const double e = WeightedError(grid, grid.want, trial);
+                    if (e < err) {
+                        err = e;
+                        coded[k] = c;
+                        curves[k] = cand;
+                        sum = trial;
+                        moved = true;
+                    }
+                }
+        if (!moved)
+            break;
+    }
+
+    // Overlapping boosts may add up above the limit between grid points: check on a finer grid
+    // and take the band that boosts most there down a step until the sum keeps to the limit.
+    std::vector<IirBand> out;
+    for (const Coded& c : coded)
+        if (c.code != 30)
+            out.push_back({c.f, c.code, c.qi});
+    Grid fine;
+    for (double f = kLowestHz; f <= kHighestHz; f *= std::exp2(1.0 / 96.0)) {
+        const double sn = std::sin(M_PI * f / kBellRate);
+        fine.f.push_back(f);
+        fine.sigma.push_back(sn * sn);
+    }
+    const size_t mf = fine.size();
+    std::vector<std::vector<double>> fineCurves;
+    for (const IirBand& b : out) {
+        fineCurves.emplace_back(mf);
+        CodedDb(fine, {b.FrequencyHz, b.GainCode, b.QIndex}, fineCurves.back().data());
+    }
+    std::vector<double> total(mf);
+    for (int guard = 0; guard < 60 * 12 && !out.empty(); ++guard) {
+        std::fill(total.begin(), total.end(), 0.0);
+        for (const auto& c : fineCurves)
+            for (size_t i = 0; i < mf; ++i)
+                total[i] += c[i];
+        const size_t worst = std::max_element(total.begin(), total.end()) - total.begin();
+        if (total[worst] <= maxBoost + 1e-9)
+            break;
+        size_t top = 0;
+        for (size_t k = 1; k < out.size(); ++k)
+            if (fineCurves[k][worst] > fineCurves[top][worst])
+                top = k;
+        if (fineCurves[top][worst] <= 0.0)
+            break;
+        if (--out[top].GainCode == 30) {
+            out.erase(out.begin() + static_cast<long>(top));
+            fineCurves.erase(fineCurves.begin() + static_cast<long>(top));
+        } else {
+            CodedDb(fine, {out[top].FrequencyHz, out[top].GainCode, out[top].QIndex}, fineCurves[top].data());
+        }
+    }
+    return out;
+}
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
+                      std::vector<double>& magDb, std::vector<double>& phaseRad)
+{
+    std::vector<SectionCoefficients> sections;
+    for (const IirBand& b : bands) {
+        // Codes outside the amplifier's ranges are read as the nearest code it stores.
+        const double gain = std::clamp(b.GainCode, 0, 60) * 0.5 - 15.0;
+        sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
+                                               StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
+                                               gain));
+    }
+    magDb.assign(freqHz.size(), 0.0);
+    phaseRad.assign(freqHz.size(), 0.0);
+    if (sections.empty())
+        return;
+    // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
+    // still inside one turn: one arctangent per three bells instead of one per bell.
+    constexpr size_t kPerArg = 3;
+    for (size_t i = 0; i < freqHz.size(); ++i) {
+        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
+        const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+        double power = 1.0, phase = 0.0;
+        for (size_t g = 0; g < sections.size(); g += kPerArg) {
+            std::complex<double> num = 1.0, den = 1.0;
+            for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
+                // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+                const SectionCoefficients& s = sections[k];
+                num *= s.b0 + s.b1 * z1 + s.b2 * z2;
+                den *= 1.0 - s.a1 * z1 - s.a2 * z2;
+            }
+            const std::complex<double> turn = num * std::conj(den);
+            phase += std::atan2(turn.imag(), turn.real());
+            power *= std::norm(num) / std::norm(den);
+        }
+        magDb[i] = 10.0 * std::log10(power);
+        phaseRad[i] = phase;
+    }
+}
+
+} // namespace aeq

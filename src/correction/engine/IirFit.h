@@ -1,0 +1,44 @@
+// Fit of the amplifier's own bell bands to a wanted correction curve, quantised to the codes the
+// amplifier stores.
+#pragma once
+
+#include <vector>
+
+namespace aeq {
+
+// One band as the amplifier stores it: whole Hz 20..20000; gain code 0..60 (dB = code * 0.5 - 15);
+// Q index 0..100 into the bell Q-step table.
+struct IirBand
+{
+    int FrequencyHz = 1000;
+    int GainCode = 30;
+    int QIndex = 0;
+};
+
+struct IirFitRequest
+{
+    std::vector<double> FreqHz;    // increasing fit frequencies
+    std::vector<double> DesiredDb; // correction wanted at each frequency
+    std::vector<double> Weight;    // >= 0, same length
+    int FilterCount = 10;
+    double MaxGainDb = 15;
+    double MinGainDb = -15;
+    double MaxBoostDb = 20; // no band, and no sum of bands, boosts above this
+};
+
+// At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount
+// below 1, non-finite values, frequencies that do not rise or no weight inside 20..20000 Hz give
+// no bands. The request is averaged onto a 1/24-octave grid inside 20..20000 Hz. Gains stay within
+// MinGainDb..min(MaxGainDb, MaxBoostDb), and the bands' sum never boosts above MaxBoostDb.
+// Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave opening (its
+// level with every peak narrower than half an octave cut off) by 3 dB at most, so a dip narrower
+// than that gets at most 3 dB more than its surroundings; broad lifts and all cuts are fitted as
+// asked.
+std::vector<IirBand> FitIirBands(const IirFitRequest& request);
+
+// Magnitude (dB) and phase (rad) of the bands at the given frequencies, designed exactly as the
+// amplifier designs its bells (96 kHz).
+void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
+                      std::vector<double>& magDb, std::vector<double>& phaseRad);
+
+} // namespace aeq

@@ -1,0 +1,231 @@
+// Target, post EQ, automatic range and points, amount curves.
+#include "correction/engine/Target.h"
+
+#include "correction/engine/Curves.h"
+#include "correction/engine/Smoothing.h"
+#include "dsp/PeakShelf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace aeq {
+
+namespace {
+
+// Log-frequency position of a point, with f below 1 Hz held at 1 Hz.
+double Log2f(double f)
+{
+    return std::log2(std::max(f, 1.0));
+}
+
+std::size_t IndexOf(double f, std::size_t n)
+{
+    const double pos = f / kNyquist * static_cast<double>(n - 1);
+    return static_cast<std::size_t>(std::clamp(std::round(pos), 0.0, static_cast<double>(n - 1)));
+}
+
+} // namespace
+
+std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& bells,
+                            const std::vector<double>& freqHz)
+{
+    std::vector<double> out(freqHz.size(), 0.0);
+    for (const PeqFilterParams& b : bells) {
+        if (!b.Enabled || b.Gain == 0.0 || !std::isfinite(b.Gain) || !std::isfinite(b.Frequency) ||
+            !std::isfinite(b.Q))
+            continue;
+        const SectionCoefficients s =
+            DesignPeakingBiquad(std::clamp(b.Frequency, 10.0, 40000.0), std::clamp(b.Q, 0.05, 200.0),
+                                std::clamp(b.Gain, -30.0, 30.0));
+        for (std::size_t i = 0; i < freqHz.size(); ++i) {
+            const double w = 2.0 * std::numbers::pi * freqHz[i] / kIirSampleRate;
+            const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+            const std::complex<double> h = (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
+            out[i] += 20.0 * std::log10(std::max(std::abs(h), 1e-10));
+        }
+    }
+    return out;
+}
+
+AutoRanges FindAutoRanges(const std::vector<double>& s, int mode)
+{
+    AutoRanges r;
+    const std::size_t n = s.size();
+    if (n < 16)
+        return r;
+    const std::vector<double> third = SmoothFixed(s, 1.0 / 3.0);
+    const std::vector<double> f = FreqAxis(n);
+    std::vector<double> mid;
+    for (std::size_t k = IndexOf(200, n); k <= IndexOf(5000, n); ++k)
+        mid.push_back(third[k]);
+    std::nth_element(mid.begin(), mid.begin() + static_cast<std::ptrdiff_t>(mid.size() / 2), mid.end());
+    const double limit = mid[mid.size() / 2] - 10.0;
+
+    const std::size_t k1k = IndexOf(1000, n);
+    std::size_t lo = k1k;
+    while (lo > 0 && f[lo - 1] >= 20.0 && third[lo - 1] >= limit)
+        --lo;
+    const double cap = mode == 0 ? 16000.0 : 20000.0;
+    std::size_t hi = k1k;
+    while (hi + 1 < n && f[hi + 1] <= cap && third[hi + 1] >= limit)
+        ++hi;
+    r.Magn.Low = std::max(20.0, f[lo]);
+    r.Magn.High = std::min(cap, f[hi]);
+    r.Phase.Low = r.Magn.Low;
+    r.Phase.High = std::min(r.Magn.High, 8000.0);
+    return r;
+}
+
+double RangeMean(const std::vector<double>& curve, const Range& range)
+{
+    const std::size_t n = curve.size();
+    if (n < 2)
+        return n == 1 ? curve[0] : 0.0;
+    const double lo = std::max(range.Low, 1.0), hi = std::max(range.High, lo);
+    double sum = 0.0, weight = 0.0;
+    for (std::size_t k = std::max<std::size_t>(1, IndexOf(lo, n)); k <= IndexOf(hi, n); ++k) {
+        const double w = 1.0 / static_cast<double>(k); // equal weight per octave on a uniform axis
+        sum += w * curve[k];
+        weight += w;
+    }
+    return weight > 0.0 ? sum / weight : curve[IndexOf(lo, n)];
+}
+
+std::vector<double> TargetCurve(const TargetParams& target, const std::vector<double>& s, const Range& range)
+{
+    const std::size_t n = s.size();
+    const std::vector<double> f = FreqAxis(n);
+    const double level = std::isfinite(target.Level) ? target.Level : 0.0;
+    std::vector<double> t(n, RangeMean(s, range) + level);
+
+    if (target.Kind == 1 && n > 2) {
+        // The response's least-squares slope (dB per octave) over the range, centred on the range.
+        double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (std::size_t k = std::max<std::size_t>(1, IndexOf(range.Low, n)); k <= IndexOf(range.High, n);
+             ++k) {
+            const double w = 1.0 / static_cast<double>(k), x = Log2f(f[k]);
+            sw += w;
+            sx += w * x;
+            sy += w * s[k];
+            sxx += w * x * x;
+            sxy += w * x * s[k];
+        }
+        const double den = sw * sxx - sx * sx;
+        if (sw > 0.0 && den > 0.0) {
+            const double slope = (sw * sxy - sx * sy) / den, xm = sx / sw;
+            for (std::size_t k = 0; k < n; ++k) {
+                const double x = std::clamp(Log2f(f[k]), Log2f(range.Low), Log2f(range.High));
+                t[k] += slope * (x - xm);
+            }
+        }
+    }
+
+    const std::size_t segs =
+        std::min({target.SegStart.size(), target.SegStop.size(), target.SegSlope.size()});
+    for (std::size_t i = 0; i < segs; ++i) {
+        double a = target.SegStart[i], b = target.SegStop[i];
+        const double slope = target.SegSlope[i];
+        if (a < 0.0 || slope == 0.0 || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(slope))
+            continue;
+        a = std::max(a, 0.1);
+        if (b <= a)
+            continue;
+        for (std::size_t k = 0; k < n; ++k)
+            t[k] += slope * std::log2(std::clamp(f[k], a, b) / a);
+    }
+
+    const std::vector<double> bells = BellsDb(target.Peq, f);
+    for (std::size_t k = 0; k < n; ++k)
+        t[k] += bells[k];
+    return t;
+}
+
+std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, const Range& range)
+{
+    const std::size_t n = s.size();
+    std::vector<CorrectionPointParams> points;
+    if (n < 16)
+        return points;
+    const std::vector<double> oct = SmoothFixed(s, 1.0);
+    std::vector<double> d(n);
+    for (std::size_t k = 0; k < n; ++k)
+        d[k] = oct[k] - s[k];
+    struct Dip
+    {
+        std::size_t k;
+        double depth;
+    };
+    std::vector<Dip> dips;
+    const std::size_t a = std::max<std::size_t>(1, IndexOf(range.Low, n));
+    const std::size_t b = std::min(n - 2, IndexOf(range.High, n));
+    for (std::size_t k = a; k <= b; ++k)
+        if (d[k] > 6.0 && d[k] >= d[k - 1] && d[k] > d[k + 1])
+            dips.push_back({k, d[k]});
+    std::sort(dips.begin(), dips.end(), [](const Dip& x, const Dip& y) { return x.depth > y.depth; });
+    if (dips.size() > static_cast<std::size_t>(kCorrectionPointCount))
+        dips.resize(kCorrectionPointCount);
+    const std::vector<double> f = FreqAxis(n);
+    for (const Dip& dip : dips) {
+        // Width (octaves) where the dip is half as deep, matched to the nearest offered bandwidth.
+        std::size_t lo = dip.k, hi = dip.k;
+        while (lo > 1 && d[lo - 1] > dip.depth * 0.5)
+            --lo;
+        while (hi + 1 < n && d[hi + 1] > dip.depth * 0.5)
+            ++hi;
+        const double width = std::log2(std::max(f[hi], 1.0) / std::max(f[lo], 1.0));
+        static constexpr std::array<double, 4> widths{1.0, 0.5, 0.333, 0.166};
+        double best = widths[0];
+        for (double w : widths)
+            if (std::abs(std::log2(w) - std::log2(std::max(width, 0.01))) <
+                std::abs(std::log2(best) - std::log2(std::max(width, 0.01))))
+                best = w;
+        CorrectionPointParams p;
+        p.Frequency = f[dip.k];
+        p.Correction = std::clamp(1.0 - (dip.depth - 6.0) / 12.0, 0.0, 1.0);
+        p.Bandwidth = best;
+        points.push_back(p);
+    }
+    std::sort(points.begin(), points.end(),
+              [](const CorrectionPointParams& x, const CorrectionPointParams& y) {
+                  return x.Frequency < y.Frequency;
+              });
+    return points;
+}
+
+std::vector<double> AmountCurve(const Range& range, const std::vector<CorrectionPointParams>& points,
+                                std::size_t n)
+{
+    const std::vector<double> f = FreqAxis(n);
+    std::vector<double> a(n, 0.0);
+    constexpr double ramp = 1.0 / 3.0;
+    const double lo = std::max(range.Low, 1.0), hi = std::max(range.High, lo);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = Log2f(f[k]);
+        double d = 0.0;
+        if (x < std::log2(lo))
+            d = std::log2(lo) - x;
+        else if (x > std::log2(hi))
+            d = x - std::log2(hi);
+        a[k] = d >= ramp ? 0.0 : 0.5 * (1.0 + std::cos(std::numbers::pi * d / ramp));
+    }
+    for (const CorrectionPointParams& p : points) {
+        const double keep = std::clamp(std::isfinite(p.Correction) ? p.Correction : 1.0, 0.0, 1.0);
+        if (keep >= 1.0 || !(p.Frequency > 0.0) || !(p.Bandwidth > 0.0))
+            continue;
+        const double centre = std::log2(p.Frequency);
+        for (std::size_t k = 1; k < n; ++k) {
+            const double d = std::abs(std::log2(f[k]) - centre);
+            if (d >= p.Bandwidth)
+                continue;
+            const double w = 0.5 * (1.0 + std::cos(std::numbers::pi * d / p.Bandwidth));
+            a[k] *= 1.0 - (1.0 - keep) * w;
+        }
+    }
+    for (double& v : a)
+        v = std::clamp(v, 0.0, 1.0);
+    return a;
+}
+
+} // namespace aeq

@@ -1,0 +1,49 @@
+// Target and post-EQ curves on the design axis, the automatic correction range and the automatic
+// correction points.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+
+#include <array>
+#include <vector>
+
+namespace aeq {
+
+constexpr int kDesignFftSize = 16384;                         // FIR design transform
+constexpr std::size_t kDesignPoints = kDesignFftSize / 2 + 1; // design axis: 8193 points on 0..24000 Hz
+
+// Sum of the enabled bells (dB), each designed as the amplifier designs its bells (96 kHz).
+std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& bells,
+                            const std::vector<double>& freqHz);
+
+struct Range
+{
+    double Low = 300, High = 8000;
+    bool operator==(const Range&) const = default;
+};
+
+// Automatic ranges from the smoothed response S on the design axis: magnitude, and phase (the
+// magnitude range capped at 8 kHz). Mode 0 (room) caps the magnitude range at 16 kHz, else 20 kHz.
+struct AutoRanges
+{
+    Range Magn, Phase;
+};
+AutoRanges FindAutoRanges(const std::vector<double>& s, int mode);
+
+// Log-frequency weighted mean (dB) of a design-axis curve over a range.
+double RangeMean(const std::vector<double>& curve, const Range& range);
+
+// Target: reference level + Level + slope segments + bells; kind 1 adds the response's own slope
+// over the range.
+std::vector<double> TargetCurve(const TargetParams& target, const std::vector<double>& s, const Range& range);
+
+// Up to 10 dips of S below its 1-octave smoothing by more than 6 dB inside the range, in
+// frequency order.
+std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, const Range& range);
+
+// Amount of correction 0..1 on the design axis: the range with 1/3-octave raised-cosine ramps
+// outside its edges, times each point's reduction.
+std::vector<double> AmountCurve(const Range& range, const std::vector<CorrectionPointParams>& points,
+                                std::size_t n);
+
+} // namespace aeq

@@ -1,0 +1,139 @@
+// The wizard's three-column parameter grid: a title strip, up to ItemMax + 1 rows of cells (five in
+// view, then a scroll bar) and ADD / REMOVE buttons. It keeps a display copy of its rows; the owner
+// keeps the row table and answers ADD and REMOVE. Geometry is kept in layout units.
+#pragma once
+
+#include "correction/plots/GridRows.h"
+#include "correction/plots/GridTabRules.h"
+#include "correction/plots/ModAEQTabGrid.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QLineEdit;
+class UCvScroll;
+class GridCellEdit;
+class GridCellFrame;
+class GridButton;
+
+class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
+{
+    Q_OBJECT
+  public:
+    explicit GridTab(QWidget* parent = nullptr);
+    ~GridTab() override;
+
+    void InitGrid(int nItemMax, const QString& TitleCol1, const QString& TitleCol2, const QString& TitleCol3,
+                  int TypeCol1, int TypeCol2, int TypeCol3, int nbtns, double tCol1Max, double tCol1Min,
+                  double tCol2Max, double tCol2Min, double tCol3Max, double tCol3Min, int tGridType,
+                  const QString& tooltip1, const QString& tooltip2, const QString& tooltip3,
+                  bool tEditEnable);
+    void setSelection(int Item);
+    void setRemoveFocus(int Item);
+    void refreshGrid() override;
+    void SettaFocus(int Item);
+    void RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3);
+    void AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
+                       bool RowAdded, bool RowEnabled, bool RowSelected);
+    void AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
+                bool RowAdded, bool RowEnabled, bool RowSelected);
+    void RemoveRowNotUsed(int RemoveItem) override;
+    void RemoveRow(bool fRemoveAll, int RemoveItem);
+    void BtnAutoCorr(bool flag);
+    void BWCorrMenuItemSelected(int Index);
+    void SmothingOctMenuItemSelected(int Index);
+    void ChangeVScroll(int IncDecr);
+
+    // The row-table operations' view of the grid.
+    void AddRowText(int item, const std::string& col1, const std::string& col2, const std::string& col3,
+                    bool rowAdded, bool rowEnabled, bool rowSelected) override;
+
+    // State, for the owner and for checks (geometry in layout units).
+    int itemMax() const { return itemMax_; }
+    const GridRow& row(int i) const { return rows_.at(std::size_t(i)); }
+    int LastUsedIndex() const;
+    QLineEdit* cell(int i, int column) const; // column 1..3
+    QString cellText(int i, int column) const;
+    quint32 cellBorder(int i, int column) const;
+    bool addEnabled() const { return addEnabled_; }
+    bool removeEnabled() const { return removeEnabled_; }
+    bool rowShown(int i) const;
+    double rowTop(int i) const;
+    double rowWindowHeight() const { return baseHeight_; }
+    double rowWindowWidth() const { return baseWidth_; }
+    double rowListTop() const { return mobileTop_; }
+    double buttonStripTop() const { return btnTop_; }
+    double controlHeight() const { return height_; }
+    double col3CellWidth() const { return col3CellWidth_; }
+    double scrollLeft() const { return scrollLeft_; }
+    UCvScroll& scrollBar() const { return *scroll_; }
+    bool autoLit() const { return autoLit_; }
+    int menuRow() const { return menuRow_; }
+    // Where a button sits, in this widget's pixels (0 ADD, 1 REMOVE, 2 AUTO).
+    QPoint buttonPoint(int which) const;
+
+  signals:
+    void CurveChanged(int Item, const QString& Col1, const QString& Col2, const QString& Col3);
+    void AutoSizeGrid();
+    void SendAutoCorr();
+    void SendAddRow();
+    void SendRemoveRow();
+    void SendItemSelect(int Item);
+
+  private:
+    friend class GridCellEdit;
+    struct RowWidgets
+    {
+        QWidget* frame = nullptr;
+        std::array<GridCellFrame*, 3> shapes{};
+        std::array<GridCellEdit*, 3> cells{};
+    };
+
+    // Layout and selection.
+    void LayoutRows();
+    void applyGeometry();
+    void SelectRow(int Item);
+    void setButtons(GridRules::Buttons b);
+    void setCellText(int i, int column, const QString& text);
+    void setDefaultRow0(bool showDesignTexts);
+    void setRowListTop(double top);
+
+    // Cell editing.
+    void keyTyped(int row, int column, char32_t key, bool* accept);
+    void enterCheck(int row, int column);
+    void focusLossCheck(int row, int column);
+    void cellPressed(int row, int column);
+    void cellReleased(int row, int column);
+    bool CommitRow(int Item);
+    void refuse(int row, int column);
+    void applyMenuChoice(int column, const QString& text);
+    double limit(int column, bool max) const;
+    int typeOf(int column) const { return types_[std::size_t(column - 1)]; }
+    QString stored(int row, int column) const;
+
+    std::vector<GridRow> rows_;
+    std::vector<RowWidgets> rowWidgets_;
+    int itemMax_ = -1;
+    std::array<int, 3> types_{};
+    std::array<double, 6> limits_{}; // max, min of columns 1..3
+    int gridType_ = 0;
+    int segmentMode_ = 0;
+    bool editEnable_ = true;
+    bool initialising_ = false;
+    int menuRow_ = 0;
+    bool addEnabled_ = true, removeEnabled_ = true, autoLit_ = false;
+
+    double baseHeight_ = 330, baseWidth_ = 3225, mobileTop_ = 0, mobileHeight_ = 330;
+    double btnTop_ = 750, height_ = 1185, col3CellWidth_ = 1035, col3FrameWidth_ = 1095, scrollLeft_ = 12730;
+    std::vector<double> rowTops_;
+
+    QWidget* frameTitle_ = nullptr;
+    std::array<QWidget*, 3> titles_{};
+    QWidget* frameBase_ = nullptr;
+    QWidget* frameMobile_ = nullptr;
+    QWidget* frameBtn_ = nullptr;
+    std::array<GridButton*, 3> buttons_{}; // ADD, REMOVE, AUTO
+    UCvScroll* scroll_ = nullptr;
+};

@@ -1,0 +1,233 @@
+// The parameter grid's cell editing: key filter, Enter and focus-loss checks, the commit of a row,
+// the bandwidth and smoothing menus and scrolling.
+#include "correction/plots/GridTab.h"
+
+#include "controls/ControlStyle.h"
+#include "core/ModCommon.h"
+#include "core/NumberText.h"
+#include "correction/plots/GridMenus.h"
+#include "correction/plots/GridTabParts.h"
+#include "correction/plots/UCScrollV.h"
+#include "platform/Dialogs.h"
+
+#include <QKeyEvent>
+
+namespace {
+constexpr double RowPitch = 330, BaseTop = 300;
+constexpr std::array<double, 3> CellLefts{30, 1080, 2130}, CellTops{30, 45, 30};
+constexpr double CellHeight = 240;
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+} // namespace
+
+GridCellEdit::GridCellEdit(GridTab* grid, int row, int column, QWidget* parent)
+    : QLineEdit(parent), grid_(grid), row_(row), column_(column)
+{
+    setFrame(false);
+    setContextMenuPolicy(Qt::NoContextMenu); // no paste around the key filter
+    setAcceptDrops(false);
+    setAlignment(Qt::AlignCenter);
+    setFont(ControlStyle::font(8, false));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Text, ControlStyle::bgrColour(ControlStyle::LightGrey));
+    setPalette(pal);
+}
+
+void GridCellEdit::keyPressEvent(QKeyEvent* e)
+{
+    const QString text = e->text();
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((text.isEmpty() && !enter) || isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    bool accept = false;
+    grid_->keyTyped(row_, column_, enter ? GridRules::Return : char32_t(text.at(0).unicode()), &accept);
+    if (accept)
+        QLineEdit::keyPressEvent(e);
+}
+
+void GridCellEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    grid_->focusLossCheck(row_, column_);
+}
+
+void GridCellEdit::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    grid_->cellPressed(row_, column_);
+}
+
+void GridCellEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    grid_->cellReleased(row_, column_);
+}
+
+double GridTab::limit(int column, bool max) const
+{
+    return limits_[std::size_t((column - 1) * 2 + (max ? 0 : 1))];
+}
+
+void GridTab::refuse(int row, int column)
+{
+    setCellText(row, column, stored(row, column));
+    Dialogs::message(QStringLiteral("Wrong Value"), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+}
+
+void GridTab::keyTyped(int row, int column, char32_t key, bool* accept)
+{
+    *accept = false;
+    if (typeOf(column) != 0) {
+        *accept = true;
+        return;
+    }
+    const auto outcome = GridRules::FilterKey(column, key, segmentMode_ == 255, ModCommon::DecimalComma);
+    switch (outcome.action) {
+    case GridRules::Key::Keep:
+        if (outcome.character == key)
+            *accept = true;
+        else if (QLineEdit* c = cell(row, column))
+            c->insert(QString(QChar(char16_t(outcome.character))));
+        break;
+    case GridRules::Key::Enter:
+        enterCheck(row, column);
+        break;
+    case GridRules::Key::Refuse:
+        refuse(row, column);
+        break;
+    }
+}
+
+void GridTab::enterCheck(int row, int column)
+{
+    if (!NumberText::IsNumber(S(cellText(row, column)))) {
+        refuse(row, column);
+        return;
+    }
+    if (const auto held = GridRules::HoldToLimits(S(cellText(row, column)), limit(column, false),
+                                                  limit(column, true), ModCommon::DecimalComma))
+        setCellText(row, column, QString::fromStdString(*held));
+    if (cellText(row, column) != stored(row, column))
+        CommitRow(row);
+}
+
+void GridTab::focusLossCheck(int row, int column)
+{
+    if (!editEnable_ || initialising_ || row < 0 || row >= int(rows_.size()))
+        return;
+    if (typeOf(column) == 0) {
+        if (!NumberText::IsNumber(S(cellText(row, column)))) {
+            setCellText(row, column, stored(row, column));
+            return;
+        }
+        if (const auto held = GridRules::HoldToLimits(S(cellText(row, column)), limit(column, false),
+                                                      limit(column, true), ModCommon::DecimalComma))
+            setCellText(row, column, QString::fromStdString(*held));
+    }
+    if (cellText(row, column) == stored(row, column))
+        return;
+    const bool waitForAll =
+        ((column == 1 || column == 3) && types_[2] == 1) || (column == 2 && types_[1] == 1);
+    if (waitForAll)
+        for (int c = 1; c <= 3; ++c)
+            if (cellText(row, c).isEmpty())
+                return;
+    CommitRow(row);
+}
+
+bool GridTab::CommitRow(int Item)
+{
+    if (!editEnable_ || Item < 0 || Item >= int(rows_.size()))
+        return false;
+    const auto cells =
+        GridRules::CommitCells({S(cellText(Item, 1)), S(cellText(Item, 2)), S(cellText(Item, 3))},
+                               {types_[0], types_[1], types_[2], segmentMode_ == 255});
+    if (!cells)
+        return false;
+    GridRow& r = rows_[std::size_t(Item)];
+    r.Col1 = (*cells)[0];
+    r.Col2 = (*cells)[1];
+    r.Col3 = (*cells)[2];
+    for (int c = 1; c <= 3; ++c)
+        setCellText(Item, c, stored(Item, c));
+    r.Enabled = true;
+    r.Used = true;
+    r.Selected = true;
+    emit CurveChanged(Item, stored(Item, 1), stored(Item, 2), stored(Item, 3));
+    setButtons(GridRules::AddRemove(LastUsedIndex(), !rows_.empty() && rows_[0].Enabled, itemMax_));
+    return true;
+}
+
+void GridTab::cellPressed(int row, int column)
+{
+    if (!editEnable_)
+        return;
+    SelectRow(row);
+    if (column == 1 || typeOf(column) != 1)
+        return;
+    GridMenus::PopupGridType() = gridType_;
+    menuRow_ = row;
+    const std::size_t c = std::size_t(column - 1);
+    const double x = CellLefts[c];
+    const double y = BaseTop + mobileTop_ + rowTop(row) + CellTops[c] + CellHeight;
+    const QPoint at(ControlStyle::px(x), ControlStyle::px(y));
+    const int chosen =
+        GridMenus::choose(column == 2 ? GridMenus::Menu::Bandwidth : GridMenus::Menu::Smoothing, this, at);
+    if (chosen < 0)
+        return;
+    if (column == 2)
+        BWCorrMenuItemSelected(chosen);
+    else
+        SmothingOctMenuItemSelected(chosen);
+}
+
+void GridTab::cellReleased(int row, int column)
+{
+    if (editEnable_ && column == 1)
+        SelectRow(row);
+}
+
+void GridTab::applyMenuChoice(int column, const QString& text)
+{
+    if (menuRow_ < 0 || menuRow_ >= int(rows_.size()))
+        return;
+    setCellText(menuRow_, column, text);
+    if (text != stored(menuRow_, column))
+        CommitRow(menuRow_);
+}
+
+void GridTab::BWCorrMenuItemSelected(int Index)
+{
+    if (Index < 0 || Index >= int(GridRules::BandwidthOctaveNames.size()))
+        return;
+    const auto name = GridRules::BandwidthOctaveNames[std::size_t(Index)];
+    applyMenuChoice(2, QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+void GridTab::SmothingOctMenuItemSelected(int Index)
+{
+    if (Index < 0 || Index >= int(GridRules::SmoothingOctaveNames.size()))
+        return;
+    const auto name = GridRules::SmoothingOctaveNames[std::size_t(Index)];
+    applyMenuChoice(3, QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+void GridTab::ChangeVScroll(int IncDecr)
+{
+    if (LastUsedIndex() <= 4)
+        return;
+    const int v = scroll_->ucmValue();
+    if (IncDecr > 0 && v < scroll_->ucmMax())
+        scroll_->setUcmValue(v + 1);
+    else if (IncDecr < 0 && v > 0)
+        scroll_->setUcmValue(v - 1);
+    else
+        return;
+    setRowListTop(-RowPitch * scroll_->ucmValue());
+}

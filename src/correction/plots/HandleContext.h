@@ -1,0 +1,55 @@
+// What the calculation plots' editing handles read of the wizard (rows, PEQ bands, options, the IR
+// window marks) and the drag flags the three plots share with it. Plain values, owned by the
+// wizard's context and passed by reference.
+#pragma once
+
+#include "correction/plots/GridRows.h"
+#include "correction/plots/ModAEQTabGrid.h"
+
+#include <array>
+#include <string>
+
+// Set from the press to the release of a handle of that kind on any plot; while set the wizard
+// keeps the matching grid's selection when the grid loses the focus.
+struct HandleDragFlags
+{
+    bool SmoothMagnDragging = false;
+    bool SmoothPhaseDragging = false;
+    bool CorrMagnDragging = false;
+    bool CorrPhaseDragging = false;
+    bool SegCursorState = false;
+};
+
+struct HandleContext
+{
+    GridRowTables rows;
+    ModAEQTabGrid::PeqItems* targetPeq = nullptr; // bands of TargetPeqRows
+    ModAEQTabGrid::PeqItems* postPeq = nullptr;   // bands of PostPeqRows
+    bool MagnCorrectionOn = false;
+    bool PhaseCorrectionOn = false;
+    bool CorrMagnAutoPoints = false; // the cursors show AutoCorrMagnRows instead of CorrMagnRows
+    bool CorrPhaseAutoPoints = false;
+    // Window start, stop and the reference instant the window keeps 2 ms inside it (seconds).
+    std::array<double, 3> IrWindowMarks{-0.005, 0.25, 0.0};
+    std::array<double, 2> IrFullTimeRange{-0.2, 1.0}; // first and last time of the measured response
+    // The correction ranges' text boxes (Hz): magnitude low, high, phase low, high.
+    std::array<std::string, 4> TextFreqMinMax{"300", "8000", "300", "8000"};
+    HandleDragFlags flags;
+};
+
+// The plot's state the handles map through, as of its last grid drawing (pixels, Hz, dB, s).
+struct HandlePlotView
+{
+    int plotType = 1; // 0 TIME, 1 MAGNITUDE, 2 PHASE, 3 PHASE UNWRAP, 4 GROUP DELAY
+    double fmin = 10, fmax = 22000;
+    int xMode = 0;         // of the current plot type: 0 logarithmic, 1 linear
+    double gridWidth = 0;  // picture width at the last grid drawing
+    double magnHeight = 0; // picture height at the last MAGNITUDE grid drawing
+    double magnYmin = -30, magnYmax = 30;
+    double shiftMagn = 0; // dB
+    double timeX0 = -0.1, timeX1 = 0.5;
+    double shiftTimeMs = 0;
+    bool targetShown = true; // MAGNITUDE traces "Target" and "PostEQ", TIME trace "IR-C Win"
+    bool postShown = true;
+    bool windowShown = true;
+};

@@ -1,0 +1,248 @@
+// The calculation plot's correction cursors (magnitude and phase twins) and the handles' refresh
+// for the plot type.
+#include "correction/plots/HandleFrame.h"
+
+#include "core/NumberText.h"
+#include "correction/plots/DragMarkers.h"
+#include "correction/plots/GridTab.h"
+
+using HandleMath::Round;
+
+namespace {
+double Number(const std::string& text)
+{
+    return NumberText::ParseNumber(text).value_or(0.0);
+}
+} // namespace
+
+const GridRowTable& CalcEditFrame::cursorRows(int phase) const
+{
+    if (phase == 0)
+        return ctx_->CorrMagnAutoPoints ? ctx_->rows.AutoCorrMagnRows : ctx_->rows.CorrMagnRows;
+    return ctx_->CorrPhaseAutoPoints ? ctx_->rows.AutoCorrPhaseRows : ctx_->rows.CorrPhaseRows;
+}
+
+void CalcEditFrame::setCursorAt(int phase, int n, double f, double value)
+{
+    if (n < 0 || n > 9)
+        return;
+    float& top = cursorTop_[std::size_t(phase)][std::size_t(n)];
+    float& left = cursorLeft_[std::size_t(phase)][std::size_t(n)];
+    top = float(HandleMath::CorrValueToPixelY(height(), value) - cursorOffset_);
+    left = xs(f) - float(cursorOffset_);
+    UCCursor* c = cursors_[std::size_t(phase)][std::size_t(n)];
+    const QPoint at(int(std::lround(left)), int(std::lround(top)));
+    if (c->pos() != at)
+        c->move(at);
+}
+
+void CalcEditFrame::showCursors(int phase)
+{
+    const bool typeFits = phase == 0 ? view_.plotType == 1 : isPhaseType();
+    const bool on = phase == 0 ? ctx_->MagnCorrectionOn : ctx_->PhaseCorrectionOn;
+    auto& cs = cursors_[std::size_t(phase)];
+    if (!typeFits || !on) {
+        for (auto* c : cs)
+            c->hide();
+        return;
+    }
+    const GridRowTable& rows = cursorRows(phase);
+    for (int i = 0; i < 10; ++i) {
+        const GridRow* r = rows.row(i);
+        if (r && r->Used && r->Enabled)
+            setCursorAt(phase, i, Number(r->Col1), Number(r->Col3));
+        else
+            cs[std::size_t(i)]->hide();
+        cs[std::size_t(i)]->FillColor(r && r->Selected ? 1 : 0);
+    }
+}
+
+void CalcEditFrame::setCursorFocus(int phase, int index)
+{
+    for (int i = 0; i < 10; ++i)
+        cursors_[std::size_t(phase)][std::size_t(i)]->FillColor(i == index ? 1 : 0);
+}
+
+void CalcEditFrame::ShowCursorAeqCorrCur()
+{
+    showCursors(0);
+}
+void CalcEditFrame::ShowCursorAeqCorrCurPhase()
+{
+    showCursors(1);
+}
+void CalcEditFrame::SetCursorAeqCorrCur(int n, double f, double g)
+{
+    setCursorAt(0, n, f, g);
+}
+void CalcEditFrame::SetCursorAeqCorrCurPhase(int n, double f, double g)
+{
+    setCursorAt(1, n, f, g);
+}
+void CalcEditFrame::SetFocusAeqCorrCur(int Index)
+{
+    setCursorFocus(0, Index);
+}
+void CalcEditFrame::SetFocusAeqCorrCurPhase(int Index)
+{
+    setCursorFocus(1, Index);
+}
+void CalcEditFrame::LostFocusAeqCorrCur()
+{
+    setCursorFocus(0, -1);
+}
+void CalcEditFrame::LostFocusAeqCorrCurPhase()
+{
+    setCursorFocus(1, -1);
+}
+
+void CalcEditFrame::ShowCorrCursor(int i)
+{
+    const GridRow* r = cursorRows(0).row(i);
+    if (i >= 0 && i < 10)
+        cursors_[0][std::size_t(i)]->setVisible(r && r->Used && r->Enabled);
+}
+void CalcEditFrame::HideCorrCursor(int i)
+{
+    if (i >= 0 && i < 10)
+        cursors_[0][std::size_t(i)]->hide();
+}
+void CalcEditFrame::ShowCorrCursorPhase(int i)
+{
+    const GridRow* r = cursorRows(1).row(i);
+    if (i >= 0 && i < 10)
+        cursors_[1][std::size_t(i)]->setVisible(r && r->Used && r->Enabled);
+}
+void CalcEditFrame::HideCorrCursorPhase(int i)
+{
+    if (i >= 0 && i < 10)
+        cursors_[1][std::size_t(i)]->hide();
+}
+
+void CalcEditFrame::cursorDown(int phase, int i, float x, float y)
+{
+    (phase == 0 ? ctx_->flags.CorrMagnDragging : ctx_->flags.CorrPhaseDragging) = true;
+    pressX_ = x;
+    pressY_ = y;
+    const GridRow* r = cursorRows(phase).row(i);
+    const double v = r ? Number(r->Col3) : 0;
+    float& top = cursorTop_[std::size_t(phase)][std::size_t(i)];
+    top = float(HandleMath::CorrValueToPixelY(height(), v) - cursorOffset_);
+    UCCursor* c = cursors_[std::size_t(phase)][std::size_t(i)];
+    c->move(c->x(), int(std::lround(top)));
+    handlePosY_ = top;
+    handlePosX_ = cursorLeft_[std::size_t(phase)][std::size_t(i)];
+    showReadout(true);
+    setCursorFocus(phase, i);
+    if (phase == 0)
+        emit SendAeqCorrCurSelected(i);
+    else
+        emit SendAeqCorrCurPhaseSelected(i);
+    drag_.active = true;
+}
+
+void CalcEditFrame::cursorStep(int phase, int i, float x, float y)
+{
+    if (!drag_.active || i < 0 || i > 9)
+        return;
+    const float c = float(cursorOffset_);
+    const double H = height();
+    handlePosX_ += x - pressX_;
+    if (xs(20) - c > handlePosX_)
+        handlePosX_ = xs(20) - c;
+    if (xs(20000) - c < handlePosX_)
+        handlePosX_ = xs(20000) - c;
+    handlePosY_ += y - pressY_;
+    if (float(HandleMath::CorrValueToPixelY(H, 100) - c) > handlePosY_)
+        handlePosY_ = float(HandleMath::CorrValueToPixelY(H, 100) - c);
+    if (float(HandleMath::CorrValueToPixelY(H, 0) - c) < handlePosY_)
+        handlePosY_ = float(HandleMath::CorrValueToPixelY(H, 0) - c);
+    cursorLeft_[std::size_t(phase)][std::size_t(i)] = handlePosX_;
+    cursorTop_[std::size_t(phase)][std::size_t(i)] = handlePosY_;
+    cursors_[std::size_t(phase)][std::size_t(i)]->move(int(std::lround(handlePosX_)),
+                                                       int(std::lround(handlePosY_)));
+    if (const auto f = freqAt(handlePosX_ + c))
+        valueA_ = Round(*f, 0);
+    if (valueA_ > 20000)
+        valueA_ = 20000;
+    if (!(valueA_ >= 20))
+        valueA_ = 20;
+    valueB_ = HandleMath::CorrPixelToValue(H, handlePosY_ + c);
+    writeReadout(num(Round(valueA_, 0)) + QStringLiteral("Hz; ") + num(Round(valueB_, 0)) +
+                 QStringLiteral("%"));
+    if (phase == 0)
+        emit SendAeqCorrCurVal(i, valueA_, Round(valueB_, 0));
+    else
+        emit SendAeqCorrCurPhaseVal(i, valueA_, Round(valueB_, 0));
+}
+
+void CalcEditFrame::cursorUp(int phase, int i)
+{
+    drag_.active = false;
+    (phase == 0 ? ctx_->flags.CorrMagnDragging : ctx_->flags.CorrPhaseDragging) = false;
+    showReadout(false);
+    if (phase == 0)
+        emit SendFocusToAeqCorrCur(i);
+    else
+        emit SendFocusToAeqCorrCurPhase(i);
+}
+
+void CalcEditFrame::cursorLostFocus(int phase, int i)
+{
+    cursors_[std::size_t(phase)][std::size_t(i)]->FillColor(0);
+    if (GridTab* grid = corrGrids_[phase])
+        grid->setRemoveFocus(i);
+}
+
+// ---- refresh for the plot type -------------------------------------------------------------------
+
+void CalcEditFrame::RefreshHandles()
+{
+    const auto setPair = [](std::array<UCverticalLine*, 2>& pair, bool visible) {
+        for (auto* line : pair)
+            if (line->isVisible() != visible)
+                line->setVisible(visible);
+    };
+    if (view_.plotType == 1) {
+        ShowCursor(view_.targetShown ? ucShowCursor : false);
+        ShowCursorPost(view_.postShown ? ucShowCursorPost : false);
+        setPair(window_, false);
+        setPair(lines_[CorrPhase], false);
+        setPair(lines_[CorrMagn], ctx_->MagnCorrectionOn);
+        for (int i = 0; i < 10; ++i)
+            ctx_->MagnCorrectionOn ? ShowCorrCursor(i) : HideCorrCursor(i);
+    } else if (isPhaseType()) {
+        setPair(window_, false);
+        setPair(lines_[CorrMagn], false);
+        setPair(lines_[CorrPhase], ctx_->PhaseCorrectionOn);
+        for (int i = 0; i < 10; ++i)
+            ctx_->PhaseCorrectionOn ? ShowCorrCursorPhase(i) : HideCorrCursorPhase(i);
+    } else {
+        ShowCursor(false);
+        ShowCursorPost(false);
+        setPair(window_, view_.windowShown);
+        setPair(lines_[CorrMagn], false);
+        setPair(lines_[CorrPhase], false);
+    }
+}
+
+void CalcEditFrame::ApplyPlotType()
+{
+    if (view_.plotType == 1) {
+        ShowCursor(ucShowCursor);
+        ShowCursorPost(ucShowCursorPost);
+        ShowCursorSmooth(ucShowCursorSmooth, 0);
+        SetFocusCorrMagn();
+    } else if (isPhaseType()) {
+        ShowCursor(false);
+        ShowCursorPost(false);
+        ShowCursorSmooth(ucShowCursorSmooth, 1);
+        SetFocusCorrPhase();
+    } else {
+        ShowCursor(false);
+        ShowCursorPost(false);
+        ShowCursorSmooth(false, 255);
+    }
+    ShowCursorAeqCorrCur();
+    ShowCursorAeqCorrCurPhase();
+}

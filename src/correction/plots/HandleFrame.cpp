@@ -1,0 +1,442 @@
+// The calculation plot's editing frame: construction, the drag steps, the read-out and the target
+// and post-EQ band handles.
+#include "correction/plots/HandleFrame.h"
+
+#include "controls/ControlStyle.h"
+#include "core/ModCommon.h"
+#include "core/NumberText.h"
+#include "correction/plots/DragMarkers.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+using ControlStyle::bgrColour;
+using ControlStyle::px;
+using HandleMath::Round;
+
+// ---- handle spot ---------------------------------------------------------------------------------
+
+HandleSpot::HandleSpot(bool round, QWidget* parent) : QWidget(parent), round_(round)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::SizeAllCursor);
+    resize(px(120), px(120));
+    hide();
+}
+
+void HandleSpot::setColours(quint32 fillColour, quint32 borderColour)
+{
+    if (fill != fillColour || border != borderColour) {
+        fill = fillColour;
+        border = borderColour;
+        update();
+    }
+}
+
+void HandleSpot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(bgrColour(border));
+    p.setBrush(bgrColour(fill));
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (round_)
+        p.drawEllipse(r);
+    else
+        p.drawRoundedRect(r, 2, 2);
+}
+
+void HandleSpot::mousePressEvent(QMouseEvent* e)
+{
+    held_ = true;
+    if (onDown)
+        onDown(DragMarkers::ButtonCode(e->buttons() | e->button()), DragMarkers::ShiftCode(e->modifiers()),
+               float(e->position().x()), float(e->position().y()));
+}
+
+void HandleSpot::mouseMoveEvent(QMouseEvent* e)
+{
+    if (held_ && onMove)
+        onMove(DragMarkers::ButtonCode(e->buttons()), DragMarkers::ShiftCode(e->modifiers()),
+               float(e->position().x()), float(e->position().y()));
+}
+
+void HandleSpot::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!held_)
+        return;
+    held_ = false;
+    if (onUp)
+        onUp(DragMarkers::ButtonCode(e->button()), DragMarkers::ShiftCode(e->modifiers()),
+             float(e->position().x()), float(e->position().y()));
+}
+
+// ---- the frame -----------------------------------------------------------------------------------
+
+CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
+    : QWidget(parent), ctx_(context), drag_(this)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    drag_.onStep = [this](const DragStep& s) { step(s); };
+    peq_[0].colour = 0x00FF00;
+    peq_[1].colour = 0xFF0000;
+
+    for (int set = 0; set < 2; ++set) {
+        for (int i = 0; i < 10; ++i) {
+            auto* spot = new HandleSpot(set == 0, this);
+            spot->onDown = [this, set, i](int, int, float x, float y) { peqDown(set, i, x, y); };
+            spot->onMove = [this, set, i](int b, int s, float x, float y) {
+                drag_.move(set == 0 ? 1 : 3, i, b, s, x, y);
+            };
+            spot->onUp = [this, set, i](int, int, float, float) { peqUp(set, i); };
+            peq_[std::size_t(set)].spots[std::size_t(i)] = spot;
+        }
+    }
+    handleHalf_ = peq_[0].spots[0]->width() / 2;
+    for (int i = 0; i < 2; ++i) {
+        auto* spot = new HandleSpot(true, this);
+        spot->setColours(0x00FFFF, 0x00FFFF);
+        spot->onDown = [this, i](int, int, float x, float y) { segDown(i, x, y); };
+        spot->onMove = [this, i](int b, int s, float x, float y) { drag_.move(10, i, b, s, x, y); };
+        spot->onUp = [this](int, int, float, float) { segUp(); };
+        seg_[std::size_t(i)] = spot;
+    }
+    for (int pair = 0; pair < 4; ++pair) {
+        for (int i = 0; i < 2; ++i) {
+            auto* line = new UCverticalLine(this);
+            line->hide();
+            connect(line, &UCverticalLine::mMouseDown, this,
+                    [this, pair, i](int, int, float x, float) { rangeDown(pair, i, x); });
+            connect(line, &UCverticalLine::mMouseMove, this,
+                    [this, pair, i](int b, int s, float x, float y) { drag_.move(4 + pair, i, b, s, x, y); });
+            connect(line, &UCverticalLine::mMouseUp, this,
+                    [this, pair](int, int, float, float) { rangeUp(pair); });
+            lines_[std::size_t(pair)][std::size_t(i)] = line;
+        }
+    }
+    lineHalf_ = lines_[0][0]->width() / 2;
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new UCverticalLine(this);
+        line->hide();
+        connect(line, &UCverticalLine::mMouseDown, this,
+                [this, i](int, int, float x, float) { windowDown(i, x); });
+        connect(line, &UCverticalLine::mMouseMove, this,
+                [this, i](int b, int s, float x, float y) { drag_.move(0, i, b, s, x, y); });
+        connect(line, &UCverticalLine::mMouseUp, this, [this](int, int, float, float) { windowUp(); });
+        window_[std::size_t(i)] = line;
+    }
+    for (int phase = 0; phase < 2; ++phase) {
+        for (int i = 0; i < 10; ++i) {
+            auto* c = new UCCursor(this);
+            c->hide();
+            connect(c, &UCCursor::mMouseDown, this,
+                    [this, phase, i](int, int, float x, float y) { cursorDown(phase, i, x, y); });
+            connect(c, &UCCursor::mMouseMove, this, [this, phase, i](int b, int s, float x, float y) {
+                drag_.move(8 + phase, i, b, s, x, y);
+            });
+            connect(c, &UCCursor::mMouseUp, this,
+                    [this, phase, i](int, int, float, float) { cursorUp(phase, i); });
+            connect(c, &UCCursor::LostFocus, this, [this, phase, i] { cursorLostFocus(phase, i); });
+            cursors_[std::size_t(phase)][std::size_t(i)] = c;
+        }
+    }
+    auto* label = new QLabel(this);
+    label->setFont(ControlStyle::font(QStringLiteral("Liberation Sans"), 12, true));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, bgrColour(0x00C000));
+    label->setPalette(pal);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->hide();
+    readout_ = label;
+}
+
+CalcEditFrame::~CalcEditFrame() = default;
+
+void CalcEditFrame::setView(const HandlePlotView& view)
+{
+    view_ = view;
+}
+
+void CalcEditFrame::setReadoutLabel(QLabel* label)
+{
+    if (!label)
+        return;
+    if (readout_ && readout_->parentWidget() == this)
+        delete readout_;
+    readout_ = label;
+}
+
+void CalcEditFrame::setCorrectionGrids(GridTab* magnitude, GridTab* phase)
+{
+    corrGrids_[0] = magnitude;
+    corrGrids_[1] = phase;
+}
+
+void CalcEditFrame::setPeqColours(quint32 target, quint32 post)
+{
+    // The side scale took new colours: every band handle black with a border of its trace.
+    const std::array<quint32, 2> colours{target, post};
+    for (std::size_t set = 0; set < 2; ++set) {
+        peq_[set].colour = colours[set];
+        for (auto* spot : peq_[set].spots)
+            spot->setColours(0x000000, colours[set]);
+    }
+}
+
+void CalcEditFrame::resizeEvent(QResizeEvent*)
+{
+    for (auto& pair : lines_)
+        for (auto* line : pair)
+            if (line->height() != height())
+                line->setGeometry(line->x(), 1, line->width(), height());
+    for (auto* line : window_)
+        if (line->height() != height() || line->y() != 0)
+            line->setGeometry(line->x(), 0, line->width(), height());
+}
+
+void CalcEditFrame::paintEvent(QPaintEvent*)
+{
+    if (!segShown_)
+        return;
+    QPainter p(this);
+    p.setPen(bgrColour(0x00FFFF));
+    p.drawLine(segLine_);
+}
+
+HandleMath::FreqAxis CalcEditFrame::axis() const
+{
+    return HandleMath::FreqAxis{view_.fmin, view_.fmax, view_.gridWidth, view_.xMode};
+}
+
+float CalcEditFrame::xs(double freq)
+{
+    return HandleMath::FreqToPixelX(axis(), freq, &keptScale_);
+}
+
+std::optional<double> CalcEditFrame::freqAt(double p) const
+{
+    return HandleMath::PixelToFreq(axis(), p);
+}
+
+QString CalcEditFrame::num(double v)
+{
+    return QString::fromStdString(NumberText::FormatNumber(v, ModCommon::DecimalComma));
+}
+
+void CalcEditFrame::writeReadout(const QString& text)
+{
+    readout_->setText(text);
+    readout_->adjustSize();
+    const int right = readout_->parentWidget() == this ? width() : x() + width();
+    readout_->move(right - readout_->width(), readout_->y());
+}
+
+void CalcEditFrame::showReadout(bool show)
+{
+    readout_->setVisible(show);
+    if (show)
+        readout_->raise();
+}
+
+void CalcEditFrame::step(const DragStep& s)
+{
+    switch (s.kind) {
+    case 0:
+        windowStep(s.index, s.x);
+        break;
+    case 1:
+    case 3:
+        peqStep(s.kind == 1 ? 0 : 1, s.index, s.x, s.y);
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        rangeStep(s.kind - 4, s.index, s.x);
+        break;
+    case 8:
+    case 9:
+        cursorStep(s.kind - 8, s.index, s.x, s.y);
+        break;
+    case 10:
+        segStep(s.index, s.x, s.y);
+        break;
+    default: // the area zoom belongs to the plot
+        break;
+    }
+}
+
+// ---- target and post-EQ bands --------------------------------------------------------------------
+
+const GridRowTable& CalcEditFrame::peqRows(int set) const
+{
+    return set == 0 ? ctx_->rows.TargetPeqRows : ctx_->rows.PostPeqRows;
+}
+
+ModAEQTabGrid::PeqItems* CalcEditFrame::peqItems(int set) const
+{
+    return set == 0 ? ctx_->targetPeq : ctx_->postPeq;
+}
+
+void CalcEditFrame::placeSpot(HandleSpot* spot, float left, float top)
+{
+    const QPoint at(int(std::lround(left)), int(std::lround(top)));
+    if (spot->pos() != at)
+        spot->move(at);
+    spot->raise();
+}
+
+void CalcEditFrame::setPeqCursor(int set, int n, double f, double g)
+{
+    if (n < 0 || n > 9)
+        return;
+    PeqSet& ps = peq_[std::size_t(set)];
+    ps.top[std::size_t(n)] = float(HandleMath::PeqGainToPixelY(view_.magnHeight, g) - handleHalf_);
+    ps.left[std::size_t(n)] = xs(f) - float(handleHalf_);
+    placeSpot(ps.spots[std::size_t(n)], ps.left[std::size_t(n)], ps.top[std::size_t(n)]);
+}
+
+void CalcEditFrame::showPeq(int set, bool fmode)
+{
+    PeqSet& ps = peq_[std::size_t(set)];
+    const GridRowTable& rows = peqRows(set);
+    bool anySelected = false;
+    for (int i = 0; i < 10; ++i)
+        if (const GridRow* r = rows.row(i); r && r->Selected)
+            anySelected = true;
+    if (view_.plotType != 1) {
+        for (auto* spot : ps.spots)
+            spot->hide();
+        return;
+    }
+    if (!peqTraceShown(set) || !anySelected) {
+        for (auto* spot : ps.spots)
+            spot->hide();
+        emit UpdateEqScaleWanted();
+        return;
+    }
+    emit UpdateEqScaleWanted();
+    ModAEQTabGrid::PeqItems* items = peqItems(set);
+    for (int i = 0; i < 10; ++i) {
+        const GridRow* r = rows.row(i);
+        HandleSpot* spot = ps.spots[std::size_t(i)];
+        const bool hasItem = items && i < items->count();
+        if (fmode && r && r->Used && r->Enabled && hasItem) {
+            const auto item = items->item(i);
+            setPeqCursor(set, i, item.Frequency, item.Gain);
+            spot->show();
+            spot->raise();
+        } else {
+            spot->hide();
+        }
+        spot->setColours(r && r->Selected ? ps.colour : 0x000000, spot->border);
+    }
+}
+
+void CalcEditFrame::setPeqFocus(int set, int index)
+{
+    PeqSet& ps = peq_[std::size_t(set)];
+    for (int i = 0; i < 10; ++i)
+        ps.spots[std::size_t(i)]->setColours(i == index ? ps.colour : 0x000000,
+                                             ps.spots[std::size_t(i)]->border);
+    const bool mode = set == 0 ? ucShowCursor : ucShowCursorPost;
+    showPeq(set, peqTraceShown(set) ? mode : false);
+}
+
+void CalcEditFrame::lostPeqFocus(int set)
+{
+    for (auto* spot : peq_[std::size_t(set)].spots)
+        spot->setColours(0x000000, spot->border);
+    if (peqTraceShown(set))
+        showPeq(set, set == 0 ? ucShowCursor : ucShowCursorPost);
+}
+
+void CalcEditFrame::ShowCursor(bool fmode)
+{
+    showPeq(0, fmode);
+}
+void CalcEditFrame::ShowCursorPost(bool fmode)
+{
+    showPeq(1, fmode);
+}
+void CalcEditFrame::SetCursor(int n, double f, double g)
+{
+    setPeqCursor(0, n, f, g);
+}
+void CalcEditFrame::SetCursorPost(int n, double f, double g)
+{
+    setPeqCursor(1, n, f, g);
+}
+void CalcEditFrame::SetFocusPEQ(int Index)
+{
+    setPeqFocus(0, Index);
+}
+void CalcEditFrame::SetFocusPEQPost(int Index)
+{
+    setPeqFocus(1, Index);
+}
+void CalcEditFrame::LostFocusPEQ()
+{
+    lostPeqFocus(0);
+}
+void CalcEditFrame::LostFocusPEQPost()
+{
+    lostPeqFocus(1);
+}
+
+void CalcEditFrame::peqDown(int set, int i, float x, float y)
+{
+    pressX_ = x;
+    pressY_ = y;
+    showReadout(true);
+    lostPeqFocus(set);
+    HandleSpot* spot = peq_[std::size_t(set)].spots[std::size_t(i)];
+    spot->setColours(peq_[std::size_t(set)].colour, spot->border);
+    if (set == 0)
+        emit SendPEQSelected(i);
+    else
+        emit SendPEQSelectedPost(i);
+    drag_.active = true;
+}
+
+void CalcEditFrame::peqStep(int set, int i, float x, float y)
+{
+    if (!drag_.active || i < 0 || i > 9)
+        return;
+    PeqSet& ps = peq_[std::size_t(set)];
+    const float c = float(handleHalf_);
+    const double H = view_.magnHeight;
+    float& left = ps.left[std::size_t(i)];
+    float& top = ps.top[std::size_t(i)];
+    left += x - pressX_;
+    if (left + c >= xs(20000))
+        left = xs(20000) - c;
+    if (left + c <= xs(20))
+        left = xs(20) - c;
+    top += y - pressY_;
+    if (top + c < HandleMath::PeqGainToPixelY(H, 15))
+        top = float(HandleMath::PeqGainToPixelY(H, 15) - c);
+    if (top + c > HandleMath::PeqGainToPixelY(H, -15))
+        top = float(HandleMath::PeqGainToPixelY(H, -15) - c);
+    placeSpot(ps.spots[std::size_t(i)], left, top);
+    if (const auto f = freqAt(left + c))
+        valueA_ = Round(*f, 1);
+    valueB_ = Round(HandleMath::PeqPixelToGain(H, top + c), 1);
+    writeReadout(num(Round(valueA_, 0)) + QStringLiteral("Hz; ") + num(Round(valueB_, 1)) +
+                 QStringLiteral("dB"));
+    if (set == 0)
+        emit SendPEQ(i, valueA_, valueB_);
+    else
+        emit SendPEQPost(i, valueA_, valueB_);
+}
+
+void CalcEditFrame::peqUp(int set, int i)
+{
+    drag_.active = false;
+    showReadout(false);
+    if (set == 0)
+        emit SendFocusToTargetPEQ(i);
+    else
+        emit SendFocusToTargetPEQPost(i);
+}

@@ -1,0 +1,95 @@
+// Row-table operations of the wizard's grids.
+#include "correction/plots/ModAEQTabGrid.h"
+
+namespace ModAEQTabGrid {
+
+namespace {
+
+bool HasItem(const PeqItems* items, int index)
+{
+    return items && index >= 0 && index < items->count();
+}
+
+} // namespace
+
+void ClearRowSelection(GridRowTable& table)
+{
+    for (auto& row : table.Rows)
+        row.Selected = false;
+}
+
+bool Append(GridRowTable& table, RowGridView* grid)
+{
+    const int next = table.LastRow + 1;
+    if (next < 0 || !table.valid(next))
+        return false;
+    table.LastRow = next;
+    ClearRowSelection(table);
+    GridRow& row = table.Rows[std::size_t(next)];
+    row.Used = true;
+    row.Enabled = false;
+    row.Col1.clear();
+    row.Col2.clear();
+    row.Col3.clear();
+    if (grid)
+        grid->AddRowText(next, {}, {}, {}, true, false, false);
+    return true;
+}
+
+bool Delete(GridRowTable& table, int r, TableKind kind, RowGridView* grid, PeqItems* items)
+{
+    if (!table.valid(r))
+        return false;
+    const int maxRow = int(table.Rows.size()) - 1;
+    const bool peq = kind == TableKind::Peq;
+
+    for (int i = r; i < maxRow; ++i) {
+        table.Rows[std::size_t(i)] = table.Rows[std::size_t(i + 1)];
+        if (peq && HasItem(items, i + 1)) {
+            const PeqItem from = items->item(i + 1);
+            PeqItem to = items->item(i);
+            to.Gain = from.Gain;
+            to.Frequency = from.Frequency;
+            to.Q = from.Q;
+            items->setItem(i, to);
+        }
+    }
+    table.Rows[std::size_t(maxRow)].clear();
+
+    bool anyUsed = table.highestUsed() >= 0;
+    if (!anyUsed && (kind == TableKind::Smoothing || kind == TableKind::Correction)) {
+        GridRow& first = table.Rows[0];
+        if (kind == TableKind::Smoothing)
+            first = GridRow{"20", "20000", "OFF", true, true, true};
+        else
+            first = GridRow{"1000", "1/3", "100", true, true, false};
+        anyUsed = true;
+    }
+
+    for (int i = maxRow; i >= 0; --i) {
+        const GridRow& row = table.Rows[std::size_t(i)];
+        if (grid) {
+            if (row.Used)
+                grid->AddRowText(i, row.Col1, row.Col2, row.Col3, true, row.Enabled, row.Selected);
+            else
+                grid->RemoveRowNotUsed(i);
+        }
+        if (peq && HasItem(items, i)) {
+            PeqItem item = items->item(i);
+            item.Enabled = row.Used && row.Enabled;
+            if (!row.Used)
+                item.Gain = 0;
+            items->setItem(i, item);
+        }
+    }
+    // With no row left nothing above laid the grid out; without this it would keep showing the
+    // deleted row with REMOVE enabled.
+    if (grid && !anyUsed)
+        grid->refreshGrid();
+
+    table.LastRow = table.highestUsed();
+    table.Changed = -1;
+    return true;
+}
+
+} // namespace ModAEQTabGrid

@@ -1,0 +1,181 @@
+// The whole design: groups, axes, caching by stage, limits and bad inputs.
+#include "correction/engine/Design.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Target.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace aeq;
+
+namespace {
+
+// A room-like response: direct sound, a few reflections and a decaying tail, analysed as a
+// measurement would be.
+std::shared_ptr<const IrArrays> RoomIr()
+{
+    std::vector<double> raw(48000, 0.0);
+    const int start = 2000;
+    raw[start] = 1.0;
+    raw[start + 150] = 0.5;
+    raw[start + 700] = -0.3;
+    unsigned seed = 1;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = ((seed >> 8) & 0xffff) / 65536.0 - 0.5;
+        raw[start + 1000 + i] += 0.2 * noise * std::exp(-i / 3000.0);
+    }
+    return std::make_shared<const IrArrays>(AnalyseRawIr(raw, 48000).Ir);
+}
+
+void ExpectUniformTime(const std::vector<double>& t)
+{
+    for (std::size_t i = 1; i < t.size(); ++i)
+        ASSERT_NEAR(t[i] - t[i - 1], 1.0 / 48000, 1e-12);
+}
+
+} // namespace
+
+TEST(EngineDesign, DeltaNeedsNoCorrection)
+{
+    DesignInput in;
+    in.Ir = std::make_shared<const IrArrays>(DefaultIrArrays());
+    const auto r = ComputeDesign(in);
+    ASSERT_TRUE(r->Error.empty()) << r->Error;
+    ASSERT_TRUE(r->Ir && r->IrC && r->IrCS && r->Target && r->PostEq && r->TargetPostEq && r->Correction);
+    for (std::size_t k = 0; k < kDesignPoints; k += 50) {
+        ASSERT_NEAR(r->Correction->Aeq.Magn[k], 0.0, 0.1) << k;
+        ASSERT_NEAR(r->Correction->IrCSEq.Magn[k], r->Target->at(k), 0.1) << k;
+    }
+}
+
+TEST(EngineDesign, EveryAxisIsRebuiltFromItsLength)
+{
+    DesignInput in;
+    in.Ir = RoomIr();
+    for (int type : {0, 1, 2}) {
+        in.Settings.CorrectionType = type;
+        const auto r = ComputeDesign(in);
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const IrGroup& ir = *r->Ir;
+        EXPECT_EQ(ir.FreqLin, FreqAxis(ir.Magn.size()));
+        for (const auto* v : {&ir.Phase, &ir.Unwrap, &ir.GrpDly, &ir.FreqLog})
+            EXPECT_EQ(v->size(), ir.Magn.size());
+        EXPECT_EQ(ir.TimeAxis.size(), ir.TimeLin.size());
+        ExpectUniformTime(ir.TimeAxis);
+        const IrCGroup& c = *r->IrC;
+        EXPECT_EQ(c.FreqLin, FreqAxis(c.Phase.size()));
+        EXPECT_EQ(c.DesignFreqLin, FreqAxis(r->Target->size()));
+        for (const auto* v : {&r->IrCS->Magn, &r->IrCS->Phase, &r->IrCS->Unwrap, &r->IrCS->GrpDly, &c.Magn})
+            EXPECT_EQ(v->size(), c.Phase.size());
+        ExpectUniformTime(c.TimeAxis);
+        const CorrectionGroup& k = *r->Correction;
+        for (const SpectrumGroup* g : {&k.Aeq, &k.IrCEq, &k.IrCSEq})
+            for (const auto* v : {&g->Magn, &g->Phase, &g->Unwrap, &g->GrpDly})
+                EXPECT_EQ(v->size(), c.DesignFreqLin.size());
+        EXPECT_EQ(r->PostEq->size(), c.DesignFreqLin.size());
+        EXPECT_EQ(k.MagnAmount.size(), c.DesignFreqLin.size());
+        EXPECT_EQ(k.AeqTimeAxis.front(), 0.0);
+        EXPECT_DOUBLE_EQ(k.IrCEqTimeAxis.front(), c.TimeAxis.front());
+        ExpectUniformTime(k.AeqTimeAxis);
+        ExpectUniformTime(k.IrCEqTimeAxis);
+        EXPECT_EQ(k.FirTaps.empty(), type == 1);
+        EXPECT_EQ(k.IirFreq.size(), k.IirGainCode.size());
+        EXPECT_EQ(k.IirFreq.size(), k.IirQIndex.size());
+        EXPECT_LE(k.MagnAutoPoints.size(), 10u);
+        for (const auto* a : {&k.MagnAmount, &k.PhaseAmount})
+            for (double v : *a)
+                ASSERT_TRUE(v >= 0.0 && v <= 1.0);
+    }
+}
+
+TEST(EngineDesign, ChangesRecomputeFromTheirStageOn)
+{
+    DesignCache cache;
+    DesignInput in;
+    in.Ir = RoomIr();
+    ASSERT_TRUE(ComputeDesign(in, cache)->Ir);
+
+    in.Settings.Target.Level = 3.0;
+    auto r = ComputeDesign(in, cache);
+    EXPECT_FALSE(r->Ir || r->IrC || r->IrCS || r->PostEq);
+    EXPECT_TRUE(r->Target && r->TargetPostEq && r->Correction);
+
+    in.Settings.PostEq.Peq[0] = PeqFilterParams{true, 0, 2000, 4.0, 1.0};
+    r = ComputeDesign(in, cache);
+    EXPECT_FALSE(r->Ir || r->IrC || r->IrCS || r->Target);
+    EXPECT_TRUE(r->PostEq && r->TargetPostEq && r->Correction);
+
+    in.Settings.IrWindow.Automatic = false;
+    r = ComputeDesign(in, cache);
+    EXPECT_FALSE(r->Ir);
+    EXPECT_TRUE(r->IrC && r->IrCS);
+
+    in.Ir = RoomIr(); // a new load, even of the same response
+    r = ComputeDesign(in, cache);
+    EXPECT_TRUE(r->Ir && r->IrC && r->IrCS);
+}
+
+TEST(EngineDesign, NeverBoostsAboveMaxBoost)
+{
+    // A broad 15 dB dip from 500 Hz to 2 kHz.
+    IrArrays a = DefaultIrArrays();
+    for (std::size_t k = 0; k < a.Freq.size(); ++k)
+        if (a.Freq[k] > 500 && a.Freq[k] < 2000)
+            a.MagnDb[k] = -15;
+    DesignInput in;
+    in.Ir = std::make_shared<const IrArrays>(a);
+    in.Settings.CorrMagn.AutoRange = false;
+    in.Settings.CorrMagn.LowFreq = 100;
+    in.Settings.CorrMagn.HighFreq = 10000;
+    for (int type : {0, 1, 2}) {
+        in.Settings.CorrectionType = type;
+        in.Settings.MaxBoost = 6;
+        const auto r = ComputeDesign(in);
+        ASSERT_TRUE(r->Error.empty());
+        for (double v : r->Correction->Aeq.Magn)
+            ASSERT_LT(v, 6.5) << type;
+    }
+}
+
+TEST(EngineDesign, BadInputsGiveErrorResults)
+{
+    const auto good = std::make_shared<const IrArrays>(DefaultIrArrays());
+    struct Case
+    {
+        const char* what;
+        DesignInput in;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no response", DesignInput{}});
+    IrArrays mismatched = DefaultIrArrays();
+    mismatched.MagnDb.resize(10);
+    cases.push_back({"mismatched arrays", DesignInput{{}, std::make_shared<const IrArrays>(mismatched)}});
+    cases.push_back({"empty arrays", DesignInput{{}, std::make_shared<const IrArrays>()}});
+    DesignInput smoothing{{}, good};
+    smoothing.Settings.SmoothMagn.StopFreqs.clear();
+    cases.push_back({"smoothing arrays", smoothing});
+    for (const Case& c : cases) {
+        const auto r = ComputeDesign(c.in);
+        EXPECT_FALSE(r->Error.empty()) << c.what;
+        EXPECT_FALSE(r->Ir || r->IrC || r->IrCS || r->Target || r->Correction) << c.what;
+    }
+
+    // Out-of-range values still design without reading past an array.
+    DesignInput odd{{}, good};
+    odd.Settings.IrWindow.Automatic = false;
+    odd.Settings.IrWindow.RoomStart = 0.5;
+    odd.Settings.IrWindow.RoomStop = -3;
+    odd.Settings.IrWindow.IrCutWinTaper = 400;
+    odd.Settings.Fir.Taps = 5;
+    odd.Settings.Iir.FilterCount = -3;
+    odd.Settings.CorrectionType = 9;
+    odd.Settings.MaxBoost = std::nan("");
+    odd.Settings.Target.SegStart = {100, 200};
+    odd.Settings.Target.SegSlope = {3};
+    const auto r = ComputeDesign(odd);
+    ASSERT_TRUE(r->Error.empty()) << r->Error;
+    EXPECT_TRUE(r->Correction);
+}

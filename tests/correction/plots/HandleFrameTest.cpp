@@ -1,0 +1,392 @@
+// The calculation plot's editing handles dragged with the mouse: what each handle kind hands on at
+// its press, its steps and its release, the deferred step, and the limits of each kind.
+#include "correction/plots/HandleFrame.h"
+
+#include "correction/plots/DragMarkers.h"
+#include "tests/correction/plots/KitTestSupport.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using HandleMath::Round;
+
+namespace {
+
+struct Frame : ::testing::Test
+{
+    ManualTimers timers;
+    HandleContext ctx;
+    ModAEQTabGrid::PeqItemVector target, post;
+    std::unique_ptr<CalcEditFrame> frame;
+
+    void SetUp() override
+    {
+        ctx.targetPeq = &target;
+        ctx.postPeq = &post;
+        frame = std::make_unique<CalcEditFrame>(&ctx);
+        frame->resize(600, 400);
+        HandlePlotView v;
+        v.plotType = 1;
+        v.fmin = 20;
+        v.fmax = 20000; // three decades over 600 pixels
+        v.gridWidth = 600;
+        v.magnHeight = 400;
+        frame->setView(v);
+        frame->show();
+    }
+    void setType(int type)
+    {
+        HandlePlotView v = frame->view();
+        v.plotType = type;
+        frame->setView(v);
+    }
+    ManualTimer& tick() { return *timers.made.at(0); }
+    void step() { tick().fire(); }
+    // The frequency a marker position stands for.
+    static double FreqAt(double p) { return std::pow(10.0, std::log10(20.0) + p * 3 / 600); }
+    float xs(double f) const { return HandleMath::FreqToPixelX({20, 20000, 600, 0}, f); }
+
+    static void Press(QWidget* w, QPoint p) { QTest::mousePress(w, Qt::LeftButton, {}, p); }
+    static void Move(QWidget* w, QPoint p) { QTest::mouseMove(w, p); }
+    static void Release(QWidget* w, QPoint p) { QTest::mouseRelease(w, Qt::LeftButton, {}, p); }
+    static QPoint Grip(UCverticalLine* l) { return l->gripRect().center(); }
+};
+
+} // namespace
+
+TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
+{
+    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
+    ctx.rows.TargetPeqRows.Rows[1] = GridRow{"", "", "", true, false, false}; // not committed
+    target.items[0] = {true, 1000, 0, 1};
+    frame->ucShowCursor = true;
+    QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
+    frame->ShowCursor(true);
+    HandleSpot* h = frame->peqHandle(0, 0);
+    ASSERT_TRUE(h->isVisible());
+    EXPECT_FALSE(frame->peqHandle(0, 1)->isVisible());
+    EXPECT_EQ(h->pos(), QPoint(int(xs(1000)) - 4, 200 - 4));
+    EXPECT_EQ(scale.count(), 1);
+
+    QSignalSpy selected(frame.get(), &CalcEditFrame::SendPEQSelected);
+    QSignalSpy values(frame.get(), &CalcEditFrame::SendPEQ);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToTargetPEQ);
+    Press(h, {4, 4});
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_TRUE(frame->readout()->isVisible());
+    Move(h, {10, 4});
+    Move(h, {54, -96}); // two moves before the tick: one step, on the latest
+    EXPECT_EQ(values.count(), 0);
+    step();
+    ASSERT_EQ(values.count(), 1);
+    const double f = Round(FreqAt(xs(1000) + 50), 1);
+    EXPECT_EQ(values.at(0), (QList<QVariant>{0, f, 15.0}));
+    EXPECT_EQ(frame->readout()->text(), QString::number(Round(f, 0)) + "Hz; 15dB");
+
+    Move(h, {900, 300}); // far right and below -15 dB
+    step();
+    EXPECT_EQ(values.last(), (QList<QVariant>{0, 20000.0, -15.0}));
+    Release(h, {900, 300});
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_FALSE(frame->readout()->isVisible());
+    Move(h, {0, 0});
+    step();
+    EXPECT_EQ(values.count(), 2);
+}
+
+TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
+{
+    ctx.rows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
+    post.items[2] = {true, 100, 3, 1};
+    frame->ShowCursorPost(true);
+    HandleSpot* h = frame->peqHandle(1, 2);
+    ASSERT_TRUE(h->isVisible());
+    QSignalSpy selected(frame.get(), &CalcEditFrame::SendPEQSelectedPost);
+    QSignalSpy values(frame.get(), &CalcEditFrame::SendPEQPost);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToTargetPEQPost);
+    Press(h, {4, 4});
+    Move(h, {20, 4});
+    Release(h, {20, 4}); // released before the pending step runs
+    step();
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_EQ(values.count(), 0);
+}
+
+TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
+{
+    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
+    frame->ShowCursor(true);
+    EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible()); // no row selected
+    ctx.rows.TargetPeqRows.Rows[0].Selected = true;
+    setType(2);
+    QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
+    frame->ShowCursor(true);
+    EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible());
+    EXPECT_EQ(scale.count(), 0); // the side scale is left alone off MAGNITUDE
+    setType(1);
+    ctx.rows.TargetPeqRows.Rows[0].Selected = false;
+    frame->SetFocusPEQ(3);
+    EXPECT_EQ(frame->peqHandle(0, 3)->fill, 0x00FF00u);
+    EXPECT_EQ(frame->peqHandle(0, 0)->fill, 0x000000u);
+}
+
+TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
+{
+    ctx.rows.TargetSegRows.Rows[0] = GridRow{"100", "1000", "-3", true, true, true};
+    frame->SetCursorSeg(0);
+    const QLineF line = frame->segmentLine();
+    EXPECT_EQ(line.x1(), xs(100));
+    EXPECT_EQ(line.y1(), 200);                           // on the 0 dB line
+    EXPECT_NEAR(line.y2(), 200 + 10.0 * 400 / 60, 1e-4); // -10.0 dB
+    ASSERT_TRUE(frame->segHandle(0)->isVisible());
+
+    QSignalSpy changed(frame.get(), &CalcEditFrame::CursorSegChanged);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToGridSeg);
+    HandleSpot* start = frame->segHandle(0);
+    Press(start, {4, 4});
+    EXPECT_TRUE(ctx.flags.SegCursorState);
+    Move(start, {500, 4}); // past the stop handle
+    step();
+    ASSERT_EQ(changed.count(), 1);
+    const QList<QVariant> args = changed.at(0);
+    EXPECT_EQ(args.at(0), 0);
+    EXPECT_EQ(args.at(1), args.at(2)); // start moved onto the stop
+    EXPECT_EQ(args.at(3), "0");
+    EXPECT_EQ(frame->segmentLine().x1(), frame->segmentLine().x2());
+    Release(start, {500, 4});
+    EXPECT_EQ(released.at(0).at(0), 0);
+    EXPECT_FALSE(ctx.flags.SegCursorState);
+}
+
+TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
+{
+    ctx.rows.TargetSegRows.Rows[4] = GridRow{"100", "1000", "0", true, true, true};
+    frame->SetCursorSeg(4);
+    HandleSpot* stop = frame->segHandle(1);
+    QSignalSpy changed(frame.get(), &CalcEditFrame::CursorSegChanged);
+    Press(stop, {4, 4});
+    // Back to about 110 Hz and 27.5 dB up: far beyond 100 dB per octave.
+    const float back = xs(110) - xs(1000);
+    Move(stop, {4 + int(std::lround(back)), 4 - int(std::lround(27.5 * 400 / 60))});
+    step();
+    ASSERT_EQ(changed.count(), 1);
+    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
+    const auto m0 = HandleMath::Measure(s, xs(100), 200, xs(110), 200 - 27.5 * 400 / 60);
+    const double f2 = HandleMath::LimitedStop(m0.f1, m0.g1, m0.g2, 100);
+    EXPECT_EQ(frame->segmentLine().x2(), xs(f2));
+    const double rise = std::trunc(100 * HandleMath::Log2Floor(f2 / m0.f1));
+    EXPECT_NEAR(frame->segmentLine().y2(), 200 - rise * 400 / 60, 1e-3);
+    EXPECT_EQ(changed.at(0).at(0), 4);
+}
+
+TEST_F(Frame, SmoothingLinesReportTheirRangeAndNeverCross)
+{
+    auto& rows = ctx.rows.SmoothMagnRows;
+    rows.Rows[0] = GridRow{"100", "2000", "OFF", true, true, true};
+    rows.Changed = 0;
+    frame->SetFocusSmoothMagn(0);
+    UCverticalLine* stop = frame->rangeLine(CalcEditFrame::SmoothMagn, 1);
+    ASSERT_TRUE(stop->isVisible());
+    EXPECT_EQ(stop->x(), int(xs(2000)) - frame->lineHalfWidth());
+
+    QSignalSpy values(frame.get(), &CalcEditFrame::SendSmoothVal);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToGridSmoothMagn);
+    const QPoint g = Grip(stop);
+    Press(stop, g);
+    EXPECT_TRUE(ctx.flags.SmoothMagnDragging);
+    EXPECT_EQ(frame->readout()->text(), "100Hz; 2000Hz");
+    Move(stop, g + QPoint(-400, 0));
+    step();
+    ASSERT_EQ(values.count(), 1);
+    EXPECT_EQ(values.at(0), (QList<QVariant>{0, 100.0, 100.0}));
+    Move(stop, g + QPoint(2000, 0)); // far past the picture
+    step();
+    EXPECT_EQ(values.last(), (QList<QVariant>{0, 100.0, 24000.0}));
+    Release(stop, g);
+    EXPECT_EQ(released.at(0).at(0), 0);
+    EXPECT_FALSE(ctx.flags.SmoothMagnDragging);
+
+    setType(2);
+    frame->LostFocusSmoothMagn();
+    EXPECT_FALSE(stop->isVisible());
+    frame->SetFocusSmoothMagn(0); // not on a phase plot
+    EXPECT_FALSE(stop->isVisible());
+}
+
+TEST_F(Frame, CorrectionLinesStopAt20HzAnd20kHz)
+{
+    ctx.TextFreqMinMax = {"300", "8000", "x", ""};
+    ctx.MagnCorrectionOn = true;
+    frame->SetFocusCorrMagn();
+    frame->RefreshHandles();
+    UCverticalLine* low = frame->rangeLine(CalcEditFrame::CorrMagn, 0);
+    UCverticalLine* high = frame->rangeLine(CalcEditFrame::CorrMagn, 1);
+    ASSERT_TRUE(high->isVisible());
+    QSignalSpy values(frame.get(), &CalcEditFrame::SendCorrMagnVal);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToCorrMagn);
+    Press(high, Grip(high));
+    Move(high, Grip(high) + QPoint(900, 0));
+    step();
+    EXPECT_EQ(high->x(), int(xs(20000)) - frame->lineHalfWidth());
+    EXPECT_EQ(values.last(), (QList<QVariant>{0, Round(FreqAt(xs(300)), 0), 20000.0}));
+    Release(high, Grip(high));
+    Press(low, Grip(low));
+    Move(low, Grip(low) + QPoint(-900, 0));
+    step();
+    EXPECT_EQ(values.last().at(1), 20.0);
+    Release(low, Grip(low));
+    EXPECT_EQ(released.count(), 2);
+    EXPECT_EQ(released.at(0).at(0), 0);
+
+    // Phase boxes that are not numbers leave the phase lines alone.
+    setType(2);
+    const int before = frame->rangeLine(CalcEditFrame::CorrPhase, 0)->x();
+    frame->SetFocusCorrPhase();
+    EXPECT_EQ(frame->rangeLine(CalcEditFrame::CorrPhase, 0)->x(), before);
+}
+
+TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
+{
+    ctx.MagnCorrectionOn = true;
+    ctx.rows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
+    ctx.rows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
+    frame->ShowCursorAeqCorrCur();
+    frame->RefreshHandles();
+    UCCursor* c = frame->corrCursor(0, 0);
+    ASSERT_TRUE(c->isVisible());
+    EXPECT_EQ(c->x(), int(xs(1000)) - 4);
+
+    QSignalSpy selected(frame.get(), &CalcEditFrame::SendAeqCorrCurSelected);
+    QSignalSpy values(frame.get(), &CalcEditFrame::SendAeqCorrCurVal);
+    QSignalSpy released(frame.get(), &CalcEditFrame::SendFocusToAeqCorrCur);
+    Press(c, {4, 4});
+    EXPECT_EQ(c->y(), 300 - 120 - 4); // 60 %
+    EXPECT_TRUE(ctx.flags.CorrMagnDragging);
+    EXPECT_EQ(selected.count(), 1);
+    Move(c, {4, -500});
+    step();
+    EXPECT_EQ(values.last(), (QList<QVariant>{0, Round(FreqAt(xs(1000)), 0), 100.0}));
+    Move(c, {-900, 900});
+    step();
+    EXPECT_EQ(values.last(), (QList<QVariant>{0, 20.0, 0.0}));
+    EXPECT_EQ(frame->readout()->text(), "20Hz; 0%");
+    Release(c, {0, 0});
+    EXPECT_EQ(released.at(0).at(0), 0);
+    EXPECT_FALSE(ctx.flags.CorrMagnDragging);
+
+    ctx.CorrMagnAutoPoints = true; // the engine's points replace the user's
+    frame->ShowCursorAeqCorrCur();
+    EXPECT_EQ(c->x(), int(xs(200)) - 4);
+    setType(2);
+    frame->ShowCursorAeqCorrCur();
+    EXPECT_FALSE(c->isVisible());
+}
+
+TEST_F(Frame, IrWindowLinesKeepTheReferenceInstantInside)
+{
+    HandlePlotView v = frame->view();
+    v.plotType = 0;
+    v.timeX0 = -0.1;
+    v.timeX1 = 0.5; // 1000 pixels per second
+    frame->setView(v);
+    ctx.IrWindowMarks = {-0.005, 0.25, 0.0};
+    ctx.IrFullTimeRange = {-0.2, 1.0};
+    frame->PlaceWindowLines();
+    frame->RefreshHandles();
+    UCverticalLine* start = frame->windowLine(0);
+    UCverticalLine* stop = frame->windowLine(1);
+    ASSERT_TRUE(stop->isVisible());
+    QSignalSpy window(frame.get(), &CalcEditFrame::UpdateIrCutWindow);
+
+    Press(stop, Grip(stop));
+    EXPECT_EQ(frame->readout()->text(), "x0=-5ms; x1=250ms; Lenght=255ms");
+    Release(stop, Grip(stop));
+    ASSERT_EQ(window.count(), 1);
+    EXPECT_EQ(window.at(0), (QList<QVariant>{-0.005f, 0.25f}));
+
+    struct Case
+    {
+        UCverticalLine* line;
+        int dx;
+        double value;
+        int arg;
+    };
+    // Stop: at most 500 ms, at least 2 ms after the reference; start: at least -100 ms, at most 2
+    // ms before the reference.
+    for (const Case& c : {Case{stop, 2000, 0.5, 1}, Case{stop, -2000, 0.002, 1}, Case{start, 2000, -0.002, 0},
+                          Case{start, -2000, -0.1, 0}}) {
+        Press(c.line, Grip(c.line));
+        Move(c.line, Grip(c.line) + QPoint(c.dx, 0));
+        step();
+        Release(c.line, Grip(c.line));
+        EXPECT_FLOAT_EQ(window.last().at(c.arg).toFloat(), float(c.value)) << c.dx;
+        EXPECT_DOUBLE_EQ(ctx.IrWindowMarks[std::size_t(c.arg)], c.value) << c.dx;
+    }
+
+    // Not a TIME plot: the lines take no drag.
+    setType(1);
+    const int before = window.count();
+    Press(stop, Grip(stop));
+    Move(stop, Grip(stop) + QPoint(30, 0));
+    step();
+    Release(stop, Grip(stop));
+    EXPECT_EQ(window.count(), before);
+}
+
+TEST(HandleMathTest, FrequencyMappingAndItsInverse)
+{
+    const HandleMath::FreqAxis logAxis{20, 20000, 600, 0}, linAxis{0, 20000, 600, 1},
+        other{20, 20000, 600, 7};
+    double scale = 0;
+    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 2000, &scale), 400);
+    EXPECT_DOUBLE_EQ(scale, 200);
+    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 0), float(Round((-10 - std::log10(20.0)) * 200, 0)));
+    EXPECT_EQ(HandleMath::FreqToPixelX(linAxis, 5000, &scale), 150);
+    EXPECT_DOUBLE_EQ(scale, 0.03);
+    EXPECT_EQ(HandleMath::FreqToPixelX(other, 5000, &scale), 0);
+    EXPECT_DOUBLE_EQ(scale, 0.03); // kept
+    EXPECT_NEAR(*HandleMath::PixelToFreq(logAxis, 400), 2000, 1e-9);
+    EXPECT_NEAR(*HandleMath::PixelToFreq(linAxis, 150), 5000, 1e-9);
+    EXPECT_EQ(HandleMath::PixelToFreq(other, 150), std::nullopt);
+    EXPECT_EQ(HandleMath::Log2Floor(0), -33);
+    EXPECT_EQ(HandleMath::Log10Floor(0), -10);
+}
+
+TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
+{
+    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
+    const float x100 = HandleMath::FreqToPixelX(s.axis, 100), x1000 = HandleMath::FreqToPixelX(s.axis, 1000);
+    struct Case
+    {
+        double x2, y2;
+        double f2, slope;
+    };
+    // Whole pixels put 100 Hz at 100 Hz and 1000 Hz at 1002 Hz.
+    const Case cases[] = {
+        {x1000, 200 + 10 * 400.0 / 60, 1002, -3.0},
+        {x1000, 200, 1002, 0},
+        {x100, 150, 100, 0}, // no octaves, no slope
+    };
+    for (const Case& c : cases) {
+        const auto m = HandleMath::Measure(s, x100, 200, c.x2, c.y2);
+        EXPECT_EQ(m.f1, 100) << c.f2;
+        EXPECT_EQ(m.f2, c.f2);
+        EXPECT_EQ(m.slope, c.slope) << c.f2;
+    }
+    // Held at 100 dB/oct the moved end goes to f x 2^(rise / 100), rounded down.
+    EXPECT_EQ(HandleMath::LimitedStop(100, 0, 100, 100), 200);
+    EXPECT_EQ(HandleMath::LimitedStop(1000, 0, -50, -100), 1414);
+    EXPECT_EQ(HandleMath::LimitedStart(1000, 0, 50, 100), 707);
+    EXPECT_EQ(HandleMath::HeldSlope(-250), -100);
+    // Gains and percentages on their fixed scales.
+    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, 15), 100);
+    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, -15), 300);
+    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 100), 100);
+    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 0), 300);
+}
