@@ -348,11 +348,11 @@ void FrmXRA8::buildInputRow()
     frameDlf_ = MakePanel(frameIn0_, QStringLiteral("LF BOOST"), 0, 480, 3855, 1545);
     static const char* const dlf[2] = {"LO", "HI"};
     for (int k = 0; k < 2; ++k) {
-        MakeCaption(frameDlf_, QString::fromLatin1(dlf[k]), 120, 330 + 420 * k, 780, 300);
+        MakeCaption(frameDlf_, QString::fromLatin1(dlf[k]), 120, 330 + 420 * k, 870, 300);
         sliders_[QStringLiteral("SliderDLF")][k] =
-            MakeKnob(frameDlf_, Qt::Horizontal, 101, {960, 2930}, 330 + 420 * k);
+            MakeKnob(frameDlf_, Qt::Horizontal, 101, {1020, 2990}, 330 + 420 * k);
         texts_[QStringLiteral("TextDLF")][k] =
-            MakeCaption(frameDlf_, QStringLiteral("0"), 3300, 330 + 420 * k, 510, 300, 0xFFFFFF);
+            MakeCaption(frameDlf_, QStringLiteral("0"), 3330, 330 + 420 * k, 480, 300, 0xFFFFFF);
     }
     btnDlfEn_ = new UCButton(frameDlf_);
     EditParts::MoveTo(btnDlfEn_, 120, 1170);
@@ -360,11 +360,11 @@ void FrmXRA8::buildInputRow()
     frameNg_ = MakePanel(frameIn0_, QStringLiteral("NOISE GATE"), 0, 2070, 3855, 2175);
     static const char* const ng[3] = {"THRESHOLD", "RELEASE", "ATTACK"};
     for (int k = 0; k < 3; ++k) {
-        MakeCaption(frameNg_, QString::fromLatin1(ng[k]), 120, 330 + 420 * k, 780, 300);
+        MakeCaption(frameNg_, QString::fromLatin1(ng[k]), 120, 330 + 420 * k, 870, 300);
         sliders_[QStringLiteral("SliderNG")][k] =
-            MakeKnob(frameNg_, Qt::Horizontal, k == 0 ? 7 : 29, {960, 2930}, 330 + 420 * k);
+            MakeKnob(frameNg_, Qt::Horizontal, k == 0 ? 7 : 29, {1020, 2990}, 330 + 420 * k);
         texts_[QStringLiteral("NGText")][k] =
-            MakeCaption(frameNg_, QStringLiteral("0"), 3300, 330 + 420 * k, 510, 300, 0xFFFFFF);
+            MakeCaption(frameNg_, QStringLiteral("0"), 3330, 330 + 420 * k, 480, 300, 0xFFFFFF);
     }
     btnGateEn_ = new UCButton(frameNg_);
     EditParts::MoveTo(btnGateEn_, 120, 1680);

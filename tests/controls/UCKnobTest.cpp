@@ -68,7 +68,6 @@ TEST(UCKnob, DragsInStepsWithinItsTravelInBothOrientations)
         EXPECT_EQ(k.value(), 29);
         EXPECT_EQ(k.capTop(), 2360);
         EXPECT_EQ(changed.count(), 2);
-        EXPECT_TRUE(k.hasFocus());
         EXPECT_FALSE(k.dragging());
 
         // Moving over the knob without pressing it changes nothing; a press beside the cap

@@ -332,6 +332,7 @@ TEST_F(UCPlotTest, TypeSelectorUnitAndViewStayApartAtEveryWidth)
 {
     OnlineDevice(0);
     UCPlot& plot = Bind(0);
+    plot.show(); // a shown plot lays itself out on every resize
     for (int width : {1120, 577, 430}) {
         SCOPED_TRACE(width);
         plot.resize(width, 318);
