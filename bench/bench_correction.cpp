@@ -66,14 +66,16 @@ void BM_IirFit(benchmark::State& state)
 }
 BENCHMARK(BM_IirFit)->Args({4, 0})->Args({12, 0})->Args({12, 1})->Unit(benchmark::kMillisecond);
 
-// Room correction, magnitude only, 1/6-octave smoothing, 512 taps, 12 bells.
-aeq::AeqSettings Settings(int type)
+// What the wizard hands over after a measurement: room mode, 1/6-octave magnitude smoothing,
+// automatic window and range, 512 taps with the automatic latency search, 12 bells.
+aeq::AeqSettings Settings(int type, bool phase = false)
 {
     aeq::AeqSettings s;
     s.Mode = 0;
     s.CorrectionType = type;
-    s.SmoothMagn.Octaves = {0.166};
-    s.CorrPhase.Enabled = false;
+    s.SmoothMagn.Octaves = {1.0 / 6};
+    s.SmoothPhase.Octaves = {1.0 / 3};
+    s.CorrPhase.Enabled = phase;
     s.Iir.FilterCount = 12;
     return s;
 }
@@ -83,17 +85,20 @@ std::shared_ptr<const aeq::IrArrays> Loaded(const std::vector<double>& ir)
     return std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, synth::kRate).Ir);
 }
 
+// A whole design right after a load (nothing cached): FIR, bells or both.
 void BM_FullDesign(benchmark::State& state)
 {
-    const aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
+    const aeq::DesignInput input{Settings(static_cast<int>(state.range(0))),
+                                 Loaded(synth::MeasurementSet()[1].Ir)};
     for (auto _ : state) {
         aeq::DesignCache cache;
         benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
     }
 }
-BENCHMARK(BM_FullDesign)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// One change after a design: 0 the target level, 1 a correction point.
+// One change after a FIR+IIR design, as a drag hands it over: 0 the target level, 1 a correction
+// point.
 void BM_Change(benchmark::State& state)
 {
     aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
@@ -103,7 +108,7 @@ void BM_Change(benchmark::State& state)
     for (auto _ : state) {
         ++step;
         if (state.range(0) == 0) {
-            input.Settings.Target.Level = (step % 2) * 0.5;
+            input.Settings.Target.Level = (step % 10) * 0.5;
         } else {
             input.Settings.CorrMagn.Points[0].Frequency = 200;
             input.Settings.CorrMagn.Points[0].Correction = (step % 2) ? 0.5 : 0.6;
@@ -113,19 +118,14 @@ void BM_Change(benchmark::State& state)
 }
 BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The steady-state response of a measurement after a correction, as 1/6-octave levels.
+// A measurement's steady-state response after each correction type, as 1/6-octave levels.
 struct Corrected
 {
     std::vector<double> f, none, fir, iir, both;
-    double preRingingDb = -300, firMaxDb = 0, bothMaxDb = 0;
+    double preRingingDb = -300, firLatencyMs = 0, maxBoostDb = -300;
 };
 
-std::vector<double> Smoothed(const std::vector<double>& binsDb, const std::vector<double>& f)
-{
-    return synth::SmoothedDb(binsDb, f, 1.0 / 6);
-}
-
-Corrected Correct(const std::vector<double>& ir)
+Corrected Correct(const std::vector<double>& ir, bool phase)
 {
     Corrected c;
     c.f = synth::LogFrequencies(20, 20000, 48);
@@ -134,10 +134,10 @@ Corrected Correct(const std::vector<double>& ir)
     std::vector<double> binHz(bins);
     for (size_t k = 0; k < bins; ++k)
         binHz[k] = synth::kRate / 2.0 * k / (bins - 1);
-    c.none = Smoothed(raw, c.f);
+    c.none = synth::SmoothedDb(raw, c.f, 1.0 / 6);
     const auto loaded = Loaded(ir);
-    for (int type : {0, 1, 2}) {
-        const auto result = aeq::ComputeDesign({Settings(type), loaded});
+    for (int type : phase ? std::vector<int>{0} : std::vector<int>{0, 1, 2}) {
+        const auto result = aeq::ComputeDesign({Settings(type, phase), loaded});
         if (!result->Correction)
             continue;
         const aeq::CorrectionGroup& g = *result->Correction;
@@ -148,62 +148,84 @@ Corrected Correct(const std::vector<double>& ir)
             const std::vector<double> firDb = synth::SpectrumDb(padded);
             for (size_t k = 0; k < bins; ++k)
                 corr[k] += firDb[k];
-            if (type == 0) {
-                size_t peak = 0;
-                double all = 0, early = 0;
-                for (size_t i = 0; i < g.FirTaps.size(); ++i)
-                    if (std::fabs(g.FirTaps[i]) > std::fabs(g.FirTaps[peak]))
-                        peak = i;
-                for (size_t i = 0; i < g.FirTaps.size(); ++i) {
-                    all += g.FirTaps[i] * g.FirTaps[i];
-                    if (i + 48 < peak)
-                        early += g.FirTaps[i] * g.FirTaps[i];
-                }
-                c.preRingingDb = early > 0 ? 10 * std::log10(early / all) : -300;
+        }
+        if (type == 0) {
+            // Energy earlier than 1 ms before the main peak, against the whole.
+            size_t peak = 0;
+            double all = 0, early = 0;
+            for (size_t i = 0; i < g.FirTaps.size(); ++i)
+                if (std::fabs(g.FirTaps[i]) > std::fabs(g.FirTaps[peak]))
+                    peak = i;
+            for (size_t i = 0; i < g.FirTaps.size(); ++i) {
+                all += g.FirTaps[i] * g.FirTaps[i];
+                if (i + synth::kRate / 1000 < peak)
+                    early += g.FirTaps[i] * g.FirTaps[i];
             }
+            c.preRingingDb = early > 0 ? 10 * std::log10(early / all) : -300;
+            c.firLatencyMs = g.FirLatencyMs;
         }
         if (!g.IirFreq.empty()) {
             std::vector<aeq::IirBand> bands;
             for (size_t i = 0; i < g.IirFreq.size(); ++i)
                 bands.push_back({g.IirFreq[i], g.IirGainCode[i], g.IirQIndex[i]});
-            std::vector<double> mag, phase;
-            aeq::IirBandsResponse(bands, binHz, mag, phase);
+            std::vector<double> mag, ph;
+            aeq::IirBandsResponse(bands, binHz, mag, ph);
             for (size_t k = 0; k < bins; ++k)
                 corr[k] += mag[k];
         }
-        double maxDb = -300;
-        for (size_t k = 0; k < bins; ++k)
-            if (binHz[k] >= 20 && binHz[k] <= 20000)
-                maxDb = std::max(maxDb, corr[k]);
         std::vector<double> after(bins);
-        for (size_t k = 0; k < bins; ++k)
+        for (size_t k = 0; k < bins; ++k) {
             after[k] = raw[k] + corr[k];
-        (type == 0 ? c.fir : type == 1 ? c.iir : c.both) = Smoothed(after, c.f);
-        (type == 0 ? c.firMaxDb : c.bothMaxDb) = maxDb;
+            if (binHz[k] >= 20 && binHz[k] <= 20000)
+                c.maxBoostDb = std::max(c.maxBoostDb, corr[k]);
+        }
+        (type == 0 ? c.fir : type == 1 ? c.iir : c.both) = synth::SmoothedDb(after, c.f, 1.0 / 6);
     }
     return c;
 }
 
+int Cell(const Corrected& c, const std::vector<double>& db, double lo)
+{
+    if (db.empty())
+        return std::printf("      -      |");
+    const synth::Deviation d = synth::FlatDeviation(c.f, db, lo, 16000);
+    return std::printf(" %4.2f / %5.2f|", d.Rms, d.Max);
+}
+
+void PrintTail(const Corrected& c)
+{
+    std::printf(" %5.2f ms |", c.firLatencyMs);
+    if (c.preRingingDb > -200)
+        std::printf(" %6.1f  |", c.preRingingDb);
+    else
+        std::printf("   none  |");
+    std::printf(" %5.1f\n", c.maxBoostDb);
+}
+
 void PrintFlatness()
 {
-    std::printf("\nSteady-state deviation from flat at 1/6 octave, band mean removed: RMS / max (dB)\n");
-    std::printf("%-17s|%-13s|%-13s|%-13s|%-13s|%-13s| FIR pre | boost\n", "case", " none 200-16k",
+    const auto set = synth::MeasurementSet();
+    std::printf("\nSteady-state deviation from flat at 1/6 octave, band mean removed: RMS / max (dB);\n"
+                "FIR latency, FIR energy earlier than 1 ms before its peak (dB), largest boost (dB)\n");
+    std::printf("%-17s|%-13s|%-13s|%-13s|%-13s|%-13s| FIR lat  | FIR pre | boost\n", "case", " none 200-16k",
                 " FIR 200-16k", " none 50-16k", " IIR 50-16k", " both 50-16k");
-    for (const auto& m : synth::MeasurementSet()) {
-        const Corrected c = Correct(m.Ir);
-        auto cell = [&](const std::vector<double>& db, double lo) {
-            if (db.empty())
-                return std::printf("      -      |");
-            const synth::Deviation d = synth::FlatDeviation(c.f, db, lo, 16000);
-            return std::printf(" %4.2f / %5.2f|", d.Rms, d.Max);
-        };
+    for (const auto& m : set) {
+        const Corrected c = Correct(m.Ir, false);
         std::printf("%-17s|", m.Name.c_str());
-        cell(c.none, 200);
-        cell(c.fir, 200);
-        cell(c.none, 50);
-        cell(c.iir, 50);
-        cell(c.both, 50);
-        std::printf(" %6.1f  | %5.1f\n", c.preRingingDb, std::max(c.firMaxDb, c.bothMaxDb));
+        Cell(c, c.none, 200);
+        Cell(c, c.fir, 200);
+        Cell(c, c.none, 50);
+        Cell(c, c.iir, 50);
+        Cell(c, c.both, 50);
+        PrintTail(c);
+    }
+    std::printf("\nThe FIR with the phase correction on\n%-17s|%-13s| FIR lat  | FIR pre | boost\n", "case",
+                " FIR 200-16k");
+    for (const auto& m : set) {
+        const Corrected c = Correct(m.Ir, true);
+        std::printf("%-17s|", m.Name.c_str());
+        Cell(c, c.fir, 200);
+        PrintTail(c);
     }
 }
 

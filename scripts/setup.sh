@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
-  libfftw3-dev portaudio19-dev libsndfile1-dev zlib1g-dev
+  libfftw3-dev portaudio19-dev libsndfile1-dev zlib1g-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxkbcommon-x11-0 fonts-dejavu-core fonts-liberation
   clang-format

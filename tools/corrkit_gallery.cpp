@@ -4,7 +4,10 @@
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
+#include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/PlotSelectorLink.h"
+#include "correction/plots/UCPlot.h"
 #include "correction/plots/UCScrollV.h"
 #include "correction/plots/UCTraceSel.h"
 #include "correction/plots/UCVerticalPic.h"
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
     QPalette pal = page.palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(0x141414));
     page.setPalette(pal);
-    page.resize(S(1500), S(900));
+    page.resize(S(1500), S(1300));
 
     // Column 1: grids.
     Title(&page, "Target PEQ (row 1 selected)", S(10), S(5));
@@ -201,6 +204,29 @@ int main(int argc, char** argv)
     frame->SetFocusCorrMagn();
     frame->ShowCursorAeqCorrCur();
     frame->RefreshHandles();
+
+    // The same handles attached to a calculation plot.
+    Title(&page, "Handles on a calculation plot (MAGNITUDE)", S(10), S(860));
+    static CorrPlot::PlotFamilyContext pctx{CorrPlot::Family::Calculation};
+    pctx.LayoutFolder = "/nonexistent";
+    for (auto& r : pctx.Ranges.Magn)
+        r = {10, 22000, -30, 30, -30, 30, 0};
+    auto* plot = new CorrPlot::UCPlot(pctx, &page);
+    const auto& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
+    plot->setUcPlotIdx(0);
+    plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                    d.HighestCurve[4]);
+    plot->InitPlot(0, CorrPlot::Magnitude, false);
+    CorrPlot::AttachTraceSelector(*plot);
+    CalcEditFrame* plotHandles = HandleAttach::Attach(*plot, ctx);
+    plot->setGeometry(S(10), S(880), S(1084), S(341));
+    plot->setUcShowCursor(true);
+    plot->setUcShowCursorPost(true);
+    plot->setUcShowCursorSmooth(true);
+    plot->setUcPlotEnabled(true);
+    // What the wizard does when its rows are selected.
+    plotHandles->SetFocusSmoothMagn(0);
+    plotHandles->SetCursorSeg(0);
 
     page.show();
     QApplication::processEvents();

@@ -1,16 +1,16 @@
 // The firmware and boot-loader windows: file choice, the load road and the progress view.
 #include "admin/FirmwareWindow.h"
 
-#include "admin/AdminLook.h"
 #include "admin/ModFirmware.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
+#include "controls/FileNameCheck.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
 #include "link/ModConnect.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 #include "platform/FirmwareLoader.h"
-#include "programs/ModFunc.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The backup progress dialog and the restore dialog.
 #include "admin/FrmBackup.h"
 
-#include "admin/AdminLook.h"
 #include "admin/ModBackup.h"
 #include "admin/ModNetwork.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"

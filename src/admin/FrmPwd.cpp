@@ -1,8 +1,8 @@
 // The password dialog.
 #include "admin/FrmPwd.h"
 
-#include "admin/AdminLook.h"
 #include "admin/ModPassword.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"

@@ -1,7 +1,7 @@
 // The settings window's frame: page selector, change timer, APPLY / CANCEL dispatch and reload.
 #include "admin/FrmSettings.h"
 
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"

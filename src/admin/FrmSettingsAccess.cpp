@@ -1,11 +1,12 @@
 // The settings window's USER and ADMIN pages: lock functions and password changes.
-#include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
 #include "admin/ModPassword.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/NumberText.h"
 #include "platform/Dialogs.h"
 
 #include <QLineEdit>
@@ -214,9 +215,8 @@ bool FrmSettings::pageChanged(int index)
             const auto i = static_cast<std::size_t>(k);
             const QLineEdit* boxes[3] = {TextLANIP[i], TextLANNet[i], TextLANGateway[i]};
             for (int r = 0; r < 3; ++r) {
-                bool ok = false;
-                const int v = boxes[r]->text().toInt(&ok);
-                if (!ok || v != lanNew_[static_cast<std::size_t>(4 * r + k)])
+                const std::optional<int> v = NumberText::ParseWholeNumber(boxes[r]->text().toStdString());
+                if (!v || *v != lanNew_[static_cast<std::size_t>(4 * r + k)])
                     return true;
             }
         }

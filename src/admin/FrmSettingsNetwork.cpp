@@ -1,12 +1,13 @@
 // The settings window's LAN and LABELS pages.
-#include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
 #include "admin/ModNetwork.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/NumberText.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
@@ -28,11 +29,7 @@ QLineEdit* Box(QWidget* parent, double left, double top, double width, int maxLe
 // A whole-text integer, as the octet boxes take it.
 std::optional<int> Number(const QString& text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || text.trimmed().isEmpty())
-        return std::nullopt;
-    return v;
+    return NumberText::ParseWholeNumber(text.toStdString());
 }
 
 void Warn(const char* text, const char* title)

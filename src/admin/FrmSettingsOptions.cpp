@@ -1,6 +1,6 @@
 // The settings window's RECALL MODE, EXT POT., BRIDGE MODE, AMP GAIN and GROUP RESET pages.
-#include "admin/AdminLook.h"
 #include "admin/FrmSettings.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/Conversions.h"

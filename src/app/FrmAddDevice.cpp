@@ -3,9 +3,9 @@
 
 #include "app/ModTileActions.h"
 #include "app/OctetBoxes.h"
-#include "app/PopupMenus.h"
 #include "app/WindowStyle.h"
 #include "controls/ControlStyle.h"
+#include "controls/PopupMenus.h"
 #include "core/DeviceTable.h"
 #include "core/ModelTables.h"
 #include "link/ModRxTx.h"

@@ -2,7 +2,7 @@
 // road.
 #pragma once
 
-#include "app/PopupMenus.h"
+#include "controls/PopupMenus.h"
 
 #include <QMainWindow>
 

@@ -8,6 +8,7 @@
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
 #include "core/ModelTables.h"
+#include "core/NumberText.h"
 #include "core/Views.h"
 #include "link/ModConnect.h"
 #include "link/ModCountry.h"
@@ -46,33 +47,6 @@ void ShowOffline(int device)
     if (deviceTable()[device].EditWindowOpen)
         WindowHooks::hooks().showEditOnline(device, deviceTable()[device].Connected);
     WindowHooks::hooks().showMonitorOnline(device);
-}
-
-// A whole number of an octet text; no value when the text is not a number.
-std::optional<long> WholeNumber(const std::string& text)
-{
-    std::size_t begin = 0;
-    while (begin < text.size() && text[begin] == ' ')
-        ++begin;
-    if (begin == text.size())
-        return std::nullopt;
-    bool digit = false;
-    for (std::size_t i = begin; i < text.size(); ++i) {
-        const char c = text[i];
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            digit = true;
-        else if (!((c == '-' || c == '+') && i == begin) && c != '.')
-            return std::nullopt;
-    }
-    if (!digit)
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str() + begin, &end);
-    if (end == text.c_str() + begin || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    // Five or more digits are clamped like any other value out of range.
-    const double clamped = std::fmax(-100000.0, std::fmin(100000.0, value));
-    return static_cast<long>(std::nearbyint(clamped));
 }
 
 } // namespace
@@ -301,7 +275,7 @@ int FirstFreeSlot()
 
 std::string OctetRule(int box, const std::string& text)
 {
-    const auto value = WholeNumber(text);
+    const auto value = NumberText::ParseWholeNumber(text);
     if (!value)
         return {};
     long v = *value;
@@ -325,7 +299,7 @@ std::optional<std::string> AddressFromOctets(std::array<std::string, 4>& boxes)
 {
     std::string address;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const auto value = WholeNumber(boxes[i]);
+        const auto value = NumberText::ParseWholeNumber(boxes[i]);
         if (!value)
             return std::nullopt;
         boxes[i] = std::to_string(*value);

@@ -126,10 +126,14 @@ int NearestLimAttack(double x)
     return NearestInTable(x, StepTables::LimiterAttackSteps);
 }
 
+double PeqGainCodeDb(int code)
+{
+    return (code & 0x7F) / 2.0 - 15.0;
+}
+
 double SnapPeqGainDb(double x)
 {
-    auto value = [](int i) { return i / 2.0 - 15.0; };
-    return value(NearestStep(x, 0, 60, value));
+    return PeqGainCodeDb(NearestStep(x, 0, 60, PeqGainCodeDb));
 }
 
 int PeqQClassOfType(int peqType)

@@ -35,7 +35,9 @@ int NearestCompAttack(double x);
 int NearestCompKnee(double x);
 int NearestLimRelease(double x);
 int NearestLimAttack(double x);
-// Value of the nearest PEQ gain step i / 2 - 15 dB, i = 0..60.
+// Gain of a PEQ gain code, code / 2 - 15 dB; bit 7 (the band's bypass) is left out.
+double PeqGainCodeDb(int code);
+// Value of the nearest PEQ gain step (PeqGainCodeDb of i = 0..60).
 double SnapPeqGainDb(double x);
 
 // Q classes of NearestPeqQCode, from the band's filter type.

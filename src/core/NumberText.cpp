@@ -2,6 +2,7 @@
 #include "core/NumberText.h"
 
 #include "core/ModCommon.h"
+#include "core/Rounding.h"
 
 #include <cctype>
 #include <charconv>
@@ -52,7 +53,7 @@ std::optional<double> ParseNumber(std::string_view text)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (i < n && isBlank(text[i]))
         ++i;
     std::size_t end = n;
@@ -101,6 +102,23 @@ std::optional<double> ParseNumber(std::string_view text)
     if (result.ec != std::errc() || result.ptr != plain.data() + plain.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<int> ParseWholeNumber(std::string_view text)
+{
+    const std::optional<double> value = ParseNumber(text);
+    if (!value)
+        return std::nullopt;
+    return Rounding::RoundHalfEvenToInt(*value);
+}
+
+std::optional<double> ParseLeadingNumber(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(first);
+    return ParseNumber(text.substr(0, text.find_first_of(" \t")));
 }
 
 bool IsNumber(std::string_view text)

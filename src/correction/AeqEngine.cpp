@@ -17,6 +17,7 @@ AeqEngine::~AeqEngine()
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
         pending_.reset();
+        superseded_ = true;
     }
     wake_.notify_all();
     worker_.join();
@@ -33,6 +34,7 @@ void AeqEngine::submit()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = input_;
+        superseded_ = true;
     }
     wake_.notify_one();
 }
@@ -40,6 +42,8 @@ void AeqEngine::submit()
 void AeqEngine::run()
 {
     aeq::DesignCache cache;
+    cache.Cancel = &superseded_;
+    bool started = false; // StartProcessing posted, its EndProcessing not yet
     for (;;) {
         aeq::DesignInput input;
         {
@@ -49,16 +53,22 @@ void AeqEngine::run()
                 return;
             input = std::move(*pending_);
             pending_.reset();
+            superseded_ = false;
             running_ = true;
         }
-        QMetaObject::invokeMethod(
-            this, [this] { emit StartProcessing(); }, Qt::QueuedConnection);
+        if (!started)
+            QMetaObject::invokeMethod(
+                this, [this] { emit StartProcessing(); }, Qt::QueuedConnection);
+        started = true;
         std::shared_ptr<const aeq::DesignResult> result = aeq::ComputeDesign(input, cache);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = false;
+            if (!result)
+                continue; // superseded: the newer input's design reports for both
             ++posted_;
         }
+        started = false;
         QMetaObject::invokeMethod(
             this,
             [this, result] {

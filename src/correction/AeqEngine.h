@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,7 @@ class AeqEngine : public QObject
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<aeq::DesignInput> pending_;
+    std::atomic<bool> superseded_{false}; // a newer input (or the end) waits: the running design stops
     bool running_ = false;
     bool stop_ = false;
     unsigned long posted_ = 0;    // designs whose results were posted (worker)

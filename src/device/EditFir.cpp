@@ -1,6 +1,7 @@
 // FIR switches, FIR file export, channel links and latency links.
 #include "device/EditFir.h"
 
+#include "controls/FileNameCheck.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -13,7 +14,6 @@
 #include "link/ModRxTx.h"
 #include "platform/AppFolder.h"
 #include "platform/Dialogs.h"
-#include "programs/ModFunc.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 // Editors of the dynamics blocks: noise gate, RMS compressor, peak limiter and hard limiter.
-#include "app/PopupMenus.h"
+#include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"

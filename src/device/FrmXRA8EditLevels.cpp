@@ -130,8 +130,7 @@ void FrmXRA8::connectLevelEditors()
         [this, delayRestore](const QString& text) {
             const int d = currentDevice_;
             const int ch = ChannelOf(d);
-            const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
-            const std::optional<double> v = NumberText::ParseNumber(first.toStdString());
+            const std::optional<double> v = NumberText::ParseLeadingNumber(text.toStdString());
             if (!v || !std::isfinite(*v)) {
                 Editing::WrongValue(QStringLiteral("Delay"));
                 delayRestore();

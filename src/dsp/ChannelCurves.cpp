@@ -1,6 +1,7 @@
 // PEQ band and crossover curves of a channel: decode the image bytes, design, evaluate, unwrap.
 #include "dsp/ChannelCurves.h"
 
+#include "core/Conversions.h"
 #include "core/DeviceImage.h"
 #include "core/StepTables.h"
 #include "dsp/CurveBuffers.h"
@@ -14,8 +15,8 @@
 
 const GridTrig& ResponseGridTrig()
 {
-    static const GridTrigTable at96k(frequencyGrid().FrequencyGrid, 96000.0);
-    static const GridTrigTable at48k(frequencyGrid().FrequencyGrid, 48000.0);
+    static const GridTrigTable at96k(frequencyGrid().FrequencyGrid, SectionRate);
+    static const GridTrigTable at48k(frequencyGrid().FrequencyGrid, SectionRate48k);
     return Rate48kFlag ? at48k.view() : at96k.view();
 }
 
@@ -26,11 +27,6 @@ std::array<SectionCoefficients, 4> XoverSections{PassThroughSection, PassThrough
                                                  PassThroughSection};
 
 namespace {
-
-int ClampQCode(int code)
-{
-    return std::clamp(code, 0, static_cast<int>(StepTables::PeqBellQSteps.size()) - 1);
-}
 
 struct CascadeStage
 {
@@ -43,25 +39,14 @@ struct CascadeStage
 
 double PeqBandQ(int type, int qCode)
 {
-    switch (type) {
-    case PeqTypeBell:
-        return StepTables::PeqBellQSteps[static_cast<std::size_t>(ClampQCode(qCode))];
-    case PeqTypeBandPass:
-    case PeqTypeNotch:
-        return qCode + 4.0;
-    case PeqTypeAllPass1:
-    case PeqTypeAllPass2:
-        return StepTables::PeqAllPassQSteps[static_cast<std::size_t>(ClampQCode(qCode))];
-    default:
-        return qCode * 0.05 + 0.1;
-    }
+    return ModCommon::PeqQOfCode(type, qCode);
 }
 
 PeqBandParams DecodePeqBand(int type, int freqHigh, int freqLow, int qCode, int gainCode)
 {
     PeqBandParams p;
     p.Frequency = freqHigh * 256.0 + freqLow;
-    p.Gain = (gainCode & 0x7F) / 2.0 - 15.0;
+    p.Gain = ModCommon::PeqGainCodeDb(gainCode);
     p.Q = PeqBandQ(type, qCode);
     p.Type = static_cast<std::int16_t>(type);
     p.Bypass = (gainCode & 0x80) ? 1 : 0;
@@ -140,19 +125,15 @@ XoverDesignResult DesignXoverFilter(const PeqBandParams& filter, int kind)
     } else if (slope >= XoverSlopeFirstNxf && slope <= XoverSlopeLastNxf) {
         r.nxf = true;
         r.sections[0] = ModFilter::DesignAllPass(1, f, 1.0);
-        r.sections[1] = ModFilter::DesignAllPass(
-            2, f, StepTables::NxfQTable[static_cast<std::size_t>(slope - XoverSlopeFirstNxf)]);
+        r.sections[1] = ModFilter::DesignAllPass(2, f, StepTables::NxfQ(slope));
     }
     return r;
 }
 
 int PeqBandSlot(int channel, int band)
 {
-    if (channel >= 0 && channel <= 7 && band >= 0 && band <= 11)
-        return StepTables::PeqBandBase[static_cast<std::size_t>(channel)] + band;
-    if (channel >= 8 && channel <= 15 && band >= 12 && band <= 19)
-        return StepTables::PeqBandBase[static_cast<std::size_t>(channel)] + band - 12;
-    return -1;
+    // The core numbers an output's bands from 0.
+    return StepTables::PeqBandSlot(channel, channel > 7 ? band - 12 : band);
 }
 
 PeqBandParams ReadPeqBand(int device, int band, int channel)

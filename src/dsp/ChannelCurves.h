@@ -1,6 +1,7 @@
 // The response curve of each PEQ band and crossover filter of a channel, read from the device image.
 #pragma once
 
+#include "core/StepTables.h"
 #include "dsp/Sections.h"
 
 #include <array>
@@ -29,8 +30,9 @@ inline constexpr int PeqTypeCount = 17;
 // Crossover slopes with a design: 0 Bypass, 1..12 section cascades, 15..22 NXF all-pass pairs.
 inline constexpr int XoverSlopeBypass = 0;
 inline constexpr int XoverSlopeLastCascade = 12;
-inline constexpr int XoverSlopeFirstNxf = 15;
-inline constexpr int XoverSlopeLastNxf = 22;
+inline constexpr int XoverSlopeFirstNxf = StepTables::FirstNxfSlope;
+inline constexpr int XoverSlopeLastNxf =
+    XoverSlopeFirstNxf + static_cast<int>(StepTables::NxfQTable.size()) - 1;
 
 inline constexpr int XoverModeIir = 0;
 inline constexpr int XoverModeFir = 1;
@@ -55,8 +57,8 @@ namespace ModGraph {
 extern SectionCoefficients PeqSection;
 extern std::array<SectionCoefficients, 4> XoverSections;
 
-// Q of a band from its type and Q code. A code beyond the step tables (from an amplifier or a
-// file) is clamped to the last step.
+// Q of a band from its type and Q code (ModCommon::PeqQOfCode). A code outside the editors'
+// 0..100 (from an amplifier or a file) is clamped into it.
 double PeqBandQ(int type, int qCode);
 // Decodes the five band bytes: Hz = high * 256 + low; dB = (gain AND 0x7F) / 2 - 15; bit 7 of
 // the gain code = bypassed.

@@ -14,7 +14,7 @@ double PeakingQCorrection(double q, double g)
 
 double PeakingSampleRate(double)
 {
-    return 96000.0;
+    return SectionRate;
 }
 
 SectionCoefficients DesignPeakingBiquad(double f, double q, double g)
@@ -186,9 +186,9 @@ double ShelfEquivalentRate(int block, double& g, double f)
 {
     const ShelfRateTableType& table = BuildShelfRateTable();
     if (g >= -6.0 && g <= 6.0)
-        return 96000.0;
+        return SectionRate;
     if (block < 0 || block > 3)
-        return 96000.0;
+        return SectionRate;
     const int sign = g < -6.0 ? 1 : 0;
     double fk = f / 1000.0;
     if (!(fk > 2.0))
@@ -207,7 +207,7 @@ double ShelfEquivalentRate(int block, double& g, double f)
     const double r2 = rates[2];
     // The divisions by 3, 6 and 9 are multiplications by these truncated constants, as the
     // amplifier's table was fitted with them.
-    const double d1 = (r2 - 96000.0) * 0.333333333333;
+    const double d1 = (r2 - SectionRate) * 0.333333333333;
     const double e1 = (r1 - r2) * 0.333333333333;
     const double h1 = (r0 - r1) * 0.333333333333;
     const double d2 = (e1 - d1) * 0.166666666666667;
@@ -215,7 +215,8 @@ double ShelfEquivalentRate(int block, double& g, double f)
     const double d3 = (e2 - d2) * 0.111111111111111;
     if (g < 0.0)
         g = -g;
-    return 96000.0 + d1 * (g - 6.0) + d2 * (g - 6.0) * (g - 9.0) + d3 * (g - 6.0) * (g - 9.0) * (g - 12.0);
+    return SectionRate + d1 * (g - 6.0) + d2 * (g - 6.0) * (g - 9.0) +
+           d3 * (g - 6.0) * (g - 9.0) * (g - 12.0);
 }
 
 SectionCoefficients DesignShelf(int type, double f, double& q, double& g)
@@ -224,7 +225,7 @@ SectionCoefficients DesignShelf(int type, double f, double& q, double& g)
         return PassThroughSection;
     const double a = std::sqrt(std::pow(10.0, g / 20.0));
     double x = 0.0;
-    double fsd = 96000.0;
+    double fsd = SectionRate;
     switch (type) {
     case 1:
     case 4:

@@ -7,7 +7,7 @@ bool Rate48kFlag = false;
 
 double CurrentSectionRate()
 {
-    return Rate48kFlag ? 48000.0 : 96000.0;
+    return Rate48kFlag ? SectionRate48k : SectionRate;
 }
 
 double QuadrantAtan(double y, double x)

@@ -24,6 +24,11 @@ inline constexpr double FilterTwoPi = 6.28318530717958;
 inline constexpr double FilterFourPi = 12.56637061435916;
 inline constexpr double RadToDeg = 57.2957795130823;
 
+// The rate at which sections are designed and drawn, and the one the crossover FIR builder
+// switches them to through Rate48kFlag.
+inline constexpr double SectionRate = 96000.0;
+inline constexpr double SectionRate48k = 48000.0;
+
 // Level reported for a point the section cannot produce (overflow, a zero on the grid point).
 inline constexpr double SectionFloorDb = -200.0;
 
@@ -44,7 +49,7 @@ class Rate48kScope
     bool saved_;
 };
 
-// 48000 while Rate48kFlag is set, else 96000.
+// SectionRate48k while Rate48kFlag is set, else SectionRate.
 double CurrentSectionRate();
 
 // Four-quadrant arctangent in (-pi, pi]; y = 0 with x < 0 gives +pi, (0, 0) gives 0.

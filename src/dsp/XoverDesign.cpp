@@ -52,9 +52,9 @@ SectionCoefficients DesignBandPassNotch(int type, double f, double q, double gai
     if ((type != 13 && type != 14) || !(q > 0.0))
         return PassThroughSection;
     const double bw = f / q;
-    const double t = std::tan(FilterPi * bw / 96000.0);
+    const double t = std::tan(FilterPi * bw / SectionRate);
     const double k = (t - 1.0) / (t + 1.0);
-    const double c = std::cos(FilterTwoPi * f / 96000.0);
+    const double c = std::cos(FilterTwoPi * f / SectionRate);
     SectionCoefficients s;
     if (type == 13) {
         const double v = std::pow(10.0, gain / 20.0);

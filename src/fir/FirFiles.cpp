@@ -3,6 +3,7 @@
 
 #include "core/FileBytes.h"
 #include "core/FirTapWord.h"
+#include "core/NumberText.h"
 #include "platform/ParameterCodec.h"
 
 #include <algorithm>
@@ -31,26 +32,9 @@ ReadResult refuse(std::string message)
 
 // A token as a number: blanks (and line breaks, which only the last token of a separated CSV can
 // hold) around it are allowed; the whole rest must be one decimal number.
-std::optional<double> toNumber(std::string token)
+std::optional<double> toNumber(const std::string& token)
 {
-    std::replace(token.begin(), token.end(), ',', '.');
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t first = 0, last = token.size();
-    while (first < last && blank(token[first]))
-        ++first;
-    while (last > first && blank(token[last - 1]))
-        --last;
-    if (first < last && token[first] == '+' && last - first > 1 && token[first + 1] != '-')
-        ++first;
-    if (first == last)
-        return std::nullopt;
-    double value = 0.0;
-    const char* begin = token.data() + first;
-    const char* end = token.data() + last;
-    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return NumberText::ParseNumber(token);
 }
 
 // Walks the bytes with a pending token: a separator marks the token complete, the next other

@@ -7,6 +7,7 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/ModCommon.h"
+#include "core/NumberText.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FirDesigner.h"
 #include "fir/FirDesignForm.h"
@@ -77,14 +78,7 @@ QComboBox* combo(QWidget* parent, const QStringList& items, QRect r)
 // The parsed number of a text box in the locale's form; nothing for anything else.
 std::optional<double> numberOf(const QString& text)
 {
-    QString t = text.trimmed();
-    if (ModCommon::DecimalComma)
-        t.replace(',', '.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return NumberText::ParseNumber(text.toStdString());
 }
 
 } // namespace

@@ -317,10 +317,7 @@ void ShowMaxDelayAdmitted(int group)
 
 std::optional<int> GroupDelayEntry(int group, const std::string& text)
 {
-    std::string t = ModDevice::TrimSpaces(text);
-    if (const auto blank = t.find(' '); blank != std::string::npos)
-        t.resize(blank);
-    const auto parsed = NumberText::ParseNumber(t);
+    const auto parsed = NumberText::ParseLeadingNumber(text);
     if (!parsed)
         return std::nullopt;
     double v = std::max(*parsed, 0.0);

@@ -4,6 +4,7 @@
 #include "core/DeviceCommands.h"
 #include "core/DeviceTable.h"
 #include "core/FileBytes.h"
+#include "core/NumberText.h"
 #include "link/ModRxTx.h"
 #include "link/ModSearch.h"
 #include "platform/AppFolder.h"
@@ -140,10 +141,9 @@ bool WriteInitCfg(const InitCfgRecord& record)
 
 bool BoxNumber(const std::string& text, int& value)
 {
-    if (text.empty() || text.size() > 6)
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+    const std::optional<int> n = NumberText::ParseWholeNumber(text);
+    value = n.value_or(value);
+    return n.has_value();
 }
 
 void ApplyRangeRules(std::array<std::string, 8>& boxes, int changed)

@@ -1,7 +1,7 @@
 // The COPY window.
 #include "programs/FrmCopyCh.h"
 
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"

@@ -1,7 +1,7 @@
 // The export lock dialog and the program password dialog.
 #include "programs/FrmExportProgram.h"
 
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/ModAccess.h"

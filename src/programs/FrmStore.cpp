@@ -1,7 +1,7 @@
 // The store and recall window.
 #include "programs/FrmStore.h"
 
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceRecord.h"

@@ -1,7 +1,7 @@
 // The lock panel of the store and export windows.
 #include "programs/LockPanel.h"
 
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"

@@ -1,6 +1,7 @@
 // Program files: save and load of an amplifier's running program.
 #include "programs/ModProgram.h"
 
+#include "controls/FileNameCheck.h"
 #include "core/FileBytes.h"
 #include "core/ModAccess.h"
 #include "device/ModFunc.h"
@@ -9,7 +10,6 @@
 #include "link/ModVarMemory.h"
 #include "platform/AppFolder.h"
 #include "platform/Dialogs.h"
-#include "programs/ModFunc.h"
 #include "programs/ProgramViews.h"
 
 #include <QFileInfo>

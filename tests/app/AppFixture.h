@@ -4,9 +4,9 @@
 
 #include "app/MDIFrmMain.h"
 #include "app/ModStartup.h"
-#include "app/PopupMenus.h"
 #include "app/WindowHooks.h"
 #include "controls/ControlStyle.h"
+#include "controls/PopupMenus.h"
 #include "core/AppSettings.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"

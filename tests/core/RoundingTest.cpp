@@ -96,6 +96,35 @@ TEST(NumberText, RefusesWhatIsNotANumber)
         EXPECT_FALSE(NumberText::ParseNumber(text).has_value()) << '"' << text << '"';
 }
 
+TEST(NumberText, WholeAndLeadingNumbers)
+{
+    struct Whole
+    {
+        const char* text;
+        std::optional<int> value;
+    };
+    // Whole numbers are the nearest, halves to even; a huge value stays within int.
+    const Whole wholes[] = {{"007", 7},  {" 12 ", 12}, {"+5", 5},         {"-5", -5},         {"2.5", 2},
+                            {"3,5", 4},  {"1e2", 100}, {"1e12", INT_MAX}, {"-1e12", INT_MIN}, {"", {}},
+                            {"12x", {}}, {"a", {}},    {"1 2", {}}};
+    for (const Whole& w : wholes)
+        EXPECT_EQ(NumberText::ParseWholeNumber(w.text), w.value) << '"' << w.text << '"';
+
+    struct Leading
+    {
+        const char* text;
+        std::optional<double> value;
+    };
+    // A unit typed after a blank is left out; the number itself must still be whole.
+    const Leading leadings[] = {{"12.5 ms", 12.5}, {"  3,5   m ", 3.5}, {"7", 7.0},
+                                {"ms 12", {}},     {"12ms", {}},        {"   ", {}}};
+    for (const Leading& l : leadings)
+        EXPECT_EQ(NumberText::ParseLeadingNumber(l.text), l.value) << '"' << l.text << '"';
+
+    // A token of a number file may end its line.
+    EXPECT_EQ(NumberText::ParseNumber("0,25\r\n"), 0.25);
+}
+
 TEST(NumberText, RoundTripsInBothLocales)
 {
     for (double v : {-90.5, -0.2, 0.083, 31.4, 1234.5678}) {

@@ -79,7 +79,7 @@ TEST(AeqEngine, BurstOfChangesCoalescesToTheLatestInput)
         engine.setTarget(t);
     }
     ASSERT_TRUE(WaitIdle(engine));
-    EXPECT_LE(rec.results.size(), 3u);
+    EXPECT_LE(rec.results.size(), 2u); // the design in flight gives way to the latest input
     ASSERT_FALSE(rec.results.empty());
     const auto& last = rec.results.back();
     ASSERT_TRUE(last->Target);

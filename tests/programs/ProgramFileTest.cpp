@@ -1,11 +1,11 @@
 // Program files against the simulator: round trip, export, load rules and refused files.
 #include "tests/programs/ProgramTestSupport.h"
 
+#include "controls/FileNameCheck.h"
 #include "core/FileBytes.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModVarMemory.h"
 #include "platform/ParameterCodec.h"
-#include "programs/ModFunc.h"
 
 #include <QFile>
 

@@ -1,6 +1,8 @@
 // One reset of every table, hook set and program-wide flag, for test fixtures.
 #include "tests/support/ProgramState.h"
 
+#include <functional>
+
 #include "controls/ControlHooks.h"
 #include "controls/ControlStyle.h"
 #include "controls/WarningState.h"
@@ -23,8 +25,6 @@
 #include "link/ModProject.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
-#include "plots/GroupGraph.h"
-#include "plots/GroupGraphScale.h"
 
 void ResetProgramState()
 {
@@ -56,12 +56,18 @@ void ResetProgramState()
     ModLoadSettings::hooks().reset();
     ModProject::projectHooks().reset();
 
-    // controls and plots
+    // controls
     ControlHooks::hooks().reset();
     Warning::state().reset();
     ControlStyle::setScreenScale(1.0);
-    groupGraphViews().reset();
-    GroupGraphScale().reset();
-    PlotFrame().reset();
-    groupGraphHooks() = {};
+
+    // window folders, when the test program links them
+    if (windowStateReset())
+        windowStateReset()();
+}
+
+std::function<void()>& windowStateReset()
+{
+    static std::function<void()> reset;
+    return reset;
 }

@@ -32,10 +32,12 @@ struct DesignCache::State
 
     SmoothingParams smKey, spKey;
     unsigned long long smIrcGen = 0;
-    std::shared_ptr<const IrCSData> ircs;
+    std::shared_ptr<const IrGroup> irGroup;
+    std::shared_ptr<const IrCGroup> ircGroup;
+    std::shared_ptr<const SpectrumGroup> ircsGroup;
     unsigned long long ircsGen = 0;
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
-    std::vector<double> sDesign, sEnvelope, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
+    std::vector<double> sDesign, sEnvelope, sOctave, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -126,60 +128,79 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache)
 {
     DesignCache::State& st = *cache.state;
+    const auto cancelled = [&cache] { return cache.Cancel && cache.Cancel->load(); };
     const AeqSettings& set = input.Settings;
     if (!input.Ir)
         return Failed("No impulse response is loaded.");
+    const TargetParams& tp = set.Target;
+    if (tp.SegStart.empty() || tp.SegStop.size() != tp.SegStart.size() ||
+        tp.SegSlope.size() != tp.SegStart.size())
+        return Failed("The target segments are empty or of unequal length.");
 
-    // Stage 1: the impulse response and its automatic windows.
+    std::vector<double> designLin, designLog;
+    FreqAxes(kDesignPoints, designLin, designLog);
+
+    // Stage 1: the impulse response and its automatic windows. The curves go into the group that
+    // every later result shares; the stage keeps only what the next stages read.
     if (st.irKey != input.Ir || !st.ir) {
-        auto ir = std::make_shared<IrData>(ReconstructIr(*input.Ir));
-        if (!ir->Error.empty())
-            return Failed(ir->Error);
-        st.autoWin = FindAutoWindows(*ir);
-        st.ir = ir;
+        IrData ir = ReconstructIr(*input.Ir);
+        if (!ir.Error.empty())
+            return Failed(ir.Error);
+        st.autoWin = FindAutoWindows(ir);
+        st.irGroup = std::make_shared<const IrGroup>(
+            IrGroup{std::move(ir.TimeAxis), std::move(ir.TimeLin), std::move(ir.TimeDb),
+                    std::move(ir.FreqLin), std::move(ir.FreqLog), std::move(ir.Magn), std::move(ir.Phase),
+                    std::move(ir.Unwrap), std::move(ir.GrpDly)});
+        st.ir = std::make_shared<const IrData>(std::move(ir));
         st.irKey = input.Ir;
         st.irGen = st.nextGen++;
     }
     const IrData& ir = *st.ir;
 
+    if (cancelled())
+        return nullptr;
     // Stage 2: the cut response.
     const WindowChoice window = ChooseWindow(set.IrWindow, st.autoWin, set.Mode);
     if (!st.irc || st.winIrGen != st.irGen || !(st.winKey == window)) {
-        st.irc = std::make_shared<IrCData>(CutIr(ir, window));
+        IrCData c = CutIr(ir, window);
+        st.ircGroup = std::make_shared<const IrCGroup>(
+            IrCGroup{std::move(c.TimeAxis), c.TimeLin, std::move(c.TimeDb), designLin, designLog, c.FreqLin,
+                     std::move(c.FreqLog), c.Magn, std::move(c.Phase), c.Unwrap, std::move(c.GrpDly)});
+        st.irc = std::make_shared<const IrCData>(std::move(c));
         st.winKey = window;
         st.winIrGen = st.irGen;
         st.ircGen = st.nextGen++;
     }
     const IrCData& irc = *st.irc;
 
+    if (cancelled())
+        return nullptr;
     // Stage 3: smoothing, and the curves the design reads on its own axis.
-    if (!st.ircs || st.smIrcGen != st.ircGen || !(st.smKey == set.SmoothMagn) ||
+    if (!st.ircsGroup || st.smIrcGen != st.ircGen || !(st.smKey == set.SmoothMagn) ||
         !(st.spKey == set.SmoothPhase)) {
-        auto s = std::make_shared<IrCSData>(SmoothIrC(irc, set.SmoothMagn, set.SmoothPhase));
-        if (!s->Error.empty())
-            return Failed(s->Error);
-        st.ircs = s;
+        IrCSData s = SmoothIrC(irc, set.SmoothMagn, set.SmoothPhase);
+        if (!s.Error.empty())
+            return Failed(s.Error);
         st.smKey = set.SmoothMagn;
         st.spKey = set.SmoothPhase;
         st.smIrcGen = st.ircGen;
         st.ircsGen = st.nextGen++;
-        const std::vector<double> f = FreqAxis(kDesignPoints);
         st.sDesign.resize(kDesignPoints);
         st.ircMagnDesign.resize(kDesignPoints);
         st.ircUnwrapDesign.resize(kDesignPoints);
         st.ircsUnwrapDesign.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
-            st.sDesign[k] = AtFrequency(s->Magn, f[k]);
-            st.ircMagnDesign[k] = AtFrequency(irc.Magn, f[k]);
-            st.ircUnwrapDesign[k] = AtFrequency(irc.Unwrap, f[k]);
-            st.ircsUnwrapDesign[k] = AtFrequency(s->Unwrap, f[k]);
+            st.sDesign[k] = AtFrequency(s.Magn, designLin[k]);
+            st.ircMagnDesign[k] = AtFrequency(irc.Magn, designLin[k]);
+            st.ircUnwrapDesign[k] = AtFrequency(irc.Unwrap, designLin[k]);
+            st.ircsUnwrapDesign[k] = AtFrequency(s.Unwrap, designLin[k]);
         }
         st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
+        st.sOctave = SmoothFixed(st.sDesign, 1.0);
+        st.ircsGroup = std::make_shared<const SpectrumGroup>(
+            SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
-    const IrCSData& ircs = *st.ircs;
     const std::vector<double>& S = st.sDesign;
-    std::vector<double> designLin, designLog;
-    FreqAxes(kDesignPoints, designLin, designLog);
 
     auto result = std::make_shared<DesignResult>();
     result->Window = set.IrWindow;
@@ -189,18 +210,17 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     result->Window.AutoSpeakerStop = st.autoWin.SpeakerStop;
     result->Window.AutoTaper = set.Mode == 0 ? st.autoWin.RoomTaper : st.autoWin.SpeakerTaper;
     result->WindowCentreSample = 0;
-
     if (st.sentIrGen != st.irGen)
-        result->Ir = IrGroup{ir.TimeAxis, ir.TimeLin, ir.TimeDb, ir.FreqLin, ir.FreqLog,
-                             ir.Magn,     ir.Phase,   ir.Unwrap, ir.GrpDly};
+        result->Ir = st.irGroup;
     if (st.sentIrcGen != st.ircGen)
-        result->IrC = IrCGroup{irc.TimeAxis, irc.TimeLin, irc.TimeDb, designLin,  designLog, irc.FreqLin,
-                               irc.FreqLog,  irc.Magn,    irc.Phase,  irc.Unwrap, irc.GrpDly};
+        result->IrC = st.ircGroup;
     if (st.sentIrcsGen != st.ircsGen)
-        result->IrCS = SpectrumGroup{ircs.Magn, ircs.Phase, ircs.Unwrap, ircs.GrpDly};
+        result->IrCS = st.ircsGroup;
 
+    if (cancelled())
+        return nullptr;
     // Stage 4: ranges, target and post EQ.
-    const AutoRanges autoRanges = FindAutoRanges(S, set.Mode);
+    const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode);
     const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
     const Range phaseRange = set.CorrPhase.AutoRange ? autoRanges.Phase : ManualRange(set.CorrPhase);
     const std::vector<double> target = TargetCurve(set.Target, S, magnRange);
@@ -223,8 +243,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     c.PhaseRange = set.CorrPhase;
     c.PhaseRange.AutoLowFreq = autoRanges.Phase.Low;
     c.PhaseRange.AutoHighFreq = autoRanges.Phase.High;
-    c.MagnAutoPoints = FindAutoPoints(S, magnRange);
-    c.PhaseAutoPoints = FindAutoPoints(S, phaseRange);
+    c.MagnAutoPoints = FindAutoPoints(S, st.sOctave, magnRange);
+    c.PhaseAutoPoints = FindAutoPoints(S, st.sOctave, phaseRange);
 
     const int type = std::clamp(set.CorrectionType, 0, 2);
     const bool magnOn = set.CorrMagn.Enabled;
@@ -241,20 +261,34 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<double> total(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         double v = c.MagnAmount[k] * (target[k] - S[k]);
-        // A boost never goes deeper than the 1/3-octave level around it: nulls and comb notches
-        // are left alone.
-        if (v > 0.0)
-            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k])));
+        // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
+        // and from 12 dB on (a null, a late reflection's notch) not at all.
+        if (v > 0.0) {
+            const double depth = std::max(0.0, st.sEnvelope[k] - S[k]);
+            const double fill = depth <= 6.0 ? depth : std::max(0.0, 12.0 - depth);
+            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
+        }
         total[k] = std::min(v + post[k], maxBoost);
     }
     std::vector<double> wantedPhase;
-    if (phaseOn) {
-        const std::vector<double> excess = ExcessPhase(S, st.ircsUnwrapDesign, phaseRange);
+    if (phaseOn && (type == 0 || type == 2)) {
+        // Only what the taps can hold is corrected: the excess phase smoothed over an octave, and
+        // nothing below 2 fs / Taps, where a period no longer fits the filter (full from 4 fs / Taps).
+        const std::vector<double> excess = SmoothPhase(ExcessPhase(S, st.ircsUnwrapDesign, phaseRange),
+                                                       std::vector<double>(kDesignPoints, 1.0));
+        const double full = 4.0 * kSampleRate / std::clamp(set.Fir.Taps, 64, kDesignFftSize / 4);
         wantedPhase.resize(kDesignPoints);
-        for (std::size_t k = 0; k < kDesignPoints; ++k)
-            wantedPhase[k] = -c.PhaseAmount[k] * excess[k];
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double d = std::log2(std::max(designLin[k], 1.0) / full); // -1..0: the ramp
+            const double ramp = d >= 0.0    ? 1.0
+                                : d <= -1.0 ? 0.0
+                                            : 0.5 - 0.5 * std::cos(std::numbers::pi * (d + 1.0));
+            wantedPhase[k] = -c.PhaseAmount[k] * ramp * excess[k];
+        }
     }
 
+    if (cancelled())
+        return nullptr;
     // Stage 6: IIR fit and FIR design.
     std::vector<double> iirDb(kDesignPoints, 0.0), iirPhase(kDesignPoints, 0.0);
     if (type == 1 || type == 2) {
@@ -307,6 +341,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         firSpectrum = RealFft(c.FirTaps, kDesignFftSize);
     }
 
+    if (cancelled())
+        return nullptr;
     // Stage 7: the correction's response and the equalised responses.
     std::vector<cplx> h(kDesignPoints);
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);

@@ -5,6 +5,7 @@
 #include "correction/engine/AeqParams.h"
 #include "correction/engine/ImpulseResponse.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,9 +64,10 @@ struct DesignResult
     // impulse response was designed from.
     IrWindowParams Window;
     long WindowCentreSample = 0;
-    std::optional<IrGroup> Ir;
-    std::optional<IrCGroup> IrC;
-    std::optional<SpectrumGroup> IrCS;
+    // Shared with the engine's cache and with later results: never changed once delivered.
+    std::shared_ptr<const IrGroup> Ir;
+    std::shared_ptr<const IrCGroup> IrC;
+    std::shared_ptr<const SpectrumGroup> IrCS;
     std::optional<std::vector<double>> Target, PostEq, TargetPostEq; // dB on the design axis
     std::optional<CorrectionGroup> Correction;
 };
@@ -79,10 +81,14 @@ class DesignCache
     ~DesignCache();
     DesignCache(const DesignCache&) = delete;
     DesignCache& operator=(const DesignCache&) = delete;
+    // When set and true, a design gives up at its next stage boundary (a newer input is waiting);
+    // the stages finished so far stay cached.
+    const std::atomic<bool>* Cancel = nullptr;
     struct State;
     std::unique_ptr<State> state;
 };
 
+// Null only when cancelled through the cache.
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache);
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input);
 

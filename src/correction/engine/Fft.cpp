@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace aeq {
@@ -24,12 +25,26 @@ std::mutex& CacheMutex()
     return m;
 }
 
-// Plans are created once per size and never destroyed: the engine uses a handful of sizes, and the
-// new-array execute functions make one plan serve every buffer of the same size and alignment.
+// Plans are created once per size and kept to the end of the program: the engine uses a handful of
+// sizes, and the new-array execute functions make one plan serve every buffer of the same size and
+// alignment.
+struct PlanCache
+{
+    std::map<int, PlanPair> plans;
+    ~PlanCache()
+    {
+        for (auto& [n, p] : plans) {
+            fftw_destroy_plan(p.forward);
+            fftw_destroy_plan(p.inverse);
+        }
+    }
+};
+
 const PlanPair& PlansFor(int n)
 {
     PrepareFft();
-    static std::map<int, PlanPair> cache;
+    static PlanCache store;
+    std::map<int, PlanPair>& cache = store.plans;
     std::lock_guard<std::mutex> lock(CacheMutex());
     auto it = cache.find(n);
     if (it != cache.end())
@@ -58,6 +73,16 @@ struct Buffers
     Buffers& operator=(const Buffers&) = delete;
 };
 
+// Work buffers per size, kept by each thread for its next transform of that size.
+Buffers& ScratchFor(int n)
+{
+    thread_local std::map<int, std::unique_ptr<Buffers>> scratch;
+    std::unique_ptr<Buffers>& b = scratch[n];
+    if (!b)
+        b = std::make_unique<Buffers>(n);
+    return *b;
+}
+
 } // namespace
 
 void PrepareFft()
@@ -71,7 +96,7 @@ std::vector<cplx> RealFft(const std::vector<double>& x, int n)
     if (n < 2)
         return {};
     const PlanPair& plans = PlansFor(n);
-    Buffers b(n);
+    Buffers& b = ScratchFor(n);
     const size_t copy = std::min(x.size(), static_cast<size_t>(n));
     std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(copy), b.real);
     std::fill(b.real + copy, b.real + n, 0.0);
@@ -86,7 +111,7 @@ std::vector<double> InverseRealFft(const std::vector<cplx>& bins, int n)
     if (n < 2)
         return {};
     const PlanPair& plans = PlansFor(n);
-    Buffers b(n);
+    Buffers& b = ScratchFor(n);
     const size_t count = static_cast<size_t>(n / 2 + 1);
     const size_t copy = std::min(bins.size(), count);
     std::memcpy(static_cast<void*>(b.spec), bins.data(), copy * sizeof(fftw_complex));

@@ -34,9 +34,11 @@ std::vector<double> SideWindow(int taps, int latency)
     return w;
 }
 
+// The error is measured on bins spaced about 1/96 octave apart (each weighted by the share of
+// log frequency it stands for): equal weight per octave, and far fewer logarithms than every bin.
 struct ErrorBand
 {
-    std::size_t lo, hi;
+    std::vector<std::size_t> bins;
     std::vector<double> weight;
 };
 
@@ -45,11 +47,20 @@ ErrorBand MakeBand(const Range& r, double designValue)
     const double df = kNyquist / (kDesignPoints - 1);
     const double lo = std::clamp(r.Low, 20.0, 20000.0);
     const double hi = std::clamp(std::min(r.High, designValue), lo, 20000.0);
+    const std::size_t first = static_cast<std::size_t>(std::ceil(lo / df));
+    const std::size_t last = std::max(first, static_cast<std::size_t>(std::floor(hi / df)));
     ErrorBand b;
-    b.lo = static_cast<std::size_t>(std::ceil(lo / df));
-    b.hi = std::max(b.lo, static_cast<std::size_t>(std::floor(hi / df)));
-    for (std::size_t k = b.lo; k <= b.hi; ++k)
-        b.weight.push_back(1.0 / static_cast<double>(k));
+    for (double x = static_cast<double>(first); x <= static_cast<double>(last) + 0.5;
+         x *= std::exp2(1.0 / 96)) {
+        const std::size_t k = std::min(static_cast<std::size_t>(std::lround(x)), last);
+        if (b.bins.empty() || k > b.bins.back())
+            b.bins.push_back(k);
+    }
+    for (std::size_t i = 0; i < b.bins.size(); ++i) {
+        const double below = static_cast<double>(b.bins[i > 0 ? i - 1 : i]);
+        const double above = static_cast<double>(b.bins[i + 1 < b.bins.size() ? i + 1 : i]);
+        b.weight.push_back(std::max(std::log2(above / below), 1.0 / 96));
+    }
     return b;
 }
 
@@ -59,8 +70,9 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
 {
     const std::vector<cplx> h = RealFft(taps, kN);
     double sum = 0.0, wsum = 0.0;
-    for (std::size_t k = band.lo; k <= band.hi && k < h.size(); ++k) {
-        const double w = band.weight[k - band.lo];
+    for (std::size_t i = 0; i < band.bins.size(); ++i) {
+        const std::size_t k = band.bins[i];
+        const double w = band.weight[i];
         double e;
         if (complexError) {
             const cplx undelay =
@@ -68,7 +80,7 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
             const cplx ratio = h[k] * undelay / wanted[k];
             e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
         } else {
-            e = 20.0 * std::log10(std::max(std::abs(h[k]), 1e-10)) - wantedDb[k];
+            e = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-20)) - wantedDb[k];
         }
         sum += w * e * e;
         wsum += w;
@@ -86,7 +98,7 @@ std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, 
     return out;
 }
 
-std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps)
+std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int taps)
 {
     std::vector<double> h = InverseRealFft(MinimumPhaseSpectrum(magnDb, kN), kN);
     h.resize(static_cast<std::size_t>(taps));
@@ -95,6 +107,48 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
         h[static_cast<std::size_t>(taps - 1 - i)] *=
             0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / tail);
     return h;
+}
+
+// Truncation smooths the response; feeding the error back into the wanted magnitude a few times
+// (at most 6 dB either way) brings the truncated design closer where the taps can follow.
+std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps, const ErrorBand& band)
+{
+    std::vector<double> goal = magnDb;
+    std::vector<double> best = TruncatedMinimumPhase(goal, taps);
+    const std::vector<cplx> unused;
+    double bestError = DesignError(best, 0, unused, magnDb, band, false);
+    std::vector<double> h = best;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const std::vector<cplx> response = RealFft(h, kN);
+        for (std::size_t k = 0; k < goal.size(); ++k) {
+            const double got = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-10));
+            goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
+        }
+        h = TruncatedMinimumPhase(goal, taps);
+        const double e = DesignError(h, 0, unused, magnDb, band, false);
+        if (e >= bestError)
+            break;
+        bestError = e;
+        best = h;
+    }
+    return best;
+}
+
+// A phase correction the taps cannot hold spoils the magnitude; then the magnitude correction
+// alone (minimum phase) is kept.
+FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>& magn, int taps,
+                              const ErrorBand& band)
+{
+    const std::vector<cplx> unused;
+    const std::vector<double> minimum = MinimumPhaseDesign(magn, taps, band);
+    const double minimumError = DesignError(minimum, 0, unused, magn, band, false);
+    if (DesignError(phased.Taps, 0, unused, magn, band, false) <= minimumError + 1.0)
+        return phased;
+    FirDesignResult r;
+    r.Taps = minimum;
+    r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(minimum));
+    r.ErrorDb = minimumError;
+    return r;
 }
 
 } // namespace
@@ -159,16 +213,24 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     const int taps = std::clamp(p.Taps, 64, kN / 4);
     const bool phase = !request.PhaseRad.empty();
     const std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
+    // With a phase to correct, the magnitude part is minimum phase (causal, so a short latency
+    // serves it) and the wanted phase is added on top; without, it is zero phase around the latency.
     std::vector<cplx> wanted(kDesignPoints);
-    for (std::size_t k = 0; k < kDesignPoints; ++k)
-        wanted[k] = std::polar(std::pow(10.0, magn[k] / 20.0), phase ? request.PhaseRad[k] : 0.0);
+    if (phase) {
+        const std::vector<cplx> minimum = MinimumPhaseSpectrum(magn, kN);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            wanted[k] = minimum[k] * std::polar(1.0, request.PhaseRad[k]);
+    } else {
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            wanted[k] = std::pow(10.0, magn[k] / 20.0);
+    }
     wanted.front() = wanted.front().real();
     wanted.back() = wanted.back().real();
     const ErrorBand band = MakeBand(request.ErrorRange, p.DesignValue);
     const int maxLatency = std::max(0, taps - 48);
 
     if (!phase && p.MinimumPhase) {
-        r.Taps = MinimumPhaseDesign(magn, taps);
+        r.Taps = MinimumPhaseDesign(magn, taps, band);
         r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
         r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
         return r;
@@ -186,7 +248,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             static_cast<int>(std::clamp(std::round(wantedL), 0.0, static_cast<double>(maxLatency)));
         r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
         r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, phase);
-        return r;
+        return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
     }
 
     // Automatic latency: every candidate's error; the goals pick among them (see the engine notes).
@@ -198,7 +260,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     };
     std::vector<Candidate> candidates;
     if (!phase) {
-        Candidate c{MinimumPhaseDesign(magn, taps), 0, 0.0};
+        Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0};
         c.latency = static_cast<int>(ModCommon::FindMainPeakIndex(c.taps));
         c.error = DesignError(c.taps, 0, wanted, magn, band, false);
         candidates.push_back(std::move(c));
@@ -229,7 +291,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             r.ErrorDb = c.error;
             break;
         }
-    return r;
+    return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
 }
 
 } // namespace aeq

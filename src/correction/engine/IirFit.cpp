@@ -438,7 +438,8 @@ void CodedDb(const Grid& grid, const Coded& c, double* out)
 std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 {
     const size_t n = rq.FreqHz.size();
-    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1)
+    if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1 ||
+        !std::isfinite(rq.MaxGainDb) || !std::isfinite(rq.MinGainDb) || !std::isfinite(rq.MaxBoostDb))
         return {};
     for (size_t i = 0; i < n; ++i)
         if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||
@@ -447,9 +448,9 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 
     // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
     const double maxBoost = std::max(0.0, rq.MaxBoostDb);
-    const int codeHi = std::clamp(
-        static_cast<int>(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9)), 30, 60);
-    const int codeLo = std::clamp(static_cast<int>(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9)), 0, 30);
+    const int codeHi = static_cast<int>(
+        std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
+    const int codeLo = static_cast<int>(std::clamp(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
 
     Grid grid;
     if (!BuildGrid(rq, grid))

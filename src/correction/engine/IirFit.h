@@ -27,13 +27,13 @@ struct IirFitRequest
 };
 
 // At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount
-// below 1, non-finite values, frequencies that do not rise or no weight inside 20..20000 Hz give
-// no bands. The request is averaged onto a 1/24-octave grid inside 20..20000 Hz. Gains stay within
-// MinGainDb..min(MaxGainDb, MaxBoostDb), and the bands' sum never boosts above MaxBoostDb.
-// Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave opening (its
-// level with every peak narrower than half an octave cut off) by 3 dB at most, so a dip narrower
-// than that gets at most 3 dB more than its surroundings; broad lifts and all cuts are fitted as
-// asked.
+// below 1, non-finite values or limits, frequencies that do not rise or no weight inside
+// 20..20000 Hz give no bands. The request is averaged onto a 1/24-octave grid inside 20..20000 Hz.
+// Gains stay within MinGainDb..min(MaxGainDb, MaxBoostDb), and the bands' sum never boosts above
+// MaxBoostDb. Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave
+// opening (its level with every peak narrower than half an octave cut off) by 3 dB at most, so a
+// dip narrower than that gets at most 3 dB more than its surroundings; broad lifts and all cuts
+// are fitted as asked.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
 
 // Magnitude (dB) and phase (rad) of the bands at the given frequencies, designed exactly as the

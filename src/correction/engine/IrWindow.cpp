@@ -93,41 +93,45 @@ AutoWindows FindAutoWindows(const IrData& ir)
     const double peak = std::abs(h[static_cast<std::size_t>(p)]);
     if (peak <= 0.0)
         return w;
-    const double ms = kSampleRate / 1000.0;
+    const double fs = kSampleRate, ms = fs / 1000.0;
 
     // Room start: the earliest sample within 20 ms before the peak that still reaches -40 dB.
     long earliest = p;
     for (long i = p - 1; i >= std::max(0L, p - static_cast<long>(20 * ms)); --i)
         if (std::abs(h[static_cast<std::size_t>(i)]) >= peak * 0.01)
             earliest = i;
-    w.RoomStart = -std::clamp((p - earliest) / kSampleRate + 0.001, 0.002, 0.02);
+    w.RoomStart = -std::clamp((p - earliest) / fs + 0.001, 0.002, 0.02);
 
-    // Room stop: the 5 ms energy envelope reaches the noise floor (last 10 %) + 6 dB.
+    // Room stop: the last point where the 5 ms energy envelope is still above the noise floor (last
+    // 10 %) + 6 dB; searched from the end, so a quiet gap before the first reflections is no stop.
     const EnergyEnvelope env(h);
     const long tail = std::max(1L, n / 10);
-    const double peakDb = Db(env.Mean(p, static_cast<long>(2.5 * ms)));
-    const double floorDb = std::max(Db(env.Mean(n - tail / 2 - 1, tail / 2)), peakDb - 90.0);
     const long half = static_cast<long>(2.5 * ms);
-    double roomStop = (n - 1 - p) / kSampleRate;
-    for (long i = p; i < n; i += static_cast<long>(ms / 2)) {
-        if (Db(env.Mean(i, half)) <= floorDb + 6.0) {
-            roomStop = (i - p) / kSampleRate;
+    double peakDb = -300.0;
+    for (long i = p - half; i <= p + half; ++i)
+        peakDb = std::max(peakDb, Db(env.Mean(i, half)));
+    const double floorDb = std::max(Db(env.Mean(n - tail / 2 - 1, tail / 2)), peakDb - 90.0);
+    double roomStop = 0.0;
+    for (long i = n - 1 - tail; i > p; i -= static_cast<long>(ms / 2)) {
+        if (Db(env.Mean(i, half)) > floorDb + 6.0) {
+            roomStop = (i - p) / fs;
             break;
         }
     }
-    const double end = (n - 1 - p) / kSampleRate;
+    const double end = (n - 1 - p) / fs;
     w.RoomStop = std::min(std::clamp(roomStop, 0.05, 0.5), std::max(end, 0.002));
 
     // Speaker: the first rise of the 0.5 ms envelope by more than 6 dB above its running minimum,
     // later than 1 ms after the peak, is taken as the first reflection.
     const long sHalf = static_cast<long>(0.25 * ms);
+    const double sPeakDb = Db(env.Mean(p, sHalf));
     double runMin = 1e300;
     double speakerStop = 0.02;
     for (long i = p + static_cast<long>(ms); i < std::min(n, p + static_cast<long>(20.25 * ms)); ++i) {
-        const double e = Db(env.Mean(i, sHalf)) - peakDb;
+        const double e = Db(env.Mean(i, sHalf)) - sPeakDb;
         runMin = std::min(runMin, e);
         if (e > runMin + 6.0 && e > -45.0) {
-            speakerStop = (i - p) / kSampleRate - 0.00025;
+            speakerStop = (i - p) / fs - 0.00025;
             break;
         }
     }

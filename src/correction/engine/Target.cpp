@@ -49,13 +49,12 @@ std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& be
     return out;
 }
 
-AutoRanges FindAutoRanges(const std::vector<double>& s, int mode)
+AutoRanges FindAutoRanges(const std::vector<double>& third, int mode)
 {
     AutoRanges r;
-    const std::size_t n = s.size();
+    const std::size_t n = third.size();
     if (n < 16)
         return r;
-    const std::vector<double> third = SmoothFixed(s, 1.0 / 3.0);
     const std::vector<double> f = FreqAxis(n);
     std::vector<double> mid;
     for (std::size_t k = IndexOf(200, n); k <= IndexOf(5000, n); ++k)
@@ -142,13 +141,13 @@ std::vector<double> TargetCurve(const TargetParams& target, const std::vector<do
     return t;
 }
 
-std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, const Range& range)
+std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s,
+                                                  const std::vector<double>& oct, const Range& range)
 {
-    const std::size_t n = s.size();
+    const std::size_t n = std::min(s.size(), oct.size());
     std::vector<CorrectionPointParams> points;
     if (n < 16)
         return points;
-    const std::vector<double> oct = SmoothFixed(s, 1.0);
     std::vector<double> d(n);
     for (std::size_t k = 0; k < n; ++k)
         d[k] = oct[k] - s[k];
@@ -158,8 +157,9 @@ std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, 
         double depth;
     };
     std::vector<Dip> dips;
-    const std::size_t a = std::max<std::size_t>(1, IndexOf(range.Low, n));
-    const std::size_t b = std::min(n - 2, IndexOf(range.High, n));
+    // 1/6 octave inside the range: the response's own roll-off at a range edge is no dip.
+    const std::size_t a = std::max<std::size_t>(1, IndexOf(range.Low * std::exp2(1.0 / 6), n));
+    const std::size_t b = std::min(n - 2, IndexOf(range.High * std::exp2(-1.0 / 6), n));
     for (std::size_t k = a; k <= b; ++k)
         if (d[k] > 6.0 && d[k] >= d[k - 1] && d[k] > d[k + 1])
             dips.push_back({k, d[k]});

@@ -22,13 +22,14 @@ struct Range
     bool operator==(const Range&) const = default;
 };
 
-// Automatic ranges from the smoothed response S on the design axis: magnitude, and phase (the
-// magnitude range capped at 8 kHz). Mode 0 (room) caps the magnitude range at 16 kHz, else 20 kHz.
+// Automatic ranges from the 1/3-octave smoothing of the response S on the design axis: magnitude,
+// and phase (the magnitude range capped at 8 kHz). Mode 0 (room) caps the magnitude range at
+// 16 kHz, else 20 kHz.
 struct AutoRanges
 {
     Range Magn, Phase;
 };
-AutoRanges FindAutoRanges(const std::vector<double>& s, int mode);
+AutoRanges FindAutoRanges(const std::vector<double>& third, int mode);
 
 // Log-frequency weighted mean (dB) of a design-axis curve over a range.
 double RangeMean(const std::vector<double>& curve, const Range& range);
@@ -37,9 +38,10 @@ double RangeMean(const std::vector<double>& curve, const Range& range);
 // over the range.
 std::vector<double> TargetCurve(const TargetParams& target, const std::vector<double>& s, const Range& range);
 
-// Up to 10 dips of S below its 1-octave smoothing by more than 6 dB inside the range, in
+// Up to 10 dips of S below its 1-octave smoothing (octave) by more than 6 dB inside the range, in
 // frequency order.
-std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s, const Range& range);
+std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s,
+                                                  const std::vector<double>& octave, const Range& range);
 
 // Amount of correction 0..1 on the design axis: the range with 1/3-octave raised-cosine ramps
 // outside its edges, times each point's reduction.

@@ -13,6 +13,10 @@ void DragDispatcher::move(int kind, int index, int button, int shift, float x, f
     if (!active)
         return;
     pending_ = DragStep{kind, index, button, shift, x, y};
+    if (schedule) {
+        schedule(pending_);
+        return;
+    }
     if (!timer_->isActive())
         timer_->start(10);
 }
@@ -20,6 +24,11 @@ void DragDispatcher::move(int kind, int index, int button, int shift, float x, f
 void DragDispatcher::tick()
 {
     timer_->stop();
-    if (pending_.kind >= 0 && pending_.kind <= 10 && onStep)
-        onStep(pending_);
+    run(pending_);
+}
+
+void DragDispatcher::run(const DragStep& step)
+{
+    if (step.kind >= 0 && step.kind <= 10 && onStep)
+        onStep(step);
 }

@@ -28,11 +28,16 @@ class DragDispatcher
     bool active = false; // a press on a handle until its release
     // Runs one step; a kind outside 0..10 is not passed on.
     std::function<void(const DragStep&)> onStep;
+    // When set, moves go to this scheduler instead of the own timer (a plot that runs every drag,
+    // its area zoom included, through one timer); it hands each step back through run().
+    std::function<void(const DragStep&)> schedule;
 
     // Stores a move while a drag is active and arms the timer (left running when already armed, so
     // a stream of moves does not keep postponing the step).
     void move(int kind, int index, int button, int shift, float x, float y);
     const DragStep& pending() const { return pending_; }
+    // Runs a step now (the scheduler's tick).
+    void run(const DragStep& step);
     KitTimer& timer() { return *timer_; }
 
   private:

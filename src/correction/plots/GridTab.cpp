@@ -124,7 +124,15 @@ GridTab::GridTab(QWidget* parent) : QWidget(parent)
             [this] { setRowListTop(-RowPitch * scroll_->ucmValue()); });
 }
 
-GridTab::~GridTab() = default;
+GridTab::~GridTab()
+{
+    // The cells go first, while the rows they report to still exist; a cell losing the focus on
+    // the way out commits nothing.
+    editEnable_ = false;
+    for (auto& rw : rowWidgets_)
+        delete rw.frame;
+    rowWidgets_.clear();
+}
 
 void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& TitleCol2,
                        const QString& TitleCol3, int TypeCol1, int TypeCol2, int TypeCol3, int,

@@ -78,6 +78,9 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
     : QWidget(parent), ctx_(context), drag_(this)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The frame itself takes no pointer event: with tracking on, its moves (ignored by the base
+    // handlers) reach the picture below, as its presses do, for the hover read-out and the zoom.
+    setMouseTracking(true);
     drag_.onStep = [this](const DragStep& s) { step(s); };
     peq_[0].colour = 0x00FF00;
     peq_[1].colour = 0xFF0000;
@@ -151,11 +154,51 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
     readout_ = label;
 }
 
-CalcEditFrame::~CalcEditFrame() = default;
+CalcEditFrame::~CalcEditFrame()
+{
+    // A cursor that holds the focus loses it while the children go; its report must not reach
+    // a frame that is already half gone.
+    for (auto& set : cursors_)
+        for (auto* c : set)
+            disconnect(c, nullptr, this, nullptr);
+}
 
 void CalcEditFrame::setView(const HandlePlotView& view)
 {
+    const HandlePlotView& o = view_;
+    const bool remapped = view.fmin != o.fmin || view.fmax != o.fmax || view.gridWidth != o.gridWidth ||
+                          view.xMode != o.xMode || view.magnHeight != o.magnHeight ||
+                          view.magnYmin != o.magnYmin || view.magnYmax != o.magnYmax ||
+                          view.shiftMagn != o.shiftMagn;
     view_ = view;
+    // Handles placed through the old mapping (before the first drawing, before a resize or a zoom)
+    // would stay where that mapping put them.
+    if (remapped && !drag_.active)
+        ReplaceFromSources();
+}
+
+void CalcEditFrame::ReplaceFromSources()
+{
+    const auto replaceSmooth = [this](int pair, const GridRowTable& rows, int mode) {
+        const GridRow* r = rows.row(rows.Changed);
+        if (r && lines_[std::size_t(pair)][0]->isVisible())
+            SetCursorSmooth(mode, NumberText::ParseNumber(r->Col1).value_or(0),
+                            NumberText::ParseNumber(r->Col2).value_or(0));
+    };
+    if (view_.plotType == 1) {
+        SetFocusCorrMagn();
+        replaceSmooth(SmoothMagn, ctx_->rows.SmoothMagnRows, 0);
+        if (segShown_) {
+            const bool state = ctx_->flags.SegCursorState;
+            SetCursorSeg(segRow_);
+            ctx_->flags.SegCursorState = state;
+        }
+        ShowCursorAeqCorrCur();
+    } else if (isPhaseType()) {
+        SetFocusCorrPhase();
+        replaceSmooth(SmoothPhase, ctx_->rows.SmoothPhaseRows, 1);
+        ShowCursorAeqCorrCurPhase();
+    }
 }
 
 void CalcEditFrame::setReadoutLabel(QLabel* label)

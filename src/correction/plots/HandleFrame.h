@@ -36,6 +36,7 @@ class CalcEditFrame : public QWidget
     void setCorrectionGrids(GridTab* magnitude, GridTab* phase);
     // Trace colours of the target and post-EQ handles (0xBBGGRR).
     void setPeqColours(quint32 target, quint32 post);
+    quint32 peqColour(int set) const { return peq_[std::size_t(set & 1)].colour; }
 
     // Target and post-EQ bands (set 0 target, 1 post EQ).
     void ShowCursor(bool fmode);
@@ -87,6 +88,8 @@ class CalcEditFrame : public QWidget
     // The plot's refresh of the handles for its plot type and options, and its change of type.
     void RefreshHandles();
     void ApplyPlotType();
+    // Places the handles again from their rows and range boxes (the plot's mapping changed).
+    void ReplaceFromSources();
 
     // The controls, for the plot and for checks.
     HandleSpot* peqHandle(int set, int i) const { return peq_[std::size_t(set)].spots[std::size_t(i)]; }

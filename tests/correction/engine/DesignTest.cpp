@@ -157,6 +157,9 @@ TEST(EngineDesign, BadInputsGiveErrorResults)
     DesignInput smoothing{{}, good};
     smoothing.Settings.SmoothMagn.StopFreqs.clear();
     cases.push_back({"smoothing arrays", smoothing});
+    DesignInput segments{{}, good};
+    segments.Settings.Target.SegSlope = {1.0, 2.0};
+    cases.push_back({"target segments", segments});
     for (const Case& c : cases) {
         const auto r = ComputeDesign(c.in);
         EXPECT_FALSE(r->Error.empty()) << c.what;
@@ -173,9 +176,51 @@ TEST(EngineDesign, BadInputsGiveErrorResults)
     odd.Settings.Iir.FilterCount = -3;
     odd.Settings.CorrectionType = 9;
     odd.Settings.MaxBoost = std::nan("");
-    odd.Settings.Target.SegStart = {100, 200};
-    odd.Settings.Target.SegSlope = {3};
+    odd.Settings.Target.SegStart = {100, 2000};
+    odd.Settings.Target.SegStop = {50, std::nan("")};
+    odd.Settings.Target.SegSlope = {3, 1};
     const auto r = ComputeDesign(odd);
     ASSERT_TRUE(r->Error.empty()) << r->Error;
     EXPECT_TRUE(r->Correction);
+}
+
+TEST(EngineDesign, LeavesNullsAloneAndKeepsTheMagnitudeWithPhaseCorrection)
+{
+    // A 1/3-octave wide 6 dB dip at 2 kHz is filled; a narrow 30 dB null at 700 Hz is not.
+    IrArrays a = DefaultIrArrays();
+    for (std::size_t k = 0; k < a.Freq.size(); ++k) {
+        const double f = a.Freq[k];
+        if (f > 1800 && f < 2250)
+            a.MagnDb[k] = -6;
+        if (f > 690 && f < 710)
+            a.MagnDb[k] = -30;
+    }
+    DesignInput in;
+    in.Ir = std::make_shared<const IrArrays>(a);
+    in.Settings.CorrMagn.AutoRange = false;
+    in.Settings.CorrMagn.LowFreq = 100;
+    in.Settings.CorrMagn.HighFreq = 10000;
+    for (bool phase : {false, true}) {
+        in.Settings.CorrPhase.Enabled = phase;
+        const auto r = ComputeDesign(in);
+        ASSERT_TRUE(r->Error.empty());
+        const std::vector<double>& aeq = r->Correction->Aeq.Magn;
+        EXPECT_GT(AtFrequency(aeq, 2000), 4.5) << phase;
+        EXPECT_LT(AtFrequency(aeq, 700), 2.0) << phase; // the 1/3-octave level around it, no more
+        EXPECT_NEAR(AtFrequency(aeq, 5000), 0.0, 0.5) << phase;
+    }
+}
+
+TEST(EngineDesign, CancelledDesignLeavesItsGroupsForTheNext)
+{
+    DesignCache cache;
+    std::atomic<bool> cancel{true};
+    cache.Cancel = &cancel;
+    DesignInput in;
+    in.Ir = RoomIr();
+    EXPECT_EQ(ComputeDesign(in, cache), nullptr);
+    cancel = false;
+    const auto r = ComputeDesign(in, cache);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->Ir && r->IrC && r->IrCS && r->Target && r->Correction);
 }

@@ -37,24 +37,25 @@ struct GoldenCase
 {
     const char* name;
     std::vector<IirBand> bands;
-    bool linearAxis; // the engine's uniform design axis instead of a log axis
+    int perOctave; // request points to the octave from 10 Hz; 0: the engine's uniform design axis
 };
 
 TEST(IirFitTest, DeviceBellsFitBackToTheirCodes)
 {
     const GoldenCase cases[] = {
-        {"separated", {{80, 14, 40}, {1000, 40, 22}, {6300, 22, 30}}, false},
-        {"neighbours", {{45, 10, 45}, {71, 38, 35}, {2500, 36, 10}}, false},
-        {"design axis", {{125, 6, 50}, {400, 40, 16}, {9000, 20, 26}}, true},
+        {"separated", {{80, 14, 40}, {1000, 40, 22}, {6300, 22, 30}}, 96},
+        {"neighbours", {{45, 10, 45}, {71, 38, 35}, {2500, 36, 10}}, 96},
+        {"design axis", {{125, 6, 50}, {400, 40, 16}, {9000, 20, 26}}, 0},
+        {"one point a cell", {{33, 44, 30}, {220, 12, 40}, {3600, 40, 20}}, 24},
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<double> f;
-        if (c.linearAxis)
+        if (c.perOctave == 0)
             for (int k = 0; k <= 8192; ++k)
                 f.push_back(24000.0 * k / 8192);
         else
-            f = LogAxis(10, 22000, 96);
+            f = LogAxis(10, 22000, c.perOctave);
         std::vector<double> want, phase;
         IirBandsResponse(c.bands, f, want, phase);
         IirFitRequest rq = RequestFor(f, want);
@@ -115,10 +116,12 @@ TEST(IirFitTest, BadRequestsGiveNoBands)
     IirFitRequest notANumber = good;
     notANumber.DesiredDb[10] = std::nan("");
     IirFitRequest outOfBand = RequestFor({21000, 22000, 23000}, {-6, -6, -6});
+    IirFitRequest noLimit = good;
+    noLimit.MaxBoostDb = std::nan("");
     IirFitRequest unweighted = good;
     std::fill(unweighted.Weight.begin(), unweighted.Weight.end(), 0.0);
     for (const IirFitRequest& rq :
-         {empty, mismatched, noFilters, unordered, notANumber, outOfBand, unweighted})
+         {empty, mismatched, noFilters, unordered, notANumber, noLimit, outOfBand, unweighted})
         EXPECT_TRUE(FitIirBands(rq).empty());
 }
 
@@ -138,8 +141,8 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
         double maxBoost, maxGain, minGain;
         int count;
     };
-    for (const Limits& l :
-         {Limits{6, 15, -15, 12}, Limits{10, 4, -15, 12}, Limits{0, 15, -15, 3}, Limits{20, 15, -5, 1}}) {
+    for (const Limits& l : {Limits{6, 15, -15, 12}, Limits{10, 4, -15, 12}, Limits{0, 15, -15, 3},
+                            Limits{20, 15, -5, 1}, Limits{1e300, 1e300, -1e300, 12}}) {
         SCOPED_TRACE(l.maxBoost);
         IirFitRequest rq = RequestFor(f, want);
         rq.MaxBoostDb = l.maxBoost;
@@ -155,7 +158,8 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
             EXPECT_NE(b.GainCode, 30);
             EXPECT_LE(g, std::min(l.maxGain, l.maxBoost));
             EXPECT_GE(g, l.minGain);
-            EXPECT_TRUE(b.FrequencyHz >= 20 && b.FrequencyHz <= 20000 && b.QIndex >= 0 && b.QIndex <= 100);
+            EXPECT_TRUE(b.FrequencyHz >= 20 && b.FrequencyHz <= 20000 && b.GainCode >= 0 &&
+                        b.GainCode <= 60 && b.QIndex >= 0 && b.QIndex <= 100);
         }
     }
 

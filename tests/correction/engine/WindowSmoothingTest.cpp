@@ -95,3 +95,36 @@ TEST(EngineSmoothing, CombAveragesToItsPowerMean)
     bad.Octaves = {};
     EXPECT_TRUE(SmoothingWidths(bad, f).empty());
 }
+
+TEST(EngineWindow, AutomaticWindowsFollowTheResponse)
+{
+    const auto windows = [](const std::vector<double>& raw) {
+        return FindAutoWindows(ReconstructIr(AnalyseRawIr(raw, 48000).Ir));
+    };
+    // A decaying room tail (-60 dB after 0.25 s) that starts after a quiet gap of 20 ms, and an
+    // arrival at -30 dB 5 ms before the direct sound.
+    std::vector<double> room(65536, 0.0);
+    const int d = 2400;
+    room[d] = 1.0;
+    room[d - 240] = 0.03;
+    unsigned seed = 3;
+    for (int i = 960; i < 40000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        room[d + i] = 0.05 * (((seed >> 8) & 0xffff) / 32768.0 - 1.0) * std::pow(10.0, -3.0 * i / 12000.0);
+    }
+    const AutoWindows r = windows(room);
+    EXPECT_LE(r.RoomStart, -0.005);
+    EXPECT_GE(r.RoomStart, -0.02);
+    EXPECT_GT(r.RoomStop, 0.2);
+    EXPECT_LE(r.RoomStop, 0.5);
+
+    // A loudspeaker's short response and its first reflection 6 ms later.
+    std::vector<double> speaker(16384, 0.0);
+    speaker[d] = 1.0;
+    speaker[d + 1] = 0.4;
+    speaker[d + 2] = 0.1;
+    speaker[d + 288] = 0.5;
+    const AutoWindows s = windows(speaker);
+    EXPECT_DOUBLE_EQ(s.SpeakerStart, -0.002);
+    EXPECT_NEAR(s.SpeakerStop, 0.006 - 0.00025, 0.0003);
+}

@@ -185,6 +185,17 @@ TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
     Type(g, 0, 2, "1000");
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.last(), (QList<QVariant>{0, "1000", "1000", "OFF"}));
+
+    // The smoothing column takes its text from the smoothing menu.
+    std::vector<GridMenus::Menu> opened;
+    GridMenus::setChooser([&](GridMenus::Menu m, QWidget*, QPoint) {
+        opened.push_back(m);
+        return 3;
+    });
+    QTest::mouseClick(g.cell(0, 3), Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<GridMenus::Menu>{GridMenus::Menu::Smoothing});
+    EXPECT_EQ(changed.last(), (QList<QVariant>{0, "1000", "1000", "1/3"}));
+    EXPECT_EQ(GridMenus::PopupGridType(), 0);
 }
 
 TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)

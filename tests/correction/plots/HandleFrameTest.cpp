@@ -251,6 +251,57 @@ TEST_F(Frame, CorrectionLinesStopAt20HzAnd20kHz)
     EXPECT_EQ(frame->rangeLine(CalcEditFrame::CorrPhase, 0)->x(), before);
 }
 
+TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
+{
+    using Val = void (CalcEditFrame::*)(int, double, double);
+    using Rel = void (CalcEditFrame::*)(int);
+    struct Case
+    {
+        int pair, plotType;
+        Val value;
+        Rel release;
+        int ntype, releaseItem;
+        bool HandleDragFlags::*flag;
+    };
+    const Case cases[] = {
+        {CalcEditFrame::SmoothMagn, 1, &CalcEditFrame::SendSmoothVal,
+         &CalcEditFrame::SendFocusToGridSmoothMagn, 0, 1, &HandleDragFlags::SmoothMagnDragging},
+        {CalcEditFrame::SmoothPhase, 3, &CalcEditFrame::SendSmoothPhaseVal,
+         &CalcEditFrame::SendFocusToGridSmoothPhase, 0, 2, &HandleDragFlags::SmoothPhaseDragging},
+        {CalcEditFrame::CorrMagn, 1, &CalcEditFrame::SendCorrMagnVal, &CalcEditFrame::SendFocusToCorrMagn, 0,
+         0, nullptr},
+        {CalcEditFrame::CorrPhase, 4, &CalcEditFrame::SendCorrPhaseVal, &CalcEditFrame::SendFocusToCorrPhase,
+         1, 0, nullptr},
+    };
+    ctx.rows.SmoothMagnRows.Changed = 1;
+    ctx.rows.SmoothPhaseRows.Changed = 2;
+    for (const Case& c : cases) {
+        setType(c.plotType);
+        if (c.pair == CalcEditFrame::SmoothMagn || c.pair == CalcEditFrame::SmoothPhase)
+            frame->SetCursorSmooth(c.pair == CalcEditFrame::SmoothPhase, 100, 1000);
+        else
+            frame->SetCursorCorr(c.pair == CalcEditFrame::CorrPhase, 100, 1000);
+        UCverticalLine* line = frame->rangeLine(c.pair, 1);
+        QSignalSpy values(frame.get(), c.value);
+        QSignalSpy released(frame.get(), c.release);
+        Press(line, Grip(line));
+        if (c.flag) {
+            EXPECT_TRUE(ctx.flags.*c.flag) << c.pair;
+        }
+        Move(line, Grip(line) + QPoint(30, 0));
+        step();
+        Release(line, Grip(line));
+        ASSERT_EQ(values.count(), 1) << c.pair;
+        EXPECT_EQ(values.at(0).at(0), c.ntype) << c.pair;
+        EXPECT_EQ(values.at(0).at(1), Round(FreqAt(xs(100)), 0)) << c.pair;
+        EXPECT_EQ(values.at(0).at(2), Round(FreqAt(xs(1000) + 30), 0)) << c.pair;
+        EXPECT_EQ(released.at(0).at(0), c.releaseItem) << c.pair;
+        if (c.flag) {
+            EXPECT_FALSE(ctx.flags.*c.flag) << c.pair;
+        }
+    }
+}
+
 TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
 {
     ctx.MagnCorrectionOn = true;

@@ -120,6 +120,22 @@ TEST(DragMarkers, CursorStaysHighlightedUntilFillColor)
     EXPECT_EQ(cursor.look(), 1);
 }
 
+TEST(KitTabs, SelectedTabIsOrangeWithItsTitleInBlack)
+{
+    UCVerticalPic tab;
+    tab.InitPic("SMOOTH", true);
+    const QImage shot = tab.grab().toImage();
+    const int cx = shot.width() / 2;
+    int black = 0;
+    for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+        black += shot.pixelColor(cx, y) == QColor(Qt::black) ? 1 : 0;
+    EXPECT_GT(black, 0); // the title runs along the middle of the bar
+    EXPECT_EQ(shot.pixelColor(cx, 3), QColor(0xFA, 0xA0, 0x1C));
+    tab.SelectPic(false);
+    const QImage grey = tab.grab().toImage();
+    EXPECT_EQ(grey.pixelColor(cx, 3), QColor(0x46, 0x46, 0x46));
+}
+
 TEST(KitTabs, TabClickReportsAndWaitsForTheOwner)
 {
     UCVerticalPic tab;

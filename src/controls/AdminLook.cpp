@@ -1,5 +1,5 @@
 // Shared look of the admin windows.
-#include "admin/AdminLook.h"
+#include "controls/AdminLook.h"
 
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"

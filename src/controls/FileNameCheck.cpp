@@ -1,5 +1,5 @@
 // File-name check shared by every file dialog of the program.
-#include "programs/ModFunc.h"
+#include "controls/FileNameCheck.h"
 
 #include "platform/Dialogs.h"
 

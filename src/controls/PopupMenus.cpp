@@ -1,5 +1,5 @@
 // The shared popup menus: their items, the owner values and the routing table.
-#include "app/PopupMenus.h"
+#include "controls/PopupMenus.h"
 
 #include "core/CaptionTables.h"
 #include "core/ModelTables.h"

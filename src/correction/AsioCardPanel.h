@@ -1,0 +1,34 @@
+// The "ASIO CARD SETTINGS" panel of the IR and LISTEN pages: card, microphone input and line output combos,
+// PANEL.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QMenu;
+class UCButton;
+class UCCombo;
+
+class AsioCardPanel : public QWidget
+{
+    Q_OBJECT
+  public:
+    // first: 0 on the IR page (combos 0..2), 3 on the LISTEN page (combos 3..5).
+    explicit AsioCardPanel(int first, QWidget* parent = nullptr);
+
+    // Lays the panel out at its design size times the screen scale.
+    static constexpr double Width = 3330;
+    static constexpr double Height = 2040;
+
+    std::array<UCCombo*, 3> UCComboAsio{};
+    UCButton* UCBtnCtrlPnl = nullptr;
+    // The open menu of the last combo click (nullptr before one); its actions are the items.
+    QMenu* MenuAsio = nullptr;
+
+  private:
+    void refresh();
+    void openMenu(int kind);
+
+    int first_;
+};

@@ -1,0 +1,579 @@
+// The correction wizard window: start-up, pages, panels, plots and the engine's results.
+#include "correction/FrmWizTonvera.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/PopupMenus.h"
+#include "controls/UCButton.h"
+#include "correction/WizardCurves.h"
+#include "correction/WizardLayout.h"
+#include "correction/WizardPanel.h"
+#include "correction/plots/PlotSelectorLink.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 ButtonBack = 1315860;
+constexpr quint32 Lit = ControlStyle::LitFill;
+constexpr quint32 Grey = 0x808080;
+const std::array<const char*, 4> PageCaptions{"INFO", "IR", "AEQ", "LISTEN"};
+const std::array<const char*, 2> AeqModeNames{"ROOM CORRECTION", "SPEAKER CORRECTION"};
+const std::array<const char*, 3> TypeCaptions{"FIR", "IIR", "FIR+IIR"};
+
+UCButton* MakeButton(QWidget* parent, const QString& caption, const QString& tip, float width,
+                     float height = 345)
+{
+    auto* b = new UCButton(parent);
+    b->Initialize(caption, 8, tip, 0, ButtonBack, 0, true, height, width);
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width,
+                  double height = 255, quint32 colour = 0xC0C0C0, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(ControlStyle::font(8, bold));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, ControlStyle::bgrColour(colour));
+    l->setPalette(p);
+    l->setGeometry(ControlStyle::rect(left, top, width, height));
+    return l;
+}
+
+void Place(QWidget* w, double left, double top)
+{
+    w->move(ControlStyle::px(left), ControlStyle::px(top));
+}
+
+// The built-in response a wizard starts from: 0 dB and 0 degrees from 0 to 24000 Hz in 4 Hz steps,
+// a unit impulse.
+void DefaultIr(std::vector<double>& f, std::vector<double>& a, std::vector<double>& b)
+{
+    constexpr int n = 6001;
+    f.resize(n);
+    a.assign(n, 0.0);
+    b.assign(n, 0.0);
+    for (int i = 0; i < n; ++i)
+        f[static_cast<std::size_t>(i)] = 4.0 * i;
+}
+
+} // namespace
+
+FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
+                             WizardStateSource& source, QWidget* parent)
+    : QDialog(parent), device_(device), channel_(channel), resources_(resources)
+{
+    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
+    setPalette(pal);
+
+    // The saved state first, so that the engine's first design already follows it.
+    state_ = DefaultWizardState();
+    source.restore(state_);
+    ApplyRestoreRules(state_);
+
+    engine_ = std::make_unique<AeqEngine>();
+    connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
+        if (!timerProcessing_->isActive())
+            timerProcessing_->start();
+    });
+    connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
+    connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
+        if (!engine_->isBusy()) {
+            timerProcessing_->stop();
+            processingLamp_->setText(QString());
+        }
+    });
+
+    timerPlot_ = new QTimer(this);
+    timerPlot_->setSingleShot(true);
+    timerPlot_->setInterval(2);
+    connect(timerPlot_, &QTimer::timeout, this, &FrmWizTonvera::plotPending);
+    timerProcessing_ = new QTimer(this);
+    timerProcessing_->setInterval(150);
+    connect(timerProcessing_, &QTimer::timeout, this, [this] {
+        processingFrame_ = (processingFrame_ + 1) % 9;
+        processingLamp_->setText(QStringLiteral("PROCESSING ") +
+                                 QString(processingFrame_ % 3 + 1, QChar('.')));
+    });
+
+    buildToolbar();
+    buildPages();
+    setUpPlots();
+
+    // The channel decides which correction types are possible before the engine designs anything.
+    const int allowed = AeqChannel::AllowedCorrectionType(
+        AeqChannel::GetCorrectionCapability(resources_, device_, channel_), state_.Settings.CorrectionType);
+    if (allowed >= 0)
+        state_.Settings.CorrectionType = allowed;
+    engine_->setSettings(state_.Settings);
+    std::vector<double> f, a, b;
+    DefaultIr(f, a, b);
+    engine_->loadIr(f, a, b);
+
+    PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
+    resize(ControlStyle::px(15000), ControlStyle::px(10200));
+    showDevicePanel();
+    showTypeButtons();
+    layoutInfoPage();
+    ShowWizardPage(PageInfo);
+}
+
+FrmWizTonvera::~FrmWizTonvera()
+{
+    PopupMenus::receivers().wizardModeItemSelected = nullptr;
+    // The engine's worker ends before the plots it fed go.
+    engine_.reset();
+}
+
+void FrmWizTonvera::buildToolbar()
+{
+    for (int i = 0; i < 4; ++i) {
+        UCButton* b =
+            MakeButton(this, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]), QString(), 1005);
+        Place(b, 120 + i * 1095, 120);
+        connect(b, &UCButton::Click, this, [this, i] {
+            if (i != page_)
+                ShowWizardPage(i);
+        });
+        pageButtons_[static_cast<std::size_t>(i)] = b;
+    }
+    for (int i = 0; i < 3; ++i) {
+        UCButton* b = MakeButton(this, QString::number(i + 1), QStringLiteral("Plots shown"), 405);
+        Place(b, 4800 + i * 465, 120);
+        connect(b, &UCButton::Click, this, [this, i] { SetPlotViewCount(i); });
+        viewButtons_[static_cast<std::size_t>(i)] = b;
+    }
+    processingLamp_ = MakeLabel(this, QString(), 6300, 165, 1800, 255, Lit, true);
+    storeButton_ =
+        MakeButton(this, QStringLiteral("STORE"), QStringLiteral("Store the correction in the device"), 1005);
+    Place(storeButton_, 8200, 120);
+    storeButton_->eEnabled(false);
+    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
+                              9400, 165, 3000);
+}
+
+WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
+{
+    auto* p = new WizardPanel(title, openHeight, page);
+    panels_.push_back(p);
+    connect(p, &WizardPanel::toggled, this, [this, page] { stackPanels(page); });
+    return p;
+}
+
+WizardPanel* FrmWizTonvera::panel(const QString& title) const
+{
+    for (WizardPanel* p : panels_)
+        if (p->title() == title)
+            return p;
+    return nullptr;
+}
+
+void FrmWizTonvera::stackPanels(QWidget* page)
+{
+    double top = 0;
+    for (WizardPanel* p : panels_) {
+        if (p->parentWidget() != page)
+            continue;
+        p->setGeometry(0, ControlStyle::px(top), page->width(), ControlStyle::px(p->heightUnits()));
+        top += p->heightUnits() + WizardLayout::PanelGap;
+    }
+}
+
+QWidget* FrmWizTonvera::buildInfoPage()
+{
+    auto* page = new QWidget(this);
+    const std::array<const char*, 5> text{
+        "Welcome to TONVERA Wizard",
+        "TONVERA is a tool for correcting the impulse response of a loudspeaker or a room by means of "
+        "FIR/IIR "
+        "filtering.",
+        "- \"IR\": in this page the impulse response can be measured by means of an ASIO sound card and a "
+        "measurement "
+        "microphone. It is also possible to import an existing impulse response file and skip the "
+        "measurement "
+        "process.",
+        "- \"AEQ\": in this view the FIR/IIR filters (i.e. the AEQ), which correct the impulse response "
+        "function, are "
+        "computed and can be directly loaded in the processor or saved in a tuning \"session\".",
+        "- \"LISTEN\": the LISTEN view allows to quickly load and compare a set of AEQ in a session, while "
+        "an audio "
+        "track is playing."};
+    double top = 120;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        QLabel* l = MakeLabel(page, QString::fromLatin1(text[i]), 120, top, 9000, i == 0 ? 360 : 700,
+                              i == 0 ? Lit : 0xC0C0C0, i == 0);
+        l->setWordWrap(true);
+        top += i == 0 ? 480 : 760;
+    }
+    MakeLabel(page, QStringLiteral("MODE"), 120, top + 45, 900, 255, 0xC0C0C0, true);
+    modeCombo_ =
+        MakeButton(page, QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]),
+                   QStringLiteral("AEQ mode"), 2805);
+    Place(modeCombo_, 1100, top);
+    connect(modeCombo_, &UCButton::Click, this, &FrmWizTonvera::openModeMenu);
+    top += 600;
+    speakerOnly_.push_back(MakeLabel(page, QStringLiteral("GEOMETRY:"), 120, top, 1500, 255, 0xC0C0C0, true));
+    const std::array<const char*, 3> geometries{"P.A. suspended loudspeaker", "P.A. loudspeaker on ground",
+                                                "Ground monitor loudspeaker"};
+    for (std::size_t i = 0; i < geometries.size(); ++i)
+        speakerOnly_.push_back(MakeLabel(page, QString::fromLatin1(geometries[i]),
+                                         1700 + 2700 * static_cast<double>(i), top, 2600, 255,
+                                         i == 0 ? Lit : Grey));
+    speakerOnly_.push_back(
+        MakeLabel(page,
+                  QStringLiteral("Obstancles distance must be equal or greater than the values in "
+                                 "the pictures"),
+                  120, top + 360, 9000));
+    speakerOnly_.push_back(
+        MakeLabel(page, QStringLiteral("Cabinet-microphone distance should be the one indicated."), 120,
+                  top + 660, 9000));
+    MakeLabel(
+        page,
+        QStringLiteral("Note: every change to the selected channel parameters will be applied to the linked "
+                       "channels too"),
+        120, top + 1080, 9000);
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildIrPage()
+{
+    auto* page = new QWidget(this);
+    WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
+    MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
+    autoWindowButton_ =
+        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
+    Place(autoWindowButton_, 120, 90);
+    connect(autoWindowButton_, &UCButton::Click, this, [this] {
+        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
+        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
+        engine_->setIrWindow(state_.Settings.IrWindow);
+    });
+    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
+    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildAeqPage()
+{
+    auto* page = new QWidget(this);
+    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE"), 1170);
+    const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
+        deviceLabels_[i] =
+            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
+    }
+    WizardPanel* corr = addPanel(page, QStringLiteral("CORRECTION"), 1320);
+    for (int i = 0; i < 3; ++i) {
+        UCButton* b = MakeButton(corr->body(), QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
+                                 QStringLiteral("Correction type"), 1005);
+        Place(b, 120 + i * 1095, 90);
+        connect(b, &UCButton::Click, this, [this, i] { LabelSelCorr_Click(i); });
+        typeButtons_[static_cast<std::size_t>(i)] = b;
+    }
+    latencyLabel_ = MakeLabel(corr->body(), QString(), 120, 540, 4200);
+    iirBandsLabel_ = MakeLabel(corr->body(), QString(), 120, 810, 4200);
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildListenPage()
+{
+    auto* page = new QWidget(this);
+    WizardPanel* en = addPanel(page, QStringLiteral("ENABLE"), 1020);
+    const std::array<const char*, 2> caps{"IIR", "FIR"};
+    const std::array<const char*, 2> tips{"Enable/Disable IIR", "Enable/Disable FIR"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        bypassButtons_[i] =
+            MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
+        Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
+    }
+    return page;
+}
+
+void FrmWizTonvera::buildPages()
+{
+    pages_ = {buildInfoPage(), buildIrPage(), buildAeqPage(), buildListenPage()};
+}
+
+void FrmWizTonvera::setUpPlots()
+{
+    using namespace CorrPlot;
+    const FamilyDescription& d = Describe(Family::Calculation);
+    for (int i = 0; i < 3; ++i) {
+        auto* plot = new UCPlot(calc_, this);
+        AttachTraceSelector(*plot);
+        plot->setUcPlotIdx(i);
+        plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                        d.HighestCurve[4]);
+        plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+        calcPlots_[static_cast<std::size_t>(i)] = plot;
+    }
+}
+
+void FrmWizTonvera::SetPlotViewCount(int count)
+{
+    state_.PlotViewCount = std::clamp(count, 0, 2);
+    layoutWindow();
+}
+
+void FrmWizTonvera::showPageButtons()
+{
+    for (int i = 0; i < 4; ++i)
+        pageButtons_[static_cast<std::size_t>(i)]->eStatus(
+            i == page_ ? 1 : 0, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]));
+}
+
+void FrmWizTonvera::ShowWizardPage(int page)
+{
+    if (page < PageInfo || page > PageListen)
+        return;
+    page_ = page;
+    const bool plots = page != PageInfo;
+    processingLamp_->setVisible(plots);
+    for (UCButton* b : viewButtons_)
+        b->setVisible(plots);
+    storeButton_->setVisible(page == PageAeq);
+    sessionLabel_->setVisible(page == PageAeq);
+    if (page == PageAeq)
+        LoadInfoDevice();
+    if (page == PageListen)
+        showBypassButtons();
+    showPageButtons();
+    for (int i = 0; i < 4; ++i)
+        pages_[static_cast<std::size_t>(i)]->setVisible(i == page);
+    layoutWindow();
+}
+
+void FrmWizTonvera::layoutWindow()
+{
+    using namespace WizardLayout;
+    const double w = ControlStyle::units(width()), h = ControlStyle::units(height());
+    const bool plots = page_ != PageInfo && page_ >= 0;
+    const Box col = plots ? PanelColumn(w, h) : PlotArea(w, h, false);
+    for (QWidget* p : pages_) {
+        p->setGeometry(ControlStyle::rect(col.Left, col.Top, col.Width, col.Height));
+        stackPanels(p);
+    }
+    const std::vector<Box> stack = PlotStack(PlotArea(w, h, true), state_.PlotViewCount + 1);
+    for (std::size_t i = 0; i < calcPlots_.size(); ++i) {
+        CorrPlot::UCPlot* plot = calcPlots_[i];
+        const bool shown = plots && page_ != PageListen && i < stack.size();
+        plot->setVisible(shown);
+        if (shown)
+            plot->setGeometry(
+                ControlStyle::rect(stack[i].Left, stack[i].Top, stack[i].Width, stack[i].Height));
+    }
+    for (int i = 0; i < 3; ++i)
+        viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
+                                                           QString::number(i + 1));
+}
+
+void FrmWizTonvera::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutWindow();
+}
+
+void FrmWizTonvera::closeEvent(QCloseEvent* event)
+{
+    timerPlot_->stop();
+    timerProcessing_->stop();
+    QDialog::closeEvent(event);
+}
+
+void FrmWizTonvera::showDevicePanel()
+{
+    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
+    deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
+    deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
+    deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
+}
+
+void FrmWizTonvera::showBypassButtons()
+{
+    const auto b = AeqChannel::ShowBypassButtons(device_, channel_);
+    if (!b)
+        return;
+    bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
+    bypassButtons_[1]->setVisible(b->FirShown);
+    if (b->FirShown)
+        bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
+}
+
+void FrmWizTonvera::showTypeButtons()
+{
+    for (int i = 0; i < 3; ++i)
+        typeButtons_[static_cast<std::size_t>(i)]->eStatus(
+            i == state_.Settings.CorrectionType ? 1 : 0,
+            QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]));
+}
+
+void FrmWizTonvera::LoadInfoDevice()
+{
+    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
+    if (allowed >= 0)
+        LabelSelCorr_Click(allowed);
+    // The FIR and the IIR bands the channel can hold.
+    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
+    aeq::FirParams fir = state_.Settings.Fir;
+    aeq::IirParams iir = state_.Settings.Iir;
+    const int maxBands =
+        channel_ < 8 ? 12 - resources_.LockedPeqCount : (resources_.LockedPeqCount == 8 ? 0 : 8);
+    iir.FilterCount = std::clamp(iir.FilterCount, 1, std::max(1, maxBands));
+    fir.Taps = std::clamp(fir.Taps, 256, 512);
+    (void)p;
+    if (fir.Taps != state_.Settings.Fir.Taps) {
+        state_.Settings.Fir = fir;
+        engine_->setFir(fir);
+    }
+    if (iir.FilterCount != state_.Settings.Iir.FilterCount) {
+        state_.Settings.Iir = iir;
+        engine_->setIir(iir);
+    }
+}
+
+void FrmWizTonvera::LabelSelCorr_Click(int type)
+{
+    if (type < 0 || type > 2)
+        return;
+    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    if (type == 0 && capability == AeqChannel::IirOnly) {
+        Dialogs::message(QStringLiteral("Can't select FIR or FIR+IIR option, the device has no FIR filters"),
+                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    if (type == 1 && capability == AeqChannel::FirOnly) {
+        Dialogs::message(QStringLiteral("Can't select IIR or FIR+IIR option, the device has no IIR filters"),
+                         QStringLiteral("IIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    if (type == 2 && capability != AeqChannel::FirAndIir) {
+        Dialogs::message(QStringLiteral("Can't select FIR+IIR option, the device has no FIR or IIR filters"),
+                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    if (state_.Settings.CorrectionType == type)
+        return;
+    state_.Settings.CorrectionType = type;
+    engine_->setCorrectionType(type);
+    showTypeButtons();
+}
+
+void FrmWizTonvera::openModeMenu()
+{
+    PopupMenus::MenuSet* menus = PopupMenus::shared();
+    if (!menus)
+        return;
+    using PopupMenus::Menu;
+    for (int i = 0; i < menus->itemCount(Menu::Generic); ++i) {
+        QAction* item = menus->item(Menu::Generic, i);
+        if (i < 2) {
+            item->setText(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(i)]));
+            item->setVisible(true);
+            item->setCheckable(true);
+            item->setChecked(i == state_.Settings.Mode);
+        } else {
+            item->setVisible(false);
+        }
+    }
+    PopupMenus::owners().PopupMenuOwner = 14;
+    menus->popup(Menu::Generic, modeCombo_->mapToGlobal(QPoint(0, modeCombo_->height())));
+}
+
+void FrmWizTonvera::AEQModeItemSelected(int index)
+{
+    if (index < 0 || index > 1 || state_.Settings.Mode == index)
+        return;
+    state_.Settings.Mode = index;
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
+    layoutInfoPage();
+    engine_->setMode(index);
+}
+
+void FrmWizTonvera::layoutInfoPage()
+{
+    for (QWidget* w : speakerOnly_)
+        w->setVisible(state_.Settings.Mode != 0);
+}
+
+bool FrmWizTonvera::processing() const
+{
+    return timerProcessing_->isActive();
+}
+
+void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> result)
+{
+    if (!result)
+        return;
+    latest_ = std::move(result);
+    pendingData_ = true;
+    timerPlot_->start();
+}
+
+void FrmWizTonvera::plotPending()
+{
+    if (!pendingData_ || !latest_)
+        return;
+    // A message box of ours is open: draw once it has closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        timerPlot_->start(50);
+        return;
+    }
+    pendingData_ = false;
+    const aeq::DesignResult& r = *latest_;
+    if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
+        return;
+    if (firstResult_) {
+        ResetRangesForNewIr(r, calc_.Ranges);
+        firstResult_ = false;
+    }
+    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
+    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
+    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
+    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
+    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
+    if (!win.Time.empty())
+        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
+                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
+                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    if (r.Correction) {
+        latencyLabel_->setText(
+            QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
+        iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+    }
+    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
+    for (CorrPlot::UCPlot* plot : calcPlots_) {
+        plot->setUcPlotEnabled(false);
+        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+                if (calc_.Curves.get(t, c))
+                    plot->AddCurve(c, t);
+        plot->setUcPlotEnabled(true);
+    }
+    ++resultsDrawn_;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)
+{
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}

@@ -1,0 +1,119 @@
+// The correction wizard window: opened modally for one channel of one amplifier, four pages (INFO,
+// IR, AEQ, LISTEN) with collapsible parameter panels beside a stack of one to three plots, and the
+// correction engine computing on its own thread. The window never waits for the engine.
+#pragma once
+
+#include "correction/AeqChannel.h"
+#include "correction/AeqEngine.h"
+#include "correction/WizardState.h"
+#include "correction/plots/UCPlot.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QTimer;
+class UCButton;
+class WizardPanel;
+
+class FrmWizTonvera : public QDialog
+{
+    Q_OBJECT
+  public:
+    enum Page : int { PageInfo = 0, PageIr = 1, PageAeq = 2, PageListen = 3 };
+
+    FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources, WizardStateSource& source,
+                  QWidget* parent = nullptr);
+    ~FrmWizTonvera() override;
+
+    // --- what the pages and tests use ---
+    void ShowWizardPage(int page);
+    int currentPage() const { return page_; }
+    void SetPlotViewCount(int count); // 0..2: plots shown minus one
+    int plotViewCount() const { return state_.PlotViewCount; }
+    void AEQModeItemSelected(int index);
+    // Correction type 0 FIR, 1 IIR, 2 FIR+IIR; refused (with its message) when the channel cannot
+    // take it.
+    void LabelSelCorr_Click(int type);
+    void LoadInfoDevice();
+
+    const WizardState& state() const { return state_; }
+    AeqEngine& engine() { return *engine_; }
+    CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
+    UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
+    UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
+    UCButton* modeCombo() const { return modeCombo_; }
+    QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
+    WizardPanel* panel(const QString& title) const;
+    QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
+    QLabel* latencyLabel() const { return latencyLabel_; }
+    UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
+    bool processing() const;
+    // Results delivered and drawn since the window opened.
+    int resultsDrawn() const { return resultsDrawn_; }
+    const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return latest_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildToolbar();
+    void buildPages();
+    QWidget* buildInfoPage();
+    QWidget* buildIrPage();
+    QWidget* buildAeqPage();
+    QWidget* buildListenPage();
+    WizardPanel* addPanel(QWidget* page, const QString& title, double openHeight);
+    void stackPanels(QWidget* page);
+    void setUpPlots();
+    void layoutWindow();
+    void showPageButtons();
+    void showTypeButtons();
+    void showDevicePanel();
+    void showBypassButtons();
+    void layoutInfoPage();
+    void openModeMenu();
+    void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
+    void plotPending();
+
+    int device_;
+    int channel_;
+    AeqChannel::Resources resources_;
+    WizardState state_;
+    int page_ = -1;
+    bool firstResult_ = true;
+    int resultsDrawn_ = 0;
+    std::shared_ptr<const aeq::DesignResult> latest_;
+    bool pendingData_ = false;
+
+    std::unique_ptr<AeqEngine> engine_;
+    CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
+    std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
+
+    std::array<UCButton*, 4> pageButtons_{};
+    std::array<UCButton*, 3> viewButtons_{};
+    UCButton* storeButton_ = nullptr;
+    QLabel* processingLamp_ = nullptr;
+    QLabel* sessionLabel_ = nullptr;
+    std::array<QWidget*, 4> pages_{};
+    std::vector<WizardPanel*> panels_;
+    UCButton* modeCombo_ = nullptr;
+    std::vector<QWidget*> speakerOnly_;
+    std::array<UCButton*, 3> typeButtons_{};
+    std::array<QLabel*, 3> deviceLabels_{};
+    QLabel* latencyLabel_ = nullptr;
+    QLabel* iirBandsLabel_ = nullptr;
+    QLabel* windowLabel_ = nullptr;
+    UCButton* autoWindowButton_ = nullptr;
+    std::array<UCButton*, 2> bypassButtons_{};
+    QTimer* timerPlot_ = nullptr;
+    QTimer* timerProcessing_ = nullptr;
+    int processingFrame_ = 0;
+};
+
+// Opens the wizard modally for a channel after the launch check; shows "Filters not available for
+// AEQ" instead when the channel has nothing left. Returns false when it did not open.
+bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);

@@ -1,0 +1,67 @@
+// The chosen sound card, microphone input and line output, kept for the program run, and the combos'
+// behaviour.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace audio {
+class AsioHost;
+}
+
+namespace ModAEQAsio {
+
+// List kinds of the combos: combos 0 and 3 drivers, 1 and 4 inputs, 2 and 5 outputs.
+enum Kind : int { Drivers = 0, Inputs = 1, Outputs = 2 };
+inline const QString SelectCaption = QStringLiteral("Select ...");
+
+struct AsioState
+{
+    int AsioDriverIndex = -1;
+    int AsioInputIndex = -1;
+    int AsioOutputIndex = -1;
+    QStringList AsioDriverNames, AsioInputNames, AsioOutputNames;
+    int PopupMenuOwner = -1;
+    // What the two combos of each kind show.
+    std::array<QString, 3> Caption{SelectCaption, QString(), QString()};
+    std::array<bool, 3> Enabled{true, false, false};
+
+    bool complete() const { return AsioDriverIndex >= 0 && AsioInputIndex >= 0 && AsioOutputIndex >= 0; }
+    void reset() { *this = AsioState{}; }
+};
+AsioState& state();
+
+// Emits changed() after every procedure below, so both pages' combos show the same choice.
+class Notifier : public QObject
+{
+    Q_OBJECT
+  signals:
+    void changed();
+};
+Notifier& notifier();
+
+// The host the procedures ask; AsioHost::instance() unless a test sets another.
+audio::AsioHost& host();
+void setHost(audio::AsioHost* host);
+
+void FillAsioDrivers();
+void FillAsioInputs();
+void FillAsioOutputs();
+
+// A click of combo 0..5: the menu's items and the checked one (-1 none); no items when the
+// list is empty (no menu then). Sets PopupMenuOwner.
+struct Menu
+{
+    QStringList items;
+    int checked = -1;
+};
+Menu ComboClick(int index);
+// A click of menu item k, for the combo that opened the menu.
+void MenuItemClick(int k);
+// PANEL: the driver's own control panel, when a driver is chosen and opens.
+void ControlPanelClick();
+
+} // namespace ModAEQAsio

@@ -1,0 +1,40 @@
+// Switching the corrected channel's processing off for a measurement and back as stored.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace ModMeasure {
+
+// The measurement dialog's mode.
+enum MeasureMode : int { ModeMeasure = 0, ModeVerify = 1 };
+
+enum ProcessOption : int { OptionDynamics = 0, OptionIir = 1, OptionFir = 2 };
+using ProcessOptions = std::array<bool, 3>;
+
+// The options a dialog opens with, and whether the "FIR FILTERS" row is shown. An output's
+// FIR is never offered: on an output it is the crossover, and switching it off would send
+// full-range signal to a driver.
+struct OpeningOptions
+{
+    ProcessOptions options{};
+    bool firShown = false;
+};
+OpeningOptions InitialOptions(int channel, int mode);
+
+// The RMS compressor record of a channel (0..7 inputs, 8..15 outputs) with its flag byte
+// forced off (133) or as stored; any other channel sends nothing.
+void SendCmpRmsMis(int device, int channel, bool restore);
+
+// Switches the groups whose option is set off (restore false) or back to their stored state.
+// Dynamics: noise gate, LF boost and compressor of every input of the model, then peak limiter
+// and compressor of every output; a process already off is left alone both ways. Then the
+// channel's EQ bypass bit, then an input's FIR bit. The amplifier's stored image is only read.
+void BypassProcesses(int device, int channel, int mode, bool restore, const ProcessOptions& options);
+
+// 8.686 x ln(peak) rounded to a whole number, halves to even; no value for a peak of 0 or less.
+bool PeakLevelDb(float peak, int& db);
+// "Peak Level = -6 dB", or "Peak Level = --" while the input is silent.
+std::string PeakCaption(float peak);
+
+} // namespace ModMeasure

@@ -1,0 +1,36 @@
+// A collapsible parameter panel of the correction wizard: a title bar that opens and closes it, and
+// a body of controls placed in layout units.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+class WizardPanel : public QWidget
+{
+    Q_OBJECT
+  public:
+    // openHeight: the panel's height when open, in layout units.
+    WizardPanel(const QString& title, double openHeight, QWidget* parent = nullptr);
+
+    QWidget* body() const { return body_; }
+    bool isOpen() const { return open_; }
+    void setOpen(bool open);
+    void toggle() { setOpen(!open_); }
+    double heightUnits() const;
+    QString title() const;
+
+  signals:
+    void toggled(bool open);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QString title_;
+    QLabel* titleBar_ = nullptr;
+    QWidget* body_ = nullptr;
+    double openHeight_ = 0;
+    bool open_ = true;
+};

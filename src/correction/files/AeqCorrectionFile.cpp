@@ -1,0 +1,172 @@
+// Writing and reading correction files.
+#include "correction/files/AeqCorrectionFile.h"
+
+#include "core/ByteStream.h"
+#include "core/FileBytes.h"
+
+#include <algorithm>
+
+namespace AeqCorrectionFile {
+
+using namespace AeqRecords;
+
+namespace {
+
+constexpr std::size_t kMaxCurvePoints = 1u << 24;
+constexpr std::size_t kMaxSegments = 65001;
+constexpr std::size_t kMaxRanges = 1024;
+constexpr std::size_t kMaxFileSize = 1u << 30;
+// Curve entries 2, 10 and 12 are single values; the rest are arrays.
+constexpr std::array<int, 3> kSingleAfterArray = {0, 7, 8}; // single follows these array indices
+
+void writeIr(ByteWriter& w, const IrBlock& ir)
+{
+    const std::size_t n = std::min({ir.FreqAxis.size(), ir.ValuesA.size(), ir.ValuesB.size()});
+    w.int32(static_cast<std::int32_t>(n) - 1);
+    for (const auto* v : {&ir.FreqAxis, &ir.ValuesA, &ir.ValuesB})
+        for (std::size_t i = 0; i < n; ++i)
+            w.float64((*v)[i]);
+    WriteCodeName(w, ir.Name);
+}
+
+void readIr(ByteReader& r, IrBlock& ir)
+{
+    ReadArrays(r, ir.FreqAxis, ir.ValuesA, ir.ValuesB, true, kMaxCurvePoints);
+    ReadCodeName(r, ir.Name);
+}
+
+// The single value that follows array entry i, if any.
+double CurveBlock::*singleAfter(int arrayIndex)
+{
+    if (arrayIndex == kSingleAfterArray[0])
+        return &CurveBlock::IrCTimeStart;
+    if (arrayIndex == kSingleAfterArray[1])
+        return &CurveBlock::AeqTimeStart;
+    if (arrayIndex == kSingleAfterArray[2])
+        return &CurveBlock::IrCEqTimeStart;
+    return nullptr;
+}
+
+void writeDesign(ByteWriter& w, const AeqStateFiles::StateData& d)
+{
+    const aeq::AeqSettings& s = d.Settings;
+    WriteView(w, d.View);
+    WriteSettings(w, s);
+    WriteIrWindow(w, s.IrWindow);
+    WriteFir(w, s.Fir);
+    WriteIir(w, s.Iir);
+    WriteTargetHeader(w, s.Target);
+    WritePeqItems(w, s.Target.Peq);
+    WriteRows(w, d.TargetPeqRows, PeqRows);
+    WriteRows(w, d.TargetSegRows, SegmentRows);
+    w.int16(d.TargetPresetEdited ? -1 : 0);
+    w.int16(static_cast<std::int16_t>(d.TargetPresetIndex));
+    WriteCodeName(w, d.TargetPresetName);
+    WriteArrays(w, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, true);
+    WritePeqItems(w, s.PostEq.Peq);
+    WriteRows(w, d.PostPeqRows, PeqRows);
+    w.int16(d.PostPresetEdited ? -1 : 0);
+    w.int16(static_cast<std::int16_t>(d.PostPresetIndex));
+    WriteCodeName(w, d.PostPresetName);
+    WriteCorrection(w, s.CorrMagn);
+    WriteRows(w, d.CorrMagnRows, CorrectionRows);
+    WriteCorrection(w, s.CorrPhase);
+    WriteRows(w, d.CorrPhaseRows, CorrectionRows);
+    WriteArrays(w, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, true);
+    WriteRows(w, d.SmoothMagnRows, SmoothingRows);
+    WriteArrays(w, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, true);
+    WriteRows(w, d.SmoothPhaseRows, SmoothingRows);
+    w.int16(d.ResetUnusedFilters ? 1 : 0);
+}
+
+void readDesign(ByteReader& r, AeqStateFiles::StateData& d)
+{
+    aeq::AeqSettings& s = d.Settings;
+    ReadView(r, d.View);
+    ReadSettings(r, s);
+    ReadIrWindow(r, s.IrWindow);
+    ReadFir(r, s.Fir);
+    ReadIir(r, s.Iir);
+    ReadTargetHeader(r, s.Target);
+    ReadPeqItems(r, s.Target.Peq);
+    ReadRows(r, d.TargetPeqRows, PeqRows);
+    ReadRows(r, d.TargetSegRows, SegmentRows);
+    d.TargetPresetEdited = r.int16() != 0;
+    d.TargetPresetIndex = r.int16();
+    ReadCodeName(r, d.TargetPresetName);
+    ReadArrays(r, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, true, kMaxSegments);
+    ReadPeqItems(r, s.PostEq.Peq);
+    ReadRows(r, d.PostPeqRows, PeqRows);
+    d.PostPresetEdited = r.int16() != 0;
+    d.PostPresetIndex = r.int16();
+    ReadCodeName(r, d.PostPresetName);
+    ReadCorrection(r, s.CorrMagn);
+    ReadRows(r, d.CorrMagnRows, CorrectionRows);
+    ReadCorrection(r, s.CorrPhase);
+    ReadRows(r, d.CorrPhaseRows, CorrectionRows);
+    ReadArrays(r, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, true, kMaxRanges);
+    ReadRows(r, d.SmoothMagnRows, SmoothingRows);
+    ReadArrays(r, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, true, kMaxRanges);
+    ReadRows(r, d.SmoothPhaseRows, SmoothingRows);
+    d.ResetUnusedFilters = r.int16() != 0;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Encode(const Contents& c)
+{
+    ByteWriter w;
+    w.int16(Version);
+    w.int32(static_cast<std::int32_t>(c.EncodedImage.size()) - 1);
+    w.raw(c.EncodedImage.data(), c.EncodedImage.size());
+    writeIr(w, c.Ir);
+    for (int i = 0; i < CurveBlock::ArrayCount; ++i) {
+        WriteArray(w, c.Curves.Arrays[static_cast<std::size_t>(i)]);
+        if (const auto single = singleAfter(i))
+            w.float64(c.Curves.*single);
+    }
+    for (double v : c.Curves.Ranges)
+        w.float64(v);
+    writeDesign(w, c.Design);
+    return w.take();
+}
+
+ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out)
+{
+    ByteReader r(bytes);
+    if (r.int16() != Version || !r.ok())
+        return ReadResult::WrongVersion;
+    Contents c;
+    c.Design = out.Design;
+    const std::int32_t upper = r.int32();
+    if (!r.ok() || upper < 0 || static_cast<std::size_t>(upper) + 1 > r.remaining())
+        return ReadResult::Broken;
+    c.EncodedImage.resize(static_cast<std::size_t>(upper) + 1);
+    r.raw(c.EncodedImage.data(), c.EncodedImage.size());
+    readIr(r, c.Ir);
+    for (int i = 0; i < CurveBlock::ArrayCount; ++i) {
+        ReadArray(r, c.Curves.Arrays[static_cast<std::size_t>(i)], kMaxCurvePoints);
+        if (const auto single = singleAfter(i))
+            c.Curves.*single = r.float64();
+    }
+    for (double& v : c.Curves.Ranges)
+        v = r.float64();
+    readDesign(r, c.Design);
+    if (!r.ok())
+        return ReadResult::Broken;
+    out = std::move(c);
+    return ReadResult::Ok;
+}
+
+bool Write(const std::filesystem::path& path, const Contents& c, std::string* error)
+{
+    return FileBytes::WriteAtomically(path, Encode(c), error);
+}
+
+ReadResult Read(const std::filesystem::path& path, Contents& out)
+{
+    const auto bytes = FileBytes::ReadWhole(path, kMaxFileSize);
+    return bytes ? Decode(*bytes, out) : ReadResult::Broken;
+}
+
+} // namespace AeqCorrectionFile

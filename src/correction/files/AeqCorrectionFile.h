@@ -1,0 +1,56 @@
+// The correction file ".aeq" (version 20): encoded image, impulse response, curves, plot ranges and
+// every design record of the wizard, in the layout of the state files.
+#pragma once
+
+#include "correction/files/AeqStateFiles.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AeqCorrectionFile {
+
+inline constexpr int Version = 20;
+
+// The impulse response as the IR file holds it after its version word.
+struct IrBlock
+{
+    std::vector<double> FreqAxis{0.0}, ValuesA{0.0}, ValuesB{0.0};
+    std::string Name;
+    bool operator==(const IrBlock&) const = default;
+};
+
+// The twenty curve entries (17 arrays, phases in radians, and the first values of three time
+// axes) and the six plot range values.
+struct CurveBlock
+{
+    static constexpr int ArrayCount = 17;
+    std::array<std::vector<double>, ArrayCount> Arrays; // in file order, the three single values left out
+    double IrCTimeStart = 0, AeqTimeStart = 0, IrCEqTimeStart = 0;
+    std::array<double, 6> Ranges{};
+    bool operator==(const CurveBlock&) const = default;
+};
+
+struct Contents
+{
+    std::vector<std::uint8_t> EncodedImage;
+    IrBlock Ir;
+    CurveBlock Curves;
+    AeqStateFiles::StateData Design; // view record, design records, rows, presets, reset flag
+};
+
+std::vector<std::uint8_t> Encode(const Contents& c);
+
+enum class ReadResult { Ok, WrongVersion, Broken };
+// All of the file or nothing: every count and length is checked against the rest of the file.
+ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out);
+
+// Writes path (which carries its ".aeq") through a temporary name.
+bool Write(const std::filesystem::path& path, const Contents& c, std::string* error = nullptr);
+// Missing or unreadable files are Broken.
+ReadResult Read(const std::filesystem::path& path, Contents& out);
+
+} // namespace AeqCorrectionFile

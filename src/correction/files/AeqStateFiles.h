@@ -1,0 +1,90 @@
+// The wizard's state files in the Tmp folder under the AEQ folder: one file per group of settings,
+// each with its own version word, plus the current session's name and the trace colours.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/files/AeqRecords.h"
+#include "correction/plots/GridRows.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AeqStateFiles {
+
+// Everything the state files hold.
+struct StateData
+{
+    AeqRecords::ViewRecord View;
+    aeq::AeqSettings Settings;
+    bool ResetUnusedFilters = false;
+    GridRowTable TargetPeqRows, TargetSegRows, PostPeqRows;
+    GridRowTable CorrMagnRows, CorrPhaseRows, SmoothMagnRows, SmoothPhaseRows;
+    bool TargetPresetEdited = false;
+    int TargetPresetIndex = 0;
+    std::string TargetPresetName;
+    bool PostPresetEdited = false;
+    int PostPresetIndex = 0;
+    std::string PostPresetName;
+};
+
+// The files, in the order the wizard writes them when it closes.
+enum class File {
+    Device,
+    Param,
+    IrCutParam,
+    AeqFir,
+    AeqIir,
+    PostPeq,
+    MagnCorr,
+    PhaseCorr,
+    SmoothMagn,
+    SmoothPhase,
+    Peq
+};
+inline constexpr std::array<File, 11> WriteOrder = {
+    File::Device,   File::Param,     File::IrCutParam, File::AeqFir,      File::AeqIir, File::PostPeq,
+    File::MagnCorr, File::PhaseCorr, File::SmoothMagn, File::SmoothPhase, File::Peq};
+// The order the wizard reads them when it opens.
+inline constexpr std::array<File, 11> ReadOrder = {
+    File::Device,   File::Peq,       File::PostPeq, File::SmoothMagn, File::SmoothPhase, File::IrCutParam,
+    File::MagnCorr, File::PhaseCorr, File::AeqFir,  File::AeqIir,     File::Param};
+
+const char* FileName(File f);
+int Version(File f);
+std::filesystem::path TmpFolder(const std::filesystem::path& aeqFolder);
+std::filesystem::path PathOf(const std::filesystem::path& aeqFolder, File f);
+
+// The bytes of one file: version word, then its group.
+std::vector<std::uint8_t> Encode(File f, const StateData& data);
+// Reads one file's group into data; false (data untouched) for a foreign version or a file whose
+// counts, lengths or size disagree with its layout.
+bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data);
+
+// Writes one file through a temporary name (the Tmp folder is created when missing).
+bool Write(const std::filesystem::path& aeqFolder, File f, const StateData& data,
+           std::string* error = nullptr);
+// False, leaving data as it was, when the file is missing, foreign or broken.
+bool Read(const std::filesystem::path& aeqFolder, File f, StateData& data);
+
+// Every group file in write order; false at the first failed write.
+bool WriteAll(const std::filesystem::path& aeqFolder, const StateData& data, std::string* error = nullptr);
+// Every group file in read order, each judged alone; returns the files read.
+std::vector<File> ReadAll(const std::filesystem::path& aeqFolder, StateData& data);
+
+// "extra.tmp": the current session's name.
+bool WriteExtra(const std::filesystem::path& aeqFolder, const std::string& sessionName);
+std::optional<std::string> ReadExtra(const std::filesystem::path& aeqFolder);
+
+// Trace colours, 0x00BBGGRR, in their fixed order ("TraceColor.tmp" or a project's ".clr").
+using TraceColors = std::array<std::int32_t, 11>;
+TraceColors DefaultTraceColors();
+std::filesystem::path TraceColorPath(const std::filesystem::path& aeqFolder);
+bool WriteTraceColorFile(const std::filesystem::path& path, const TraceColors& colors);
+// False, colours untouched, for a missing, foreign or short file.
+bool ReadTraceColorFile(const std::filesystem::path& path, TraceColors& colors);
+
+} // namespace AeqStateFiles

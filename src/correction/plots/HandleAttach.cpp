@@ -1,0 +1,135 @@
+// Lays the editing handles over a calculation plot's picture and keeps them in step with the plot.
+#include "correction/plots/HandleAttach.h"
+
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/UCPlot.h"
+
+namespace HandleAttach {
+
+namespace {
+
+bool Shown(const std::vector<TraceEntry>& list, int index)
+{
+    return index >= 0 && index < int(list.size()) && list[std::size_t(index)].Shown;
+}
+
+bool ShownByName(const std::vector<TraceEntry>& list, const char* name)
+{
+    for (const auto& e : list)
+        if (e.Name == name)
+            return e.Shown;
+    return false;
+}
+
+bool AnySelected(const GridRowTable& rows)
+{
+    for (const auto& r : rows.Rows)
+        if (r.Selected)
+            return true;
+    return false;
+}
+
+bool Serves(const GridRowTable& rows)
+{
+    const GridRow* first = rows.row(0);
+    return rows.LastRow >= 0 && first && first->Enabled && AnySelected(rows);
+}
+
+} // namespace
+
+HandlePlotView ViewOf(const CorrPlot::UCPlot& plot)
+{
+    using namespace CorrPlot;
+    HandlePlotView v;
+    const PlotMapping& m = plot.mapping();
+    v.plotType = plot.ucPlotType();
+    v.fmin = m.Freq.LinMin;
+    v.fmax = m.Freq.LinMin + m.Freq.LinSpan;
+    v.xMode = plot.xAxisMode(v.plotType);
+    v.gridWidth = m.PlotWidthPx;
+    v.magnHeight = m.GainScale > 0 ? m.GainScale * 600 : m.PlotHeightPx;
+    const AxisPair magn = plot.range(Magnitude);
+    v.magnYmin = magn.Lo;
+    v.magnYmax = magn.Hi;
+    v.shiftMagn = plot.shift(Magnitude);
+    const AxisPair time = plot.range(Time);
+    v.timeX0 = time.Lo;
+    v.timeX1 = time.Hi;
+    v.shiftTimeMs = plot.shift(Time);
+    v.targetShown = Shown(plot.traceList(Magnitude), 4);
+    v.postShown = Shown(plot.traceList(Magnitude), 7);
+    v.windowShown = ShownByName(plot.traceList(Time), "IR-C Win");
+    return v;
+}
+
+int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context)
+{
+    using namespace CorrPlot;
+    if (plot.ucPlotType() != Magnitude)
+        return -1;
+    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows.TargetPeqRows))
+        return 0;
+    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows.PostPeqRows))
+        return 1;
+    return -1;
+}
+
+CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
+{
+    using namespace CorrPlot;
+    QWidget* pic = plot.picture();
+    auto* frame = new CalcEditFrame(&context, pic);
+    frame->setGeometry(pic->rect());
+    frame->setReadoutLabel(plot.readoutLabel());
+    frame->show();
+
+    const auto sync = [&plot, frame] {
+        // New trace colours (the settings dialog) recolour the band handles with the side scale.
+        const TraceColourList& colours = plot.context().TraceColours;
+        if (frame->peqColour(0) != colours[8] || frame->peqColour(1) != colours[9])
+            frame->setPeqColours(colours[8], colours[9]);
+        frame->ucShowCursor = plot.ucShowCursor();
+        frame->ucShowCursorPost = plot.ucShowCursorPost();
+        frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();
+        frame->setView(ViewOf(plot));
+    };
+    PlotHandleHooks& h = plot.handles();
+    h.LaidOut = [frame, sync](int w, int hgt) {
+        frame->setGeometry(0, 0, w, hgt);
+        sync();
+    };
+    h.AfterRedraw = [frame, sync](int type) {
+        sync();
+        if (type == Time)
+            frame->PlaceWindowLines();
+        frame->RefreshHandles();
+    };
+    h.TypeSwitched = [frame, sync](int) {
+        sync();
+        frame->ApplyPlotType();
+    };
+    h.XModeChanged = [frame, sync, &context] {
+        sync();
+        const int type = frame->view().plotType;
+        if (type == Time)
+            return;
+        if (context.MagnCorrectionOn && type == Magnitude) {
+            frame->SetFocusCorrMagn();
+            frame->ShowCursorAeqCorrCur();
+        } else if (context.PhaseCorrectionOn) {
+            frame->SetFocusCorrPhase();
+            frame->ShowCursorAeqCorrCurPhase();
+        }
+    };
+    h.InternalScaleMode = [&plot, &context] { return InternalScaleMode(plot, context); };
+    h.DragStep = [frame](int kind, int index, int button, int shift, double x, double y) {
+        frame->dispatcher().run(DragStep{kind, index, button, shift, float(x), float(y)});
+    };
+    frame->dispatcher().schedule = [&plot](const DragStep& s) {
+        plot.scheduleDrag(s.kind, s.index, s.button, s.shift, s.x, s.y);
+    };
+    sync();
+    return frame;
+}
+
+} // namespace HandleAttach

@@ -1,0 +1,60 @@
+// Plain types shared by the correction plots and the wizard: plot types, axis ranges, curve slots, trace
+// rows.
+#pragma once
+
+#include "correction/plots/TraceEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace CorrPlot {
+
+// The plot types. Only 0..4 carry curves; TRACK is a type the menus never offer.
+enum PlotType : int { Time = 0, Magnitude = 1, Phase = 2, PhaseUnwrap = 3, GroupDelay = 4, Track = 5 };
+inline constexpr int CurveTypeCount = 5;
+
+// Per plot type: 0 Log, 1 Lin. On TIME it chooses the amplitude scale (0 dB, 1 linear).
+enum XAxisMode : int { Log = 0, Lin = 1 };
+
+// Colours are kept as the program stores them, 0x00BBGGRR (red in the low byte).
+using Bgr = std::uint32_t;
+
+struct CurveSlot
+{
+    Bgr Colour = 0;
+    bool Enabled = false; // the curve's data exist and it may be drawn
+};
+
+// The axis limits of one plot instance for one plot type. X in seconds (TIME) or Hz; Y in dB,
+// degrees or ms. ResetYMin/ResetYMax: the range the reset button restores (PHASE UNWRAP, GROUP
+// DELAY).
+struct AxisRangeRecord
+{
+    double XMin = 0;
+    double XMax = 0;
+    double ResetYMin = 0;
+    double ResetYMax = 0;
+    double YMin = 0;
+    double YMax = 0;
+    double Spare = 0;
+};
+
+// The axis records of one plot family, one row per plot index 0..2, and the full time range of
+// its impulse responses (the TIME reset and auto-fit target). Owned by the wizard, shared by the
+// family's three plots.
+struct AxisRanges
+{
+    std::array<AxisRangeRecord, 3> Time{};
+    std::array<AxisRangeRecord, 3> Magn{};
+    std::array<AxisRangeRecord, 3> Unwrap{};
+    std::array<AxisRangeRecord, 3> GroupDelay{};
+    std::array<double, 2> FullTimeRange{};
+};
+
+// The trace rows and the hand-over area a plot shares with its trace selector.
+using ::TraceEntry;
+using ::TraceHandOver;
+
+} // namespace CorrPlot

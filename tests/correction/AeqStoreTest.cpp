@@ -1,0 +1,325 @@
+// Store of a correction into an amplifier channel against the simulator: order, bytes, locks, reports.
+#include "tests/link/LinkTestSupport.h"
+
+#include "controls/WarningState.h"
+#include "core/DeviceCommands.h"
+#include "correction/ModAEQDevice.h"
+
+#include <tuple>
+
+using namespace ModRxTx;
+using namespace ModAEQDevice;
+
+namespace {
+
+// (command, address or d1, length or d2) of each memory write and latency apply.
+using Frame = std::tuple<int, int, int>;
+
+std::vector<Frame> FirFrames(const Sim::SimAmp& amp)
+{
+    std::vector<Frame> out;
+    for (const auto& f : amp.Frames()) {
+        if (f.command == CmdMemoryWrite)
+            out.emplace_back(f.command, f.d(1) << 16 | f.d(2) << 8 | f.d(3), f.d(4) << 8 | f.d(5));
+        else if (f.command == CmdLatencyApply)
+            out.emplace_back(f.command, f.d(1), f.d(2));
+    }
+    return out;
+}
+
+// What one channel's FIR write sends: name, tap counts, (output) design type, latencies, flag,
+// taps in 384-byte chunks, latency apply.
+std::vector<Frame> ChannelFir(int channel)
+{
+    const bool out = channel >= 8;
+    const int c = channel % 8;
+    std::vector<Frame> f = {{21, 192 + (out ? 1427 : 694) + 16 * c, 16}, {21, 192 + (out ? 1411 : 678), 16}};
+    if (out)
+        f.emplace_back(21, 192 + 1555 + c, 1);
+    f.emplace_back(21, 192 + (out ? 1676 : 1660), 16);
+    f.emplace_back(21, 192 + (out ? 1693 : 1692), 1);
+    for (int off = 0; off < 1536; off += 384)
+        f.emplace_back(21, 8192 + 1536 * channel + off, 384);
+    f.emplace_back(16, out ? 1 : 0, c);
+    return f;
+}
+
+// (band, frequency, Q code, gain byte) of each PEQ band frame for the channel.
+using Band = std::tuple<int, int, int, int>;
+
+std::vector<Band> BandFrames(const Sim::SimAmp& amp, int channel)
+{
+    std::vector<Band> out;
+    for (const auto& f : amp.Frames())
+        if (f.command == CmdPeqBand && f.d(1) == channel / 8 && f.d(2) == channel % 8)
+            out.emplace_back(f.d(3), f.d(5) << 8 | f.d(6), f.d(7), f.d(8));
+    return out;
+}
+
+std::vector<std::uint8_t> Word(std::uint32_t w)
+{
+    return {static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
+            static_cast<std::uint8_t>(w)};
+}
+
+} // namespace
+
+class AeqStoreTest : public LinkTest
+{
+  protected:
+    void StartAmp()
+    {
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = 7; // 8 inputs, 8 outputs
+        StartSim({c});
+        ConnectTcp(1);
+        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        for (int ch = 0; ch < 16; ++ch)
+            ModVar::ResetFirToImpulse(1, ch);
+    }
+
+    void SetXover(int output, int mode)
+    {
+        ModVar::ImageOf(1)[1636 + output - 8] = static_cast<std::uint8_t>(mode);
+    }
+
+    void Pair(int channel)
+    {
+        ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(channel)] = 2;
+        ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(channel ^ 1)] = 2;
+    }
+
+    StoreRequest Request(int channel, int type)
+    {
+        StoreRequest r;
+        r.device = 1;
+        r.channel = channel;
+        r.correctionType = type;
+        r.firTaps = &taps_;
+        return r;
+    }
+
+    std::vector<double> taps_;
+};
+
+TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
+{
+    StartAmp();
+    struct Case
+    {
+        int channel;
+        int partner;
+    };
+    for (const Case c : {Case{2, 3}, Case{11, 10}}) {
+        SCOPED_TRACE(c.channel);
+        Pair(c.channel);
+        if (c.channel >= 8) {
+            SetXover(c.channel, 1);
+            SetXover(c.partner, 1);
+            Warning::state().DontAskAeqLoad = 1;
+        }
+        Amp().ClearFrames();
+        dialogs_->clear();
+        // A +8.0 peak: everything is halved and the peak saturates at the largest word.
+        taps_.assign(300, 0.0);
+        taps_[100] = 8.0;
+        taps_[101] = -2.0;
+        taps_[102] = 1.0;
+        StoreRequest r = Request(c.channel, 0);
+        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+
+        auto expected = ChannelFir(c.channel);
+        const auto copy = ChannelFir(c.partner);
+        expected.insert(expected.end(), copy.begin(), copy.end());
+        EXPECT_EQ(FirFrames(Amp()), expected);
+        EXPECT_EQ(Amp().FrameCount(CmdPeqBand), 0u);
+
+        const bool out = c.channel >= 8;
+        for (int ch : {c.channel, c.partner}) {
+            const int at = 8192 + 1536 * ch;
+            EXPECT_EQ(Amp().ReadMemory(at + 300, 3), Word(0x7FFFFF)); // +4.0, never -4.0
+            EXPECT_EQ(Amp().ReadMemory(at + 303, 3), Word(0xE00000)); // -2.0 halved
+            EXPECT_EQ(Amp().ReadMemory(at + 306, 3), Word(0x100000));
+            EXPECT_EQ(Amp().ReadMemory(at + 900, 3), Word(0));
+            const std::string name = out ? "TONVERA OUT     " : "TONVERA IN      ";
+            const auto nameBytes = Amp().ReadMemory(192 + (out ? 1427 : 694) + 16 * (ch % 8), 16);
+            EXPECT_EQ(std::string(nameBytes.begin(), nameBytes.end()), name);
+            EXPECT_EQ(Amp().MemoryByte(192 + (out ? 1411 : 678) + ch % 8), 1); // 300 taps
+            EXPECT_EQ(Amp().MemoryByte(192 + (out ? 1419 : 686) + ch % 8), 44);
+            EXPECT_EQ(Amp().MemoryByte(192 + (out ? 1684 : 1668) + ch % 8), 100); // peak latency
+            if (out) {
+                EXPECT_EQ(Amp().MemoryByte(192 + 1555 + ch % 8), 4);
+            }
+        }
+        // An input's source holds what was stored; an output's is left as it was.
+        EXPECT_DOUBLE_EQ(taps_[100], out ? 8.0 : 4.0);
+        EXPECT_EQ(dialogs_->transcript().join("|").count("Successfully stored"), 1);
+    }
+}
+
+TEST_F(AeqStoreTest, CrossoverQuestionAndLocksDecideWhatIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        int channel;
+        int xover;
+        int type;
+        ChannelAccess access;
+        std::optional<Dialogs::Answer> answer; // the crossover question, when asked
+        StoreOutcome outcome;
+        bool firWritten;
+        bool iirWritten;
+    };
+    const Case cases[] = {
+        {"output FIR mode, NO", 9, 1, 0, {}, Dialogs::Answer::No, StoreOutcome::Declined, false, false},
+        {"output FIR mode, YES", 9, 1, 2, {}, Dialogs::Answer::Yes, StoreOutcome::Stored, true, true},
+        {"IIR alone never asks", 9, 1, 1, {}, std::nullopt, StoreOutcome::Stored, false, true},
+        {"output IIR mode keeps its crossover", 9, 0, 2, {}, std::nullopt, StoreOutcome::Stored, false, true},
+        {"output MIR mode, FIR only", 9, 2, 0, {}, std::nullopt, StoreOutcome::Locked, false, false},
+        {"input FIR unavailable", 1, 0, 2, {0, 255}, std::nullopt, StoreOutcome::Stored, false, true},
+        {"input all bands grouped", 1, 0, 1, {12, 0}, std::nullopt, StoreOutcome::Locked, false, false},
+        {"output PEQ locked", 9, 1, 1, {8, 0}, std::nullopt, StoreOutcome::Locked, false, false},
+    };
+    StartAmp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Warning::state().reset();
+        SetXover(9, c.xover);
+        Amp().ClearFrames();
+        dialogs_->clear();
+        if (c.answer)
+            dialogs_->queueAnswer(*c.answer);
+        taps_.assign(64, 0.0);
+        taps_[10] = 0.5;
+        StoreRequest r = Request(c.channel, c.type);
+        r.access = c.access;
+        r.iir.Frequency = {1000};
+        r.iir.Gain = {36};
+        r.iir.Q = {20};
+        EXPECT_EQ(StoreCorrection(r), c.outcome);
+        EXPECT_EQ(Amp().FrameCount(CmdLatencyApply) > 0, c.firWritten);
+        EXPECT_EQ(Amp().FrameCount(CmdPeqBand) > 0, c.iirWritten);
+        EXPECT_EQ(dialogs_->pendingAnswers(), 0);
+        EXPECT_EQ(dialogs_->sawMessage("Successfully stored"), c.outcome == StoreOutcome::Stored);
+        EXPECT_EQ(dialogs_->sawMessage("Can't Store. Filter(s) Locked."), c.outcome == StoreOutcome::Locked);
+    }
+}
+
+TEST_F(AeqStoreTest, IirFillsTheFreeBandsAndSwitchesTheRestOff)
+{
+    StartAmp();
+    // Input 2 with bands 1 and 3 used by groups.
+    auto& settings = ModVar::SettingsOf(1);
+    settings[146 + 2] = 0b1010;
+    for (int b = 0; b < 12; ++b)
+        ModVar::ImageOf(1).setPeqGainByte(2, b, 30);
+    StoreRequest r = Request(2, 1);
+    r.access.LockedPeqCount = 2;
+    r.resetUnused = true;
+    r.iir.Frequency = {1000, 5, 30000};
+    r.iir.Gain = {36, 200, 0};
+    r.iir.Q = {20, 150, 3};
+    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    std::vector<Band> expected = {{0, 1000, 20, 36}, {2, 20, 100, 60}, {4, 20000, 3, 0}};
+    for (int b = 5; b < 12; ++b)
+        expected.emplace_back(b, ModVar::ImageOf(1).peqFrequency(2, b), ModVar::ImageOf(1).peqQByte(2, b),
+                              30 | 0x80);
+    EXPECT_EQ(BandFrames(Amp(), 2), expected);
+
+    // Ten filters into an output: eight bands, no slot past the last.
+    Amp().ClearFrames();
+    StoreRequest o = Request(12, 1);
+    o.iir.Frequency.assign(10, 500);
+    o.iir.Gain.assign(10, 40);
+    o.iir.Q.assign(10, 10);
+    ASSERT_EQ(StoreCorrection(o), StoreOutcome::Stored);
+    const auto bands = BandFrames(Amp(), 12);
+    ASSERT_EQ(bands.size(), 8u);
+    EXPECT_EQ(std::get<0>(bands.back()), 7);
+}
+
+TEST_F(AeqStoreTest, ListenWordsAreStoredAsTheyWereAndNoSuccessIsShown)
+{
+    StartAmp();
+    StoreRequest r = Request(4, 0);
+    r.listenPage = true;
+    r.listenWords = {0x000000, 0xE00000, 0x200000};
+    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    EXPECT_EQ(Amp().ReadMemory(8192 + 1536 * 4, 9),
+              (std::vector<std::uint8_t>{0, 0, 0, 0xE0, 0, 0, 0x20, 0, 0}));
+    EXPECT_TRUE(dialogs_->messages().empty());
+}
+
+TEST_F(AeqStoreTest, AFirThatCannotBeStoredWritesNothingAnywhere)
+{
+    StartAmp();
+    Pair(2);
+    const std::string partnerName = ModVar::RecordOf(1).FirNames[2];
+    for (std::size_t n : {std::size_t{513}, std::size_t{0}}) {
+        SCOPED_TRACE(n);
+        Amp().ClearFrames();
+        dialogs_->clear();
+        taps_.assign(n, 0.1);
+        StoreRequest r = Request(2, 2);
+        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_EQ(Amp().FrameCount(), 0u); // neither the channel, its partner nor the IIR part
+        EXPECT_EQ(ModVar::RecordOf(1).FirNames[2], partnerName);
+        EXPECT_FALSE(dialogs_->sawMessage("Successfully stored"));
+        EXPECT_EQ(dialogs_->countMessages("Can't Store."), 1);
+    }
+}
+
+TEST_F(AeqStoreTest, AFailedSendIsReportedNotCalledSuccess)
+{
+    for (int command : {int{CmdMemoryWrite}, int{CmdPeqBand}}) {
+        SCOPED_TRACE(command);
+        StartAmp();
+        Amp().SetFault(Sim::Fault{Sim::FaultKind::DropConnection, command, 1, 0, 1});
+        taps_.assign(32, 0.0);
+        taps_[0] = 1.0;
+        StoreRequest r = Request(1, 2);
+        r.iir.Frequency = {100, 200};
+        r.iir.Gain = {30, 30};
+        r.iir.Q = {5, 5};
+        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_FALSE(dialogs_->sawMessage("Successfully stored"));
+        EXPECT_EQ(dialogs_->countMessages("Can't Store."), 1);
+        dialogs_->clear();
+        StopSim();
+        deviceTable()[1].Connected = false;
+    }
+}
+
+TEST(AeqDeviceLimits, LimitsLocksAndBits)
+{
+    aeq::IirParams iir;
+    iir.SampleRate = 1;
+    iir.MaxGain = iir.MinGain = 0;
+    EXPECT_EQ(GetMaxIirFilters(3, {12, 0}, iir), 0);
+    EXPECT_EQ(iir.SampleRate, 96000);
+    EXPECT_EQ(iir.MaxGain, 15.0);
+    EXPECT_EQ(iir.MinGain, -15.0);
+    EXPECT_EQ(GetFreePeqCount(3, {4, 0}), 8);
+    EXPECT_EQ(GetFreePeqCount(12, {8, 0}), 8);
+    EXPECT_EQ(GetIirLock(12, {8, 0}), Locked);
+    EXPECT_EQ(GetIirLock(3, {11, 0}), Free);
+    EXPECT_EQ(GetMaxFirTaps(1, 15), 512);
+    EXPECT_DOUBLE_EQ(FirScale(std::vector<double>{4.0, -1}), 1.0);
+    EXPECT_DOUBLE_EQ(FirScale(std::vector<double>{1.0, -6.0}), 4.0 / 6.0);
+}
+
+TEST_F(AeqStoreTest, BypassBitsAreSetReadAndSent)
+{
+    StartAmp();
+    SetIirEnabled(1, 10, 1);
+    SetFirEnabled(1, 3, 1);
+    EXPECT_EQ(GetIirEnabled(1, 10), 1);
+    EXPECT_EQ(GetFirEnabled(1, 3), 1);
+    SetIirEnabled(1, 10, 0);
+    EXPECT_EQ(GetIirEnabled(1, 10), 0);
+    std::vector<std::tuple<int, int, int, int>> sent;
+    for (const auto& f : Amp().Frames())
+        sent.emplace_back(f.command, f.d(1), f.d(2), f.d(3));
+    EXPECT_EQ(sent, (std::vector<std::tuple<int, int, int, int>>{{8, 1, 2, 1}, {33, 0, 3, 1}, {8, 1, 2, 0}}));
+}

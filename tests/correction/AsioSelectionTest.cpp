@@ -1,0 +1,135 @@
+// The sound-card choice: driver, input and output lists, the two pages' combos, remembered indexes.
+#include "controls/UCCombo.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/SimAudioDevice.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A second card with one output and no input, beside SIM.
+class OutputOnlyCard final : public audio::AudioBackend
+{
+  public:
+    std::vector<audio::AudioDevice> Devices() override { return {{"Line Out Card", {}, {"Out 1"}}}; }
+    bool CanOpen(std::size_t) override { return true; }
+    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
+                                             std::string& error) override
+    {
+        error = "no input";
+        return nullptr;
+    }
+};
+
+class AsioSelectionTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::vector<std::unique_ptr<audio::AudioBackend>> b;
+        b.push_back(std::make_unique<audio::SimAudioDevice>());
+        b.push_back(std::make_unique<OutputOnlyCard>());
+        host_ = std::make_unique<audio::AsioHost>(std::move(b));
+        ModAEQAsio::setHost(host_.get());
+        ModAEQAsio::state().reset();
+    }
+    void TearDown() override
+    {
+        ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::state().reset();
+    }
+
+    // Clicks a combo of a panel and picks item k of the menu it opens.
+    static QMenu* Open(AsioCardPanel& panel, int kind)
+    {
+        UCCombo* combo = panel.UCComboAsio[static_cast<std::size_t>(kind)];
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->clickRect().center());
+        return panel.MenuAsio;
+    }
+    static void Choose(AsioCardPanel& panel, int kind, int k)
+    {
+        QMenu* menu = Open(panel, kind);
+        ASSERT_NE(menu, nullptr);
+        menu->actions().at(k)->trigger();
+    }
+
+    static QStringList Captions(const AsioCardPanel& p)
+    {
+        return {p.UCComboAsio[0]->caption(), p.UCComboAsio[1]->caption(), p.UCComboAsio[2]->caption()};
+    }
+
+    std::unique_ptr<audio::AsioHost> host_;
+};
+
+TEST_F(AsioSelectionTest, AChoiceOnOnePageShowsOnBothAndANewDriverDropsTheChannels)
+{
+    AsioCardPanel irPage(0), listenPage(3);
+    irPage.show();
+    listenPage.show();
+    ModAEQAsio::FillAsioDrivers();
+    EXPECT_EQ(Captions(irPage), (QStringList{"Select ...", "", ""}));
+
+    Choose(irPage, ModAEQAsio::Drivers, 0);
+    EXPECT_EQ(Captions(listenPage), (QStringList{"SIM", "Select ...", "Select ..."}));
+    Choose(listenPage, ModAEQAsio::Inputs, 1);
+    Choose(irPage, ModAEQAsio::Outputs, 0);
+    EXPECT_EQ(Captions(irPage), (QStringList{"SIM", "SIM In 2", "SIM Out 1"}));
+    EXPECT_EQ(Captions(listenPage), Captions(irPage));
+    EXPECT_TRUE(ModAEQAsio::state().complete());
+
+    // The menu marks exactly the current choice; choosing it again changes nothing.
+    const auto actions = Open(irPage, ModAEQAsio::Inputs)->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_FALSE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[1]->isChecked());
+    actions[1]->trigger();
+    Choose(irPage, ModAEQAsio::Drivers, 0);
+    EXPECT_TRUE(ModAEQAsio::state().complete());
+
+    // A card without inputs: the input combos go blank and disabled, no measurement possible.
+    Choose(listenPage, ModAEQAsio::Drivers, 1);
+    EXPECT_EQ(Captions(irPage), (QStringList{"Line Out Card", "", "Select ..."}));
+    EXPECT_FALSE(irPage.UCComboAsio[1]->clickEnabled());
+    EXPECT_EQ(ModAEQAsio::state().AsioInputIndex, -1);
+    EXPECT_FALSE(ModAEQAsio::state().complete());
+}
+
+TEST_F(AsioSelectionTest, ReopeningKeepsTheRememberedChoiceWhileItStillExists)
+{
+    auto& s = ModAEQAsio::state();
+    struct Case
+    {
+        int driver, input, output;
+        QStringList captions;
+        int keptInput;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 0, {"SIM", "SIM In 2", "SIM Out 1"}, 1},
+        {0, 5, 0, {"SIM", "Select ...", "SIM Out 1"}, -1}, // input 5 is gone
+        {7, 1, 1, {"Select ...", "", ""}, -1},             // so is driver 7
+    };
+    for (const auto& c : cases) {
+        s.AsioDriverIndex = c.driver;
+        s.AsioInputIndex = c.input;
+        s.AsioOutputIndex = c.output;
+        ModAEQAsio::FillAsioDrivers();
+        AsioCardPanel page(0);
+        EXPECT_EQ(Captions(page), c.captions) << c.driver << " " << c.input;
+        EXPECT_EQ(s.AsioInputIndex, c.keptInput);
+    }
+    // No card at all: no menu opens.
+    ModAEQAsio::state().reset();
+    std::vector<std::unique_ptr<audio::AudioBackend>> none;
+    audio::AsioHost empty(std::move(none));
+    ModAEQAsio::setHost(&empty);
+    ModAEQAsio::FillAsioDrivers();
+    EXPECT_TRUE(ModAEQAsio::ComboClick(0).items.isEmpty());
+    EXPECT_EQ(s.PopupMenuOwner, -1);
+}
+
+} // namespace

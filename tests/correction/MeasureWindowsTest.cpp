@@ -1,0 +1,337 @@
+// The measurement and microphone-test dialogs against the amplifier simulator and the simulated sound card.
+#include "controls/ClickLabel.h"
+#include "controls/UCButton.h"
+#include "correction/FrmMeasure.h"
+#include "correction/FrmTestMic.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/audio/SimAudioDevice.h"
+#include "tests/link/LinkTestSupport.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ModMeasure;
+
+namespace {
+
+std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
+{
+    std::vector<std::unique_ptr<audio::AudioBackend>> b;
+    b.push_back(std::make_unique<audio::SimAudioDevice>());
+    return b;
+}
+
+// Flag bytes of the processes a measurement switches (bit 7 set = off).
+struct Flag
+{
+    int offset;
+    int command;
+};
+
+class MeasureWindowsTest : public LinkTest
+{
+  protected:
+    static constexpr int Dev = 1;
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        audio::simSettings().reset();
+        host_.DriverNames();
+    }
+    void TearDown() override
+    {
+        audio::simSettings().reset();
+        LinkTest::TearDown();
+    }
+
+    // An eight-channel amplifier on-line whose host image has every process on except the gate
+    // of input 5 and the limiter of output 6; input 2's EQ and FIR are on, output 3's EQ off.
+    void Start()
+    {
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = 7;
+        StartSim(1, c);
+        ConnectTcp(Dev);
+        DeviceImage& img = ModVar::ImageOf(Dev);
+        for (int i = 0; i < 8; ++i) {
+            img[124 + i] = static_cast<std::uint8_t>(10 + i);
+            img[661 + i] = 20;
+            img[629 + i] = 5;
+            img[1354 + i] = 3;
+            img[1306 + i] = 7;
+        }
+        img[124 + 5] |= 0x80;
+        img[1354 + 6] |= 0x80;
+        img[132] = 0;    // input EQ on
+        img[677] = 0;    // input FIR on
+        img[969] = 0x08; // output 3's EQ off
+        Amp().ClearFrames();
+    }
+
+    struct ReceivedFrameView
+    {
+        int d1, d2, d3, d4;
+        bool operator==(const ReceivedFrameView&) const = default;
+    };
+
+    std::vector<ReceivedFrameView> Frames(int command)
+    {
+        std::vector<ReceivedFrameView> out;
+        for (const auto& f : Amp().Frames(command))
+            out.push_back({f.d(1), f.d(2), f.d(3), f.d(4)});
+        return out;
+    }
+
+    // The amplifier's own copy of an image byte.
+    int AmpByte(int offset) { return Amp().Image()[static_cast<std::size_t>(offset)]; }
+
+    // What a switched-off amplifier holds, as the table of every process: each one the host
+    // copy has on is off in the amplifier, the others were never touched.
+    void ExpectSwitchedOff()
+    {
+        const DeviceImage& img = ModVar::ImageOf(Dev);
+        for (const int base : {124, 661, 629, 1354, 1306})
+            for (int c = 0; c < 8; ++c) {
+                SCOPED_TRACE(testing::Message() << "byte " << base << " + " << c);
+                const bool on = (img[base + c] & 0x80) == 0;
+                if (on) {
+                    EXPECT_EQ(AmpByte(base + c), base == 629 || base == 1306 ? 133 : img[base + c] + 128);
+                }
+            }
+    }
+
+    // After the restore the amplifier holds the host copy's values of every process switched.
+    void ExpectRestored()
+    {
+        const DeviceImage& img = ModVar::ImageOf(Dev);
+        for (const int base : {124, 661, 629, 1354, 1306})
+            for (int c = 0; c < 8; ++c) {
+                if ((img[base + c] & 0x80) == 0) {
+                    EXPECT_EQ(AmpByte(base + c), img[base + c]) << base << " + " << c;
+                }
+            }
+    }
+
+    static void Click(UCButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+    template <typename F> static bool WaitFor(F done, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    audio::AsioHost host_{SimOnly()};
+    AsioChannels sim_{0, 1, 1};
+};
+
+TEST_F(MeasureWindowsTest, MeasurementSwitchesEveryChannelsDynamicsOffAndRestoresThemThenHandsTheResponseOn)
+{
+    Start();
+    audio::simSettings().speed = 4; // slow enough to look at the amplifier while it runs
+    audio::MeasureEngine engine(host_);
+    std::vector<double> handed;
+    FrmMeasure dialog(Dev, 2, ModeMeasure, engine, sim_, [&](const std::vector<double>& ir) {
+        handed = ir;
+        return true;
+    });
+    dialog.show();
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    Click(dialog.UCBtnStart);
+    EXPECT_FALSE(dialog.UCBtnStart->clickEnabled());
+    EXPECT_EQ(dialog.LabelMsg->text(), "Measuring IR....");
+    ExpectSwitchedOff();
+    // The gate of input 5 and the limiter of output 6 were off already: never sent.
+    for (const auto& f : Frames(ModRxTx::CmdNoiseGate))
+        EXPECT_NE(f.d1, 5);
+    for (const auto& f : Frames(ModRxTx::CmdPeakLimiter))
+        EXPECT_NE(f.d1, 6);
+    EXPECT_EQ(Frames(ModRxTx::CmdEqBypass), (std::vector<ReceivedFrameView>{{0, 2, 1, 0}}));
+    EXPECT_EQ(Frames(ModRxTx::CmdFirEnable), (std::vector<ReceivedFrameView>{{0, 2, 1, 0}}));
+    ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_TRUE(dialog.succeeded());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ExpectRestored();
+    EXPECT_EQ(Frames(ModRxTx::CmdEqBypass), (std::vector<ReceivedFrameView>{{0, 2, 1, 0}, {0, 2, 0, 0}}));
+    EXPECT_EQ(Frames(ModRxTx::CmdFirEnable), (std::vector<ReceivedFrameView>{{0, 2, 1, 0}, {0, 2, 0, 0}}));
+    EXPECT_EQ(handed.size(), 81600u);
+    EXPECT_EQ(handed, dialog.impulseResponse());
+    EXPECT_EQ(dialog.latencySamples(), engine.LatencySamples());
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
+}
+
+// Closing the window, a time-out, a refused start and a refused hand-off all stop the engine,
+// switch the processes back and say so.
+TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
+{
+    struct Case
+    {
+        const char* name;
+        bool stalled;
+        AsioChannels asio;
+        bool handOffTakes;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"close",
+         true,
+         {0, 1, 1},
+         true,
+         "Measurement stopped: the amplifier's processes are switched on again"},
+        {"time-out", true, {0, 1, 1}, true, "timeout"},
+        {"refused start", false, {0, 1, 7}, true, "No such channel on SIM"},
+        {"refused hand-off", false, {0, 1, 1}, false, "Error"},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::simSettings().stalled = c.stalled;
+        dialogs_->clear();
+        audio::MeasureEngine engine(host_);
+        FrmMeasure dialog(Dev, 10, ModeMeasure, engine, c.asio,
+                          [&](const std::vector<double>&) { return c.handOffTakes; });
+        dialog.show();
+        Click(dialog.UCBtnStart);
+        if (std::string(c.name) == "close") {
+            ExpectSwitchedOff();
+            dialog.close();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }, 15000));
+        EXPECT_FALSE(dialog.succeeded());
+        EXPECT_EQ(engine.MeasureState() == 3, !c.handOffTakes);
+        EXPECT_FALSE(dialog.running());
+        EXPECT_EQ(dialogs_->countMessages(c.message), 1) << dialogs_->transcript().join("\n").toStdString();
+        ExpectRestored();
+        // Output 2's EQ went off and back to its stored bit; an output's FIR is never switched.
+        const auto eq = Frames(ModRxTx::CmdEqBypass);
+        ASSERT_GE(eq.size(), 2u);
+        EXPECT_EQ(eq.front(), (ReceivedFrameView{1, 2, 1, 0}));
+        EXPECT_EQ(eq.back(), (ReceivedFrameView{1, 2, 0, 0}));
+        EXPECT_TRUE(Frames(ModRxTx::CmdFirEnable).empty());
+        Amp().ClearFrames();
+    }
+}
+
+TEST_F(MeasureWindowsTest, ASilentInputShowsNoLevelAndTheRunGoesOn)
+{
+    Start();
+    audio::simSettings().silent = true;
+    audio::simSettings().speed = 8;
+    audio::MeasureEngine engine(host_);
+    FrmMeasure dialog(Dev, 2, ModeMeasure, engine, sim_, {});
+    dialog.show();
+    Click(dialog.UCBtnStart);
+    QStringList shown;
+    ASSERT_TRUE(WaitFor([&] {
+        if (dialog.LblPeakMis->isVisible() && !shown.contains(dialog.LblPeakMis->text()))
+            shown << dialog.LblPeakMis->text();
+        return !dialog.isVisible();
+    }));
+    EXPECT_EQ(shown, QStringList{"Peak Level = --"});
+    EXPECT_TRUE(dialog.succeeded());
+    EXPECT_TRUE(dialogs_->messages().empty());
+}
+
+TEST_F(MeasureWindowsTest, VerifyModeOffersTheEqOnlyAndForcesItOn)
+{
+    Start();
+    audio::MeasureEngine engine(host_);
+    ModVar::ImageOf(Dev)[132] = 0x04; // input 2's EQ stored off
+    FrmMeasure dialog(Dev, 2, ModeVerify, engine, sim_, {});
+    dialog.show();
+    EXPECT_EQ(dialog.rows->options(), (ProcessOptions{true, false, false}));
+    EXPECT_FALSE(dialog.rows->labels[2]->isVisible());
+    QTest::mouseClick(dialog.rows->labels[0], Qt::LeftButton); // no dynamics
+    QTest::mouseClick(dialog.rows->pictures[1], Qt::LeftButton);
+    Click(dialog.UCBtnStart);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(Frames(ModRxTx::CmdEqBypass), (std::vector<ReceivedFrameView>{{0, 2, 0, 0}, {0, 2, 1, 0}}));
+    EXPECT_EQ(Amp().FrameCount(), 2u);
+}
+
+TEST_F(MeasureWindowsTest, PeakCaptionsAndMeterWidths)
+{
+    struct Case
+    {
+        float peak;
+        std::string caption;
+    };
+    for (const Case& c : {Case{0.5f, "Peak Level = -6 dB"}, Case{1.0f, "Peak Level = 0 dB"},
+                          Case{0.0f, "Peak Level = --"}, Case{-1.0f, "Peak Level = --"}})
+        EXPECT_EQ(PeakCaption(c.peak), c.caption) << c.peak;
+    struct Width
+    {
+        double db;
+        int width;
+    };
+    for (const Width w : {Width{-12, 4200}, Width{-40, 0}, Width{-45, 0}, Width{3, 6450}, Width{-39.96, 0}})
+        EXPECT_EQ(FrmTestMic::MeterWidth(w.db), w.width) << w.db;
+}
+
+TEST_F(MeasureWindowsTest, MicTestsRepeatInOneOpeningEachRestoringTheProcesses)
+{
+    Start();
+    audio::simSettings().speed = 8;
+    audio::MeasureEngine engine(host_);
+    FrmTestMic dialog(Dev, 2, engine, sim_);
+    dialog.show();
+    EXPECT_EQ(dialog.rows->options(), (ProcessOptions{true, true, true}));
+    EXPECT_EQ(dialog.UCBtn[1]->caption(), "START");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        audio::simSettings().silent = run == 1;
+        Click(dialog.UCBtn[1]);
+        EXPECT_EQ(dialog.UCBtn[1]->caption(), "TEST");
+        EXPECT_FALSE(dialog.UCBtn[0]->clickEnabled());
+        ExpectSwitchedOff();
+        QStringList levels;
+        ASSERT_TRUE(WaitFor([&] {
+            if (dialog.PeakValueLbl->isVisible() && !levels.contains(dialog.PeakValueLbl->text()))
+                levels << dialog.PeakValueLbl->text();
+            return !dialog.testing();
+        }));
+        ExpectRestored();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.UCBtn[0]->clickEnabled());
+        // The silent run shows no level and no bar (the label starts with the last run's text).
+        ASSERT_FALSE(levels.isEmpty());
+        if (run == 1) {
+            EXPECT_EQ(levels.last(), "<-40 dBfs");
+            EXPECT_FALSE(dialog.ImageMeter->isVisible());
+        } else {
+            EXPECT_TRUE(levels.last().endsWith(" dBfs") && levels.last() != "<-40 dBfs")
+                << levels.last().toStdString();
+            EXPECT_TRUE(dialog.ImageMeter->isVisible());
+        }
+    }
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
+    Click(dialog.UCBtn[0]);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(MeasureWindowsTest, ClosingTheMicTestWhileItRunsStopsAndRestores)
+{
+    Start();
+    audio::simSettings().stalled = true;
+    audio::MeasureEngine engine(host_);
+    FrmTestMic dialog(Dev, 9, engine, sim_);
+    dialog.show();
+    Click(dialog.UCBtn[1]);
+    ExpectSwitchedOff();
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(engine.MicTestBusy(), 0);
+    ExpectRestored();
+    EXPECT_EQ(dialogs_->countMessages("Test stopped: the amplifier's processes are switched on again"), 1);
+}
+
+} // namespace

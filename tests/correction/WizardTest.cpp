@@ -1,0 +1,228 @@
+// The correction wizard window: channel rules, restore, page switching, correction types, panels and
+// the engine's results reaching the plots; closing ends the engine's worker.
+#include "controls/UCButton.h"
+#include "core/DeviceImage.h"
+#include "core/DeviceSettings.h"
+#include "core/DeviceTable.h"
+#include "correction/AeqChannel.h"
+#include "correction/FrmWizTonvera.h"
+#include "correction/WizardLayout.h"
+#include "correction/WizardPanel.h"
+#include "tests/support/ProgramState.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int D = 3;
+
+class WizardTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        deviceTable()[D].Used = true;
+        deviceTable()[D].ModelType = 12;
+    }
+    static void SetXoverMode(int output, int mode)
+    {
+        ModVar::ImageOf(D)[ImageOffset::XoverMode + output] = mode;
+    }
+    static void LockUser(int bit)
+    {
+        DeviceSettings& s = ModVar::SettingsOf(D);
+        s.setUserLockMask(static_cast<std::uint16_t>(s.userLockMask() | (1u << bit)));
+    }
+    // Waits (event loop running) until the wizard has drawn a result, at most 20 s.
+    static bool WaitDrawn(FrmWizTonvera& w, int atLeast = 1)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (w.resultsDrawn() < atLeast || w.engine().isBusy()) {
+            if (t.elapsed() > 20000)
+                return false;
+            QTest::qWait(5);
+        }
+        QTest::qWait(20);
+        return true;
+    }
+    ScriptedDialogs dialogs;
+};
+
+class SavedState : public WizardStateSource
+{
+  public:
+    explicit SavedState(std::function<void(WizardState&)> f) : f_(std::move(f)) {}
+    void restore(WizardState& s) override { f_(s); }
+
+  private:
+    std::function<void(WizardState&)> f_;
+};
+
+TEST_F(WizardTest, LaunchCheckAndCapabilityFollowTheChannel)
+{
+    struct Case
+    {
+        int channel;
+        int xover; // output crossover mode
+        int lockBit;
+        std::uint16_t groupBands;
+        bool opens;
+        int locked, firUnavailable, capability;
+        const char* iir;
+        const char* fir;
+    };
+    const Case cases[] = {
+        {0, 0, -1, 0x0007, true, 3, 0, 2, "Max 9 PEQ", "Max 512 Taps"},
+        {0, 0, 10, 0x0FFF, false, 0, 0, 0, "", ""},
+        {1, 0, 10, 0x07FF, true, 11, 255, 1, "Max 1 PEQ", "Not Available"},
+        {8, 0, 3, 0, false, 0, 0, 0, "", ""},
+        {8, 1, 3, 0, true, 8, 0, 0, "Not Available", "Max 512 Taps"},
+        {9, 2, -1, 0, true, 0, 255, 1, "Max 8 PEQ", "Not Available"},
+        {10, 1, 7, 0, true, 0, 255, 2, "Max 8 PEQ", "Not Available"},
+    };
+    for (const Case& c : cases) {
+        ResetProgramState();
+        deviceTable()[D].Used = true;
+        deviceTable()[D].ModelType = 12;
+        if (c.channel >= 8)
+            SetXoverMode(c.channel - 8, c.xover);
+        if (c.lockBit >= 0)
+            LockUser(c.lockBit);
+        if (c.channel < 8)
+            ModVar::SettingsOf(D).setGroupPeqMask(c.channel, c.groupBands);
+        const auto r = AeqChannel::CheckLaunch(D, c.channel);
+        ASSERT_EQ(r.has_value(), c.opens) << "channel " << c.channel;
+        if (!r)
+            continue;
+        EXPECT_EQ(r->LockedPeqCount, c.locked) << "channel " << c.channel;
+        EXPECT_EQ(r->FirUnavailable, c.firUnavailable) << "channel " << c.channel;
+        EXPECT_EQ(AeqChannel::GetCorrectionCapability(*r, D, c.channel), c.capability)
+            << "channel " << c.channel;
+        const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(*r, D, c.channel);
+        EXPECT_EQ(p.Iir, c.iir) << "channel " << c.channel;
+        EXPECT_EQ(p.Fir, c.fir) << "channel " << c.channel;
+    }
+    EXPECT_EQ(AeqChannel::ShowDevicePanel({}, D, 11).Channel, "Out CH-4");
+    deviceTable()[D].ModelType = 3;
+    EXPECT_EQ(AeqChannel::ShowDevicePanel({}, D, 0).Iir, "Not Available");
+}
+
+TEST_F(WizardTest, RefusedLaunchShowsTheMessageAndOpensNothing)
+{
+    ModVar::SettingsOf(D).setGroupPeqMask(0, 0x0FFF);
+    LockUser(10);
+    DefaultStateSource source;
+    EXPECT_FALSE(OpenAeqWizard(nullptr, D, 0, source));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Filters not available for AEQ");
+    EXPECT_EQ(dialogs.messages()[0].title, "AEQ");
+}
+
+TEST_F(WizardTest, OpensOnInfoComputesTheDefaultResponseAndDrawsIt)
+{
+    DefaultStateSource source;
+    auto w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "AEQ: CH 1");
+    EXPECT_EQ(w->currentPage(), FrmWizTonvera::PageInfo);
+    ASSERT_TRUE(WaitDrawn(*w));
+    ASSERT_TRUE(w->lastResult());
+    EXPECT_TRUE(w->lastResult()->Error.empty());
+    QTest::mouseClick(w->pageButton(FrmWizTonvera::PageAeq), Qt::LeftButton);
+    EXPECT_EQ(w->currentPage(), FrmWizTonvera::PageAeq);
+    EXPECT_TRUE(w->calcPlot(0)->isVisible());
+    EXPECT_GT(w->calcPlot(1)->curvesDrawn(), 0);
+    EXPECT_TRUE(w->latencyLabel()->text().startsWith("FIR latency: "));
+    EXPECT_EQ(w->devicePanelLabel(0)->text(), "Inp CH-A");
+    // Exactly one page frame shows and one page button is lit.
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(w->pageFrame(p)->isVisible(), p == FrmWizTonvera::PageAeq);
+    // Destroying the window mid-design ends the worker.
+    QTest::mouseClick(w->typeButton(1), Qt::LeftButton);
+    w.reset();
+}
+
+TEST_F(WizardTest, CorrectionTypeRefusalsFollowTheCapability)
+{
+    SetXoverMode(0, 0); // output 1 in IIR crossover mode: IIR only
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 8, *AeqChannel::CheckLaunch(D, 8), source);
+    // The saved FIR type was brought to IIR before the first design.
+    EXPECT_EQ(w.state().Settings.CorrectionType, 1);
+    EXPECT_EQ(w.engine().settings().CorrectionType, 1);
+    w.LabelSelCorr_Click(0);
+    w.LabelSelCorr_Click(2);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              "Can't select FIR or FIR+IIR option, the device has no FIR filters");
+    EXPECT_EQ(dialogs.messages()[0].title, "FIR");
+    EXPECT_EQ(dialogs.messages()[1].text,
+              "Can't select FIR+IIR option, the device has no FIR or IIR filters");
+    EXPECT_EQ(w.state().Settings.CorrectionType, 1);
+    ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, RestoreHandsTheSavedStateToTheEngineWithItsRules)
+{
+    SavedState source([](WizardState& s) {
+        s.Settings.CorrectionType = 1;
+        s.Settings.CorrPhase.Enabled = true;
+        s.Settings.CorrMagn.Enabled = false;
+        s.Settings.Target.Enabled = false;
+        s.Settings.Mode = 1;
+        s.PlotViewCount = 7;
+    });
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    const aeq::AeqSettings& e = w.engine().settings();
+    EXPECT_EQ(e.CorrectionType, 1);
+    EXPECT_FALSE(e.CorrPhase.Enabled);
+    EXPECT_TRUE(e.CorrMagn.Enabled);
+    EXPECT_TRUE(e.Target.Enabled);
+    EXPECT_EQ(e.Mode, 1);
+    EXPECT_EQ(w.plotViewCount(), 2);
+    EXPECT_EQ(w.modeCombo()->toolTip(), "AEQ mode");
+    ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.AEQModeItemSelected(1);
+    EXPECT_EQ(w.engine().settings().Mode, 1);
+    QTest::mouseClick(w.pageButton(FrmWizTonvera::PageIr), Qt::LeftButton);
+    WizardPanel* win = w.panel("IR WINDOW");
+    ASSERT_NE(win, nullptr);
+    const int open = win->height();
+    win->toggle();
+    EXPECT_FALSE(win->isOpen());
+    EXPECT_LT(win->height(), open);
+    w.SetPlotViewCount(0);
+    EXPECT_TRUE(w.calcPlot(0)->isVisible());
+    EXPECT_FALSE(w.calcPlot(1)->isVisible());
+    w.SetPlotViewCount(2);
+    EXPECT_TRUE(w.calcPlot(2)->isVisible());
+    ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST(WizardLayoutTest, PlotStackSplitsTheAreaAndNeverGoesNegative)
+{
+    const WizardLayout::Box area{100, 200, 9000, 6120};
+    const auto three = WizardLayout::PlotStack(area, 3);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_DOUBLE_EQ(three[0].Height, 2000);
+    EXPECT_DOUBLE_EQ(three[2].Top, 200 + 2 * 2060);
+    EXPECT_EQ(WizardLayout::PlotStack(area, 9).size(), 3u);
+    EXPECT_EQ(WizardLayout::PlotStack(area, 0).size(), 1u);
+    EXPECT_DOUBLE_EQ(WizardLayout::PlotStack({0, 0, 10, 30}, 3)[0].Height, 0);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// One measurement through PortAudio on a real JACK server (dummy back end) with a known room between output
+// and input.
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/audio/PortAudioBackend.h"
+#include "tests/correction/audio/MeasureOracle.h"
+#include "tests/correction/audio/jack/JackRoomSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// A child process, stopped by its pid when it goes out of scope.
+struct Child
+{
+    pid_t pid = -1;
+    int out = -1; // its standard output, when captured
+
+    ~Child()
+    {
+        if (out >= 0)
+            close(out);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (waitpid(pid, &status, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+    }
+};
+
+bool Spawn(Child& child, const std::vector<std::string>& args, bool captureOut)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (captureOut) {
+        if (pipe(pipeFds) != 0)
+            return false;
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (captureOut) {
+        close(pipeFds[1]);
+        child.out = pipeFds[0];
+    }
+    if (rc != 0)
+        child.pid = -1;
+    return rc == 0;
+}
+
+// Waits for a line from the child's output.
+bool ReadsLine(const Child& child, const std::string& line, int ms)
+{
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{child.out, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        char c;
+        if (read(child.out, &c, 1) != 1)
+            return false;
+        if (c == '\n') {
+            if (got == line)
+                return true;
+            got.clear();
+        } else {
+            got.push_back(c);
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> FindJackd()
+{
+    for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
+        const std::string path = std::string(dir) + "/jackd";
+        if (access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return std::nullopt;
+}
+
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old_ ? void(setenv(name_, old_->c_str(), 1)) : void(unsetenv(name_)); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
+{
+    const auto jackd = FindJackd();
+    if (!jackd)
+        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+    const std::string server = "xra-measure-" + std::to_string(getpid());
+    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
+    ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
+
+    Child jack;
+    ASSERT_TRUE(
+        Spawn(jack, {*jackd, "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"}, false));
+    Child room;
+    ASSERT_TRUE(Spawn(room, {XRA_JACK_ROOM}, true));
+    ASSERT_TRUE(ReadsLine(room, "ready", 8000)) << "the room client did not reach the JACK server " << server;
+
+    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
+    backends.push_back(std::make_unique<audio::PortAudioBackend>());
+    audio::AsioHost host(std::move(backends));
+    const auto names = host.DriverNames();
+    int driver = -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind("jack_room", 0) == 0)
+            driver = static_cast<int>(i);
+    ASSERT_GE(driver, 0) << "PortAudio does not list the room client";
+    EXPECT_TRUE(host.OpenDriver(driver));
+
+    audio::MeasureEngine engine(host);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    while (engine.MeasureState() != 3 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(engine.MeasureState(), 3);
+
+    const auto known = audio::LoudspeakerRoomIr(JackRoomSpec());
+    const auto ir = engine.ImpulseResponse();
+    const auto reference = oracle::BandLimited(known, engine.SequenceLength());
+    // The round trip through the server, found in the recording: whole JACK periods.
+    const std::size_t roundTrip = engine.LatencySamples() - oracle::PeakIndex(reference);
+    EXPECT_EQ(roundTrip % 256, 0u) << roundTrip;
+    EXPECT_LE(roundTrip, 4u * 256) << roundTrip;
+    const auto aligned = oracle::Aligned(reference, engine.IrStartIndex(), roundTrip, ir.size());
+    EXPECT_LT(oracle::ErrorDb(ir, aligned), -90.0);
+
+    const std::size_t zero =
+        (roundTrip + engine.SequenceLength() - engine.IrStartIndex()) % engine.SequenceLength();
+    const auto e = oracle::CompareSpectra(ir, zero, known, std::size_t{1} << 17);
+    EXPECT_LT(e.magnitudeRmsDb, 0.25);
+    EXPECT_LT(e.phaseRmsDeg, 1.0);
+}
+
+} // namespace

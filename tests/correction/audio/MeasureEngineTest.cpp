@@ -1,0 +1,132 @@
+// Sweep measurement and microphone test over the simulated sound card.
+#include "correction/audio/MeasureEngine.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/SimAudioDevice.h"
+#include "tests/correction/audio/MeasureOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace audio;
+
+namespace {
+
+std::vector<std::unique_ptr<AudioBackend>> SimOnly()
+{
+    std::vector<std::unique_ptr<AudioBackend>> b;
+    b.push_back(std::make_unique<SimAudioDevice>());
+    return b;
+}
+
+class MeasureEngineTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        simSettings().reset();
+        host_.DriverNames();
+    }
+    void TearDown() override { simSettings().reset(); }
+
+    // Polls as the window does until `done` holds or the time runs out.
+    template <typename F> static bool WaitFor(F done, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    AsioHost host_{SimOnly()};
+};
+
+TEST_F(MeasureEngineTest, SimListsTwoInputsAndTwoOutputsAndRefusesOtherChannels)
+{
+    ASSERT_EQ(host_.DriverNames(), std::vector<std::string>{"SIM"});
+    EXPECT_TRUE(host_.OpenDriver(0));
+    EXPECT_FALSE(host_.OpenDriver(1));
+    EXPECT_EQ(host_.InputCount(0), 2);
+    EXPECT_EQ(host_.OutputNames(0).size(), 2u);
+    MeasureEngine engine(host_);
+    int rate = 0;
+    EXPECT_FALSE(engine.StartMeasurement(0, 2, 0, rate, 1000).empty());
+    EXPECT_FALSE(engine.StartMeasurement(3, 0, 0, rate, 1000).empty());
+    EXPECT_EQ(engine.MeasureState(), 0);
+}
+
+// The chain through the room: what comes out is the known response through the sweep's band
+// window, at the round trip found in the recording.
+TEST_F(MeasureEngineTest, MeasuredResponseIsTheKnownRoomThroughTheBandWindowAtTheFoundLatency)
+{
+    struct Case
+    {
+        std::size_t latency, block;
+    };
+    for (const Case c : {Case{1234, 1024}, Case{4801, 256}}) {
+        SCOPED_TRACE(c.latency);
+        simSettings().latency = c.latency;
+        simSettings().block = c.block;
+        MeasureEngine engine(host_);
+        int rate = 0;
+        ASSERT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
+        EXPECT_EQ(rate, 48000);
+        int lastState = 1;
+        ASSERT_TRUE(WaitFor([&] {
+            const int s = engine.MeasureState();
+            EXPECT_GE(s, lastState); // 1, 2, 3 in this order
+            lastState = s;
+            return s == 3;
+        }));
+        const auto ir = engine.ImpulseResponse();
+        ASSERT_EQ(ir.size(), static_cast<std::size_t>((0.2 + 1.5) * 48000));
+        const auto reference =
+            oracle::BandLimited(LoudspeakerRoomIr(simSettings().room), engine.SequenceLength());
+        EXPECT_EQ(engine.LatencySamples(), c.latency + oracle::PeakIndex(reference));
+        const auto aligned = oracle::Aligned(reference, engine.IrStartIndex(), c.latency, ir.size());
+        EXPECT_LT(oracle::ErrorDb(ir, aligned), -100.0);
+        EXPECT_EQ(oracle::PeakIndex(ir), static_cast<std::size_t>(0.2 * 48000));
+    }
+}
+
+TEST_F(MeasureEngineTest, AbortStopsARunThatNeverEnds)
+{
+    simSettings().stalled = true;
+    MeasureEngine engine(host_);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(0, 0, 0, rate, 1000), "");
+    EXPECT_EQ(engine.MeasureState(), 1);
+    EXPECT_FALSE(engine.StartMeasurement(0, 0, 0, rate, 1000).empty()); // one run at a time
+    engine.Abort();
+    EXPECT_EQ(engine.MeasureState(), 0);
+    EXPECT_TRUE(engine.ImpulseResponse().empty());
+    // A new run can start after the abort.
+    simSettings().stalled = false;
+    ASSERT_EQ(engine.StartMicTest(0, 0, 0, rate), "");
+    EXPECT_TRUE(WaitFor([&] { return engine.MicTestBusy() == 0; }));
+}
+
+TEST_F(MeasureEngineTest, MicTestTracksThePeakOfTheLast100MsAndEnds)
+{
+    MeasureEngine engine(host_);
+    int rate = 0;
+    EXPECT_EQ(engine.PeakLevel(), 0.0f);
+    ASSERT_EQ(engine.StartMicTest(0, 0, 0, rate), "");
+    EXPECT_EQ(engine.MicTestBusy(), 1);
+    ASSERT_TRUE(WaitFor([&] { return engine.MicTestBusy() == 0; }));
+    EXPECT_EQ(engine.MeasureState(), 0);
+    // The last 100 ms heard the sweep's top octave through the room, well above the noise.
+    EXPECT_GT(engine.PeakLevel(), 0.05f);
+    EXPECT_LT(engine.PeakLevel(), 1.0f);
+
+    simSettings().silent = true;
+    ASSERT_EQ(engine.StartMicTest(0, 0, 0, rate), "");
+    ASSERT_TRUE(WaitFor([&] { return engine.MicTestBusy() == 0; }));
+    EXPECT_EQ(engine.PeakLevel(), 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+// The room the JACK test client plays through, known to both the client and the test.
+#pragma once
+
+#include "correction/audio/KnownRoom.h"
+
+inline audio::RoomSpec JackRoomSpec()
+{
+    audio::RoomSpec s;
+    s.directDelay = 150;
+    s.reflectionDelay = 331;
+    s.reflectionGain = -0.3;
+    s.tailLevel = 0.03;
+    s.tailRt60 = 0.3;
+    s.highPassHz = 40.0;
+    s.lowPassHz = 18000.0;
+    s.seed = 5;
+    return s;
+}

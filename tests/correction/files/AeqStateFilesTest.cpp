@@ -1,0 +1,219 @@
+// Wizard state files: the pinned layouts, round trips, one file missing, and broken files refused.
+#include "correction/files/AeqStateFiles.h"
+#include "correction/files/Cp1252.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace AeqStateFiles;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder
+{
+  public:
+    TempFolder()
+        : path_(fs::temp_directory_path() /
+                ("aeqstate-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+    {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+GridRowTable Table(int rows)
+{
+    GridRowTable t;
+    t.Rows.resize(static_cast<std::size_t>(rows));
+    t.MaxRow = rows - 1;
+    return t;
+}
+
+// A state unlike the defaults in every group.
+StateData Sample()
+{
+    StateData d;
+    d.View = {3, 0, 0, 17, 1, 0, 7};
+    aeq::AeqSettings& s = d.Settings;
+    s.Mode = 1;
+    s.CorrectionType = 2;
+    s.MaxBoost = 11.5;
+    s.IrWindow.Automatic = false;
+    s.IrWindow.RoomStart = -0.03;
+    s.IrWindow.IrCutWinTaper = 40;
+    s.IrWindow.Aux2 = 9.25;
+    s.Fir = {18000, 1024, 7.5, true, false, false, true, false};
+    s.Iir = {96000, 6, 12, -9};
+    s.Target.Enabled = false;
+    s.Target.Level = -2.5;
+    s.Target.Kind = 2;
+    s.Target.SegStart = {100, 2000};
+    s.Target.SegStop = {1000, 20000};
+    s.Target.SegSlope = {-3, 1.5};
+    s.Target.Peq[4] = {true, 0, 440, -6, 4.3};
+    s.PostEq.Peq[9] = {true, 0, 12000, 3, 0.7};
+    s.CorrMagn.AutoRange = false;
+    s.CorrMagn.Points[2] = {250, 0.5, 1};
+    s.CorrPhase.HighFreq = 500;
+    s.SmoothMagn = {{0, 500}, {500, 24000}, {0.5, 0.166}};
+    s.SmoothPhase = {{20}, {2000}, {1}};
+    d.ResetUnusedFilters = true;
+    d.TargetPeqRows = Table(10);
+    d.TargetPeqRows.Rows[4] = {"440", "4.3", "-6", true, true, false};
+    d.TargetPeqRows.LastRow = 4;
+    d.TargetSegRows = Table(40);
+    d.TargetSegRows.Rows[1] = {"2000", "20000", "1.5", true, true, true};
+    d.TargetSegRows.LastRow = 1;
+    d.TargetSegRows.Changed = 1;
+    d.PostPeqRows = Table(10);
+    d.CorrMagnRows = Table(10);
+    d.CorrPhaseRows = Table(10);
+    d.SmoothMagnRows = Table(31);
+    d.SmoothMagnRows.Rows[0] = {"0", "500", "Oct 1/2", true, true, false};
+    d.SmoothPhaseRows = Table(31);
+    d.TargetPresetEdited = true;
+    d.TargetPresetIndex = 4;
+    d.TargetPresetName = "Café";
+    d.PostPresetIndex = 2;
+    d.PostPresetName = "Vocal";
+    return d;
+}
+
+} // namespace
+
+TEST(AeqStateFiles, EveryFileRoundTripsAndOneMissingFileLeavesOnlyItsGroup)
+{
+    TempFolder folder;
+    const StateData saved = Sample();
+    ASSERT_TRUE(WriteAll(folder.path(), saved));
+
+    StateData restored;
+    EXPECT_EQ(ReadAll(folder.path(), restored).size(), 11u);
+    EXPECT_EQ(restored.View, saved.View);
+    EXPECT_EQ(restored.Settings, saved.Settings);
+    EXPECT_EQ(restored.TargetSegRows, saved.TargetSegRows);
+    EXPECT_EQ(restored.SmoothMagnRows, saved.SmoothMagnRows);
+    EXPECT_EQ(restored.TargetPresetName, "Café");
+    EXPECT_EQ(restored.PostPresetIndex, 2);
+    EXPECT_TRUE(restored.ResetUnusedFilters);
+
+    fs::remove(PathOf(folder.path(), File::AeqFir));
+    StateData partial;
+    EXPECT_EQ(ReadAll(folder.path(), partial).size(), 10u);
+    EXPECT_EQ(partial.Settings.Fir, aeq::FirParams{});
+    EXPECT_EQ(partial.Settings.Iir, saved.Settings.Iir);
+    EXPECT_EQ(partial.Settings.Target, saved.Settings.Target);
+}
+
+TEST(AeqStateFiles, FixturesPinTheLayout)
+{
+    StateData d;
+    ASSERT_TRUE(Decode(File::Peq, ReadFixture("correction/state-Peq_good.tmp"), d));
+    const aeq::TargetParams& t = d.Settings.Target;
+    EXPECT_TRUE(t.Enabled);
+    EXPECT_EQ(t.Level, 3.5);
+    EXPECT_EQ(t.Kind, 2);
+    EXPECT_EQ(t.Peq[1], (aeq::PeqFilterParams{true, 0, 63, -4.5, 2.0}));
+    EXPECT_EQ(t.SegStop, (std::vector<double>{1000, 20000}));
+    EXPECT_EQ(d.TargetSegRows.Rows[1], (GridRow{"1000", "20000", "-1.5", true, true, false}));
+    EXPECT_EQ(d.TargetSegRows.Changed, 1);
+    EXPECT_EQ(d.TargetPresetName, "Bühne");
+    EXPECT_EQ(d.TargetPresetIndex, 3);
+    // Written back, the same bytes.
+    EXPECT_EQ(Encode(File::Peq, d), ReadFixture("correction/state-Peq_good.tmp"));
+
+    ASSERT_TRUE(Decode(File::Param, ReadFixture("correction/state-Param_good.tmp"), d));
+    EXPECT_EQ(d.Settings.CorrectionType, 2);
+    EXPECT_EQ(d.Settings.MaxBoost, 12.5);
+}
+
+TEST(AeqStateFiles, BrokenOrForeignFilesChangeNothing)
+{
+    const StateData before = Sample();
+    std::vector<std::pair<File, std::vector<std::uint8_t>>> cases = {
+        {File::Peq, ReadFixture("correction/state-Peq_broken.tmp")},
+        {File::Param, ReadFixture("correction/state-Param_broken.tmp")},
+        {File::Param, {2, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x40}}, // version 2
+        {File::Device, {}},
+    };
+    // Every file of a good state cut short anywhere after its version word.
+    for (File f : WriteOrder) {
+        auto bytes = Encode(f, before);
+        for (std::size_t cut : {std::size_t{3}, bytes.size() / 2, bytes.size() - 1})
+            cases.emplace_back(
+                f, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+    }
+    // A name longer than the rest of the file, a smoothing count past the end.
+    auto post = Encode(File::PostPeq, before);
+    post[post.size() - 2 * 5 - 2] = 0x7F;
+    cases.emplace_back(File::PostPeq, post);
+    auto smooth = Encode(File::SmoothMagn, before);
+    smooth[2] = 0xFF;
+    smooth[3] = 0x7F;
+    cases.emplace_back(File::SmoothMagn, smooth);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        StateData d = before;
+        EXPECT_FALSE(Decode(cases[i].first, cases[i].second, d));
+        EXPECT_EQ(d.Settings, before.Settings);
+        EXPECT_EQ(d.TargetSegRows, before.TargetSegRows);
+        EXPECT_EQ(d.PostPresetName, before.PostPresetName);
+    }
+}
+
+TEST(AeqStateFiles, RowTableAndExtraSizes)
+{
+    StateData d;
+    d.SmoothPhaseRows = Table(31);
+    d.Settings.SmoothPhase = {{0}, {24000}, {0}};
+    // Version, one range (2 + 24 bytes), then 10 bytes of shape, 31 empty rows and 6 of trailer.
+    EXPECT_EQ(Encode(File::SmoothPhase, d).size(), 2u + 26u + 10u + 31u * 12u + 6u);
+
+    TempFolder folder;
+    ASSERT_TRUE(WriteExtra(folder.path(), ""));
+    EXPECT_EQ(fs::file_size(TmpFolder(folder.path()) / "extra.tmp"), 2u);
+    EXPECT_EQ(ReadExtra(folder.path()), std::optional<std::string>(""));
+    ASSERT_TRUE(WriteExtra(folder.path(), "Salle à manger"));
+    EXPECT_EQ(ReadExtra(folder.path()), std::optional<std::string>("Salle à manger"));
+    EXPECT_FALSE(ReadExtra(folder.path() / "none"));
+}
+
+TEST(AeqStateFiles, TraceColoursRoundTripAndShortFilesAreRefused)
+{
+    TempFolder folder;
+    TraceColors colors = DefaultTraceColors();
+    colors[3] = 0x123456;
+    const fs::path path = TraceColorPath(folder.path());
+    ASSERT_TRUE(WriteTraceColorFile(path, colors));
+    EXPECT_EQ(fs::file_size(path), 46u);
+    TraceColors read = DefaultTraceColors();
+    ASSERT_TRUE(ReadTraceColorFile(path, read));
+    EXPECT_EQ(read, colors);
+
+    fs::resize_file(path, 45);
+    TraceColors untouched = DefaultTraceColors();
+    EXPECT_FALSE(ReadTraceColorFile(path, untouched));
+    EXPECT_EQ(untouched, DefaultTraceColors());
+}
+
+TEST(Cp1252, NamesRoundTripThroughTheCodePage)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "abc"}, {"é€", "\xE9\x80"}, {"Œuvre", "\x8Cuvre"}, {"日本", "??"}, {"\xFFx", "?x"}};
+    for (const auto& [utf8, bytes] : cases) {
+        SCOPED_TRACE(utf8);
+        EXPECT_EQ(Cp1252::FromUtf8(utf8), bytes);
+    }
+    EXPECT_EQ(Cp1252::ToUtf8("\xE9\x80\x8C"), "é€Œ");
+}

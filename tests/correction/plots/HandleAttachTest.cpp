@@ -1,0 +1,80 @@
+// The editing handles on a real calculation plot: laid over its picture, shown when the user shows
+// the "Target" trace in the plot's selector, dragged through the plot's own drag timer.
+#include "correction/plots/HandleAttach.h"
+
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/PlotSelectorLink.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/plots/UCTraceSel.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace CorrPlot;
+
+TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
+{
+    QTemporaryDir dir;
+    PlotFamilyContext pctx{Family::Calculation};
+    pctx.LayoutFolder = dir.path().toStdString();
+    for (int i = 0; i < 3; ++i)
+        pctx.Ranges.Magn[std::size_t(i)] = {10, 22000, 0, 0, -30, 30, 0};
+    UCPlot plot(pctx);
+    const FamilyDescription& d = Describe(Family::Calculation);
+    plot.setUcPlotIdx(0);
+    plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                   d.HighestCurve[4]);
+    plot.InitPlot(0, Magnitude, false);
+    UCSelTrace* selector = AttachTraceSelector(plot);
+    ASSERT_NE(selector, nullptr);
+
+    HandleContext ctx;
+    ModAEQTabGrid::PeqItemVector target, post;
+    ctx.targetPeq = &target;
+    ctx.postPeq = &post;
+    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, true};
+    ctx.rows.TargetPeqRows.LastRow = 0;
+    target.items[0] = {true, 1000, 3, 1};
+    CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
+    plot.resize(1084, 341);
+    plot.show();
+    plot.setUcPlotEnabled(true);
+    EXPECT_EQ(frame->size(), plot.picture()->size());
+    EXPECT_EQ(frame->view().fmax, 22000);
+
+    plot.setUcShowCursor(true);
+    HandleSpot* h = frame->peqHandle(0, 0);
+    // The handle follows the "Target" trace as the user shows and hides it in the selector.
+    const bool shownAtStart = plot.traceList(Magnitude)[4].Shown;
+    EXPECT_EQ(h->isVisible(), shownAtStart);
+    QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true));
+    EXPECT_EQ(h->isVisible(), !shownAtStart);
+    EXPECT_EQ(HandleAttach::InternalScaleMode(plot, ctx), shownAtStart ? -1 : 0);
+    if (shownAtStart)
+        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true));
+    ASSERT_TRUE(h->isVisible());
+    EXPECT_EQ(HandleAttach::InternalScaleMode(plot, ctx), 0);
+    const HandleMath::FreqAxis axis{10, 22000, double(frame->view().gridWidth), 0};
+    EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(HandleMath::FreqToPixelX(axis, 1000)));
+
+    QSignalSpy values(frame, &CalcEditFrame::SendPEQ);
+    QTest::mousePress(h, Qt::LeftButton, {}, {4, 4});
+    EXPECT_TRUE(plot.readoutVisible());
+    QTest::mouseMove(h, {24, 4});
+    for (int i = 0; i < 200 && values.isEmpty(); ++i)
+        QTest::qWait(10); // the plot's drag timer, on a busy machine
+    QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
+    ASSERT_EQ(values.count(), 1);
+    const double x = HandleMath::FreqToPixelX(axis, 1000) + 20;
+    EXPECT_EQ(values.at(0).at(1).toDouble(), HandleMath::Round(*HandleMath::PixelToFreq(axis, x), 1));
+    EXPECT_FALSE(plot.readoutVisible());
+
+    // Away from the handles the picture still takes the pointer (its hover read-out).
+    QTest::mouseMove(frame, QPoint(frame->width() / 3, frame->height() - 20));
+    EXPECT_TRUE(plot.readoutVisible());
+    EXPECT_TRUE(plot.readoutText().startsWith("y:")) << plot.readoutText().toStdString();
+}

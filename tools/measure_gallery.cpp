@@ -1,0 +1,78 @@
+// Renders the measurement, microphone-test and sound-card panels to PNG files for checking by eye.
+//
+//   measure_gallery <folder> [scale]      (uses the offscreen platform when no display is set)
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/FrmMeasure.h"
+#include "correction/FrmTestMic.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/audio/SimAudioDevice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
+    ControlStyle::setScreenScale(scale > 0 ? scale : 1.0);
+    QDir().mkpath(folder);
+    const QString suffix = QStringLiteral("-%1.png").arg(scale);
+
+    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
+    backends.push_back(std::make_unique<audio::SimAudioDevice>());
+    audio::AsioHost host(std::move(backends));
+    audio::MeasureEngine engine(host);
+    const AsioChannels sim{0, 0, 0};
+
+    FrmMeasure ready(1, 2, 0, engine, sim, {});
+    ready.grab().save(folder + QStringLiteral("/measure-ready") + suffix);
+    // The running look, set as a poll sets it.
+    FrmMeasure running(1, 10, 1, engine, sim, {});
+    running.UCBtnStart->eStatus(1, QStringLiteral("START"));
+    running.UCBtnStart->eEnabled(false);
+    running.LabelMsg->setText(QStringLiteral("Measuring IR...."));
+    running.LabelMsg->show();
+    running.LblPeakMis->setText(QStringLiteral("Peak Level = -14 dB"));
+    running.LblPeakMis->show();
+    running.ProgressBar2->setValue(40);
+    running.ProgressBar2->show();
+    running.grab().save(folder + QStringLiteral("/measure-running") + suffix);
+
+    FrmTestMic mic(1, 2, engine, sim);
+    mic.grab().save(folder + QStringLiteral("/mictest-ready") + suffix);
+    mic.UCBtn[1]->eStatus(1, QStringLiteral("TEST"));
+    mic.UCBtn[0]->eEnabled(false);
+    mic.UCBtn[1]->eEnabled(false);
+    mic.ImageMeter->setGeometry(ControlStyle::rect(600, 2400, FrmTestMic::MeterWidth(-12), 180));
+    mic.ImageMeter->show();
+    mic.PeakValueLbl->setText(QStringLiteral("-12 dBfs"));
+    mic.PeakValueLbl->show();
+    mic.MeasureStatusLbl->show();
+    mic.ProgressBar1->setValue(60);
+    mic.ProgressBar1->show();
+    mic.grab().save(folder + QStringLiteral("/mictest-running") + suffix);
+
+    ModAEQAsio::setHost(&host);
+    AsioCardPanel empty(0);
+    ModAEQAsio::FillAsioDrivers();
+    empty.grab().save(folder + QStringLiteral("/asio-none") + suffix);
+    ModAEQAsio::ComboClick(0);
+    ModAEQAsio::MenuItemClick(0);
+    ModAEQAsio::ComboClick(1);
+    ModAEQAsio::MenuItemClick(1);
+    empty.grab().save(folder + QStringLiteral("/asio-chosen") + suffix);
+    ModAEQAsio::setHost(nullptr);
+    return 0;
+}

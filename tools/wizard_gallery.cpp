@@ -1,0 +1,41 @@
+// Renders the correction wizard's pages (after the engine's first design) to PNG files for checking by eye.
+#include "controls/ControlStyle.h"
+#include "core/DeviceTable.h"
+#include "correction/FrmWizTonvera.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    const double scale = argc > 2 ? std::atof(argv[2]) : 1.0;
+    ControlStyle::setScreenScale(scale);
+    deviceTable()[1].Used = true;
+    deviceTable()[1].ModelType = 12;
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.show();
+    QElapsedTimer t;
+    t.start();
+    while ((w.resultsDrawn() == 0 || w.engine().isBusy()) && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const char* names[] = {"info", "ir", "aeq", "listen"};
+    for (int page = 0; page < 4; ++page) {
+        w.ShowWizardPage(page);
+        QApplication::processEvents();
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("wizard_%1_%2.png").arg(names[page]).arg(scale));
+        w.grab().save(path);
+        std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+    return 0;
+}
