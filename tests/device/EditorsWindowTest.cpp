@@ -1,6 +1,6 @@
 // The edit window's PEQ, crossover and speaker-drive editors driven as a user would, against a
 // simulated amplifier.
-#include "app/PopupMenus.h"
+#include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "controls/UCLatencyShow.h"
