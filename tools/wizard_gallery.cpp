@@ -36,5 +36,15 @@ int main(int argc, char** argv)
         w.grab().save(path);
         std::printf("%s\n", path.toLocal8Bit().constData());
     }
+    // The AEQ panel with both filter kinds and its results.
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    w.LabelSelCorr_Click(2);
+    t.restart();
+    while (w.engine().isBusy() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
+    w.grab().save(both);
+    std::printf("%s\n", both.toLocal8Bit().constData());
     return 0;
 }

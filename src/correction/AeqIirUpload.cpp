@@ -3,7 +3,9 @@
 
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
+#include "device/ModFuncCommon.h"
 #include "device/ModFuncPeq.h"
+#include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
@@ -43,6 +45,32 @@ bool sendBand(int device, int channel, int band, bool showBypass)
     return ok;
 }
 
+// The edit window's band controls belong to the channel it shows: while another channel is
+// written, the band sender's view updates are held back so they never land on that channel's
+// controls.
+class ViewsOnlyForShownChannel
+{
+  public:
+    ViewsOnlyForShownChannel(int device, int channel) : hold_(ModFunc::CurrentPageTab(device) != channel)
+    {
+        if (hold_) {
+            saved_ = ModFunc::paramViews();
+            ModFunc::paramViews() = ModFunc::ParamViews{};
+        }
+    }
+    ~ViewsOnlyForShownChannel()
+    {
+        if (hold_)
+            ModFunc::paramViews() = saved_;
+    }
+    ViewsOnlyForShownChannel(const ViewsOnlyForShownChannel&) = delete;
+    ViewsOnlyForShownChannel& operator=(const ViewsOnlyForShownChannel&) = delete;
+
+  private:
+    bool hold_;
+    ModFunc::ParamViews saved_;
+};
+
 } // namespace
 
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access)
@@ -71,6 +99,7 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
         std::min({bands.Frequency.size(), bands.Gain.size(), bands.Q.size(), targets.size()});
     DeviceImage& image = ModVar::ImageOf(device);
     bool ok = true;
+    const ViewsOnlyForShownChannel views(device, channel);
     for (std::size_t e = 0; e < filters; ++e) {
         const int b = targets[e];
         image.setPeqType(channel, b, 0);

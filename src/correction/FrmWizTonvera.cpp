@@ -4,9 +4,23 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/ModAEQDevice.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModListenBypass.h"
+#include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
+#include "correction/PanelListen.h"
+#include "correction/PanelMeasure.h"
+#include "correction/PanelSmoothing.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/plots/HandleAttach.h"
+#include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
 #include "platform/Dialogs.h"
 
@@ -15,6 +29,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -48,18 +64,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top,
 void Place(QWidget* w, double left, double top)
 {
     w->move(ControlStyle::px(left), ControlStyle::px(top));
-}
-
-// The built-in response a wizard starts from: 0 dB and 0 degrees from 0 to 24000 Hz in 4 Hz steps,
-// a unit impulse.
-void DefaultIr(std::vector<double>& f, std::vector<double>& a, std::vector<double>& b)
-{
-    constexpr int n = 6001;
-    f.resize(n);
-    a.assign(n, 0.0);
-    b.assign(n, 0.0);
-    for (int i = 0; i < n; ++i)
-        f[static_cast<std::size_t>(i)] = 4.0 * i;
 }
 
 } // namespace
@@ -104,6 +108,9 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                                  QString(processingFrame_ % 3 + 1, QChar('.')));
     });
 
+    ModAEQAsio::FillAsioDrivers();
+    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+
     buildToolbar();
     buildPages();
     setUpPlots();
@@ -114,9 +121,10 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     if (allowed >= 0)
         state_.Settings.CorrectionType = allowed;
     engine_->setSettings(state_.Settings);
-    std::vector<double> f, a, b;
-    DefaultIr(f, a, b);
-    engine_->loadIr(f, a, b);
+    // The last response worked on, else the built-in one.
+    QString irName;
+    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+        measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
     resize(ControlStyle::px(15000), ControlStyle::px(10200));
@@ -156,6 +164,7 @@ void FrmWizTonvera::buildToolbar()
         MakeButton(this, QStringLiteral("STORE"), QStringLiteral("Store the correction in the device"), 1005);
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
+    connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
                               9400, 165, 3000);
 }
@@ -248,17 +257,14 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
     MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1170);
-    autoWindowButton_ =
-        MakeButton(win->body(), QStringLiteral("AUTO"), QStringLiteral("Automatic IR cut window"), 705);
-    Place(autoWindowButton_, 120, 90);
-    connect(autoWindowButton_, &UCButton::Click, this, [this] {
-        state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
-        autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-        engine_->setIrWindow(state_.Settings.IrWindow);
-    });
-    autoWindowButton_->eStatus(state_.Settings.IrWindow.Automatic ? 1 : 0, QStringLiteral("AUTO"));
-    windowLabel_ = MakeLabel(win->body(), QString(), 120, 540, 4200);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    asioPanels_[0] = new AsioCardPanel(0, card->body());
+    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
+    measurePanel_ = new PanelMeasure(
+        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body());
     return page;
 }
 
@@ -272,16 +278,16 @@ QWidget* FrmWizTonvera::buildAeqPage()
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
-    WizardPanel* corr = addPanel(page, QStringLiteral("CORRECTION"), 1320);
-    for (int i = 0; i < 3; ++i) {
-        UCButton* b = MakeButton(corr->body(), QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
-                                 QStringLiteral("Correction type"), 1005);
-        Place(b, 120 + i * 1095, 90);
-        connect(b, &UCButton::Click, this, [this, i] { LabelSelCorr_Click(i); });
-        typeButtons_[static_cast<std::size_t>(i)] = b;
-    }
-    latencyLabel_ = MakeLabel(corr->body(), QString(), 120, 540, 4200);
-    iirBandsLabel_ = MakeLabel(corr->body(), QString(), 120, 810, 4200);
+    WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
+    smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
+    aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
+                                    calcPlots_, editFrames_);
+    for (int i = 0; i < 3; ++i)
+        typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
+    connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
+    latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
+    iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
     return page;
 }
 
@@ -295,7 +301,26 @@ QWidget* FrmWizTonvera::buildListenPage()
         bypassButtons_[i] =
             MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
         Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
+        connect(bypassButtons_[i], &UCButton::Click, this, [this, i] {
+            const auto l = i == 0 ? ModListenBypass::ClickIir(device_, channel_)
+                                  : ModListenBypass::ClickFir(device_, channel_);
+            if (l.iir >= 0)
+                bypassButtons_[0]->eStatus(l.iir, QStringLiteral("IIR"));
+            if (l.fir >= 0)
+                bypassButtons_[1]->eStatus(l.fir, QStringLiteral("FIR"));
+        });
     }
+    linkButton_ = MakeButton(en->body(), QStringLiteral("Link"), QStringLiteral("Link IIR and FIR"), 705);
+    Place(linkButton_, 2520, 120);
+    connect(linkButton_, &UCButton::Click, this, [this] {
+        ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
+        linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
+    });
+    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    asioPanels_[1] = new AsioCardPanel(3, card->body());
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), PanelListen::Height + 300);
+    listenPanel_ = new PanelListen(device_, channel_, resources_, *measure_, listen->body());
+    connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     return page;
 }
 
@@ -316,7 +341,23 @@ void FrmWizTonvera::setUpPlots()
                         d.HighestCurve[4]);
         plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
         calcPlots_[static_cast<std::size_t>(i)] = plot;
+        editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
+    for (PlotFamilyContext* ctx : {&listen_, &verify_}) {
+        const FamilyDescription& f = Describe(ctx->Id);
+        auto& plots = ctx == &listen_ ? listenPlots_ : verifyPlots_;
+        for (int i = 0; i < 3; ++i) {
+            auto* plot = new UCPlot(*ctx, this);
+            AttachTraceSelector(*plot);
+            plot->setUcPlotIdx(i);
+            plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
+                            f.HighestCurve[4]);
+            plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+            plot->hide();
+            plots[static_cast<std::size_t>(i)] = plot;
+        }
+    }
+    irWindow_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -332,6 +373,57 @@ void FrmWizTonvera::showPageButtons()
             i == page_ ? 1 : 0, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]));
 }
 
+void FrmWizTonvera::newIr()
+{
+    // A new response has its own time and level ranges: the next result sets the axes afresh.
+    firstResult_ = true;
+    showPageButtons();
+}
+
+void FrmWizTonvera::drawListenCurves()
+{
+    const bool verify = listenPanel_->verifyShown();
+    CorrPlot::PlotFamilyContext& ctx = verify ? verify_ : listen_;
+    // A refused file leaves nothing drawn on the LISTEN plots either.
+    if (verify)
+        ctx.Curves = listenPanel_->verification().Curves;
+    else if (listenPanel_->selection().Loaded)
+        ctx.Curves = listenPanel_->selection().File.Curves;
+    else
+        ctx.Curves.clear();
+    const double t0 =
+        verify ? listenPanel_->verification().TimeFirst : listenPanel_->selection().File.TimeFirst;
+    const double t1 =
+        verify ? listenPanel_->verification().TimeLast : listenPanel_->selection().File.TimeLast;
+    // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less than +-180.
+    double lo = 0, hi = 0;
+    for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
+        if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
+            for (double v : *a->YLin) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    const double uMax = (std::floor(hi / 180) + 1) * 180, uMin = -(std::floor(std::fabs(lo) / 180) + 1) * 180;
+    ctx.Ranges.FullTimeRange = {t0, t1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ctx.Ranges.Time[i] = {t0, t1, 0, 0, 0, 0, 0};
+        ctx.Ranges.Magn[i] = {10, 22000, -15, 15, -15, 15, 0};
+        ctx.Ranges.Unwrap[i] = {10, 22000, uMin, uMax, uMin, uMax, 0};
+        ctx.Ranges.GroupDelay[i] = {10, 22000, -10, 10, -10, 10, 0};
+    }
+    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(ctx.Id);
+    for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
+        plot->setUcPlotEnabled(false);
+        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+                if (ctx.Curves.get(t, c))
+                    plot->AddCurve(c, t);
+        plot->setUcPlotEnabled(true);
+        plot->ReInitUndo();
+    }
+    layoutWindow();
+}
+
 void FrmWizTonvera::ShowWizardPage(int page)
 {
     if (page < PageInfo || page > PageListen)
@@ -345,8 +437,10 @@ void FrmWizTonvera::ShowWizardPage(int page)
     sessionLabel_->setVisible(page == PageAeq);
     if (page == PageAeq)
         LoadInfoDevice();
-    if (page == PageListen)
+    if (page == PageListen) {
         showBypassButtons();
+        listenPanel_->listSession(state_.SessionName);
+    }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
         pages_[static_cast<std::size_t>(i)]->setVisible(i == page);
@@ -364,6 +458,19 @@ void FrmWizTonvera::layoutWindow()
         stackPanels(p);
     }
     const std::vector<Box> stack = PlotStack(PlotArea(w, h, true), state_.PlotViewCount + 1);
+    const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]}) {
+            if (!plot)
+                continue;
+            const bool shown =
+                page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown;
+            plot->setVisible(shown);
+            if (shown)
+                plot->setGeometry(
+                    ControlStyle::rect(stack[i].Left, stack[i].Top, stack[i].Width, stack[i].Height));
+        }
+    }
     for (std::size_t i = 0; i < calcPlots_.size(); ++i) {
         CorrPlot::UCPlot* plot = calcPlots_[i];
         const bool shown = plots && page_ != PageListen && i < stack.size();
@@ -387,6 +494,8 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     timerPlot_->stop();
     timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
     QDialog::closeEvent(event);
 }
 
@@ -405,16 +514,15 @@ void FrmWizTonvera::showBypassButtons()
         return;
     bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
     bypassButtons_[1]->setVisible(b->FirShown);
+    linkButton_->setVisible(b->FirShown);
+    linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
     if (b->FirShown)
         bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
 }
 
 void FrmWizTonvera::showTypeButtons()
 {
-    for (int i = 0; i < 3; ++i)
-        typeButtons_[static_cast<std::size_t>(i)]->eStatus(
-            i == state_.Settings.CorrectionType ? 1 : 0,
-            QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]));
+    aeqPanel_->Refresh();
 }
 
 void FrmWizTonvera::LoadInfoDevice()
@@ -423,23 +531,9 @@ void FrmWizTonvera::LoadInfoDevice()
     const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
     if (allowed >= 0)
         LabelSelCorr_Click(allowed);
-    // The FIR and the IIR bands the channel can hold.
-    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
-    aeq::FirParams fir = state_.Settings.Fir;
-    aeq::IirParams iir = state_.Settings.Iir;
-    const int maxBands =
-        channel_ < 8 ? 12 - resources_.LockedPeqCount : (resources_.LockedPeqCount == 8 ? 0 : 8);
-    iir.FilterCount = std::clamp(iir.FilterCount, 1, std::max(1, maxBands));
-    fir.Taps = std::clamp(fir.Taps, 256, 512);
-    (void)p;
-    if (fir.Taps != state_.Settings.Fir.Taps) {
-        state_.Settings.Fir = fir;
-        engine_->setFir(fir);
-    }
-    if (iir.FilterCount != state_.Settings.Iir.FilterCount) {
-        state_.Settings.Iir = iir;
-        engine_->setIir(iir);
-    }
+    // The FIR taps and the IIR bands the channel can hold.
+    aeqPanel_->firIir().SetLimitFIRTap();
+    aeqPanel_->firIir().SetLimitNrIIR();
 }
 
 void FrmWizTonvera::LabelSelCorr_Click(int type)
@@ -462,11 +556,7 @@ void FrmWizTonvera::LabelSelCorr_Click(int type)
                          QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
     }
-    if (state_.Settings.CorrectionType == type)
-        return;
-    state_.Settings.CorrectionType = type;
-    engine_->setCorrectionType(type);
-    showTypeButtons();
+    aeqPanel_->SelectType(type);
 }
 
 void FrmWizTonvera::openModeMenu()
@@ -497,6 +587,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     state_.Settings.Mode = index;
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
     engine_->setMode(index);
 }
 
@@ -538,19 +629,13 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, calc_.Ranges);
         firstResult_ = false;
     }
-    state_.Settings.IrWindow.AutoRoomStart = r.Window.AutoRoomStart;
-    state_.Settings.IrWindow.AutoRoomStop = r.Window.AutoRoomStop;
-    state_.Settings.IrWindow.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    state_.Settings.IrWindow.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    const aeq::WindowTrace win = CutWindowTrace(r, state_.Settings.Mode);
-    if (!win.Time.empty())
-        windowLabel_->setText(QStringLiteral("Window %1 .. %2 ms")
-                                  .arg(QString::number((win.Time.front()) * 1000.0, 'f', 1),
-                                       QString::number(win.Time.back() * 1000.0, 'f', 1)));
+    irWindow_->ShowResult(r);
+    storeButton_->eEnabled(bool(r.Correction));
     if (r.Correction) {
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
     for (CorrPlot::UCPlot* plot : calcPlots_) {
@@ -561,7 +646,30 @@ void FrmWizTonvera::plotPending()
                     plot->AddCurve(c, t);
         plot->setUcPlotEnabled(true);
     }
+    irWindow_->AfterPlotting();
     ++resultsDrawn_;
+}
+
+bool FrmWizTonvera::StoreCurrentCorrection()
+{
+    // A design still running would store filters the page does not show yet.
+    if (engine_->isBusy() || !latest_ || !latest_->Correction)
+        return false;
+    const aeq::CorrectionGroup& c = *latest_->Correction;
+    std::vector<double> taps = c.FirTaps;
+    ModAEQDevice::StoreRequest request;
+    request.device = device_;
+    request.channel = channel_;
+    request.correctionType = state_.Settings.CorrectionType;
+    request.resetUnused = state_.ResetUnusedFilters;
+    request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
+    request.firTaps = &taps;
+    if (!c.IirFreq.empty()) {
+        request.iir.Frequency = c.IirFreq;
+        request.iir.Gain = c.IirGainCode;
+        request.iir.Q = c.IirQIndex;
+    }
+    return ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
 }
 
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)
@@ -574,6 +682,29 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.exec();
+    return true;
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink([folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
     wizard.exec();
     return true;
 }

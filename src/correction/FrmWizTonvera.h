@@ -6,17 +6,30 @@
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
 #include "correction/WizardState.h"
+#include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class AsioCardPanel;
+class CalcEditFrame;
+class PanelCorrection;
+class PanelListen;
+class PanelIrWindow;
+class PanelMeasure;
+class PanelSmoothing;
 class QLabel;
 class QTimer;
 class UCButton;
 class WizardPanel;
+
+namespace audio {
+class MeasureEngine;
+}
 
 class FrmWizTonvera : public QDialog
 {
@@ -38,11 +51,26 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
+    bool StoreCurrentCorrection();
+    UCButton* storeButton() const { return storeButton_; }
 
     const WizardState& state() const { return state_; }
+    // Called with the state when the window closes (the state files); none in tests that keep none.
+    void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
     AeqEngine& engine() { return *engine_; }
+    audio::MeasureEngine& measureEngine() { return *measure_; }
+    PanelMeasure* measurePanel() const { return measurePanel_; }
+    PanelListen* listenPanel() const { return listenPanel_; }
+    CorrPlot::UCPlot* listenPlot(int i) const { return listenPlots_[static_cast<std::size_t>(i)]; }
+    CorrPlot::UCPlot* verifyPlot(int i) const { return verifyPlots_[static_cast<std::size_t>(i)]; }
+    AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
+    PanelCorrection* aeqPanel() const { return aeqPanel_; }
+    PanelIrWindow* irWindowPanel() const { return irWindow_; }
+    PanelSmoothing* smoothingPanel() const { return smoothing_; }
+    CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
@@ -50,6 +78,7 @@ class FrmWizTonvera : public QDialog
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
+    UCButton* bypassLinkButton() const { return linkButton_; }
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -71,6 +100,8 @@ class FrmWizTonvera : public QDialog
     void setUpPlots();
     void layoutWindow();
     void showPageButtons();
+    void newIr();
+    void drawListenCurves();
     void showTypeButtons();
     void showDevicePanel();
     void showBypassButtons();
@@ -81,6 +112,7 @@ class FrmWizTonvera : public QDialog
 
     int device_;
     int channel_;
+    std::function<void(const WizardState&)> stateSink_;
     AeqChannel::Resources resources_;
     WizardState state_;
     int page_ = -1;
@@ -90,8 +122,19 @@ class FrmWizTonvera : public QDialog
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
+    std::unique_ptr<audio::MeasureEngine> measure_;
+    PanelMeasure* measurePanel_ = nullptr;
+    PanelListen* listenPanel_ = nullptr;
+    CorrPlot::PlotFamilyContext listen_{CorrPlot::Family::Listen};
+    CorrPlot::PlotFamilyContext verify_{CorrPlot::Family::Verify};
+    std::array<CorrPlot::UCPlot*, 3> listenPlots_{};
+    std::array<CorrPlot::UCPlot*, 3> verifyPlots_{};
+    std::array<AsioCardPanel*, 2> asioPanels_{};
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
+    HandleContext handles_;
+    std::array<CalcEditFrame*, 3> editFrames_{};
+    PanelCorrection* aeqPanel_ = nullptr;
 
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
@@ -106,9 +149,10 @@ class FrmWizTonvera : public QDialog
     std::array<QLabel*, 3> deviceLabels_{};
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
-    QLabel* windowLabel_ = nullptr;
-    UCButton* autoWindowButton_ = nullptr;
+    PanelIrWindow* irWindow_ = nullptr;
+    PanelSmoothing* smoothing_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
+    UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
@@ -117,3 +161,5 @@ class FrmWizTonvera : public QDialog
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
+// The same with the state files of the AEQ folder: restored at opening, written at closing.
+bool OpenAeqWizard(QWidget* parent, int device, int channel);

@@ -71,6 +71,14 @@ void StoreMagnOnly(CorrPlot::PlotCurveStore& store, const Axis& axis, std::size_
 
 } // namespace
 
+void StoreWindowTrace(const aeq::WindowTrace& win, CorrPlot::PlotCurveStore& store)
+{
+    if (win.Time.empty() || win.Time.size() != win.Value.size())
+        return;
+    const CorrPlot::Samples wt = MakeSamples(win.Time);
+    store.set(CorrPlot::Time, CalcCurve::TimeIrCWin, {wt, wt, nullptr, MakeSamples(win.Value)});
+}
+
 aeq::WindowTrace CutWindowTrace(const aeq::DesignResult& result, int mode)
 {
     const aeq::IrWindowParams& w = result.Window;
@@ -102,10 +110,7 @@ bool StoreDesignCurves(const aeq::DesignResult& r, int mode, CorrPlot::PlotCurve
         const aeq::IrCGroup& g = *r.IrC;
         StoreTime(store, TimeIrC, g.TimeAxis, g.TimeLin, g.TimeDb);
         const aeq::WindowTrace win = CutWindowTrace(r, mode);
-        if (!win.Time.empty() && win.Time.size() == win.Value.size()) {
-            const Samples wt = MakeSamples(win.Time);
-            store.set(CorrPlot::Time, TimeIrCWin, {wt, wt, nullptr, MakeSamples(win.Value)});
-        }
+        StoreWindowTrace(win, store);
         if (SameLength({&g.FreqLin, &g.FreqLog})) {
             irc = {MakeSamples(g.FreqLog), MakeSamples(g.FreqLin)};
             ircN = g.FreqLin.size();

@@ -34,5 +34,8 @@ bool StoreDesignCurves(const aeq::DesignResult& result, int mode, CorrPlot::Plot
 // The "IR-C Win" trace: the cut window in effect for the mode (0 room, 1 speaker).
 aeq::WindowTrace CutWindowTrace(const aeq::DesignResult& result, int mode);
 
+// Puts a window trace in as the "IR-C Win" curve.
+void StoreWindowTrace(const aeq::WindowTrace& trace, CorrPlot::PlotCurveStore& store);
+
 // Axis ranges after a new impulse response: TIME over the response, MAGNITUDE 10..22000 Hz.
 void ResetRangesForNewIr(const aeq::DesignResult& result, CorrPlot::AxisRanges& ranges);

@@ -50,6 +50,17 @@ void WizardPanel::setOpen(bool open)
         emit toggled(open_);
 }
 
+void WizardPanel::setOpenHeight(double units)
+{
+    if (units == openHeight_)
+        return;
+    openHeight_ = units;
+    if (!open_)
+        return;
+    setFixedHeight(ControlStyle::px(heightUnits()));
+    emit toggled(open_);
+}
+
 bool WizardPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == titleBar_ && event->type() == QEvent::MouseButtonPress &&

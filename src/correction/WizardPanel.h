@@ -17,6 +17,8 @@ class WizardPanel : public QWidget
     bool isOpen() const { return open_; }
     void setOpen(bool open);
     void toggle() { setOpen(!open_); }
+    // A panel whose content grows or shrinks; re-stacks the page when it changes.
+    void setOpenHeight(double units);
     double heightUnits() const;
     QString title() const;
 

@@ -4,6 +4,10 @@
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
 #include "correction/ModAEQDevice.h"
+#include "device/ParamViews.h"
+#include "dsp/CurveBuffers.h"
+
+#include <cmath>
 
 #include <tuple>
 
@@ -322,4 +326,40 @@ TEST_F(AeqStoreTest, BypassBitsAreSetReadAndSent)
     for (const auto& f : Amp().Frames())
         sent.emplace_back(f.command, f.d(1), f.d(2), f.d(3));
     EXPECT_EQ(sent, (std::vector<std::tuple<int, int, int, int>>{{8, 1, 2, 1}, {33, 0, 3, 1}, {8, 1, 2, 0}}));
+}
+
+TEST_F(AeqStoreTest, BandControlsShowOnlyTheChannelTheEditWindowShows)
+{
+    StartAmp();
+    std::vector<std::string> shown;
+    ModFunc::paramViews().text = [&](int, ModFunc::Control c, int, const std::string& t) {
+        if (c == ModFunc::Control::TxtEqFreq)
+            shown.push_back(t);
+    };
+    deviceTable().SelectedTab[1] = 3; // the edit window shows input 3
+    StoreRequest other = Request(2, 1);
+    other.iir = {{440}, {30}, {10}};
+    ASSERT_EQ(StoreCorrection(other), StoreOutcome::Stored);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ModVar::ImageOf(1).peqFrequency(2, 0), 440);
+
+    StoreRequest same = Request(3, 1);
+    same.iir = {{880}, {30}, {10}};
+    ASSERT_EQ(StoreCorrection(same), StoreOutcome::Stored);
+    EXPECT_EQ(shown, std::vector<std::string>{"880"});
+    ModFunc::paramViews() = ModFunc::ParamViews{};
+}
+
+TEST_F(AeqStoreTest, TheDrawnFirResponseIsThatOfTheStoredTaps)
+{
+    StartAmp();
+    SetXover(12, 1);
+    Warning::state().DontAskAeqLoad = 1;
+    taps_ = {8.0}; // stored as +4.0: 12 dB, not the 18 dB of the source
+    StoreRequest r = Request(12, 0);
+    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    EXPECT_DOUBLE_EQ(taps_[0], 8.0); // an output's source is left as given
+    const auto magnitude = curveBuffers().FirResponseCurves.viewMagnitude(1, 12);
+    ASSERT_GT(magnitude.size(), 2000u);
+    EXPECT_NEAR(magnitude[2000], 20 * std::log10(4.0), 0.01);
 }

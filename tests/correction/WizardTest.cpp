@@ -8,6 +8,7 @@
 #include "correction/FrmWizTonvera.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardStateFiles.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +33,20 @@ class WizardTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[D].Used = true;
         deviceTable()[D].ModelType = 12;
+        // The wizard writes its working response file: each test in a folder of its own.
+        home_ = std::filesystem::temp_directory_path() / ("xra-wizard-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home_);
+        if (const char* old = std::getenv("XRA_HOME"))
+            oldHome_ = old;
+        setenv("XRA_HOME", home_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (oldHome_.empty())
+            unsetenv("XRA_HOME");
+        else
+            setenv("XRA_HOME", oldHome_.c_str(), 1);
+        std::filesystem::remove_all(home_);
     }
     static void SetXoverMode(int output, int mode)
     {
@@ -53,6 +71,8 @@ class WizardTest : public ::testing::Test
         return true;
     }
     ScriptedDialogs dialogs;
+    std::filesystem::path home_;
+    std::string oldHome_;
 };
 
 class SavedState : public WizardStateSource
@@ -211,6 +231,32 @@ TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
     w.SetPlotViewCount(2);
     EXPECT_TRUE(w.calcPlot(2)->isVisible());
     ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, ClosingHandsTheStateToItsSinkAndTheFilesBringItBack)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "xra_wizard_state_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Tmp");
+    {
+        DefaultStateSource source;
+        FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+        w.setStateSink([&folder](const WizardState& s) { ASSERT_TRUE(SaveWizardState(s, folder)); });
+        w.show();
+        w.AEQModeItemSelected(1);
+        w.LabelSelCorr_Click(2);
+        w.SetPlotViewCount(0);
+        ASSERT_TRUE(WaitDrawn(w));
+        w.close();
+    }
+    FileWizardStateSource files(folder);
+    FrmWizTonvera again(D, 0, AeqChannel::Resources{}, files);
+    EXPECT_EQ(again.state().Settings.Mode, 1);
+    EXPECT_EQ(again.state().Settings.CorrectionType, 2);
+    EXPECT_EQ(again.plotViewCount(), 0);
+    EXPECT_EQ(again.engine().settings().CorrectionType, 2);
+    ASSERT_TRUE(WaitDrawn(again));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(WizardLayoutTest, PlotStackSplitsTheAreaAndNeverGoesNegative)

@@ -156,7 +156,9 @@ TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
     audio::MeasureEngine engine(host);
     int rate = 0;
     ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    // A guard against a hang, not a speed check: a loaded machine (the whole suite in parallel) may
+    // take several times the sweep's own 6.5 s to play, record and deconvolve.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (engine.MeasureState() != 3 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(engine.MeasureState(), 3);

@@ -217,3 +217,53 @@ TEST(Cp1252, NamesRoundTripThroughTheCodePage)
     }
     EXPECT_EQ(Cp1252::ToUtf8("\xE9\x80\x8C"), "é€Œ");
 }
+
+TEST(AeqStateFiles, EveryFormHasAGoodAndABrokenFixture)
+{
+    const std::pair<File, const char*> forms[] = {
+        {File::Device, "Device"},           {File::Param, "Param"},
+        {File::IrCutParam, "IrCutParam"},   {File::AeqFir, "AeqFir"},
+        {File::AeqIir, "AeqIir"},           {File::Peq, "Peq"},
+        {File::PostPeq, "PostPeq"},         {File::MagnCorr, "MagnCorr"},
+        {File::PhaseCorr, "PhaseCorr"},     {File::SmoothMagn, "SmoothMagn"},
+        {File::SmoothPhase, "SmoothPhase"},
+    };
+    const StateData before = Sample();
+    for (const auto& [file, name] : forms) {
+        SCOPED_TRACE(name);
+        const auto good = ReadFixture(std::string("correction/state-") + name + "_good.tmp");
+        StateData d = before;
+        ASSERT_TRUE(Decode(file, good, d));
+        EXPECT_EQ(Encode(file, d), good);
+        StateData untouched = before;
+        EXPECT_FALSE(
+            Decode(file, ReadFixture(std::string("correction/state-") + name + "_broken.tmp"), untouched));
+        EXPECT_EQ(untouched.Settings, before.Settings);
+        EXPECT_EQ(untouched.View, before.View);
+        EXPECT_EQ(untouched.PostPeqRows, before.PostPeqRows);
+    }
+    // Spot checks of what the fixtures hold.
+    StateData d;
+    ASSERT_TRUE(Decode(File::IrCutParam, ReadFixture("correction/state-IrCutParam_good.tmp"), d));
+    EXPECT_EQ(d.Settings.IrWindow.IrCutWinTaper, 30);
+    EXPECT_EQ(d.Settings.IrWindow.Aux4, 4);
+    ASSERT_TRUE(Decode(File::PostPeq, ReadFixture("correction/state-PostPeq_good.tmp"), d));
+    EXPECT_EQ(d.PostPresetName, "Vocal");
+    EXPECT_EQ(d.Settings.PostEq.Peq[3].Q, 3);
+    ASSERT_TRUE(Decode(File::SmoothMagn, ReadFixture("correction/state-SmoothMagn_good.tmp"), d));
+    EXPECT_EQ(d.Settings.SmoothMagn.Octaves, (std::vector<double>{0.5, 0.166}));
+
+    TraceColors colors = DefaultTraceColors();
+    ASSERT_TRUE(ReadTraceColorFile(FixturePath("correction/TraceColor_good.tmp"), colors));
+    EXPECT_EQ(colors[0], 0x123456);
+    EXPECT_FALSE(ReadTraceColorFile(FixturePath("correction/TraceColor_broken.tmp"), colors));
+    EXPECT_EQ(colors[0], 0x123456);
+
+    TempFolder folder;
+    fs::create_directories(TmpFolder(folder.path()));
+    fs::copy_file(FixturePath("correction/extra_good.tmp"), TmpFolder(folder.path()) / "extra.tmp");
+    EXPECT_EQ(ReadExtra(folder.path()), std::optional<std::string>("Salle à manger"));
+    fs::copy_file(FixturePath("correction/extra_broken.tmp"), TmpFolder(folder.path()) / "extra.tmp",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(ReadExtra(folder.path()));
+}

@@ -1,0 +1,86 @@
+// The IR WINDOW panel: the cut window's start, stop and taper typed, stepped, dragged on a TIME plot
+// or left to the engine, for the room and the speaker pair of limits the AEQ mode selects.
+#pragma once
+
+#include "correction/engine/Design.h"
+
+#include <QObject>
+
+#include <array>
+
+class AeqEngine;
+class CalcEditFrame;
+class NumberBox;
+class QLabel;
+class QWidget;
+class UCButton;
+class UCTextUpDown;
+struct HandleContext;
+struct WizardState;
+namespace CorrPlot {
+class PlotCurveStore;
+class UCPlot;
+} // namespace CorrPlot
+
+class PanelIrWindow : public QObject
+{
+    Q_OBJECT
+  public:
+    PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                  CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
+                  const std::array<CalcEditFrame*, 3>& frames);
+
+    // Connects the plots' window lines; call once the handle frames exist.
+    void ConnectPlots();
+    // Rebuilds the "IR-C Win" trace and shows start, stop and length; no engine call.
+    void DrawIrWindowTrace(float start, float stop);
+    // A manual window with these limits for the current mode, handed to the engine.
+    void ApplyIrWindow(float start, float stop);
+    void ApplyIrTaper(int taper);
+    void ClickAuto();
+    // The automatic state and the window of the current mode; no engine call.
+    void RefreshIrWindowState();
+    // A window line was moved on a plot.
+    void UpdateIrCutWindow(float start, float stop);
+    // What an engine result says about the window: centre, time range, the automatic windows.
+    void ShowResult(const aeq::DesignResult& result);
+    // After the plots drew a result: a dragged window keeps its own trace.
+    void AfterPlotting();
+
+    NumberBox* cutBox(int i) const { return cut_[static_cast<std::size_t>(i)]; }
+    UCTextUpDown* taper() const { return taper_; }
+    UCButton* autoButton() const { return auto_; }
+    QLabel* lengthLabel() const { return length_; }
+    int engineCalls() const { return engineCalls_; }
+
+  private:
+    void cutEntered(int index, const QString& text);
+    void taperEntered(const QString& text);
+    void restoreCut(int index);
+    void showAutoIrWindow();
+    void showManualIrWindow();
+    void showTaper(int taper);
+    void send();
+    void redrawTrace();
+    double& pairStart();
+    double& pairStop();
+
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    CorrPlot::PlotCurveStore& curves_;
+    const std::array<CorrPlot::UCPlot*, 3>& plots_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    std::array<NumberBox*, 2> cut_{};
+    QLabel* length_ = nullptr;
+    UCTextUpDown* taper_ = nullptr;
+    UCButton* auto_ = nullptr;
+    long centre_ = 0; // window centre in samples at 48000 Hz
+    bool filling_ = false;
+    bool dragged_ = false;
+    float drawnStart_ = 0, drawnStop_ = 0;
+    int engineCalls_ = 0;
+};
+
+// A cut time in ms as the fields show it (32-bit value, locale separator).
+QString CutTimeText(float seconds);

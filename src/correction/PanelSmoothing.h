@@ -1,0 +1,60 @@
+// The SMOOTHING panel: the magnitude and phase tables of frequency ranges with their fractional-octave
+// smoothing, edited in two grids and handed to the engine after every committed change.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+
+#include <QObject>
+
+#include <array>
+
+class AeqEngine;
+class CalcEditFrame;
+class GridTab;
+class QWidget;
+class WizardPanel;
+struct GridRowTable;
+struct HandleContext;
+struct WizardState;
+
+// The smoothing names of the OCT column and the values the engine receives for them.
+inline constexpr std::array<const char*, 8> SmoothingOctaveNames{"OFF", "1",    "1/2",  "1/3",
+                                                                 "1/6", "1/12", "1/24", "1/48"};
+inline constexpr std::array<double, 8> SmoothingOctaveValues{0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
+
+// The ranges a table hands on: every used, committed row with both frequencies, in row order; an
+// unknown smoothing name counts as OFF.
+aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows);
+
+class PanelSmoothing : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Side : int { Magn = 0, Phase = 1 };
+
+    PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                   const std::array<CalcEditFrame*, 3>& frames);
+
+    void ApplySmooth(int side);
+    void CurveChanged(int side, int item, const QString& c1, const QString& c2, const QString& c3);
+    void ItemSelected(int side, int item);
+    void AddRow(int side);
+    void RemoveRow(int side);
+    void LayoutSmoothingPanel();
+    GridTab* grid(int side) const { return grids_[static_cast<std::size_t>(side)]; }
+
+  private:
+    GridRowTable& rows(int side);
+    void focusPlots(int side, int item);
+    void unfocusPlots(int side);
+    void resetToFullBand(int side);
+    void syncHandles(int side);
+
+    WizardPanel& panel_;
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    std::array<GridTab*, 2> grids_{};
+    std::array<QWidget*, 2> labels_{};
+};

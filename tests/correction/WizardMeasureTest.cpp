@@ -1,0 +1,320 @@
+// The wizard's IR page against the amplifier simulator and the simulated sound card: choosing the card,
+// measuring, the measured response reaching the engine, and the next opening starting from it.
+#include "controls/UCButton.h"
+#include "controls/UCCombo.h"
+#include "core/DeviceImage.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/FrmMeasure.h"
+#include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/ModAEQDevice.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModAEQSession.h"
+#include "correction/ModListenBypass.h"
+#include "correction/ModListenLoad.h"
+#include "correction/PanelListen.h"
+#include "correction/PanelMeasure.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/SimAudioDevice.h"
+#include "tests/link/LinkTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
+{
+    std::vector<std::unique_ptr<audio::AudioBackend>> b;
+    b.push_back(std::make_unique<audio::SimAudioDevice>());
+    return b;
+}
+
+class WizardMeasureTest : public LinkTest
+{
+  protected:
+    static constexpr int Dev = 1;
+    static constexpr int Channel = 2; // input C
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        home_ = fs::temp_directory_path() / ("xra-wizmeasure-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        if (const char* old = std::getenv("XRA_HOME"))
+            oldHome_ = old;
+        setenv("XRA_HOME", home_.c_str(), 1);
+        audio::simSettings().reset();
+        ModAEQAsio::state().reset();
+        ModAEQAsio::setHost(&host_);
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = 7;
+        StartSim(1, c);
+        ConnectTcp(Dev);
+        Amp().ClearFrames();
+    }
+    void TearDown() override
+    {
+        ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::state().reset();
+        audio::simSettings().reset();
+        if (oldHome_.empty())
+            unsetenv("XRA_HOME");
+        else
+            setenv("XRA_HOME", oldHome_.c_str(), 1);
+        fs::remove_all(home_);
+        LinkTest::TearDown();
+    }
+
+    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+    template <typename F> static bool WaitFor(F done, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+    static bool WaitDrawn(FrmWizTonvera& w, int atLeast)
+    {
+        const bool ok = WaitFor([&] { return w.resultsDrawn() >= atLeast && !w.engine().isBusy(); });
+        QTest::qWait(20);
+        return ok;
+    }
+    // Picks the first item of each of the page's three sound-card combos, as a user would.
+    static void ChooseSim(FrmWizTonvera& w)
+    {
+        AsioCardPanel* p = w.asioPanel(FrmWizTonvera::PageIr);
+        for (UCCombo* combo : p->UCComboAsio) {
+            Click(combo);
+            ASSERT_TRUE(p->MenuAsio);
+            ASSERT_FALSE(p->MenuAsio->actions().isEmpty());
+            p->MenuAsio->actions().front()->trigger();
+        }
+        ASSERT_TRUE(ModAEQAsio::state().complete());
+    }
+    // Clicks MEASURE and START in the measurement dialog once it is open.
+    static void Measure(FrmWizTonvera& w)
+    {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget());
+            if (dialog)
+                Click(dialog->UCBtnStart);
+        });
+        Click(w.measurePanel()->UCBtnAsio[0]);
+    }
+    std::vector<int> EqBypassBits()
+    {
+        std::vector<int> out;
+        for (const auto& f : Amp().Frames(ModRxTx::CmdEqBypass))
+            if (f.d(2) == Channel)
+                out.push_back(f.d(3));
+        return out;
+    }
+
+    audio::AsioHost host_{SimOnly()};
+    fs::path home_;
+    std::string oldHome_;
+};
+
+TEST_F(WizardMeasureTest, MeasuredResponseReachesTheEngineAndTheNextOpeningStartsFromIt)
+{
+    DefaultStateSource source;
+    std::vector<double> measuredMagn;
+    {
+        FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        const std::vector<double> defaultMagn = w.lastResult()->Ir->Magn;
+        EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
+
+        // Without a sound card the button refuses and nothing is switched.
+        Measure(w);
+        EXPECT_TRUE(dialogs_->sawMessage("Please set the Asio card, Mic input, Line Output"));
+        EXPECT_TRUE(EqBypassBits().empty());
+        EXPECT_EQ(w.measurePanel()->UCBtnAsio[0]->caption(), "MEASURE");
+
+        ChooseSim(w);
+        const int drawn = w.resultsDrawn();
+        Measure(w);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        // Switched off for the sweep, back on after it.
+        EXPECT_EQ(EqBypassBits(), (std::vector<int>{1, 0}));
+        EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
+        measuredMagn = w.lastResult()->Ir->Magn;
+        EXPECT_NE(measuredMagn, defaultMagn);
+        const auto tmp = IrFiles::ReadIrFile(IrFiles::IrTmpPath(ModAEQProject::AeqFolderPath()),
+                                             IrFiles::VersionCheck::Required);
+        ASSERT_TRUE(tmp);
+        EXPECT_EQ(tmp->name, "tmpIRMis");
+    }
+    // Opening again starts from the measured response, under its name.
+    FrmWizTonvera again(Dev, Channel, AeqChannel::Resources{}, source);
+    again.show();
+    ASSERT_TRUE(WaitDrawn(again, 1));
+    EXPECT_EQ(again.measurePanel()->LabelImportExportIR->text(), "tmpIRMis");
+    EXPECT_EQ(again.lastResult()->Ir->Magn, measuredMagn);
+}
+
+// The LISTEN page's switches send the channel's bits; with the link both sections follow the one
+// clicked. Each row clicks once and names the bits the amplifier then holds for the channel.
+TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)
+{
+    DefaultStateSource source;
+    ModListenBypass::BypassLinked() = false;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ModAEQDevice::SetIirEnabled(Dev, Channel, 0);
+    ModAEQDevice::SetFirEnabled(Dev, Channel, 1);
+    Amp().ClearFrames();
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    ASSERT_TRUE(w.bypassButton(1)->isVisible());
+    EXPECT_EQ(w.bypassButton(0)->status(), 1);
+    EXPECT_EQ(w.bypassButton(1)->status(), 0);
+    struct Case
+    {
+        const char* what;
+        bool link;  // click Link first
+        int button; // 0 IIR, 1 FIR
+        int eqOff, firOff;
+    };
+    const std::vector<Case> cases{
+        {"IIR alone turns the PEQ off, FIR untouched", false, 0, 1, 1},
+        {"IIR linked turns the PEQ on and sets the FIR the same", true, 0, 0, 0},
+        {"FIR linked turns the FIR off and the PEQ with it", false, 1, 1, 1},
+        {"FIR alone turns the FIR on", true, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto eqBefore = Amp().Frames(ModRxTx::CmdEqBypass).size();
+        const auto firBefore = Amp().Frames(ModRxTx::CmdFirEnable).size();
+        if (c.link)
+            Click(w.bypassLinkButton());
+        Click(w.bypassButton(c.button));
+        const bool both = ModListenBypass::BypassLinked();
+        ASSERT_TRUE(WaitFor([&] {
+            return Amp().Frames(ModRxTx::CmdEqBypass).size() >= eqBefore + (both || c.button == 0) &&
+                   Amp().Frames(ModRxTx::CmdFirEnable).size() >= firBefore + (both || c.button == 1);
+        }));
+        QTest::qWait(50);
+        const auto eq = Amp().Frames(ModRxTx::CmdEqBypass);
+        const auto fir = Amp().Frames(ModRxTx::CmdFirEnable);
+        EXPECT_EQ(eq.size(), eqBefore + (both || c.button == 0));
+        EXPECT_EQ(fir.size(), firBefore + (both || c.button == 1));
+        EXPECT_EQ(eq.back().d(2), Channel);
+        EXPECT_EQ(eq.back().d(3), c.eqOff);
+        if (!fir.empty()) {
+            EXPECT_EQ(fir.back().d(3), c.firOff);
+        }
+        EXPECT_EQ(ModAEQDevice::GetIirEnabled(Dev, Channel), c.eqOff);
+        EXPECT_EQ(ModAEQDevice::GetFirEnabled(Dev, Channel), c.firOff);
+        EXPECT_EQ(w.bypassButton(0)->status(), 1 - c.eqOff);
+        EXPECT_EQ(w.bypassButton(1)->status(), 1 - c.firOff);
+    }
+    ModListenBypass::BypassLinked() = false;
+}
+
+class SessionState : public WizardStateSource
+{
+  public:
+    void restore(WizardState& s) override { s.SessionName = "s1"; }
+};
+
+// Saves a FIR+IIR correction into the session: two taps, one band, flat equalized curves.
+void SaveInSession(const std::string& name)
+{
+    ModAEQSession::CorrectionToSave c;
+    c.design.Settings.CorrectionType = 2;
+    c.firTaps = {0.5, 0.25};
+    c.iirBands = {{1000}, {36}, {20}};
+    for (std::size_t i = 0; i < c.curves.Arrays.size(); ++i)
+        c.curves.Arrays[i] = std::vector<double>(i == 0 || i == 7 || i == 8 ? 4800 : 512, i == 0 ? 0.5 : 0.0);
+    const fs::path folder = ModAEQProject::AeqFolderPath();
+    std::string error;
+    ASSERT_TRUE(ModAEQSession::SaveCorrectionFile(folder / "Sessions" / "s1" / name, c, folder,
+                                                  ModAEQSession::Now(), &error))
+        << error;
+}
+
+// Two corrections of a session listed and compared, a refused file leaving nothing to store, the
+// store of a good one reaching the amplifier, and a verification of it drawn on the verify plots.
+TEST_F(WizardMeasureTest, ListenPageListsStoresAndVerifiesTheSessionsCorrections)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1"));
+    SaveInSession("first");
+    SaveInSession("second");
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(p->GridTabSession->count(), 2);
+    EXPECT_EQ(p->selection().Name, "first");
+    EXPECT_TRUE(p->LabelInfo->text().contains("FIR taps: 2"));
+    EXPECT_TRUE(p->LabelInfo->text().contains("IIR filters: 1"));
+    EXPECT_TRUE(p->BtnStore->clickEnabled());
+    EXPECT_TRUE(w.listenPlot(0)->isVisible());
+    QTest::qWait(50);
+    EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
+
+    // A file broken on disk: picked, refused, and STORE waits for a good one.
+    {
+        std::ofstream broken(ModListenLoad::ListenFilePath(ModAEQProject::AeqFolderPath(), "s1", "second"),
+                             std::ios::binary | std::ios::trunc);
+        broken << "xx";
+    }
+    p->GridTabSession->setCurrentRow(1);
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_FALSE(p->selection().Loaded);
+    EXPECT_FALSE(p->BtnStore->clickEnabled());
+    const auto before = Amp().FrameCount();
+    Click(p->BtnStore);
+    QTest::qWait(100);
+    EXPECT_EQ(Amp().FrameCount(), before);
+
+    p->GridTabSession->setCurrentRow(0);
+    ASSERT_TRUE(p->selection().Loaded);
+    Click(p->BtnStore);
+    EXPECT_TRUE(WaitFor([&] { return Amp().FrameCount() > before; }));
+
+    // VERIFY through the simulated card: the verify plots replace the LISTEN ones, SHOW toggles back.
+    AsioCardPanel* card = w.asioPanel(FrmWizTonvera::PageListen);
+    for (UCCombo* combo : card->UCComboAsio) {
+        Click(combo);
+        ASSERT_TRUE(card->MenuAsio);
+        card->MenuAsio->actions().front()->trigger();
+    }
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
+            Click(dialog->UCBtnStart);
+    });
+    Click(p->UCBtnAsio[0]);
+    ASSERT_TRUE(p->verifyShown());
+    EXPECT_TRUE(p->verification().Error.empty());
+    EXPECT_TRUE(w.verifyPlot(0)->isVisible());
+    EXPECT_FALSE(w.listenPlot(0)->isVisible());
+    QTest::qWait(50);
+    EXPECT_GT(w.verifyPlot(1)->curvesDrawn(), 0);
+    EXPECT_EQ(p->UCBtnAsio[1]->status(), 1);
+    Click(p->UCBtnAsio[1]);
+    EXPECT_FALSE(p->verifyShown());
+    EXPECT_TRUE(w.listenPlot(0)->isVisible());
+}
+
+} // namespace

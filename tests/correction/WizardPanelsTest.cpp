@@ -1,0 +1,365 @@
+// The AEQ panel of the wizard driven as a user would: typed and clicked values reach the engine
+// within the channel's limits, the blocks follow the type and options, refusals show their texts.
+#include "controls/ClickLabel.h"
+#include "controls/UCButton.h"
+#include "controls/UCTextUpDown.h"
+#include "core/DeviceTable.h"
+#include "correction/FrmWizTonvera.h"
+#include "correction/PanelCorrection.h"
+#include "correction/PanelIrWindow.h"
+#include "correction/PanelSmoothing.h"
+#include "correction/PanelWidgets.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/HandleFrame.h"
+#include "tests/support/ProgramState.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int D = 3;
+
+class WizardPanelsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        deviceTable()[D].Used = true;
+        deviceTable()[D].ModelType = 12;
+        w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
+        w->show();
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+    }
+    void TearDown() override
+    {
+        WaitIdle();
+        w.reset();
+    }
+    void WaitIdle()
+    {
+        QElapsedTimer t;
+        t.start();
+        while ((w->resultsDrawn() < 1 || w->engine().isBusy()) && t.elapsed() < 20000)
+            QTest::qWait(5);
+        QTest::qWait(20);
+    }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    PanelCorrection& panel() { return *w->aeqPanel(); }
+    PanelFirIir& fir() { return w->aeqPanel()->firIir(); }
+    const aeq::AeqSettings& sent() { return w->engine().settings(); }
+
+    ScriptedDialogs dialogs;
+    DefaultStateSource source;
+    std::unique_ptr<FrmWizTonvera> w;
+};
+
+TEST_F(WizardPanelsTest, TapsAndLatencyAreClampedToTheChannelAndSent)
+{
+    const int maxTaps = fir().channelLimits()[0];
+    ASSERT_GE(maxTaps, 512);
+    struct Case
+    {
+        const char* taps;
+        int expected;
+        double limit;
+    };
+    for (const Case& c : {Case{"100", 256, 4.3}, Case{"300", 300, 5.2}, Case{"512", 512, 9.7}}) {
+        Type(fir().tapsBox()->edit(), c.taps);
+        EXPECT_EQ(sent().Fir.Taps, c.expected) << c.taps;
+        EXPECT_EQ(fir().tapsBox()->text(), QString::number(c.expected));
+        EXPECT_DOUBLE_EQ(fir().firLatencyLimit(), c.limit) << c.taps;
+    }
+    Type(fir().tapsBox()->edit(), "99999");
+    EXPECT_EQ(sent().Fir.Taps, maxTaps);
+    Type(fir().tapsBox()->edit(), "512");
+
+    // A typed latency selects the fixed design and is clamped to 1..limit, two decimals.
+    struct Lat
+    {
+        const char* typed;
+        double expected;
+        const char* shown;
+    };
+    for (const Lat& c :
+         {Lat{"0.5", 1, "1"}, Lat{"20", 9.7, "9.7"}, Lat{"2,346", 2.35, "2.35"}, Lat{"9", 9, "9"}}) {
+        Type(fir().latencyBox()->edit(), c.typed);
+        EXPECT_DOUBLE_EQ(sent().Fir.Latency, c.expected) << c.typed;
+        EXPECT_EQ(fir().latencyBox()->text(), c.shown);
+        EXPECT_FALSE(sent().Fir.AutoLatency);
+    }
+    // Fewer taps pull a fixed latency down to the new limit.
+    Type(fir().tapsBox()->edit(), "256");
+    EXPECT_DOUBLE_EQ(sent().Fir.Latency, 4.3);
+    EXPECT_EQ(fir().latencyBox()->text(), "4.3");
+
+    // A letter is refused with the box's title and the stored value comes back.
+    fir().tapsBox()->edit()->setText("25");
+    QTest::keyClick(fir().tapsBox()->edit(), Qt::Key_X);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Wrong Value");
+    EXPECT_EQ(dialogs.messages()[0].title, "Taps");
+    EXPECT_EQ(fir().tapsBox()->text(), "256");
+}
+
+TEST_F(WizardPanelsTest, FirOptionsStayConsistent)
+{
+    using C = PanelFirIir::Check;
+    // PHASE is on: the phase designs are unavailable and a click on them does nothing.
+    ASSERT_TRUE(sent().CorrPhase.Enabled);
+    EXPECT_FALSE(fir().check(C::MinPhase)->available());
+    QTest::mouseClick(fir().check(C::MinPhase)->caption(), Qt::LeftButton);
+    EXPECT_FALSE(sent().Fir.MinimumPhase);
+
+    // The automatic latency keeps at least one goal.
+    ASSERT_TRUE(sent().Fir.AutoLatency);
+    QTest::mouseClick(fir().check(C::MinError)->caption(), Qt::LeftButton); // both -> latency only
+    EXPECT_TRUE(sent().Fir.MinimizeLatency);
+    EXPECT_FALSE(sent().Fir.MinimizeError);
+    QTest::mouseClick(fir().check(C::MinLatency)->picture(), Qt::LeftButton); // the only goal moves
+    EXPECT_FALSE(sent().Fir.MinimizeLatency);
+    EXPECT_TRUE(sent().Fir.MinimizeError);
+    QTest::mouseClick(fir().check(C::MinLatency)->caption(), Qt::LeftButton);
+    EXPECT_TRUE(sent().Fir.MinimizeLatency && sent().Fir.MinimizeError);
+
+    // PHASE off: the phase designs exclude each other and the automatic latency.
+    QTest::mouseClick(panel().option(1)->caption(), Qt::LeftButton);
+    EXPECT_FALSE(sent().CorrPhase.Enabled);
+    ASSERT_TRUE(fir().check(C::MinPhase)->available());
+    QTest::mouseClick(fir().check(C::MinPhase)->caption(), Qt::LeftButton);
+    EXPECT_TRUE(sent().Fir.MinimumPhase);
+    EXPECT_FALSE(sent().Fir.AutoLatency);
+    EXPECT_FALSE(fir().check(C::MinLatency)->available());
+    QTest::mouseClick(fir().check(C::MinError)->caption(), Qt::LeftButton); // goals ignored now
+    EXPECT_TRUE(sent().Fir.MinimizeError && sent().Fir.MinimizeLatency);
+    QTest::mouseClick(fir().check(C::LinearPhase)->caption(), Qt::LeftButton);
+    EXPECT_TRUE(sent().Fir.LinearPhase);
+    EXPECT_FALSE(sent().Fir.MinimumPhase);
+    QTest::mouseClick(fir().autoLatencyButton(), Qt::LeftButton);
+    EXPECT_TRUE(sent().Fir.AutoLatency);
+    EXPECT_FALSE(sent().Fir.LinearPhase || sent().Fir.MinimumPhase);
+    // A typed latency turns the automatic latency off.
+    Type(fir().latencyBox()->edit(), "3");
+    EXPECT_FALSE(sent().Fir.AutoLatency);
+    EXPECT_EQ(PanelWidgets::Colour(*fir().check(C::MinLatency)->caption()), PanelLook::Unavailable);
+}
+
+TEST_F(WizardPanelsTest, TypeAndOptionsDecideTheBlocksAndHandles)
+{
+    QWidget* magn = panel().block(PanelCorrection::Magn);
+    QWidget* phase = panel().block(PanelCorrection::Phase);
+    EXPECT_TRUE(magn->isVisible() && phase->isVisible() && fir().firBlock()->isVisible());
+    EXPECT_FALSE(fir().iirBlock()->isVisible());
+
+    // Phase handles shown, then IIR: handles off, PHASE unavailable but kept on.
+    QTest::mouseClick(panel().showButton(1), Qt::LeftButton);
+    QTest::mouseClick(w->typeButton(1), Qt::LeftButton);
+    EXPECT_EQ(sent().CorrectionType, 1);
+    EXPECT_FALSE(phase->isVisible() || fir().firBlock()->isVisible());
+    EXPECT_TRUE(fir().iirBlock()->isVisible());
+    EXPECT_FALSE(panel().option(1)->available());
+    EXPECT_TRUE(w->state().Settings.CorrPhase.Enabled);
+    QTest::mouseClick(panel().showButton(0), Qt::LeftButton);
+    const int runs = panel().layoutRuns();
+    w->LabelSelCorr_Click(1); // already the type: nothing happens
+    EXPECT_EQ(panel().layoutRuns(), runs);
+
+    QTest::mouseClick(w->typeButton(2), Qt::LeftButton);
+    EXPECT_TRUE(panel().option(1)->checked());
+    EXPECT_TRUE(phase->isVisible() && fir().firBlock()->isVisible() && fir().iirBlock()->isVisible());
+    // The blocks stack top to bottom.
+    EXPECT_LT(magn->y(), phase->y());
+    EXPECT_LT(phase->y(), fir().firBlock()->y());
+    EXPECT_LT(fir().firBlock()->y(), fir().iirBlock()->y());
+
+    // MAGN off while its handles show: they go off, the block hides, the engine hears it.
+    QTest::mouseClick(panel().option(0)->picture(), Qt::LeftButton);
+    EXPECT_FALSE(sent().CorrMagn.Enabled);
+    EXPECT_FALSE(magn->isVisible());
+    QTest::mouseClick(panel().option(0)->picture(), Qt::LeftButton);
+    EXPECT_TRUE(sent().CorrMagn.Enabled);
+}
+
+TEST_F(WizardPanelsTest, IirCountAndMaximumBoost)
+{
+    QTest::mouseClick(w->typeButton(2), Qt::LeftButton);
+    const int maxIir = fir().channelLimits()[1];
+    ASSERT_GT(maxIir, 1);
+    struct Case
+    {
+        const char* typed;
+        int expected;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"99", maxIir}, Case{"2", 2}}) {
+        Type(fir().iirCount()->lineEdit(), c.typed);
+        EXPECT_EQ(sent().Iir.FilterCount, c.expected) << c.typed;
+        EXPECT_EQ(fir().iirCount()->text(), QString::number(c.expected));
+    }
+    for (const Case& c : {Case{"45", 30}, Case{"7", 7}}) {
+        Type(fir().boost()->lineEdit(), c.typed);
+        EXPECT_DOUBLE_EQ(sent().MaxBoost, c.expected) << c.typed;
+        EXPECT_EQ(fir().boost()->text(), QString::number(c.expected));
+    }
+    Type(fir().boost()->lineEdit(), "");
+    QTest::keyClick(fir().iirCount()->lineEdit(), Qt::Key_Q);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].title, "Max Boost");
+    EXPECT_EQ(fir().boost()->text(), "7");
+    EXPECT_EQ(dialogs.messages()[1].title, "Number Filters");
+    QTest::qWait(10);
+    EXPECT_EQ(fir().iirCount()->text(), "2");
+    // Reset unused filters shows while fewer than the channel's bands are used.
+    EXPECT_TRUE(fir().resetUnused()->caption()->isVisible());
+    QTest::mouseClick(fir().resetUnused()->caption(), Qt::LeftButton);
+    EXPECT_TRUE(w->state().ResetUnusedFilters);
+}
+
+TEST_F(WizardPanelsTest, TheEnginesLatencyIsShownOutsideTheFixedDesign)
+{
+    WaitIdle();
+    ASSERT_TRUE(w->lastResult() && w->lastResult()->Correction);
+    ASSERT_TRUE(sent().Fir.AutoLatency);
+    const double ms = w->lastResult()->Correction->FirLatencyMs;
+    EXPECT_EQ(fir().latencyBox()->text(), PanelWidgets::Number(PanelWidgets::Round(ms, 2)));
+}
+
+TEST_F(WizardPanelsTest, CutTimesAreLimitedAndSelectTheManualWindow)
+{
+    WaitIdle();
+    PanelIrWindow& ir = *w->irWindowPanel();
+    ASSERT_TRUE(w->lastResult()->Ir);
+    const std::vector<double>& axis = w->lastResult()->Ir->TimeAxis;
+    const double end = axis.back() > 0.5 ? 500 : PanelWidgets::Round(axis.back() * 1000, 3);
+    const double begin = axis.front() < -0.1 ? -100 : PanelWidgets::Round(axis.front() * 1000, 3);
+    struct Case
+    {
+        int box;
+        const char* typed;
+        double shown; // ms
+    };
+    for (const Case& c : {Case{1, "1", 2}, Case{0, "0", -2}, Case{1, "800", end}, Case{0, "-150", begin},
+                          Case{0, "-5.5", -5.5}, Case{1, "40,0004", 40}}) {
+        Type(ir.cutBox(c.box)->edit(), c.typed);
+        EXPECT_EQ(ir.cutBox(c.box)->text(), PanelWidgets::Number(c.shown)) << c.typed;
+        const double stored = c.box == 0 ? sent().IrWindow.RoomStart : sent().IrWindow.RoomStop;
+        EXPECT_NEAR(stored, c.shown * 0.001, 1e-7) << c.typed; // limits travel as 32-bit values
+        EXPECT_FALSE(sent().IrWindow.Automatic);
+    }
+    EXPECT_EQ(ir.lengthLabel()->text(), CutTimeText(0.04f - -0.0055f));
+    QTest::keyClick(ir.cutBox(0)->edit(), Qt::Key_A);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "IR Cut window");
+    EXPECT_EQ(ir.cutBox(0)->text(), "-5.5");
+}
+
+TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
+{
+    WaitIdle();
+    PanelIrWindow& ir = *w->irWindowPanel();
+    struct Case
+    {
+        const char* typed;
+        int applied, spinner;
+    };
+    for (const Case& c : {Case{"47", 45, 9}, Case{"100", 100, 20}, Case{"150", 100, 20}, Case{"0", 0, 0}}) {
+        Type(ir.taper()->lineEdit(), c.typed);
+        EXPECT_EQ(sent().IrWindow.IrCutWinTaper, c.applied) << c.typed;
+        EXPECT_EQ(ir.taper()->value(), c.spinner);
+        EXPECT_EQ(ir.taper()->text(), QString::number(c.applied));
+    }
+    QTest::keyClick(ir.taper()->lineEdit(), Qt::Key_Z);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "Taper %");
+
+    // Automatic: the engine's pair shows; a taper step keeps it as the manual pair.
+    QTest::mouseClick(ir.autoButton(), Qt::LeftButton);
+    EXPECT_TRUE(sent().IrWindow.Automatic);
+    WaitIdle();
+    const float autoStart = static_cast<float>(w->state().Settings.IrWindow.AutoRoomStart);
+    EXPECT_EQ(ir.cutBox(0)->text(), CutTimeText(autoStart));
+    Type(ir.taper()->lineEdit(), "30");
+    EXPECT_FALSE(sent().IrWindow.Automatic);
+    EXPECT_NEAR(sent().IrWindow.RoomStart, autoStart, 1e-6);
+    EXPECT_EQ(sent().IrWindow.IrCutWinTaper, 30);
+
+    // A drag hands the window on only when the shown limits change; limits stay 2 ms from zero.
+    CalcEditFrame* frame = w->editFrame(0);
+    emit frame->UpdateIrCutWindow(-0.001f, 0.05f);
+    EXPECT_NEAR(sent().IrWindow.RoomStart, -0.002, 1e-7);
+    EXPECT_NEAR(sent().IrWindow.RoomStop, 0.05, 1e-7);
+    const int calls = ir.engineCalls();
+    emit frame->UpdateIrCutWindow(-0.002f, 0.05f);
+    EXPECT_EQ(ir.engineCalls(), calls);
+
+    // The speaker pair is its own; switching modes shows it without a new window for the engine.
+    w->AEQModeItemSelected(1);
+    EXPECT_EQ(ir.engineCalls(), calls);
+    EXPECT_EQ(ir.cutBox(1)->text(), CutTimeText(static_cast<float>(sent().IrWindow.SpeakerStop)));
+    // A window far from the centre draws without harm.
+    ir.DrawIrWindowTrace(0.5f, 0.6f);
+    ir.DrawIrWindowTrace(-0.6f, -0.5f);
+}
+
+TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
+{
+    GridRowTable t(30);
+    t.Rows[0] = {"0", "24000", "OFF", true, true, false};
+    t.Rows[1] = {"100", "1000", "1/3", true, true, true};
+    t.Rows[2] = {"50", "60", "1/12", true, true, false};
+    t.Rows[3] = {"70", "80", "1/5", true, true, false};  // no such name: OFF
+    t.Rows[4] = {"90", "95", "1/2", true, false, false}; // not committed
+    t.Rows[5] = {"", "95", "1/2", true, true, false};    // incomplete
+    const aeq::SmoothingParams p = SmoothingFromRows(t);
+    EXPECT_EQ(p.StartFreqs, (std::vector<double>{0, 100, 50, 70}));
+    EXPECT_EQ(p.StopFreqs, (std::vector<double>{24000, 1000, 60, 80}));
+    EXPECT_EQ(p.Octaves, (std::vector<double>{0, 0.333, 0.0833, 0}));
+}
+
+TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
+{
+    PanelSmoothing& sm = *w->smoothingPanel();
+    GridTab* g = sm.grid(PanelSmoothing::Magn);
+    // A new row counts only once committed; a commit while nothing is selected places no lines.
+    emit g->SendAddRow();
+    const aeq::SmoothingParams before = sent().SmoothMagn;
+    EXPECT_EQ(sent().SmoothMagn, before); // an empty new row hands nothing on
+    const int added = w->state().Rows.SmoothMagnRows.highestUsed();
+    emit g->CurveChanged(added, "100", "1000", "1/3");
+    ASSERT_FALSE(sent().SmoothMagn.StartFreqs.empty());
+    EXPECT_DOUBLE_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    EXPECT_DOUBLE_EQ(sent().SmoothMagn.Octaves.back(), 0.333);
+
+    // REMOVE with nothing selected asks, and Yes leaves the full band without smoothing.
+    emit g->SendItemSelect(-1);
+    dialogs.queueAnswer(Dialogs::Answer::No);
+    emit g->SendRemoveRow();
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    emit g->SendRemoveRow();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text, "Remove all items?");
+    EXPECT_EQ(dialogs.messages()[1].title, "REMOVE");
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{0}));
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
+
+    // Removing the only row, selected, leaves the delete's default row.
+    emit g->SendItemSelect(0);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    emit g->SendRemoveRow();
+    EXPECT_EQ(dialogs.messages().back().text, "Remove selected item?");
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{20}));
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{20000}));
+}
+
+} // namespace

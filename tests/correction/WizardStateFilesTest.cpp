@@ -1,0 +1,82 @@
+// The wizard's state through its files: closing and reopening brings every group back.
+#include "correction/WizardStateFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+WizardState Edited()
+{
+    WizardState s = DefaultWizardState();
+    s.PlotViewCount = 0;
+    s.Settings.Mode = 1;
+    s.Settings.CorrectionType = 2;
+    s.Settings.IrWindow.Automatic = false;
+    s.Settings.IrWindow.SpeakerStop = 0.008;
+    s.Settings.Fir.Taps = 256;
+    s.Settings.Iir.FilterCount = 5;
+    s.Settings.Target.Level = 4.5;
+    s.Settings.Target.Kind = 2;
+    s.Settings.Target.SegStart = {50};
+    s.Settings.Target.SegStop = {500};
+    s.Settings.Target.SegSlope = {-2};
+    s.Settings.PostEq.Peq[2] = {true, 0, 3000, -2, 1.2};
+    s.Settings.CorrPhase.Points[9].Correction = 0.25;
+    s.Settings.SmoothMagn = {{0, 1000}, {1000, 24000}, {0.333, 1}};
+    s.ResetUnusedFilters = true;
+    s.TargetPresetEdited = true;
+    s.TargetPresetIndex = 3;
+    s.TargetPresetName = "Studio";
+    s.PostPresetIndex = 1;
+    s.PostPresetName = "Bright";
+    s.SessionName = "Hall";
+    s.Rows.TargetSegRows.Rows[0] = {"50", "500", "-2", true, true, false};
+    s.Rows.TargetSegRows.LastRow = 0;
+    s.Rows.SmoothMagnRows.Rows[1] = {"1000", "24000", "Oct 1", true, true, true};
+    s.Rows.SmoothMagnRows.Changed = 1;
+    return s;
+}
+
+} // namespace
+
+TEST(WizardStateFiles, ReopeningRestoresEveryGroupAndAMissingFileOnlyItsOwn)
+{
+    const fs::path folder = fs::temp_directory_path() / ("wizstate-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const WizardState saved = Edited();
+    ASSERT_TRUE(SaveWizardState(saved, folder));
+
+    FileWizardStateSource source(folder);
+    WizardState restored = DefaultWizardState();
+    source.restore(restored);
+    EXPECT_EQ(restored.Settings, saved.Settings);
+    EXPECT_EQ(restored.PlotViewCount, 0);
+    EXPECT_EQ(restored.Rows.TargetSegRows, saved.Rows.TargetSegRows);
+    EXPECT_EQ(restored.Rows.SmoothMagnRows, saved.Rows.SmoothMagnRows);
+    EXPECT_TRUE(restored.ResetUnusedFilters);
+    EXPECT_TRUE(restored.TargetPresetEdited);
+    EXPECT_EQ(restored.TargetPresetName, "Studio");
+    EXPECT_EQ(restored.PostPresetName, "Bright");
+    EXPECT_EQ(restored.SessionName, "Hall");
+
+    fs::remove(AeqStateFiles::PathOf(folder, AeqStateFiles::File::AeqFir));
+    fs::resize_file(AeqStateFiles::PathOf(folder, AeqStateFiles::File::PostPeq), 40); // broken
+    WizardState partial = DefaultWizardState();
+    FileWizardStateSource(folder).restore(partial);
+    EXPECT_EQ(partial.Settings.Fir, DefaultWizardState().Settings.Fir);
+    EXPECT_EQ(partial.Settings.PostEq, DefaultWizardState().Settings.PostEq);
+    EXPECT_EQ(partial.PostPresetName, "FLAT");
+    EXPECT_EQ(partial.Settings.Iir, saved.Settings.Iir);
+    EXPECT_EQ(partial.Settings.Target, saved.Settings.Target);
+
+    // First use: nothing there, nothing changes.
+    WizardState fresh = DefaultWizardState();
+    FileWizardStateSource(folder / "none").restore(fresh);
+    EXPECT_EQ(fresh.Settings, DefaultWizardState().Settings);
+    EXPECT_EQ(fresh.TraceColors, DefaultWizardState().TraceColors);
+    fs::remove_all(folder);
+}
