@@ -4,6 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
@@ -321,6 +322,18 @@ QWidget* FrmWizTonvera::buildListenPage()
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), PanelListen::Height + 300);
     listenPanel_ = new PanelListen(device_, channel_, resources_, *measure_, listen->body());
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
+    connect(listenPanel_, &PanelListen::editRequested, this, [this] {
+        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
+        LoadEditContext ctx;
+        ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+        std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+        if (!LoadEdit(f.Loaded.Design, f.Loaded.Ir, state_, name, ctx, ModAEQProject::AeqFolderPath(),
+                      engine_.get()))
+            return;
+        measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+        newIr();
+        ShowWizardPage(PageAeq);
+    });
     return page;
 }
 
@@ -635,6 +648,7 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);

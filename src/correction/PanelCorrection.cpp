@@ -8,6 +8,7 @@
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
 #include "correction/WizardState.h"
+#include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
@@ -71,6 +72,7 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngi
     firIir_ = std::make_unique<PanelFirIir>(
         body, blocks_[0], 330, state, engine, device, channel,
         ModAEQDevice::ChannelAccess{resources.LockedPeqCount, resources.FirUnavailable});
+    connect(firIir_->iirGrid(), &GridTab::AutoSizeGrid, this, &PanelCorrection::LayoutAeqPanel);
     // The handles start hidden each time the wizard opens.
     handles_.MagnCorrectionOn = false;
     handles_.PhaseCorrectionOn = false;
@@ -223,7 +225,11 @@ void PanelCorrection::LayoutAeqPanel()
         const bool resetShown = state_.Settings.Iir.FilterCount != firIir_->maxIirFilters();
         firIir_->resetUnused()->setVisible(resetShown);
         const double top = y + 100;
-        const double height = (resetShown ? 660 : 330) + CaptionHeight + 100;
+        GridTab* grid = firIir_->iirGrid();
+        const double gridTop = (resetShown ? 660 : 330) + CaptionHeight + 200;
+        if (grid->pos() != QPoint(0, ControlStyle::px(gridTop)))
+            grid->move(0, ControlStyle::px(gridTop));
+        const double height = gridTop + ControlStyle::units(grid->height()) + 100;
         Put(iir, BlockLeft, top, height);
         y = top + height;
     } else {

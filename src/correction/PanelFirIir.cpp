@@ -5,8 +5,10 @@
 #include "controls/UCButton.h"
 #include "controls/UCTextUpDown.h"
 #include "correction/AeqEngine.h"
+#include "correction/PanelResults.h"
 #include "correction/PanelWidgets.h"
 #include "correction/WizardState.h"
+#include "correction/plots/GridTab.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +87,9 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
         });
     });
     connect(resetUnused_, &OptionCheck::clicked, this, &PanelFirIir::ToggleResetUnused);
+    iirGrid_ = new GridTab(iir_);
+    iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
+                       "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
 
     Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
     const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
@@ -344,6 +349,19 @@ void PanelFirIir::ToggleResetUnused()
 void PanelFirIir::showResetUnused()
 {
     resetUnused_->draw(state_.ResetUnusedFilters);
+}
+
+void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
+{
+    GridRowTable& t = state_.Rows.IirResultRows;
+    t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, state_.Settings.Iir.FilterCount);
+    for (int i = 0; i <= t.MaxRow; ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        iirGrid_->AddAllRowUsed(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                                QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
+    }
+    iirGrid_->refreshGrid();
+    t.Changed = -1;
 }
 
 void PanelFirIir::sendFir()

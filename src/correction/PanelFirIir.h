@@ -3,12 +3,14 @@
 #pragma once
 
 #include "correction/ModAEQDevice.h"
+#include "correction/engine/Design.h"
 
 #include <QObject>
 
 #include <array>
 
 class AeqEngine;
+class GridTab;
 class NumberBox;
 class OptionCheck;
 class QLabel;
@@ -41,6 +43,9 @@ class PanelFirIir : public QObject
     void ToggleResetUnused();
     // The latency the engine chose, shown outside the fixed-latency design.
     void ShowEngineLatency(double ms);
+    // The engine's IIR bands into the result grid.
+    void FillIirResultGrid(const aeq::CorrectionGroup& correction);
+    GridTab* iirGrid() const { return iirGrid_; }
     // The channel's largest IIR filter count (also sets the IIR design's rate and gain limits).
     int maxIirFilters();
 
@@ -83,6 +88,7 @@ class PanelFirIir : public QObject
     UCTextUpDown* iirCount_ = nullptr;
     QLabel* iirCaption_ = nullptr;
     OptionCheck* resetUnused_ = nullptr;
+    GridTab* iirGrid_ = nullptr;
     UCTextUpDown* boost_ = nullptr;
 };
 

@@ -56,6 +56,12 @@ PanelListen::PanelListen(int device, int channel, const AeqChannel::Resources& r
     BtnStore =
         Button(this, QStringLiteral("STORE"), QStringLiteral("Store the file in the device"), 120, 3960);
     connect(BtnStore, &UCButton::Click, this, &PanelListen::store);
+    BtnEdit =
+        Button(this, QStringLiteral("EDIT"), QStringLiteral("Edit the file on the AEQ page"), 1305, 3960);
+    connect(BtnEdit, &UCButton::Click, this, [this] {
+        if (sel_.Loaded)
+            emit editRequested();
+    });
     UCBtnAsio[0] =
         Button(this, ModMeasureButtons::AsioButtonCaptions[2], QStringLiteral("VERIFY"), 120, 4500);
     UCBtnAsio[1] =
@@ -106,6 +112,7 @@ bool PanelListen::selectFile(int row)
 void PanelListen::showInfo()
 {
     BtnStore->eEnabled(sel_.Loaded);
+    BtnEdit->eEnabled(sel_.Loaded);
     UCBtnAsio[0]->eEnabled(sel_.Loaded);
     UCBtnAsio[1]->eEnabled(verifyAvailable_);
     UCBtnAsio[1]->eStatus(showVerify_ ? 1 : 0, ModMeasureButtons::AsioButtonCaptions[3]);

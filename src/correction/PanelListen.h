@@ -39,11 +39,14 @@ class PanelListen : public QWidget
     QListWidget* GridTabSession = nullptr;
     QLabel* LabelInfo = nullptr;
     UCButton* BtnStore = nullptr;
+    UCButton* BtnEdit = nullptr;
     std::array<UCButton*, 2> UCBtnAsio{}; // VERIFY, SHOW
 
   signals:
     // The loaded file or the verification changed: the plots draw again.
     void curvesChanged();
+    // EDIT: the loaded file's design goes to the AEQ page.
+    void editRequested();
 
   private:
     void showInfo();

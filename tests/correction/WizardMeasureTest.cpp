@@ -315,6 +315,11 @@ TEST_F(WizardMeasureTest, ListenPageListsStoresAndVerifiesTheSessionsCorrections
     Click(p->UCBtnAsio[1]);
     EXPECT_FALSE(p->verifyShown());
     EXPECT_TRUE(w.listenPlot(0)->isVisible());
+
+    // EDIT puts the file's design on the AEQ page.
+    Click(p->BtnEdit);
+    EXPECT_EQ(w.currentPage(), FrmWizTonvera::PageAeq);
+    EXPECT_EQ(w.state().Settings.CorrectionType, 2);
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "controls/UCButton.h"
 #include "controls/UCTextUpDown.h"
 #include "core/DeviceTable.h"
+#include "core/StepTables.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
+#include "correction/PanelResults.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/PanelWidgets.h"
 #include "correction/plots/GridTab.h"
@@ -232,6 +234,15 @@ TEST_F(WizardPanelsTest, TheEnginesLatencyIsShownOutsideTheFixedDesign)
     ASSERT_TRUE(sent().Fir.AutoLatency);
     const double ms = w->lastResult()->Correction->FirLatencyMs;
     EXPECT_EQ(fir().latencyBox()->text(), PanelWidgets::Number(PanelWidgets::Round(ms, 2)));
+    // The IIR bands reach the result grid.
+    QTest::mouseClick(w->typeButton(2), Qt::LeftButton);
+    WaitIdle();
+    const auto& c = *w->lastResult()->Correction;
+    if (!c.IirFreq.empty()) {
+        EXPECT_EQ(fir().iirGrid()->cellText(0, 1).toInt(), std::clamp(c.IirFreq[0], 20, 20000));
+    }
+    EXPECT_EQ(w->state().Rows.IirResultRows.LastRow,
+              std::min<int>(static_cast<int>(c.IirFreq.size()), sent().Iir.FilterCount) - 1);
 }
 
 TEST_F(WizardPanelsTest, CutTimesAreLimitedAndSelectTheManualWindow)
@@ -309,6 +320,37 @@ TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
     // A window far from the centre draws without harm.
     ir.DrawIrWindowTrace(0.5f, 0.6f);
     ir.DrawIrWindowTrace(-0.6f, -0.5f);
+}
+
+TEST(IirResultRowsTest, BandsAreClampedAndLimitedToTheFilterCount)
+{
+    const std::vector<int> f{15, 1000, 25000, 500}, g{75, 23, 30, -4}, q{120, 0, 50, -1};
+    const GridRowTable t = IirResultRows(f, g, q, 3);
+    EXPECT_EQ(t.LastRow, 2); // the filter count limits the rows
+    const QString q100 = PanelWidgets::Number(StepTables::PeqBellQSteps[100]);
+    const QString q0 = PanelWidgets::Number(StepTables::PeqBellQSteps[0]);
+    struct Row
+    {
+        const char* f;
+        QString g, q;
+    };
+    const Row rows[] = {{"20", "15", q100}, {"1000", PanelWidgets::Number(-3.5), q0}, {"20000", "0", ""}};
+    for (int i = 0; i < 3; ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(r.Used && r.Enabled && !r.Selected);
+        EXPECT_EQ(r.Col1, rows[i].f);
+        EXPECT_EQ(QString::fromStdString(r.Col2), rows[i].g);
+        if (!rows[i].q.isEmpty()) {
+            EXPECT_EQ(QString::fromStdString(r.Col3), rows[i].q);
+        }
+    }
+    EXPECT_FALSE(t.Rows[3].Used);
+    // Arrays of unequal length give only the bands all three describe; never more than 50.
+    EXPECT_EQ(IirResultRows({100, 200}, {30}, {10, 10}, 10).LastRow, 0);
+    EXPECT_EQ(IirResultRows(std::vector<int>(60, 100), std::vector<int>(60, 30), std::vector<int>(60, 5), 99)
+                  .LastRow,
+              49);
+    EXPECT_EQ(IirResultRows(f, g, q, 0).LastRow, -1);
 }
 
 TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
