@@ -256,8 +256,6 @@ QWidget* FrmWizTonvera::buildInfoPage()
 QWidget* FrmWizTonvera::buildIrPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* ir = addPanel(page, QStringLiteral("IMPULSE RESPONSE"), 1080);
-    MakeLabel(ir->body(), QStringLiteral("Built-in response (unit impulse)"), 120, 120, 4000);
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
     irWindow_ =
         new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
@@ -371,6 +369,7 @@ void FrmWizTonvera::setUpPlots()
         }
     }
     irWindow_->ConnectPlots();
+    smoothing_->ConnectPlots();
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)

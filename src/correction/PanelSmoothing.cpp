@@ -203,6 +203,41 @@ void PanelSmoothing::RemoveRow(int side)
     syncHandles(side);
 }
 
+void PanelSmoothing::ConnectPlots()
+{
+    for (CalcEditFrame* f : frames_) {
+        if (!f)
+            continue;
+        connect(f, &CalcEditFrame::SendSmoothVal, this,
+                [this](int, double a, double b) { SmoothDragged(Magn, a, b); });
+        connect(f, &CalcEditFrame::SendSmoothPhaseVal, this,
+                [this](int, double a, double b) { SmoothDragged(Phase, a, b); });
+        connect(f, &CalcEditFrame::SendFocusToGridSmoothMagn, this,
+                [this](int row) { grids_[Magn]->SettaFocus(row); });
+        connect(f, &CalcEditFrame::SendFocusToGridSmoothPhase, this,
+                [this](int row) { grids_[Phase]->SettaFocus(row); });
+    }
+}
+
+void PanelSmoothing::SmoothDragged(int side, double start, double stop)
+{
+    GridRowTable& t = rows(side);
+    const int r = t.Changed;
+    GridRow* row = t.row(r);
+    if (!row)
+        return;
+    const std::string a = NumberText::FormatNumber(std::nearbyint(start));
+    const std::string b = NumberText::FormatNumber(std::nearbyint(stop));
+    if (a != row->Col1 || b != row->Col2) {
+        row->Col1 = a;
+        row->Col2 = b;
+        grids_[static_cast<std::size_t>(side)]->RefreshRow(
+            r, QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(row->Col3));
+        ApplySmooth(side);
+    }
+    grids_[static_cast<std::size_t>(side)]->setSelection(r);
+}
+
 void PanelSmoothing::LayoutSmoothingPanel()
 {
     using ControlStyle::px;

@@ -41,6 +41,10 @@ class PanelSmoothing : public QObject
     void AddRow(int side);
     void RemoveRow(int side);
     void LayoutSmoothingPanel();
+    // A smoothing line of the selected row was dragged to whole-hertz start and stop.
+    void SmoothDragged(int side, double start, double stop);
+    // Connects the plots' smoothing lines; call once the handle frames exist.
+    void ConnectPlots();
     GridTab* grid(int side) const { return grids_[static_cast<std::size_t>(side)]; }
 
   private:

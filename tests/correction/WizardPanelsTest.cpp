@@ -382,11 +382,19 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
     EXPECT_DOUBLE_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
     EXPECT_DOUBLE_EQ(sent().SmoothMagn.Octaves.back(), 0.333);
 
+    // A dragged line hands on only a change of the whole-hertz value.
+    emit g->SendItemSelect(added);
+    emit w->editFrame(1)->SendSmoothVal(0, 100.4, 1000);
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    emit w->editFrame(1)->SendSmoothVal(0, 100.6, 1000);
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 101);
+    EXPECT_EQ(w->state().Rows.SmoothMagnRows.Rows[static_cast<std::size_t>(added)].Col1, "101");
+
     // REMOVE with nothing selected asks, and Yes leaves the full band without smoothing.
     emit g->SendItemSelect(-1);
     dialogs.queueAnswer(Dialogs::Answer::No);
     emit g->SendRemoveRow();
-    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 101);
     dialogs.queueAnswer(Dialogs::Answer::Yes);
     emit g->SendRemoveRow();
     ASSERT_EQ(dialogs.messages().size(), 2u);
