@@ -12,6 +12,7 @@
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "link/ModConnect.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;

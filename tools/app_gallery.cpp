@@ -14,6 +14,7 @@
 #include "core/DeviceTable.h"
 #include "link/ModConnect.h"
 #include "sim/lib/Simulator.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,7 @@
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/xra-shots");
     const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;

@@ -12,6 +12,7 @@
 #include "controls/UCShapeText.h"
 #include "controls/UCTextUpDown.h"
 #include "core/ModCommon.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ template <typename W> W* place(QWidget* parent, int x, int y)
 
 int main(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/controls.png");
     ControlStyle::setScreenScale(argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.5);

@@ -11,6 +11,7 @@
 #include "correction/plots/UCScrollV.h"
 #include "correction/plots/UCTraceSel.h"
 #include "correction/plots/UCVerticalPic.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,9 +57,7 @@ class Picture : public QWidget
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/corrkit.png");
     const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;

@@ -5,6 +5,7 @@
 #include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/UCPlot.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,9 +104,7 @@ void Save(QWidget& w, const QString& name)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     ControlStyle::setScreenScale(scale);

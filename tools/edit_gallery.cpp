@@ -7,6 +7,7 @@
 #include "core/DeviceTable.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
     const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
         int type;
         const char* name;
     };
-    const Model models[] = {{5, "2ch"}, {12, "4ch"}, {10, "4ch-hask"}, {9, "golm"}, {7, "8ch"}};
+    const Model models[] = {{5, "2ch"}, {12, "4ch"}, {10, "4ch-hask"}, {9, "golm"}, {8, "brix"}, {7, "8ch"}};
     int slot = 1;
     for (const Model& m : models) {
         DeviceListEntry& e = deviceTable()[slot];
@@ -37,6 +39,10 @@ int main(int argc, char** argv)
         ModDevice::InitNewDevice(slot);
         e.Name = std::string("Stage ") + m.name;
         ModVar::SettingsOf(slot)[SettingsOffset::Standby] = 0;
+        if (m.type == 8)
+            ModVar::ImageOf(slot)[ImageOffset::OutputMode] = 1; // both outputs in two bands
+        if (m.type == 12)
+            ModVar::ImageOf(slot)[ImageOffset::XoverMode] = 2; // output 1 in MIR mode
         for (int t : {17, 16, 0, 8}) {
             deviceTable().SelectedTab[slot] = static_cast<std::int16_t>(t);
             OpenEditWindow(slot);

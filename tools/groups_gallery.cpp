@@ -13,6 +13,7 @@
 #include "groups/GroupLook.h"
 #include "groups/GroupWindows.h"
 #include "groups/ModEditGroup.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;

@@ -12,6 +12,7 @@
 #include "plots/FrmViewGraph.h"
 #include "plots/PeqPoints.h"
 #include "plots/UCPlot.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +51,7 @@ void Save(QWidget& w, const QString& name)
 
 int main(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     ControlStyle::setScreenScale(scale);

@@ -10,6 +10,7 @@
 #include "link/ModRxTx.h"
 #include "platform/TcpLink.h"
 #include "sim/lib/Simulator.h"
+#include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 
@@ -19,8 +20,7 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
 

@@ -7,7 +7,10 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/GroupTable.h"
+#include "core/ModCommon.h"
 #include "device/ModFunc.h"
+#include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 
@@ -87,6 +90,66 @@ void FullTakeOver(int device)
     ModDevice::RefreshDeviceName(device);
 }
 
+// Sends one settings field while the refresh otherwise sends nothing.
+void WriteClaim(int device, ModVar::SettingsMapEntry entry)
+{
+    const bool held = ModRxTx::state().NoSendFlag;
+    ModRxTx::state().NoSendFlag = false;
+    ModRxTx::state().LastSendResult = ModVar::WriteSettingsField(device, entry) ? 0 : -1;
+    ModRxTx::state().NoSendFlag = held;
+}
+
+// The member channels of this program's groups hold their group bit on the amplifier: a bit
+// the amplifier reports clear while it was set before the member was stored (so another host
+// held it) is free now, and is taken.
+void GroupClaims(int d)
+{
+    auto& taken = ModLoadSettings::groupStore().MemberBitTaken;
+    DeviceSettings& row = ModVar::SettingsOf(d);
+    for (int g = 0; g < GroupCount; ++g) {
+        const ChannelGroup& group = channelGroupTable()[g];
+        if (!group.InUse)
+            continue;
+        for (int c = 0; c < 8; ++c) {
+            const auto s = static_cast<std::size_t>(ToMemberSlot(d, c));
+            if (!group.isMember(ToMemberSlot(d, c)) || !deviceTable()[d].Connected || !taken[s] ||
+                row.groupBit(c))
+                continue;
+            taken[s] = false;
+            row.setGroupBit(c, true);
+            WriteClaim(d, ModVar::SmGroupBits);
+        }
+        ModLoadSettings::hooks().refreshGroupList(g);
+    }
+}
+
+// The first group in use that holds input c of the device, or -1.
+int GroupOfMember(int d, int c)
+{
+    for (int g = 0; g < GroupCount; ++g)
+        if (channelGroupTable()[g].InUse && channelGroupTable()[g].isMember(ToMemberSlot(d, c)))
+            return g;
+    return -1;
+}
+
+// A member input's group PEQ mask is written back as the bands its group uses.
+void ClaimBandMask(int d, int c)
+{
+    for (int g = 0; g < GroupCount; ++g) {
+        const ChannelGroup& group = channelGroupTable()[g];
+        if (!group.InUse || !group.isMember(ToMemberSlot(d, c)))
+            continue;
+        std::uint16_t mask = 0;
+        for (int e = 0; e < GroupBandCountMax; ++e) {
+            const int b = group.bandMap(e, ToMemberSlot(d, c));
+            if (b >= 0 && b < 12)
+                mask = static_cast<std::uint16_t>(mask | (1u << b));
+        }
+        ModVar::SettingsOf(d).setGroupPeqMask(c, mask);
+        WriteClaim(d, ModVar::SmGroupPeqMasks);
+    }
+}
+
 void ClearHandOver()
 {
     ModPoll::PollState& st = ModPoll::state();
@@ -130,7 +193,7 @@ void AutoUpdateGUI()
     if (!entry.EditWindowOpen) {
         FullTakeOver(d);
         views().refreshMonitorMutes(d);
-        views().groupClaims(d);
+        GroupClaims(d);
         WindowHooks::hooks().showGuiUpdating(false);
         return;
     }
@@ -161,7 +224,7 @@ void AutoUpdateGUI()
         }
         views().refreshSettingsWindow(d);
     }
-    views().groupClaims(d);
+    GroupClaims(d);
     views().refreshMonitorMutes(d);
     views().refreshAutoswitchWindow(d);
     WindowHooks::hooks().showGuiUpdating(false);
@@ -193,6 +256,22 @@ void AutoUpdateSettings(int d)
     ModFunc::UpdateNoiseGenLevel(d);
     ModFunc::UpdateMasterMute(d);
     ModFunc::UpdateStandbyState(d);
+    // Group fields of member inputs: a changed PEQ mask, or a group bit the amplifier cleared,
+    // is claimed back at once.
+    for (int c = 0; c < inputs && c < 8; ++c) {
+        if (row.groupPeqMask(c) != scratch.groupPeqMask(c)) {
+            row.setGroupPeqMask(c, scratch.groupPeqMask(c));
+            ClaimBandMask(d, c);
+        }
+        if (row.groupBit(c) != scratch.groupBit(c) && !scratch.groupBit(c)) {
+            if (const int g = GroupOfMember(d, c); g >= 0) {
+                ModLoadSettings::groupStore().MemberBitTaken[static_cast<std::size_t>(ToMemberSlot(d, c))] =
+                    false;
+                row.setGroupBit(c, true);
+                WriteClaim(d, ModVar::SmGroupBits);
+            }
+        }
+    }
     // Whatever the procedures did not take, the amplifier's record holds.
     row = scratch;
     deviceTable()[d].Standby = row[SettingsOffset::Standby];
@@ -250,9 +329,14 @@ void AutoUpdateImage(int d)
     }
     for (int c : ins)
         ModFunc::UpdateLfBoost(d, c);
+    // An output's crossover by its mode; the extra outputs carry IIR filters only.
     for (int ch : outs) {
-        ModFunc::UpdateHpLp(d, 0, ch);
-        ModFunc::UpdateHpLp(d, 1, ch);
+        if (ch - 8 < outputs) {
+            ModFunc::UpdateXover(d, ch);
+        } else {
+            ModFunc::UpdateHpLp(d, 0, ch);
+            ModFunc::UpdateHpLp(d, 1, ch);
+        }
     }
     for (int ch : all)
         ModFunc::UpdateFirEnable(d, ch);

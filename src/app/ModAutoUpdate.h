@@ -14,7 +14,6 @@ struct AutoUpdateViews
     Hook<int> rebuildEditWindow;       // the edit window shows d and d switched programs
     Hook<int> refreshEditCaption;      // the edit window's caption after a program change
     Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device
-    Hook<int> groupClaims;             // group bits and band masks of d's member channels
     Hook<int> refreshSettingsWindow;   // device settings window, when open
     Hook<int> refreshAutoswitchWindow; // autoswitch editor, when open
 

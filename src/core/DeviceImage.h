@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DeviceSettings.h"
+#include "core/Limits.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,8 @@ inline constexpr int InputDelayCoarseLow = 91;  // [8]
 inline constexpr int InputDelayFine = 99;       // [8]
 inline constexpr int InputPolarity = 107;       // bit c
 inline constexpr int NoiseGateThreshold = 108;  // [8]
-inline constexpr int NoiseGateTime2 = 116;      // [8]
-inline constexpr int NoiseGateTime1 = 124;      // [8] bit 7 gate on, bits 0..6 time step
+inline constexpr int NoiseGateTime2 = 116;      // [8] attack step
+inline constexpr int NoiseGateTime1 = 124;      // [8] bit 7 gate off, bits 0..6 release step
 inline constexpr int InputEqBypass = 132;       // bit c
 inline constexpr int InputPeqType = 133;        // 12 bands per input, interleaved
 inline constexpr int InputPeqFreqHigh = 229;
@@ -43,8 +44,8 @@ inline constexpr int InputCompressor3 = 629;
 inline constexpr int InputCompressor4 = 637;
 inline constexpr int InputCompressor5 = 645;
 inline constexpr int InputCompressor6 = 653;
-inline constexpr int LfBoost1 = 661;           // [8] bit 7 on, bits 0..6 first value
-inline constexpr int LfBoost2 = 669;           // [8]
+inline constexpr int LfBoost1 = 661;           // [8] bit 7 LF boost off, bits 0..6 Lo amount
+inline constexpr int LfBoost2 = 669;           // [8] Hi amount
 inline constexpr int InputFirEnable = 677;     // bit c
 inline constexpr int InputFirLengthHigh = 678; // [8]
 inline constexpr int InputFirLengthLow = 686;  // [8]
@@ -75,7 +76,7 @@ inline constexpr int OutputCompressor6 = 1330;
 inline constexpr int PeakLimiter3 = 1338; // [8]
 inline constexpr int PeakLimiter1 = 1346; // [8]
 inline constexpr int PeakLimiter2 = 1354; // [8] bit 7 flag, bits 0..6 value 0..20
-inline constexpr int PeakLimiter2MaxValue = 20;
+inline constexpr int PeakLimiter2MaxValue = Limits::LimiterReleaseStep;
 inline constexpr int HighPassType = 1362; // [8] XoverSlope code
 inline constexpr int HighPassFreqHigh = 1370;
 inline constexpr int HighPassFreqLow = 1378;
@@ -214,6 +215,13 @@ struct DeviceImage
     std::uint8_t& routing(int input, int output);
     std::uint8_t routing(int input, int output) const;
 
+    // The noise gate and the LF boost of input 0..7 are off while bit 7 of their byte (release
+    // step, Lo amount) is set; std::out_of_range for another input.
+    bool noiseGateOff(int input) const { return (sideByte(ImageOffset::NoiseGateTime1, input) & 0x80) != 0; }
+    bool lfBoostOff(int input) const { return (sideByte(ImageOffset::LfBoost1, input) & 0x80) != 0; }
+    void setNoiseGateOff(int input, bool off) { setOffBit(ImageOffset::NoiseGateTime1, input, off); }
+    void setLfBoostOff(int input, bool off) { setOffBit(ImageOffset::LfBoost1, input, off); }
+
     std::uint16_t programLockMask() const;
     void setProgramLockMask(std::uint16_t mask);
     bool hasProgramPassword() const { return bytes[ImageOffset::ProgramPassword] != 0; }
@@ -221,6 +229,11 @@ struct DeviceImage
   private:
     // Byte of side index 0..7 of a "[8]" field; std::out_of_range for another index.
     std::uint8_t sideByte(int base, int index) const;
+    void setOffBit(int base, int index, bool off)
+    {
+        const std::uint8_t b = sideByte(base, index);
+        (*this)[base + index] = static_cast<std::uint8_t>(off ? (b | 0x80) : (b & 0x7F));
+    }
 };
 
 namespace ModVar {

@@ -133,7 +133,7 @@ DeviceImage BuildFactoryImage()
         im[O::InputGain + c] = 120;
         im[O::OutputGain + c] = 120;
         im[O::NoiseGateTime2 + c] = 19;
-        im[O::NoiseGateTime1 + c] = 137; // gate on, time step 9
+        im[O::NoiseGateTime1 + c] = 137; // gate off, release step 9
 
         for (int band = 0; band < O::InputPeqBands; ++band) {
             im.setPeqType(c, band, band == 0 ? 6 : band == 11 ? 3 : 0);

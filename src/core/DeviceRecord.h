@@ -5,6 +5,7 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
 #include "core/FirTapWord.h"
+#include "core/Limits.h"
 
 #include <array>
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int FirTapCount = 512;
+inline constexpr int FirTapCount = Limits::FirTaps;
 inline constexpr int FirChannelCount = 16;
 inline constexpr int StoredProgramCount = 50;
 // 1.0 as a FIR tap word.

@@ -87,6 +87,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     connectLevelEditors();
     connectDynamicsEditors();
     connectRoutingEditors();
+    connectAeqButton();
     // 13.
     formLoading_ = true;
     InitGUI(device);

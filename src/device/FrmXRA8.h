@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QMenu;
@@ -26,6 +27,7 @@ class UCMeterChn;
 class UCMeterLabel;
 class UCShapeText;
 class UCTextUpDown;
+class PotDial;
 
 // Windows of other parts of the program the toolbar opens for the bound device. A function left
 // empty means that window is not built in: its button stays disabled.
@@ -37,6 +39,9 @@ struct EditDialogs
     std::function<void(int device, int mode)> password;
     // The backup save-path dialog: true when a path was chosen.
     std::function<bool(int)> chooseBackupPath;
+    // The correction tool on a channel (device, channel 0..15), shown modally; the channel page's
+    // "AEQ" button is enabled only while this is set.
+    std::function<void(int device, int channel)> aeqOpen;
     void reset() { *this = EditDialogs{}; }
 };
 EditDialogs& editDialogs();
@@ -123,6 +128,8 @@ class FrmXRA8 : public QWidget
     void ShowHpLpCaptions(int device, int channel);
     void ShowMirCaptions(int device, int channel);
     void ShowFirInfo(int device, int channel);
+    // The crossover controls of the mode the output's record holds; designs nothing.
+    void showXoverControls(int device, int channel);
 
     // --- Layouts ---
     void configureIntefacePageRouting(int device);
@@ -141,6 +148,22 @@ class FrmXRA8 : public QWidget
     void ShowGains(int device, bool kovo);
     void ShowOutputFrames(int device);
 
+    // --- Status painted by the poll ---
+    // Gain-reduction bar 0 (input compressor), 1 (output compressor) or 2 (peak limiter): its
+    // height in layout units (0 hides it, full at ReductionBarFull), activity text and LED.
+    void ShowReduction(int bar, int height, const QString& text, bool led);
+    void ShowTemperature(int sensor, int degrees, bool alarm);
+    // An external volume pot: its text and needle position 0..31, on a grey face while off.
+    void ShowRemoteVolume(int pot, bool enabled, const QString& text, int position);
+    static constexpr int ReductionBarTop = 540;
+    static constexpr int ReductionBarFull = 1930;
+    QWidget* reductionBar(int n) const { return reductionBars_[static_cast<std::size_t>(n)]; }
+    EditParts::Caption* activityText(int n) const { return activityTexts_[static_cast<std::size_t>(n)]; }
+    EditParts::Panel* limitLed(int n) const { return limitLeds_[static_cast<std::size_t>(n)]; }
+    EditParts::Caption* remoteVolumeText(int pot) const { return potTexts_[static_cast<std::size_t>(pot)]; }
+    int remoteVolumePosition(int pot) const;
+    bool remoteVolumeOn(int pot) const;
+
     // --- Toolbar and service ---
     void ToolbarClick(int index);
     void IdentifyDown();
@@ -155,6 +178,8 @@ class FrmXRA8 : public QWidget
     EditParts::PageTab* tab(int t) const { return tabs_[t]; }
     const EditLayout::TabStrip& tabStrip() const { return strip_; }
     QWidget* tabStripFrame() const { return frameParam13_; }
+    QWidget* toolbarStrip() const { return frameBtnIcon_; }
+    QWidget* standbyStatusCover(int i) const { return standbyStatusCovers_[static_cast<std::size_t>(i)]; }
     QWidget* inputTabGroup() const { return frameParam25_; }
     QWidget* outputTabGroup() const { return frameParam26_; }
     EditParts::Caption* tabGroupHeader(int side) const { return lblNameTab_[side]; }
@@ -188,12 +213,22 @@ class FrmXRA8 : public QWidget
     QWidget* potPanel(int p) const { return potPanels_[p]; }
     QWidget* noisePanel() const { return frameParam14_; }
     QWidget* noiseSwitches() const { return frameNGen_; }
+    EditParts::Caption* noiseSwitch() const { return noiseOnOff_; }
+    EditParts::Caption* noiseTypeChoice(int type) const
+    {
+        return noiseTypes_[static_cast<std::size_t>(type)];
+    }
+    EditParts::Panel* noiseLamp(int row) const { return noiseLamps_[static_cast<std::size_t>(row)]; }
     UCLink* inputLinks() const { return linkInp_; }
     UCLink* outputLinks() const { return linkOut_; }
     UCBlock* blockXRA4() const { return blockXRA4_; }
     QWidget* outSumPanel(int n) const { return n == 8 ? frameParam8_ : frameParam27_; }
     QWidget* bridgePicture(int p) const { return imgBlockBridge_[p]; }
+    QWidget* bandRow(int o) const { return imageOut2Band_[static_cast<std::size_t>(o)]; }
+    EditParts::Caption* bandMute(int o) const { return imgMute1_[static_cast<std::size_t>(o)]; }
+    EditParts::Caption* blockMute(int ch) const { return imgMute_[static_cast<std::size_t>(ch)]; }
     QWidget* temperatureReading(int j) const { return labelTemp_[j]; }
+    QWidget* temperatureLed(int j) const { return ledTherm_[j]; }
     QWidget* driveMark(int row, int j) const;
     QWidget* driveRow(int row) const;
     EditParts::Caption* driveRowCaption(int row) const;
@@ -207,6 +242,7 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* firInfo(int i) const { return labelInfoFir_[i]; }
     UCButton* firEnable(int side) const { return btnFirEn_[side]; }
     UCButton* firEditButton() const { return btnEdit_; }
+    UCButton* aeqButton() const { return btnAeq_; }
     UCButton* delayUnitButton(int i) const { return btnUnityDelay_[i]; }
     QString eqFrequencyText(int band) const { return eqFreq_[band]->text(); }
     UCTextUpDown* delaySpinner(int i) const { return i == 0 ? upDownDlyA_ : upDownDlyF_; }
@@ -218,9 +254,9 @@ class FrmXRA8 : public QWidget
     QWidget* plotWidget() const { return plot_; }
     UCLatencyShow* latencyShow() const { return latShow_; }
     EditParts::Caption* speakerCaptionLabel17() const { return label17_6_; }
+    const EditParts::Line& scaleLine(int j) const { return line2_[static_cast<std::size_t>(j)]; }
     QWidget* hardLimiterFrame() const { return frameHLim_; }
     EditParts::Caption* hardLimiterText() const { return hLimText_; }
-    int createdElementCount() const { return createdCount_; }
 
     // --- PEQ editors ---
     // Applies band column `band` (0..11 input, 12..19 output) from its controls.
@@ -279,6 +315,12 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* standbySwitch() const { return standbySwitch_; }
     UCButton* compressorSwitch(int side) const { return btnCmpEn_[static_cast<std::size_t>(side)]; }
     UCButton* compressorAuto(int i) const { return btnAutoCmp_[static_cast<std::size_t>(i)]; }
+    UCButton* thresholdUnitButton() const { return btnUnitCmp_[1]; }
+    EditParts::Caption* compressorCaption(int i) const;
+    EditParts::Caption* gainGroupLabel(int i) const { return labelGainGroup_[static_cast<std::size_t>(i)]; }
+    EditParts::Caption* delayGroupLabel() const { return labelDelayGrp_; }
+    UCButton* gateSwitch() const { return btnGateEn_; }
+    UCButton* lfBoostSwitch() const { return btnDlfEn_; }
 
   signals:
     void closedByUser(int device);
@@ -299,6 +341,8 @@ class FrmXRA8 : public QWidget
     void buildRoutingPage();
     void buildStatusRow();
     void buildAdjustPanel();
+    void buildStatusParts();
+    void showPotFaces(int device);
     void installParamViews();
     void connectPeqEditors();
     void openPeqTypeMenu(int band);
@@ -337,6 +381,8 @@ class FrmXRA8 : public QWidget
     void connectLevelEditors();
     void connectDynamicsEditors();
     void connectRoutingEditors(); // the matrix cells, again after every rebuild of the arrays
+    void connectAeqButton();
+    void aeqClicked();
     EditParts::Caption* masterMute_ = nullptr;
     EditParts::Caption* standbySwitch_ = nullptr;
     std::array<EditParts::Caption*, 4> outSumLabels_{}; // type 8 "Enable", type 9 0..2
@@ -348,7 +394,6 @@ class FrmXRA8 : public QWidget
     int currentDevice_ = 0;
     bool formLoading_ = false;
     bool guiLocked_ = false;
-    int createdCount_ = 0;
 
     EditLayout::TabStrip strip_;
 
@@ -365,6 +410,7 @@ class FrmXRA8 : public QWidget
     QWidget* frame1_ = nullptr;
     std::array<QWidget*, 3> pages_{};
     QWidget* standbyCover_ = nullptr;
+    std::vector<QWidget*> standbyStatusCovers_;
 
     // Channel page.
     UCMeterChn* meterChannel_ = nullptr;
@@ -407,6 +453,11 @@ class FrmXRA8 : public QWidget
     std::array<UCButton*, 2> btnFlat_{};
     std::array<UCButton*, 2> btnEqByp_{};
     std::array<UCButton*, 3> btnUnitCmp_{};
+    // Captions the parameter layer writes: 0 input make-up, 9 output threshold, 10 output
+    // make-up, 16 output threshold unit, 6 limiter threshold, 17 limiter threshold unit.
+    std::map<int, EditParts::Caption*> labelCmpPar_;
+    std::array<EditParts::Caption*, 19> labelGainGroup_{}; // 0..7 level page, 18 channel page
+    EditParts::Caption* labelDelayGrp_ = nullptr;
     std::array<UCButton*, 2> btnCmpEn_{};
     UCButton* btnLimEn_ = nullptr;
     std::array<UCButton*, 6> btnAutoCmp_{};
@@ -432,6 +483,7 @@ class FrmXRA8 : public QWidget
     std::array<UCButton*, 17> polarity_{};
     std::array<EditParts::Caption*, 2> label10_{};
     std::array<EditParts::Line, 4> line3_{};
+    std::array<EditParts::Line, 30> line2_{}; // scale lines: 0..14 inputs, 15..29 outputs
     EditParts::LineLayer* levelLines_ = nullptr;
     std::array<EditParts::Cover*, 8> levelCovers_{};
     std::array<EditParts::LockMark*, 8> levelLocks_{};
@@ -461,7 +513,8 @@ class FrmXRA8 : public QWidget
     std::array<EditParts::Line, 4> lineChnBridge_{};
     std::array<EditParts::Caption*, 8> labelComboVoltage_{};
     std::array<EditParts::Caption*, 8> labelComboVoltageFix_{};
-    std::array<QWidget*, 2> imageOut2Band_{};
+    std::array<QWidget*, 2> imageOut2Band_{};       // the High band rows of summed outputs 1, 2
+    std::array<EditParts::Caption*, 2> imgMute1_{}; // their mute marks (channels 10, 11)
     QWidget* frameParam8_ = nullptr;
     QWidget* frameParam27_ = nullptr;
     UCBlock* blockXRA4_ = nullptr;
@@ -483,8 +536,14 @@ class FrmXRA8 : public QWidget
     QWidget* frameParam14_ = nullptr;
     QWidget* frameNGen_ = nullptr;
     EditParts::Caption* noiseOnOff_ = nullptr;
-    EditParts::Caption* noiseType_ = nullptr;
+    std::array<EditParts::Caption*, 2> noiseTypes_{}; // "WHITE", "PINK"
+    std::array<EditParts::Panel*, 3> noiseLamps_{};   // switch, white, pink
     std::array<QWidget*, 8> potPanels_{};
+    std::array<EditParts::Caption*, 8> potTexts_{};
+    std::array<PotDial*, 8> potDials_{};
+    std::array<QWidget*, 3> reductionBars_{};
+    std::array<EditParts::Caption*, 3> activityTexts_{};
+    std::array<EditParts::Panel*, 3> limitLeds_{};
 
     // Status row.
     EditParts::Caption* labelStatusEdit_ = nullptr;

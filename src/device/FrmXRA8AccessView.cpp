@@ -73,6 +73,7 @@ void FrmXRA8::updateToolbarEnables()
         imageBtn_[i]->setEnabled(!guiLocked_ && available[i]);
     for (int i : {5, 6, 15})
         imageBtn_[i]->setEnabled(available[i]);
+    btnAeq_->eEnabled(bool(dlg.aeqOpen));
 }
 
 void FrmXRA8::applyOutputsView(int d, const EditAccess::Inputs& in)

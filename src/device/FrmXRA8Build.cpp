@@ -3,6 +3,7 @@
 #include "controls/UCBlock.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "controls/UCKnob.h"
 #include "controls/UCLatencyShow.h"
 #include "controls/UCLink.h"
 #include "controls/UCMeterChn.h"
@@ -13,7 +14,9 @@
 #include "device/FrmXRA8.h"
 
 #include <QPainter>
+
 #include <QSlider>
+#include <functional>
 
 using EditParts::Caption;
 using EditParts::Cover;
@@ -68,6 +71,17 @@ QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int 
     return s;
 }
 
+// The knob of a numeric editor: its travel (layout units of the frame) and where it stands
+// across it.
+UCKnob* MakeKnob(QWidget* parent, Qt::Orientation o, int maximum, KnobTravel::Travel travel, int across,
+                 int thickness = 300)
+{
+    auto* k = new UCKnob(o, parent);
+    k->setRange(1, maximum);
+    k->setTravel(travel, across, thickness);
+    return k;
+}
+
 LockMark* MakeLock(QWidget* group)
 {
     auto* m = new LockMark(group);
@@ -98,6 +112,44 @@ constexpr int InputBlockX[7] = {390, 1020, 1650, 2280, 2910, 3540, 4170};
 const char* const OutputBlockCaptions[7] = {"GAIN", "FIR", "HP-LP", "PEQ", "CMP", "LIM", "DLY"};
 constexpr int OutputBlockX[7] = {120, 840, 1560, 3000, 3720, 5160, 2280};
 
+// The second row of a summed output's block: the High band's channel with its seven blocks,
+// its mute mark and its signal line (the Low band keeps the first row).
+class BandRow : public QWidget
+{
+  public:
+    BandRow(QWidget* block, int highChannel, const std::function<void(int)>& clicked) : QWidget(block)
+    {
+        Place(this, 0, 420, 7695, 345);
+        for (int k = 0; k < 7; ++k) {
+            auto* box = new BlockBox(this);
+            Place(box, OutputBlockX[k], 0, 675, 300);
+            auto* cap = new Caption(QString::fromLatin1(OutputBlockCaptions[k]), this, 0xE0E0E0, 6.5, true);
+            cap->setAlignment(Qt::AlignCenter);
+            cap->setCursor(ControlStyle::pointer(99));
+            Place(cap, OutputBlockX[k], 30, 675, 255);
+            QObject::connect(cap, &Caption::clicked, this, [clicked, highChannel] { clicked(highChannel); });
+        }
+        mute = new Caption(QStringLiteral("M"), this, 0xC0C0C0, 6.5, true);
+        mute->setAlignment(Qt::AlignCenter);
+        mute->setFrameShape(QFrame::Box);
+        Place(mute, 4440, 0, 300, 300);
+        colour_ = ChannelColors[static_cast<std::size_t>(highChannel)];
+    }
+    Caption* mute = nullptr;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(ControlStyle::bgrColour(colour_), 1));
+        const int y = ControlStyle::px(150);
+        p.drawLine(0, y, width(), y);
+    }
+
+  private:
+    quint32 colour_ = 0xFFFFFF;
+};
+
 } // namespace
 
 void FrmXRA8::buildWindow()
@@ -125,6 +177,7 @@ void FrmXRA8::buildWindow()
     buildRoutingPage();
     buildStatusRow();
     buildAdjustPanel();
+    buildStatusParts();
 }
 
 void FrmXRA8::buildToolbar()
@@ -240,10 +293,12 @@ void FrmXRA8::buildChannelPage()
     EditParts::MoveTo(btnAeq_, 120, 90);
 
     frameGain18_ = MakePanel(pg, QStringLiteral("GAIN"), 14280, 0, 915, 3735);
-    sliders_[QStringLiteral("Slider1")][18] =
-        MakeSlider(frameGain18_, Qt::Vertical, 241, 300, 300, 315, 2880);
+    sliders_[QStringLiteral("Slider1")][18] = MakeKnob(frameGain18_, Qt::Vertical, 241, {390, 2360}, 300);
     texts_[QStringLiteral("GainText")][18] =
-        MakeCaption(frameGain18_, QStringLiteral("0.0"), 30, 3270, 855, 255, 0xFFFFFF, Qt::AlignCenter);
+        MakeCaption(frameGain18_, QStringLiteral("0.0"), 30, 2760, 855, 255, 0xFFFFFF, Qt::AlignCenter);
+    labelGainGroup_[18] =
+        MakeCaption(frameGain18_, QString(), 30, 3030, 855, 240, EditParts::ActiveOrange, Qt::AlignCenter);
+    labelGainGroup_[18]->hide();
     lockGroups_[5] = frameGain18_;
 
     frameParam20_ = MakePanel(pg, QString(), 13440, 2160, 795, 795);
@@ -258,7 +313,8 @@ void FrmXRA8::buildChannelPage()
     frameDly_ = MakePanel(pg, QStringLiteral("Delay [ms]"), 15240, 2820, 1635, 915);
     upDownDlyA_ = new UCTextUpDown(frameDly_);
     upDownDlyF_ = new UCTextUpDown(frameDly_);
-    textDly_ = MakeCaption(frameDly_, QStringLiteral("0"), 60, 630, 870, 255, 0xFFFFFF);
+    textDly_ = MakeCaption(frameDly_, QStringLiteral("0"), 60, 630, 480, 255, 0xFFFFFF);
+    labelDelayGrp_ = MakeCaption(frameDly_, QString(), 540, 630, 390, 255, EditParts::ActiveOrange);
     btnUnityDelay_[0] = new UCButton(frameDly_);
     btnUnityDelay_[1] = new UCButton(frameDly_);
     lockGroups_[4] = frameDly_;
@@ -280,7 +336,8 @@ void FrmXRA8::buildChannelPage()
 void FrmXRA8::buildInputRow()
 {
     frameIn0_ = new QWidget(pages_[0]);
-    Place(frameIn0_, 0, 3810, 16920, 4305);
+    // The rows end on the page's bottom edge, so their frames keep their bottom borders.
+    Place(frameIn0_, 0, 3750, 16920, 4245);
     frameParam10_ = MakePanel(frameIn0_, QString(), 0, 0, 3855, 435);
     MakeCaption(frameParam10_, QStringLiteral("FIR"), 120, 90, 400, 255, 0xC0C0C0,
                 Qt::AlignLeft | Qt::AlignVCenter, 7.5, true);
@@ -291,11 +348,11 @@ void FrmXRA8::buildInputRow()
     frameDlf_ = MakePanel(frameIn0_, QStringLiteral("LF BOOST"), 0, 480, 3855, 1545);
     static const char* const dlf[2] = {"LO", "HI"};
     for (int k = 0; k < 2; ++k) {
-        MakeCaption(frameDlf_, QString::fromLatin1(dlf[k]), 120, 330 + 420 * k, 800, 300);
+        MakeCaption(frameDlf_, QString::fromLatin1(dlf[k]), 120, 330 + 420 * k, 870, 300);
         sliders_[QStringLiteral("SliderDLF")][k] =
-            MakeSlider(frameDlf_, Qt::Horizontal, 60, 1050, 330 + 420 * k, 1800, 300);
+            MakeKnob(frameDlf_, Qt::Horizontal, 101, {1020, 2990}, 330 + 420 * k);
         texts_[QStringLiteral("TextDLF")][k] =
-            MakeCaption(frameDlf_, QStringLiteral("0"), 2940, 330 + 420 * k, 840, 300, 0xFFFFFF);
+            MakeCaption(frameDlf_, QStringLiteral("0"), 3330, 330 + 420 * k, 480, 300, 0xFFFFFF);
     }
     btnDlfEn_ = new UCButton(frameDlf_);
     EditParts::MoveTo(btnDlfEn_, 120, 1170);
@@ -303,11 +360,11 @@ void FrmXRA8::buildInputRow()
     frameNg_ = MakePanel(frameIn0_, QStringLiteral("NOISE GATE"), 0, 2070, 3855, 2175);
     static const char* const ng[3] = {"THRESHOLD", "RELEASE", "ATTACK"};
     for (int k = 0; k < 3; ++k) {
-        MakeCaption(frameNg_, QString::fromLatin1(ng[k]), 120, 330 + 420 * k, 900, 300);
+        MakeCaption(frameNg_, QString::fromLatin1(ng[k]), 120, 330 + 420 * k, 870, 300);
         sliders_[QStringLiteral("SliderNG")][k] =
-            MakeSlider(frameNg_, Qt::Horizontal, k == 0 ? 7 : 29, 1050, 330 + 420 * k, 1800, 300);
+            MakeKnob(frameNg_, Qt::Horizontal, k == 0 ? 7 : 29, {1020, 2990}, 330 + 420 * k);
         texts_[QStringLiteral("NGText")][k] =
-            MakeCaption(frameNg_, QStringLiteral("0"), 2940, 330 + 420 * k, 840, 300, 0xFFFFFF);
+            MakeCaption(frameNg_, QStringLiteral("0"), 3330, 330 + 420 * k, 480, 300, 0xFFFFFF);
     }
     btnGateEn_ = new UCButton(frameNg_);
     EditParts::MoveTo(btnGateEn_, 120, 1680);
@@ -323,7 +380,7 @@ void FrmXRA8::buildInputRow()
 void FrmXRA8::buildOutputRow()
 {
     frameOut_ = new QWidget(pages_[0]);
-    Place(frameOut_, 0, 3810, 16920, 4275);
+    Place(frameOut_, 0, 3750, 16920, 4245);
     frameHpLp2_ = MakePanel(frameOut_, QStringLiteral("CROSSOVER"), 0, 0, 3045, 4185);
     MakeCaption(frameHpLp2_, QStringLiteral("OUT XOVER MODE"), 120, 225, 1650, 255);
     comboXoverMode_ = new UCCombo(frameHpLp2_);
@@ -373,7 +430,7 @@ void FrmXRA8::buildOutputRow()
             eqQ_[idx] =
                 MakeCaption(frameEq_[side], QStringLiteral("0"), x, 720, 600, 240, 0xFFFFFF, Qt::AlignCenter);
             sliders_[QStringLiteral("Slider2")][idx] =
-                MakeSlider(frameEq_[side], Qt::Vertical, 60, x + 150, 990, 300, 2340);
+                MakeKnob(frameEq_[side], Qt::Vertical, 60, {990, 2180}, x + 150);
             texts_[QStringLiteral("TxtEqGain")][idx] = MakeCaption(frameEq_[side], QStringLiteral("0.0"), x,
                                                                    3360, 600, 240, 0xFFFFFF, Qt::AlignCenter);
             eqBypass_[idx] = MakeCaption(frameEq_[side], QStringLiteral("ON"), x, 3600, 600, 240, 0xC0C0C0,
@@ -388,16 +445,30 @@ void FrmXRA8::buildOutputRow()
     // Compressor columns of both rows.
     static const char* const cmp[6] = {"THRESH", "RATIO", "KNEE", "RELEASE", "ATTACK", "MAKEUP"};
     for (int side = 0; side < 2; ++side) {
+        // The input block is narrower: its columns stand closer, the reduction bar beside them.
+        const int pitch = side == 0 ? 660 : 720;
+        const int width = pitch - 30;
         for (int k = 0; k < 6; ++k) {
             const int idx = side * 6 + k;
-            const int x = 120 + 720 * k;
-            MakeCaption(frameCmp_[side], QString::fromLatin1(cmp[k]), x, 240, 690, 240, 0xC0C0C0,
-                        Qt::AlignCenter);
+            const int x = 120 + pitch * k;
+            Caption* head = MakeCaption(frameCmp_[side], QString::fromLatin1(cmp[k]), x, 240, width, 240,
+                                        0xC0C0C0, Qt::AlignCenter);
+            if (k == 5) {
+                // "Max Makeup [dB]" takes two lines over its knob.
+                EditParts::Place(head, x - 90, 120, width + 180, 390);
+                head->setWordWrap(true);
+                labelCmpPar_[side == 0 ? 0 : 10] = head;
+            } else if (k == 0 && side == 1) {
+                labelCmpPar_[9] = head;
+            }
             sliders_[QStringLiteral("SliderCmp")][idx] =
-                MakeSlider(frameCmp_[side], Qt::Vertical, 180, x + 195, 510, 300, 2340);
+                MakeKnob(frameCmp_[side], Qt::Vertical, 180, {510, 2480}, x + (width - 300) / 2);
             texts_[QStringLiteral("CmpText")][idx] = MakeCaption(frameCmp_[side], QStringLiteral("0"), x,
-                                                                 2880, 690, 240, 0xFFFFFF, Qt::AlignCenter);
+                                                                 2820, width, 240, 0xFFFFFF, Qt::AlignCenter);
         }
+        if (side == 1)
+            labelCmpPar_[16] = MakeCaption(frameCmp_[side], QStringLiteral("[dBu]"), 120, 3030, width, 195,
+                                           0xC0C0C0, Qt::AlignCenter);
         btnCmpEn_[side] = new UCButton(frameCmp_[side]);
         EditParts::MoveTo(btnCmpEn_[side], 120, 3240);
         for (int k = 0; k < 3; ++k) {
@@ -411,16 +482,21 @@ void FrmXRA8::buildOutputRow()
 
     static const char* const lim[3] = {"THRESH", "RELEASE", "ATTACK"};
     for (int k = 0; k < 3; ++k) {
-        const int x = 120 + 900 * k;
-        MakeCaption(frameLim_, QString::fromLatin1(lim[k]), x, 240, 840, 240, 0xC0C0C0, Qt::AlignCenter);
-        sliders_[QStringLiteral("SliderLim")][k] = MakeSlider(frameLim_, Qt::Vertical,
-                                                              k == 0   ? 156
-                                                              : k == 1 ? 21
-                                                                       : 29,
-                                                              x + 270, 510, 300, 2340);
+        const int x = 120 + 780 * k;
+        Caption* head =
+            MakeCaption(frameLim_, QString::fromLatin1(lim[k]), x, 240, 720, 240, 0xC0C0C0, Qt::AlignCenter);
+        if (k == 0)
+            labelCmpPar_[6] = head;
+        sliders_[QStringLiteral("SliderLim")][k] = MakeKnob(frameLim_, Qt::Vertical,
+                                                            k == 0   ? 156
+                                                            : k == 1 ? 21
+                                                                     : 29,
+                                                            {510, 2480}, x + 210);
         texts_[QStringLiteral("LimText")][k] =
-            MakeCaption(frameLim_, QStringLiteral("0"), x, 2880, 840, 240, 0xFFFFFF, Qt::AlignCenter);
+            MakeCaption(frameLim_, QStringLiteral("0"), x, 2820, 720, 240, 0xFFFFFF, Qt::AlignCenter);
     }
+    labelCmpPar_[17] =
+        MakeCaption(frameLim_, QStringLiteral("[dBu]"), 120, 3030, 720, 195, 0xC0C0C0, Qt::AlignCenter);
     btnLimEn_ = new UCButton(frameLim_);
     EditParts::MoveTo(btnLimEn_, 120, 3240);
     btnUnitCmp_[2] = new UCButton(frameLim_);
@@ -428,7 +504,7 @@ void FrmXRA8::buildOutputRow()
 
     MakeCaption(frameHLim_, QStringLiteral("HARD"), 0, 120, 855, 240, 0xC0C0C0, Qt::AlignCenter, 7, true);
     MakeCaption(frameHLim_, QStringLiteral("LIMITER"), 0, 360, 855, 240, 0xC0C0C0, Qt::AlignCenter, 7, true);
-    sliders_[QStringLiteral("SliderHLim")][0] = MakeSlider(frameHLim_, Qt::Vertical, 25, 277, 690, 300, 2160);
+    sliders_[QStringLiteral("SliderHLim")][0] = MakeKnob(frameHLim_, Qt::Vertical, 25, {600, 2570}, 277);
     hLimText_ = MakeCaption(frameHLim_, QStringLiteral("--"), 30, 2940, 795, 240, 0xFFFFFF, Qt::AlignCenter);
 
     for (int n = 0; n < 4; ++n)
@@ -450,9 +526,14 @@ void FrmXRA8::buildLevelPage()
         const int gainLeft = i < 8 ? col + 30 : EditLayout::OutputColumnLeft(i - 8);
         frameGain_[i] = MakePanel(pg, QStringLiteral("Gain"), gainLeft, 2895, 735, 4620);
         sliders_[QStringLiteral("Slider1")][i] =
-            MakeSlider(frameGain_[i], Qt::Vertical, 241, 210, 300, 315, 3480);
+            MakeKnob(frameGain_[i], Qt::Vertical, 241, {300, 3240}, 210, 315);
         texts_[QStringLiteral("GainText")][i] =
             MakeCaption(frameGain_[i], QStringLiteral("0.0"), 30, 3840, 675, 240, 0xFFFFFF, Qt::AlignCenter);
+        if (i < 8) {
+            labelGainGroup_[i] = MakeCaption(frameGain_[i], QString(), 30, 150, 675, 210,
+                                             EditParts::ActiveOrange, Qt::AlignCenter, 6.5);
+            labelGainGroup_[i]->hide();
+        }
         label15_[i] = MakeCaption(
             frameGain_[i], QString::fromUtf8(CaptionTables::CaptionAt(CaptionTables::ChannelLetters, i)), 30,
             4140, 675, 330, ChannelColors[i], Qt::AlignCenter, 9, true);
@@ -471,6 +552,10 @@ void FrmXRA8::buildLevelPage()
         l.colour = 0x808080;
         levelLines_->lines.push_back(&l);
     }
+    for (auto& l : line2_) {
+        l.visible = false;
+        levelLines_->lines.push_back(&l);
+    }
     for (int i = 0; i < 8; ++i) {
         levelCovers_[i] = new Cover(pg);
         Place(levelCovers_[i], 6900 + 810 * i, 2880, 675, 4635);
@@ -479,9 +564,9 @@ void FrmXRA8::buildLevelPage()
 
     frameGain_[16] = MakePanel(pg, QStringLiteral("MASTER"), 13380, 2895, 1620, 4620);
     sliders_[QStringLiteral("Slider1")][16] =
-        MakeSlider(frameGain_[16], Qt::Vertical, 241, 240, 300, 315, 3480);
+        MakeKnob(frameGain_[16], Qt::Vertical, 241, {300, 3240}, 240, 315);
     sliders_[QStringLiteral("Slider1")][17] =
-        MakeSlider(frameGain_[16], Qt::Vertical, 101, 1065, 300, 315, 3480);
+        MakeKnob(frameGain_[16], Qt::Vertical, 101, {300, 3240}, 1065, 315);
     texts_[QStringLiteral("GainText")][16] =
         MakeCaption(frameGain_[16], QStringLiteral("0.0"), 30, 3840, 765, 240, 0xFFFFFF, Qt::AlignCenter);
     texts_[QStringLiteral("GainText")][17] =
@@ -556,8 +641,10 @@ void FrmXRA8::buildRoutingPage()
         lineChn_[ch] = {0, 150, ch == 0 ? 4830 : 7750, 150, true, ChannelColors[ch]};
         rowLines_[ch]->lines.push_back(&lineChn_[ch]);
     }
-    imageOut2Band_[0] = MakePanel(channelBlock_[8], QStringLiteral("LOW / HIGH"), 0, 0, 5970, 720);
-    imageOut2Band_[0]->hide();
+    auto* band = new BandRow(channelBlock_[8], 10, [this](int t) { SetPageTab(currentDevice_, t); });
+    imageOut2Band_[0] = band;
+    imgMute1_[0] = band->mute;
+    band->hide();
     frameParam8_ = MakePanel(frameParam23_, QStringLiteral("OUT SUM"), 6960, 3330, 1080, 540);
     frameParam27_ = MakePanel(frameParam23_, QStringLiteral("OUT SUM"), 6960, 3330, 1080, 540);
     frameParam8_->hide();
@@ -575,15 +662,22 @@ void FrmXRA8::buildRoutingPage()
 
     frameParam14_ = MakePanel(pg, QStringLiteral("Noise Generator"), 60, 4050, 3735, 1455);
     sliders_[QStringLiteral("SliderNoiseLev")][0] =
-        MakeSlider(frameParam14_, Qt::Horizontal, 41, 120, 450, 1860, 300);
+        MakeKnob(frameParam14_, Qt::Horizontal, 41, {120, 2090}, 450);
     texts_[QStringLiteral("TextNoiseLev")][0] =
         MakeCaption(frameParam14_, QStringLiteral("0 dB"), 120, 870, 1860, 255, 0xFFFFFF);
     frameNGen_ = new QWidget(frameParam14_);
     Place(frameNGen_, 2910, 300, 735, 1035);
-    noiseOnOff_ =
-        MakeCaption(frameNGen_, QStringLiteral("OFF"), 0, 0, 735, 285, 0xC0C0C0, Qt::AlignCenter, 7.5, true);
-    noiseType_ =
-        MakeCaption(frameNGen_, QStringLiteral("WHITE"), 0, 420, 735, 285, 0xC0C0C0, Qt::AlignCenter);
+    // The switch and the two type choices, each with its lamp on the left.
+    static const char* const noiseRows[3] = {"OFF", "WHITE", "PINK"};
+    for (int r = 0; r < 3; ++r) {
+        noiseLamps_[r] = MakePanel(frameNGen_, QString(), 0, 45 + 360 * r, 150, 150);
+        auto* c = MakeCaption(frameNGen_, QString::fromLatin1(noiseRows[r]), 195, 360 * r, 540, 240, 0xC0C0C0,
+                              Qt::AlignLeft | Qt::AlignVCenter, 7.5, r == 0);
+        if (r == 0)
+            noiseOnOff_ = c;
+        else
+            noiseTypes_[r - 1] = c;
+    }
     for (int p = 0; p < 8; ++p) {
         potPanels_[p] = MakePanel(pg, QStringLiteral("POT %1").arg(p + 1), 60 + 930 * (p % 4),
                                   5625 + 1170 * (p / 4), 900, 1140);
@@ -649,6 +743,13 @@ void FrmXRA8::buildStatusRow()
     labelLatencySel_[1] = MakeCaption(frameParam28_, QString(), 870, 270, 450, 225, 0xC0C0C0);
     latShow_ = new UCLatencyShow(frameParam28_);
     EditParts::MoveTo(latShow_, 1380, 60);
+    // In standby the links and the latency lie under covers.
+    for (QWidget* f : std::initializer_list<QWidget*>{f17, f18, frameParam28_}) {
+        auto* cover = MakePanel(frame1_, QString(), 0, 0, 0, 0);
+        cover->setGeometry(f->geometry());
+        cover->hide();
+        standbyStatusCovers_.push_back(cover);
+    }
 }
 
 void FrmXRA8::buildAdjustPanel()
@@ -748,7 +849,6 @@ void FrmXRA8::CreateControlArrays()
         Place(cap, x, 30, w, 255);
         connect(cap, &Caption::clicked, this, [this, index] { blockCaptionClicked(index); });
         label100_[index] = cap;
-        ++createdCount_;
     };
     const int top0 = EditParts::PlaceOf(channelBlock_[0]).top;
     const EditLayout::TwipRect out0 = EditParts::PlaceOf(channelBlock_[8]);
@@ -766,7 +866,6 @@ void FrmXRA8::CreateControlArrays()
             lineChn_[ch].colour = ChannelColors[ch];
             rowLines_[ch]->lines = {&lineChn_[ch]};
             row->show();
-            ++createdCount_;
         }
         for (int k = 0; k < 7; ++k)
             makeBlock(ch, k);
@@ -777,11 +876,12 @@ void FrmXRA8::CreateControlArrays()
             labelComboVoltageFix_[o] = MakeCaption(channelBlock_[ch], QStringLiteral("70V"), 6060, 30, 1065,
                                                    255, 0xE0E0E0, Qt::AlignCenter, 6.5, true);
             if (ch == 9) {
-                imageOut2Band_[1] =
-                    MakePanel(channelBlock_[9], QStringLiteral("LOW / HIGH"), 0, 0, 5970, 720);
-                imageOut2Band_[1]->hide();
+                auto* band =
+                    new BandRow(channelBlock_[9], 11, [this](int t) { SetPageTab(currentDevice_, t); });
+                imageOut2Band_[1] = band;
+                imgMute1_[1] = band->mute;
+                band->hide();
             }
-            createdCount_ += 2;
         }
         imgMute_[ch] = MakeCaption(channelBlock_[ch], QStringLiteral("M"), ch < 8 ? 45 : 4440, 0, 300, 300,
                                    0xC0C0C0, Qt::AlignCenter, 6.5, true);
@@ -802,8 +902,6 @@ void FrmXRA8::CreateControlArrays()
             l.y2 = EditParts::PlaceOf(channelBlock_[8 + out]).top + 150;
             l.colour = ChannelColors[in];
             l.visible = false;
-            if (index != 0)
-                ++createdCount_;
         }
     }
     for (int out = 0; out < 8; ++out) {
@@ -814,8 +912,6 @@ void FrmXRA8::CreateControlArrays()
             textMix_[index] =
                 MakeCaption(cell, QStringLiteral("0"), 60, 30, 375, 255, 0xFFFFFF, Qt::AlignCenter);
             cell->show();
-            if (index != 0)
-                createdCount_ += 4;
         }
     }
     blockLines_->lower();
@@ -841,6 +937,7 @@ void FrmXRA8::UnloadControlArrays()
     }
     delete imageOut2Band_[1];
     imageOut2Band_[1] = nullptr;
+    imgMute1_[1] = nullptr;
     for (int ch = 0; ch < 16; ++ch) {
         if (ch == 0 || ch == 8)
             continue;
@@ -854,5 +951,4 @@ void FrmXRA8::UnloadControlArrays()
         cell = nullptr;
     }
     textMix_.fill(nullptr);
-    createdCount_ = 0;
 }

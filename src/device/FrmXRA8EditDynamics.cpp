@@ -1,6 +1,7 @@
 // Editors of the dynamics blocks: noise gate, RMS compressor, peak limiter and hard limiter.
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "device/FrmXRA8.h"
@@ -130,6 +131,20 @@ void FrmXRA8::connectDynamicsEditors()
     }
     connect(btnLimEn_, &UCButton::Click, this,
             [this] { ModFunc::TogglePeakLimiter(currentDevice_, ModFunc::CurrentChannel(currentDevice_)); });
+
+    // The output threshold's unit menu, with the device's choice ticked; a choice changes nothing.
+    connect(btnUnitCmp_[1], &UCButton::Click, this, [this] {
+        PopupMenus::MenuSet* menus = PopupMenus::shared();
+        if (!menus)
+            return;
+        const int current = ModVar::RecordOf(currentDevice_).ThresholdUnits[1];
+        for (int k = 0; k < menus->itemCount(PopupMenus::Menu::UnitThr); ++k) {
+            menus->item(PopupMenus::Menu::UnitThr, k)->setCheckable(true);
+            menus->item(PopupMenus::Menu::UnitThr, k)->setChecked(k == current);
+        }
+        menus->popup(PopupMenus::Menu::UnitThr,
+                     btnUnitCmp_[1]->mapToGlobal(btnUnitCmp_[1]->rect().bottomLeft()));
+    });
 
     // The hard limiter's unit: a caption under the value opens the main window's unit menu.
     auto* unit = new EditParts::Caption(QString::fromLatin1(HLimUnitCaptions[0]), frameHLim_);

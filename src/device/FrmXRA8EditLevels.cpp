@@ -166,12 +166,12 @@ void FrmXRA8::connectLevelEditors()
                          [this](int pos) { ModFunc::SendNoiseGenLevel(currentDevice_, pos); },
                          {}});
     noiseOnOff_->setCursor(Qt::PointingHandCursor);
-    noiseType_->setCursor(Qt::PointingHandCursor);
     connect(noiseOnOff_, &Caption::clicked, this, [this] { ModFunc::ToggleNoiseGenEnable(currentDevice_); });
-    connect(noiseType_, &Caption::clicked, this, [this] {
-        const int type = ModVar::SettingsOf(currentDevice_)[SettingsOffset::NoiseType];
-        ModFunc::ChooseNoiseGenType(currentDevice_, type == 0 ? 1 : 0);
-    });
+    for (int type = 0; type < 2; ++type) {
+        noiseTypes_[type]->setCursor(Qt::PointingHandCursor);
+        connect(noiseTypes_[type], &Caption::clicked, this,
+                [this, type] { ModFunc::ChooseNoiseGenType(currentDevice_, type); });
+    }
 
     // Output sum mode: type 8 switches on and off; type 9 chooses the summed pair as well.
     outSumLabels_[0] = MakeSwitch(frameParam8_, QStringLiteral("Enable"), 60, 225, 960, 240);

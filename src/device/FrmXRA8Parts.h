@@ -36,6 +36,7 @@ class Panel : public QWidget
     QString caption() const { return caption_; }
     void setCaption(const QString& c);
     void setBack(quint32 bgr);
+    quint32 back() const { return back_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

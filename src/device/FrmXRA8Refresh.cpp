@@ -23,6 +23,7 @@
 #include "dsp/ChannelCurveSet.h"
 #include "dsp/ChannelCurves.h"
 #include "dsp/ChannelResponse.h"
+#include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 
 #include <QSignalBlocker>
@@ -109,7 +110,8 @@ void FrmXRA8::SetupDevicePage(int d)
     line1_6_.visible = model == 8 || model == 9;
     if (model == 9)
         blockXRA4_->setUcOutSumMode(im[ImageOffset::OutputMode]);
-    // 3: external pots (their panels are hidden by every layout).
+    // 3: external pots: a pot that is off has a grey face (the layouts hide their panels).
+    showPotFaces(d);
     // 4, 5: routing crossings.
     for (int out = 0; out < 8; ++out)
         for (int in = 0; in < 8; ++in) {
@@ -123,12 +125,7 @@ void FrmXRA8::SetupDevicePage(int d)
     blockLines_->update();
     // 6: noise generator.
     SetReversed(sliders_[QStringLiteral("SliderNoiseLev")][0], s[SettingsOffset::NoiseLevel]);
-    const bool noiseOn = s[SettingsOffset::NoiseGenerator] != 0;
-    noiseOnOff_->setText(noiseOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    noiseOnOff_->setColour(noiseOn ? EditParts::ActiveOrange : EditParts::CaptionGrey);
-    noiseType_->setText(s[SettingsOffset::NoiseType] == 0 ? QStringLiteral("WHITE") : QStringLiteral("PINK"));
-    texts_[QStringLiteral("TextNoiseLev")][0]->setText(
-        QStringLiteral("-%1 dB").arg(s[SettingsOffset::NoiseLevel]));
+    // (drawn by the parameter layer below)
     // 7: speaker drive, except the second output of a bridged pair.
     const int third = model == 12 ? 32 : 32;
     for (int o = 0; o < 8; ++o) {
@@ -328,6 +325,8 @@ void FrmXRA8::ShowLevelMeterScales(int d)
 
 void FrmXRA8::RefreshChannelView(int d)
 {
+    // Showing a page never reaches the amplifier, whoever asks for it.
+    const ModFunc::NoSendFlag quiet;
     const int ch = std::clamp<int>(ModFunc::editState().CurrentChannel[d], 0, 15);
     const int unit = ModVar::RecordOf(d).DelayUnit;
     btnUnityDelay_[0]->eStatus(unit == 0 ? 1 : 0, QStringLiteral("ms"));
@@ -353,14 +352,6 @@ QString FrequencyText(int high, int low)
     return QString::number(((high & 0xFF) << 8) | (low & 0xFF));
 }
 
-QString DelayMsText(int coarse, int fine, int unit)
-{
-    const double ms = coarse + fine / 96.0;
-    if (unit == 1)
-        return QString::number(ms * 0.34, 'f', 3);
-    return QString::number(ms, 'f', 3);
-}
-
 } // namespace
 
 void FrmXRA8::refreshInputPage(int d, int ch)
@@ -369,38 +360,21 @@ void FrmXRA8::refreshInputPage(int d, int ch)
     const DeviceSettings& s = ModVar::SettingsOf(d);
     const int model = deviceTable()[d].ModelType;
     meterChannel_->ChangeLabelMeterType(ch);
-    // Input delay limit: the group delay and the channel's own delay stay within 28895 samples.
-    const int gd =
-        (s[SettingsOffset::GroupDelayCoarseHigh + ch] * 256 + s[SettingsOffset::GroupDelayCoarseLow + ch]) *
-            96 +
-        s[SettingsOffset::GroupDelayFine + ch];
-    int coarse = im[ImageOffset::InputDelayCoarseHigh + ch] * 256 + im[ImageOffset::InputDelayCoarseLow + ch];
-    int fine = im[ImageOffset::InputDelayFine + ch];
-    if (gd + coarse * 96 + fine > 28895) {
-        const int allowed = std::max(0, 28895 - gd);
-        coarse = allowed / 96;
-        fine = allowed % 96;
-        im[ImageOffset::InputDelayCoarseHigh + ch] = static_cast<std::uint8_t>(coarse >> 8);
-        im[ImageOffset::InputDelayCoarseLow + ch] = static_cast<std::uint8_t>(coarse & 0xFF);
-        im[ImageOffset::InputDelayFine + ch] = static_cast<std::uint8_t>(fine);
+    // The channel's own delay is cut to what its group delay leaves; the cut reaches the
+    // amplifier with the next send of the block.
+    const ModFunc::DelayValue own = ModFunc::ChannelDelay(d, ch);
+    const ModFunc::DelayValue cut = ModFunc::LimitInputDelay(d, ch, own);
+    if (cut.coarse != own.coarse || cut.fine != own.fine) {
+        im[ImageOffset::InputDelayCoarseHigh + ch] = static_cast<std::uint8_t>(cut.coarse >> 8);
+        im[ImageOffset::InputDelayCoarseLow + ch] = static_cast<std::uint8_t>(cut.coarse & 0xFF);
+        im[ImageOffset::InputDelayFine + ch] = static_cast<std::uint8_t>(cut.fine);
     }
-    upDownDlyA_->SetValues(QString::number(coarse), coarse);
-    upDownDlyF_->SetValues(QString::number(fine), fine);
-    textDly_->setText(DelayMsText(coarse, fine, ModVar::RecordOf(d).DelayUnit));
-    ModFunc::SendDelay(d, ch);
-    // Noise gate.
-    SetReversed(sliders_[QStringLiteral("SliderNG")][0], im[ImageOffset::NoiseGateThreshold + ch]);
-    SetReversed(sliders_[QStringLiteral("SliderNG")][1], im[ImageOffset::NoiseGateTime1 + ch] & 0x7F);
-    SetReversed(sliders_[QStringLiteral("SliderNG")][2], im[ImageOffset::NoiseGateTime2 + ch]);
-    btnGateEn_->eStatus((im[ImageOffset::NoiseGateTime1 + ch] & 0x80) ? 1 : 0,
-                        (im[ImageOffset::NoiseGateTime1 + ch] & 0x80) ? QStringLiteral("ON")
-                                                                      : QStringLiteral("OFF"));
-    // LF boost.
-    SetReversed(sliders_[QStringLiteral("SliderDLF")][0], im[ImageOffset::LfBoost1 + ch] & 0x7F);
-    SetReversed(sliders_[QStringLiteral("SliderDLF")][1], im[ImageOffset::LfBoost2 + ch]);
-    btnDlfEn_->eStatus((im[ImageOffset::LfBoost1 + ch] & 0x80) ? 1 : 0,
-                       (im[ImageOffset::LfBoost1 + ch] & 0x80) ? QStringLiteral("ON")
-                                                               : QStringLiteral("OFF"));
+    upDownDlyA_->SetValues(QString::number(cut.coarse), cut.coarse);
+    upDownDlyF_->SetValues(QString::number(cut.fine), cut.fine);
+    ModFunc::ShowDelay(d, ch);
+    // Noise gate and LF boost: the parameter layer fills their sliders, texts and switches.
+    ModFunc::SendNoiseGate(d, ch);
+    ModFunc::SendLfBoost(d, ch);
     // Compressor: the threshold's range follows the maximum input level.
     QSlider* thr = sliders_[QStringLiteral("SliderCmp")][0];
     thr->setMaximum((s[SettingsOffset::AmplifierGain] & 1) ? 181 : 151);
@@ -484,8 +458,8 @@ void FrmXRA8::refreshOutputPage(int d, int ch)
         btnAutoCmp_[k]->setVisible(false);
     // Peak limiter: the release step holds at most 20; the off bit stays.
     std::uint8_t& rel = im[ImageOffset::PeakLimiter2 + o];
-    if ((rel & 0x7F) > 20)
-        rel = static_cast<std::uint8_t>((rel & 0x80) | 20);
+    if ((rel & 0x7F) > ImageOffset::PeakLimiter2MaxValue)
+        rel = static_cast<std::uint8_t>((rel & 0x80) | ImageOffset::PeakLimiter2MaxValue);
     SetReversed(sliders_[QStringLiteral("SliderLim")][0],
                 std::max(0, im[ImageOffset::PeakLimiter3 + o] - 15));
     SetReversed(sliders_[QStringLiteral("SliderLim")][1], rel & 0x7F);
@@ -605,21 +579,59 @@ void FrmXRA8::ShowFirInfo(int d, int ch)
         im[ImageOffset::OutputFirData1 + o], im[ImageOffset::OutputFirData2 + o], ModCommon::DecimalComma)));
 }
 
+void FrmXRA8::showXoverControls(int d, int ch)
+{
+    DeviceImage& im = ModVar::ImageOf(d);
+    const int o = ch - 8;
+    if (o < 0 || o > 7)
+        return;
+    const int mode = im[ImageOffset::XoverMode + o];
+    // An unknown mode byte has no name: the combo shows nothing for it.
+    comboXoverMode_->cCaption(Q(CaptionTables::CaptionAt(CaptionTables::XoverModeNames, mode)));
+    switch (mode) {
+    case 0:
+        ShowHpLpCaptions(d, ch);
+        btnLatency_->hide();
+        labelLatency_->hide();
+        frameParam61_->hide();
+        break;
+    case 1:
+        ShowFirInfo(d, ch);
+        frameParam61_->show();
+        frameParam61_->raise();
+        if (covers_[2]->isVisible())
+            covers_[2]->raise();
+        break;
+    case 2:
+        ShowMirCaptions(d, ch);
+        btnLatency_->show();
+        labelLatency_->show();
+        frameParam61_->hide();
+        labelLatency_->setText(QStringLiteral("Latency = ") +
+                               QString::fromStdString(EditLayout::LatencyText(
+                                   im[ImageOffset::OutputFirData1 + o], im[ImageOffset::OutputFirData2 + o],
+                                   ModCommon::DecimalComma)) +
+                               QStringLiteral(" ms"));
+        break;
+    default:
+        break;
+    }
+}
+
 void FrmXRA8::ShowXoverMode(int d, int ch, int mode, bool userChange)
 {
     DeviceImage& im = ModVar::ImageOf(d);
     const int o = ch - 8;
     if (o < 0 || o > 7)
         return;
-    // An unknown mode byte has no name: the combo shows nothing for it.
-    comboXoverMode_->cCaption(Q(CaptionTables::CaptionAt(CaptionTables::XoverModeNames, mode)));
+    if (mode < 0 || mode > 2) {
+        comboXoverMode_->cCaption(QString());
+        ModGraph::UpdateChannelPlot(d, ch);
+        return;
+    }
     switch (mode) {
     case 0:
         im[ImageOffset::XoverMode + o] = 0;
-        ShowHpLpCaptions(d, ch);
-        btnLatency_->hide();
-        labelLatency_->hide();
-        frameParam61_->hide();
         // The filters repeat on linked outputs only when the user chose the mode; a refresh
         // must not rewrite another output's record.
         ModGraph::ComputeXoverCurve(d, 0, ch);
@@ -643,28 +655,19 @@ void FrmXRA8::ShowXoverMode(int d, int ch, int mode, bool userChange)
             rec.FirNames[ch] = "FLAT";
             ModVar::SetFirName(im, "FLAT", ch);
         }
-        ShowFirInfo(d, ch);
-        frameParam61_->show();
-        frameParam61_->raise();
-        if (covers_[2]->isVisible())
-            covers_[2]->raise();
+        // The output's FIR is built again from its design and sent (the labels then show the
+        // design's own name and latency).
+        if (const auto& build = ModLoadSettings::hooks().buildSendOutputFir)
+            build(d, ch);
         break;
     case 2:
         im[ImageOffset::XoverMode + o] = 2;
-        ShowMirCaptions(d, ch);
-        btnLatency_->show();
-        labelLatency_->show();
-        frameParam61_->hide();
         if (ModFunc::xoverCopyHooks().designSendXoverFir)
             ModFunc::xoverCopyHooks().designSendXoverFir(d, ch);
-        labelLatency_->setText(QStringLiteral("Latency = ") +
-                               QString::fromStdString(EditLayout::LatencyText(
-                                   im[ImageOffset::OutputFirData1 + o], im[ImageOffset::OutputFirData2 + o],
-                                   ModCommon::DecimalComma)) +
-                               QStringLiteral(" ms"));
         break;
     default:
         break;
     }
+    showXoverControls(d, ch);
     ModGraph::UpdateChannelPlot(d, ch);
 }

@@ -1,4 +1,5 @@
 // The edit window laid out by model: routing page, tab strip, links, level page, output row.
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "controls/UCLink.h"
@@ -358,6 +359,18 @@ void FrmXRA8::ShowGains(int d, bool kovo)
         label10_[side]->show();
         line3_[2 * side] = {first.left, 2595, left, 2595, true, 0x808080};
         line3_[2 * side + 1] = {left + cap.width, 2595, last.left + last.width, 2595, true, 0x808080};
+    }
+    // Scale lines across each meter group, one at each caption row of the meters; the meters
+    // stand over them, so they show between the meters.
+    for (int j = 0; j < 15; ++j) {
+        const EditLayout::TwipRect m0 = PlaceOf(meterLevel_[0]);
+        const int y =
+            m0.top + static_cast<int>(ControlStyle::units(meterLevel_[0]->captionRect(j).center().y()));
+        const int inEnd = n.in > 0 ? PlaceOf(meterLevel_[n.in - 1]).left : m0.left;
+        const int outStart = PlaceOf(meterLevel_[8]).left;
+        const int outEnd = n.out > 0 ? PlaceOf(meterLevel_[7 + n.out]).left : outStart;
+        line2_[j] = {m0.left, y, inEnd, y, n.in > 1, 0x505050};
+        line2_[j + 15] = {outStart, y, outEnd, y, n.out > 1, 0x505050};
     }
     levelLines_->update();
     for (int j = 0; j < 8; ++j) {

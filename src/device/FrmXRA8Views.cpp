@@ -124,10 +124,22 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
         return at(imgMuteG_);
     case Control::ImgMute:
         return at(imgMute_);
+    case Control::ImgMute_1:
+        return i == 10 || i == 11 ? imgMute1_[static_cast<std::size_t>(i - 10)] : nullptr;
     case Control::ImageMuteMaster:
         return masterMute_;
     case Control::ImageStandBy:
         return standbySwitch_;
+    case Control::ShapeNoiseGenEnable:
+        return noiseLamps_[0];
+    case Control::ShapeOptionNoiseGenType:
+        return i >= 0 && i < 2 ? noiseLamps_[static_cast<std::size_t>(i) + 1] : nullptr;
+    case Control::LabelCmpPar:
+        return compressorCaption(i);
+    case Control::LabelGainGroup:
+        return at(labelGainGroup_);
+    case Control::LabelDelayGrp:
+        return labelDelayGrp_;
     case Control::ShapeOutMode:
         return outSumLabels_[0];
     case Control::ShapeOutMode4:
@@ -135,6 +147,12 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
     default:
         return nullptr;
     }
+}
+
+EditParts::Caption* FrmXRA8::compressorCaption(int i) const
+{
+    const auto it = labelCmpPar_.find(i);
+    return it == labelCmpPar_.end() ? nullptr : it->second;
 }
 
 void FrmXRA8::installParamViews()
@@ -190,15 +208,11 @@ void FrmXRA8::installParamViews()
     v.lit = [this, mine](int device, Control c, int i, bool on) {
         if (!mine(device))
             return;
-        if (c == Control::ShapeOptionNoiseGenType) {
-            if (on)
-                noiseType_->setText(i == 0 ? QStringLiteral("WHITE") : QStringLiteral("PINK"));
-            return;
-        }
-        if (c == Control::ShapeNoiseGenEnable) {
+        if (c == Control::ShapeOptionNoiseGenType && i >= 0 && i < 2)
+            noiseTypes_[static_cast<std::size_t>(i)]->setColour(on ? EditParts::ActiveOrange
+                                                                   : EditParts::CaptionGrey);
+        if (c == Control::ShapeNoiseGenEnable)
             noiseOnOff_->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
-            return;
-        }
         QWidget* w = paramTarget(static_cast<int>(c), i);
         if (auto* p = qobject_cast<EditParts::Panel*>(w))
             p->setBack(on ? 0x1CA0FA : EditParts::PanelBack);
@@ -232,9 +246,18 @@ void FrmXRA8::installParamViews()
             return;
         }
         if (c == Control::StandbyCovers) {
+            // A device in standby shows only its standby panel: no tool bar, no page tabs, and
+            // the links and latency covered.
             standbyCover_->setVisible(on);
             if (on)
                 standbyCover_->raise();
+            frameBtnIcon_->setVisible(!on);
+            frameParam13_->setVisible(!on);
+            for (QWidget* cover : standbyStatusCovers_) {
+                cover->setVisible(on);
+                if (on)
+                    cover->raise();
+            }
             return;
         }
         if (QWidget* w = paramTarget(static_cast<int>(c), i))
@@ -266,6 +289,10 @@ void FrmXRA8::installParamViews()
     v.showMeterScales = [this, mine](int device) {
         if (mine(device))
             ShowMeterScales(device);
+    };
+    v.showXoverView = [this, mine](int device, int channel) {
+        if (mine(device))
+            showXoverControls(device, channel);
     };
     ModDevice::views().showFirNameTooltip = [this, mine](int device, int channel, const std::string& name) {
         if (mine(device) && channel < 8)

@@ -1,6 +1,7 @@
 // The device parameter layer: every block's view-and-send, linked and auto-update procedures.
 #pragma once
 
+#include "device/ModFuncAeq.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDelay.h"
 #include "device/ModFuncDevice.h"

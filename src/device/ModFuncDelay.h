@@ -1,11 +1,13 @@
 // Channel delay: text in milliseconds or metres, the input group-delay limit, the group notice.
 #pragma once
 
+#include "core/Limits.h"
+
 #include <string>
 
 namespace ModFunc {
 
-inline constexpr int DelayLimitSamples = 28895;
+inline constexpr int DelayLimitSamples = Limits::InputDelaySamples;
 // Longest whole-millisecond part of a channel's delay (the fine part adds up to 95/96 ms): one
 // limit for the editor, the window's refresh and the auto-update.
 inline constexpr int InputDelayCoarseMax = 300;

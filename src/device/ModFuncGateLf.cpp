@@ -13,8 +13,8 @@ namespace {
 
 constexpr int GateThr = ImageOffset::NoiseGateThreshold; // 108
 constexpr int GateAtt = ImageOffset::NoiseGateTime2;     // 116
-constexpr int GateRel = ImageOffset::NoiseGateTime1;     // 124: bit 7 off, release code
-constexpr int LfLoByte = ImageOffset::LfBoost1;          // 661: bit 7 off, Lo amount
+constexpr int GateRel = ImageOffset::NoiseGateTime1;     // 124: off bit, release code
+constexpr int LfLoByte = ImageOffset::LfBoost1;          // 661: off bit, Lo amount
 constexpr int LfHiByte = ImageOffset::LfBoost2;          // 669
 constexpr int LfMax = 101;
 
@@ -67,7 +67,7 @@ void SendNoiseGate(int device, int input)
         return;
     ParamViews& v = paramViews();
     const DeviceImage& img = ModVar::ImageOf(device);
-    const bool off = (img[GateRel + input] & 0x80) != 0;
+    const bool off = img.noiseGateOff(input);
     v.button(device, Control::BtnGateEn, 0, off ? 0 : 1, off ? "OFF" : "ON");
     const int shift = ModVar::SettingsOf(device)[SettingsOffset::AmplifierGain] & 1;
     const int codes[3] = {img[GateThr + input], img[GateRel + input] & 0x7F, img[GateAtt + input]};
@@ -109,7 +109,8 @@ void ToggleNoiseGate(int device, int input)
 {
     if (!IsInput(input))
         return;
-    ModVar::ImageOf(device)[GateRel + input] ^= 0x80;
+    DeviceImage& img = ModVar::ImageOf(device);
+    img.setNoiseGateOff(input, !img.noiseGateOff(input));
     SendNoiseGate(device, input);
     SendNoiseGateLinked(device, input);
 }
@@ -148,7 +149,7 @@ void SendLfBoost(int device, int input)
         return;
     ParamViews& v = paramViews();
     const DeviceImage& img = ModVar::ImageOf(device);
-    const bool off = (img[LfLoByte + input] & 0x80) != 0;
+    const bool off = img.lfBoostOff(input);
     v.button(device, Control::BtnDLFEn, 0, off ? 0 : 1, off ? "OFF" : "ON");
     const int amounts[2] = {img[LfLoByte + input] & 0x7F, img[LfHiByte + input]};
     for (int w = 0; w < 2; ++w) {
@@ -177,7 +178,8 @@ void ToggleLfBoost(int device, int input)
 {
     if (!IsInput(input))
         return;
-    ModVar::ImageOf(device)[LfLoByte + input] ^= 0x80;
+    DeviceImage& img = ModVar::ImageOf(device);
+    img.setLfBoostOff(input, !img.lfBoostOff(input));
     SendLfBoost(device, input);
     SendLfBoostLinked(device, input);
 }

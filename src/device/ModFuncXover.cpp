@@ -4,10 +4,15 @@
 #include "core/CaptionTables.h"
 #include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "device/EditXoverCopy.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
+
+#include <vector>
 
 namespace ModFunc {
 
@@ -146,6 +151,115 @@ void SendHpLpBlock(int device, int channel)
     SendMemoryWrite(device, XoverMirSlopeBlockAddress, XoverMirSlopeBlockLength);
     Send(device, ModRxTx::CmdLatencyApply, static_cast<std::uint8_t>(channel / 8),
          static_cast<std::uint8_t>(channel % 8));
+}
+
+namespace {
+
+namespace O = ImageOffset;
+
+// The bytes of output o a polled FIR or MIR set-up is taken from (besides the mode byte).
+std::vector<int> FirSetupBytes(int o)
+{
+    std::vector<int> at;
+    for (int base : {O::OutputFirLengthHigh, O::OutputFirLengthLow, O::FirDesignType, O::FirLowPassFreq,
+                     O::FirLowPassFreq + 8, O::FirHighPassFreq, O::FirHighPassFreq + 8,
+                     O::FirDesignAttenuation, O::FirWindow, O::OutputFirData1, O::OutputFirData2})
+        at.push_back(base + o);
+    return at;
+}
+
+std::vector<int> MirSetupBytes(int o)
+{
+    std::vector<int> at;
+    for (int base : {HpBase, HpBase + 8, LpBase, LpBase + 8, O::FirModeHighPassSlope, O::FirModeLowPassSlope})
+        at.push_back(base + o);
+    return at;
+}
+
+bool Differ(const DeviceImage& a, const DeviceImage& b, const std::vector<int>& at)
+{
+    for (int i : at)
+        if (a[i] != b[i])
+            return true;
+    return false;
+}
+
+void Take(DeviceImage& row, const DeviceImage& polled, const std::vector<int>& at)
+{
+    for (int i : at)
+        row[i] = polled[i];
+}
+
+} // namespace
+
+void UpdateXoverView(int device, int channel, int mode)
+{
+    if (!IsOutput(channel) || mode < 0 || mode > 2)
+        return;
+    const int o = channel - 8;
+    DeviceImage& img = ModVar::ImageOf(device);
+    const DeviceImage& polled = ModVar::ScratchImage();
+    img[O::XoverMode + o] = static_cast<std::uint8_t>(mode);
+    const bool shown = CurrentPageTab(device) == channel;
+    switch (mode) {
+    case 2:
+        Take(img, polled, MirSetupBytes(o));
+        img[O::LowLatency] =
+            static_cast<std::uint8_t>((img[O::LowLatency] & ~(1 << o)) | (polled[O::LowLatency] & (1 << o)));
+        // The crossover FIR follows the polled set-up whether the output is shown or not; the
+        // caller decides whether its writes reach the amplifier.
+        if (xoverCopyHooks().designSendXoverFir)
+            xoverCopyHooks().designSendXoverFir(device, channel);
+        break;
+    case 1: {
+        std::vector<int> at = FirSetupBytes(o);
+        for (int i = 0; i < ImageOffset::FirNameLength; ++i)
+            at.push_back(O::OutputFirNames + 8 * i + o);
+        Take(img, polled, at);
+        ModVar::RecordOf(device).FirNames[static_cast<std::size_t>(channel)] =
+            ModVar::GetFirName(device, channel);
+        img.setChannelBit(ImageSide::FirEnable, channel, polled.channelBit(ImageSide::FirEnable, channel));
+        break;
+    }
+    default:
+        for (int which : {XoverHighPass, XoverLowPass}) {
+            const FilterBytes b = BytesOf(which, o);
+            Take(img, polled, {b.high, b.low, b.slope});
+        }
+        ModGraph::ComputeXoverCurve(device, XoverHighPass, channel);
+        ModGraph::ComputeXoverCurve(device, XoverLowPass, channel);
+        break;
+    }
+    if (shown)
+        paramViews().showXoverView(device, channel);
+}
+
+void UpdateXover(int device, int channel)
+{
+    if (!AutoUpdateAllowed(device) || !IsOutput(channel))
+        return;
+    const int o = channel - 8;
+    const DeviceImage& img = ModVar::ImageOf(device);
+    const DeviceImage& polled = ModVar::ScratchImage();
+    const int mode = img[O::XoverMode + o];
+    const int polledMode = polled[O::XoverMode + o];
+    bool changed = true;
+    if (polledMode != mode) {
+        UpdateXoverView(device, channel, polledMode);
+    } else if (mode == 1 && Differ(img, polled, FirSetupBytes(o))) {
+        UpdateXoverView(device, channel, 1);
+    } else if (mode == 2 && (Differ(img, polled, MirSetupBytes(o)) ||
+                             ((img[O::LowLatency] ^ polled[O::LowLatency]) & (1 << o)) != 0)) {
+        UpdateXoverView(device, channel, 2);
+    } else {
+        changed = false;
+        if (mode == 0) {
+            UpdateHpLp(device, XoverHighPass, channel);
+            UpdateHpLp(device, XoverLowPass, channel);
+        }
+    }
+    if (changed && CurrentPageTab(device) == channel)
+        ModGraph::UpdateChannelPlot(device, channel);
 }
 
 } // namespace ModFunc

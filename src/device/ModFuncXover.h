@@ -20,4 +20,12 @@ void SendHpLpLinked(int device, int which, int channel);
 void UpdateHpLp(int device, int which, int channel);
 void SendHpLpBlock(int device, int channel);
 
+// Takes over the polled crossover set-up (ScratchImage) of output `channel` for `mode`: the
+// record, the MIR FIR designed again, and the crossover controls when the output is shown.
+// Sends nothing of its own and leaves the plot to the caller.
+void UpdateXoverView(int device, int channel, int mode);
+// The auto-update of an output's crossover: a changed mode, or a changed FIR or MIR set-up,
+// is taken over whole (and the shown plot redrawn); IIR filters are compared one by one.
+void UpdateXover(int device, int channel);
+
 } // namespace ModFunc

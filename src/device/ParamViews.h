@@ -162,6 +162,8 @@ struct ParamViews
     Hook<int, int, int> setLabelCursor; // device, channel, PEQ-points-shown word
     // The meter scales of the edit window follow the amplifier's maximum-input bit.
     Hook<int> showMeterScales;
+    // The crossover controls of an output (device, channel 8..15) for the mode its record holds.
+    Hook<int, int> showXoverView;
 
     // Neighbours: the group windows and the monitor.
     Hook<int> groupMaxDelayChanged;    // group 0..15 whose open window shows a changed member

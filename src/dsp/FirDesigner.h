@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/Limits.h"
 #include "dsp/FirAnalyzer.h"
 
 namespace FirDesign {
@@ -34,7 +35,7 @@ inline constexpr int BadTapCount = 2;   // taps outside 1..MaxTaps
 inline constexpr int BadType = 3;       // External or an unknown type: nothing to design
 inline constexpr int BadWindow = 4;     // window code outside 0..10
 
-inline constexpr int MaxTaps = 512;
+inline constexpr int MaxTaps = Limits::FirTaps;
 
 // The window of n points (n >= 1) for a code; attenuationDb shapes Kaiser (beta from Kaiser's
 // formula), Sinc and Sine (raised to a power so that their side lobes fall to about that level);

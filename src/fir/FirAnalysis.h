@@ -1,6 +1,8 @@
 // Analysis of a new or stored FIR: tap bytes, magnitude, the four phase views, group delay, latency.
 #pragma once
 
+#include "core/Limits.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,7 +15,7 @@ namespace FirAnalysis {
 // unwrapped in single precision and differenced; the last point stays 0.
 std::vector<float> GroupDelayFromPhase(std::span<const double> phase);
 
-inline constexpr int ChannelFirTapCount = 512;
+inline constexpr int ChannelFirTapCount = Limits::FirTaps;
 
 // Phase views in degrees, in the order of the view choices.
 enum PhaseView { Wrapped = 0, WrappedNoLatency = 1, Unwrapped = 2, UnwrappedNoLatency = 3 };

@@ -1,6 +1,8 @@
 // FIR coefficient files: the binary .kwt form and the .txt / .csv coefficient lists.
 #pragma once
 
+#include "core/Limits.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,7 +13,7 @@
 namespace FirFile {
 
 // Most coefficients a channel FIR (and so a file) may hold.
-inline constexpr int MaxTaps = 512;
+inline constexpr int MaxTaps = Limits::FirTaps;
 
 inline constexpr const char* LoadTitle = "Load";
 inline constexpr const char* WrongFile = "Wrong File";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GroupTable.h"
+#include "core/Limits.h"
 #include "groups/GroupViews.h"
 #include "groups/ModAddGroup.h"
 #include "groups/ModGroup.h"
@@ -14,7 +15,7 @@
 
 namespace ModEditGroup {
 
-inline constexpr int DelayLimitSamples = 28895;
+inline constexpr int DelayLimitSamples = Limits::InputDelaySamples;
 inline constexpr int GainSliderMax = 192; // the gain slider holds 192 - code
 inline constexpr int BandSliderMax = 61;  // a band's gain slider holds 61 - gain code
 

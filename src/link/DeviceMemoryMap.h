@@ -4,6 +4,7 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "core/Limits.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@ inline constexpr int SettingsLength = DeviceSettings::Size;
 inline constexpr std::int32_t ImageAddress = 192;
 inline constexpr int ImageLength = DeviceImage::Size;
 inline constexpr std::int32_t FirBase = 8192;
-inline constexpr int FirTapCount = 512;
+inline constexpr int FirTapCount = Limits::FirTaps;
 inline constexpr int FirChannelLength = FirTapCount * 3; // 1536
 inline constexpr int ChannelCount = 16;
 inline constexpr int ProgramCount = 50;

@@ -100,6 +100,7 @@ class PlotFrame : public QWidget
     PlotPicture* picture() const { return pic_; }
     QLabel* readoutLabel() const { return labelShowAxis_; }
     QLabel* unitLabel() const { return labelUnit_; }
+    QWidget* plotTypeSelector() const { return framePlotType_; }
     QLabel* plotTypeLabel() const { return labelPlotTypeFix_; }
     QLabel* valueLabel(int i) const { return labelY_[static_cast<std::size_t>(i)]; }
     QLabel* freqLabel(int i) const { return labelX_[static_cast<std::size_t>(i)]; }

@@ -152,19 +152,27 @@ void UCPlot::layoutTopRow()
     labelCursorFix_->move(cursorLeft, Px(6));
     shapeCursor_->move(cursorLeft + Px(52), Px(8));
     labelCursor_->move(cursorLeft + Px(52), Px(8));
-    // On a narrow plot the centred type selector would cover the switches: it moves after them.
+    // The type selector stands centred over the picture, its unit caption and VIEW after it. On
+    // a narrow plot the three move left, but never over the switches; where even that is too
+    // narrow, the unit caption and VIEW take a second row.
     const int switchesRight = labelCursor_->x() + labelCursor_->width() + Px(2);
-    // There is then no room for the unit label, and VIEW follows the selector.
-    const bool narrow = framePlotType_->x() < switchesRight;
-    if (narrow)
-        framePlotType_->move(switchesRight, Px(6));
-    labelUnit_->setVisible(!narrow);
-    const QWidget* beforeView = narrow ? framePlotType_ : static_cast<QWidget*>(labelUnit_);
-    int viewLeft = beforeView->x() + beforeView->width() + (narrow ? Px(2) : btnView_->width() / 15);
-    if (narrow)
-        viewLeft = std::min(viewLeft, width() - btnView_->width() - Px(2));
-    if (btnView_->pos() != QPoint(viewLeft, Px(6)))
-        btnView_->move(viewLeft, Px(6));
+    const int gap = Px(2);
+    const int rowWidth = framePlotType_->width() + labelUnit_->width() + gap + btnView_->width();
+    const int centred = PicLeft() + pic_->width() / 2 - framePlotType_->width() / 2;
+    const int left = std::max(switchesRight, std::min(centred, width() - rowWidth - gap));
+    framePlotType_->move(left, Px(6));
+    labelUnit_->setVisible(true);
+    if (left + rowWidth + gap <= width()) {
+        labelUnit_->move(left + framePlotType_->width(), Px(6));
+        btnView_->move(labelUnit_->x() + labelUnit_->width() + gap, Px(6));
+    } else {
+        // Inside the picture's top right corner, clear of the value labels beside it.
+        const int top = Px(6) + framePlotType_->height() + gap;
+        btnView_->move(pic_->x() + pic_->width() - btnView_->width() - gap, top);
+        labelUnit_->move(btnView_->x() - labelUnit_->width() - gap, top);
+        btnView_->raise();
+        labelUnit_->raise();
+    }
     labelShowAxis_->raise();
 }
 

@@ -1,12 +1,17 @@
 // The status poll against simulated amplifiers: meters, off-line blocks, failures, change flags.
 #include "tests/link/LinkTestSupport.h"
 
+#include "app/EditWindowMeters.h"
 #include "app/ModAutoUpdate.h"
 #include "app/ModMeters.h"
 #include "app/ModPoll.h"
 #include "app/WindowHooks.h"
+#include "core/GroupTable.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
 #include "device/ParamViews.h"
 #include "link/DeviceFrame.h"
+#include "link/ModLoadSettings.h"
 
 #include <QApplication>
 
@@ -271,4 +276,86 @@ TEST_F(PollTest, EditWindowDeviceTakesOverOnlyWhatChangedAndSendsNothing)
     EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdMemoryWrite), 0u);
     EXPECT_FALSE(ModRxTx::state().NoSendFlag);
     ModFunc::paramViews().reset();
+}
+
+TEST_F(PollTest, MemberChannelsOfThisProgramsGroupsClaimTheirBitsAndBandsBack)
+{
+    StartSim({TcpAmp()});
+    Connect(1, 0);
+    ModVar::SettingsOf(1).setGroupBit(1, true);
+    ModVar::SettingsOf(1).setGroupPeqMask(1, 0x0028);
+    Amp(0).WriteMemory(0, ModVar::PackDeviceSettings(ModVar::SettingsOf(1)));
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    ChannelGroup& g = channelGroupTable()[2];
+    g.InUse = true;
+    for (int c : {0, 1}) {
+        g.area(GroupArea::MemberFlag, ToMemberSlot(1, c)) = -1;
+        for (int e = 0; e < GroupBandCountMax; ++e)
+            g.setBandMap(e, ToMemberSlot(1, c), 255);
+    }
+    g.setBandMap(0, ToMemberSlot(1, 1), 3);
+    g.setBandMap(1, ToMemberSlot(1, 1), 5);
+    auto& taken = ModLoadSettings::groupStore().MemberBitTaken;
+    taken[static_cast<std::size_t>(ToMemberSlot(1, 0))] = true; // another host held input 0's bit
+
+    // Not shown in the edit window: only the bit another host held and has now given up.
+    Amp(0).ReportRemoteChange(2);
+    ModPoll::Tick();
+    EXPECT_EQ(Amp(0).MemoryByte(SettingsOffset::GroupBits) & 0x03, 0x03);
+    EXPECT_FALSE(taken[static_cast<std::size_t>(ToMemberSlot(1, 0))]);
+
+    // Shown: a cleared bit and a changed band mask of input 1 are written back at once.
+    deviceTable()[1].EditWindowOpen = true;
+    Amp(0).WriteMemoryByte(SettingsOffset::GroupBits, 0x01);
+    Amp(0).WriteMemoryByte(SettingsOffset::GroupPeqMasks + 2 * 1 + 1, 0);
+    Amp(0).ReportRemoteChange(2);
+    ModPoll::Tick();
+    EXPECT_EQ(Amp(0).MemoryByte(SettingsOffset::GroupBits), 0x03);
+    EXPECT_EQ(Amp(0).MemoryByte(SettingsOffset::GroupPeqMasks + 2 * 1), 0x00);
+    EXPECT_EQ(Amp(0).MemoryByte(SettingsOffset::GroupPeqMasks + 2 * 1 + 1), 0x28);
+    EXPECT_FALSE(ModRxTx::state().NoSendFlag);
+}
+
+TEST_F(PollTest, EditWindowShowsReductionTemperaturesAndPotsFromTheBlock)
+{
+    StartSim({TcpAmp()});
+    Connect(1, 0);
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    ModVar::SettingsOf(1)[SettingsOffset::Standby] = 0;
+    ModVar::SettingsOf(1)[SettingsOffset::PotEnable] = 0x01;
+    OpenEditWindow(1);
+    FrmXRA8& w = *EditWindow();
+    EXPECT_TRUE(w.remoteVolumeOn(0)); // the page set-up shows which pots are on
+    EXPECT_FALSE(w.remoteVolumeOn(1));
+    ModPoll::views().refreshEditWindow = [](int d) { EditWindowMeters::Refresh(d); };
+    Amp(0).SetMeterByte(ModMeters::OutputCompActivity + 1, 0x80 | 54); // -3 dB, LED lit
+    Amp(0).SetMeterByte(ModMeters::PeakLimActivity + 1, 60);           // no reduction
+    Amp(0).SetMeterByte(ModMeters::Temperatures + 2, 0xA8);            // 40 degrees, too hot
+    Amp(0).SetMeterByte(ModMeters::RemoteVolumes + 0, 20);             // -13 dB
+    Amp(0).SetMeterByte(ModMeters::RemoteVolumes + 1, 20);             // pot 2 is off
+
+    w.SetPageTab(1, 9);
+    ModPoll::Tick();
+    EXPECT_FALSE(w.reductionBar(1)->isHidden());
+    EXPECT_NEAR(EditParts::PlaceOf(w.reductionBar(1)).height, 193, 15);
+    EXPECT_EQ(w.activityText(1)->text(), "-3");
+    EXPECT_EQ(w.limitLed(1)->back(), 0x0000FFu);
+    EXPECT_TRUE(w.reductionBar(2)->isHidden());
+    EXPECT_EQ(w.activityText(2)->text(), "0");
+    EXPECT_NE(w.limitLed(2)->back(), 0x0000FFu);
+
+    w.SetPageTab(1, 16);
+    ModPoll::Tick();
+    EXPECT_EQ(static_cast<QLabel*>(w.temperatureReading(2))->text(), "40");
+    EXPECT_EQ(static_cast<EditParts::Panel*>(w.temperatureLed(2))->back(), 0x0000FFu);
+
+    w.SetPageTab(1, 17);
+    ModPoll::Tick();
+    EXPECT_EQ(w.remoteVolumeText(0)->text(), "-13");
+    EXPECT_EQ(w.remoteVolumePosition(0), 18);
+    EXPECT_EQ(w.remoteVolumeText(1)->text(), "--");
+    EXPECT_EQ(w.remoteVolumePosition(1), 0);
+    CloseEditWindow();
 }

@@ -1,9 +1,11 @@
 // The edit window bound to simulated amplifiers of every model, driven as a user would.
 #include "device/EditWindow.h"
+#include "controls/ControlStyle.h"
 #include "controls/UCBlock.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "controls/UCLink.h"
+#include "controls/UCMeterLabel.h"
 #include "controls/UCShapeText.h"
 #include "controls/UCTextUpDown.h"
 #include "core/CaptionTables.h"
@@ -224,6 +226,67 @@ TEST_F(EditWindowTest, LevelPageOfAFourByFourModel)
         EXPECT_FALSE(Shown(w.potPanel(p)));
     EXPECT_EQ(EditParts::PlaceOf(w.noisePanel()).width, 3735);
     EXPECT_EQ(EditParts::PlaceOf(w.noiseSwitches()).left, 2910);
+    // Scale lines run across the four input meters and across the four output meters.
+    for (int j : {0, 14}) {
+        const EditParts::Line& in = w.scaleLine(j);
+        const EditParts::Line& out = w.scaleLine(j + 15);
+        EXPECT_TRUE(in.visible && out.visible);
+        EXPECT_EQ(in.x1, EditParts::PlaceOf(w.levelMeter(0)).left);
+        EXPECT_EQ(in.x2, EditParts::PlaceOf(w.levelMeter(3)).left);
+        EXPECT_EQ(out.x1, EditParts::PlaceOf(w.levelMeter(8)).left);
+        EXPECT_EQ(out.x2, EditParts::PlaceOf(w.levelMeter(11)).left);
+        EXPECT_EQ(in.y1, out.y2);
+    }
+    EXPECT_LT(w.scaleLine(0).y1, w.scaleLine(14).y1);
+}
+
+TEST_F(EditWindowTest, SummedOutputsShowTheirHighBandWithBlocksAndMute)
+{
+    Offline(8);
+    DeviceImage& im = ModVar::ImageOf(D);
+    im[ImageOffset::OutputMode] = 1;
+    im.setChannelBit(ImageSide::Mutes, 10, true); // output 1's High band muted
+    deviceTable().SelectedTab[D] = 17;
+    FrmXRA8& w = Open();
+    for (int o = 0; o < 2; ++o) {
+        SCOPED_TRACE(o);
+        ASSERT_TRUE(Shown(w.bandRow(o)));
+        EXPECT_NEAR(EditParts::PlaceOf(w.channelBlock(8 + o)).height, 760, 15);
+        // Seven blocks of the High band, none of them a stand-in picture.
+        int blocks = 0;
+        for (auto* c : w.bandRow(o)->findChildren<EditParts::Caption*>())
+            blocks += c->text() == "GAIN" || c->text() == "LIM" ? 1 : 0;
+        EXPECT_EQ(blocks, 2);
+        EXPECT_TRUE(Shown(w.blockMute(8 + o)));
+        EXPECT_TRUE(Shown(w.bandMute(o)));
+    }
+    EXPECT_EQ(w.bandMute(0)->colour(), 0x0000FFu);
+    EXPECT_NE(w.bandMute(1)->colour(), 0x0000FFu);
+    // A block of the High band opens its channel's page.
+    for (auto* c : w.bandRow(0)->findChildren<EditParts::Caption*>())
+        if (c->text() == "PEQ")
+            QTest::mouseClick(c, Qt::LeftButton);
+    EXPECT_EQ(deviceTable().SelectedTab[D], 10);
+}
+
+TEST_F(EditWindowTest, ChannelRowsEndWithinThePageAtBothScales)
+{
+    Offline(10); // the hard limiter's layout reaches lowest
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        CloseEditWindow();
+        FrmXRA8& w = Open();
+        for (QWidget* row : {w.inputRow(), w.outputRow()}) {
+            const int pageHeight = w.page(0)->height();
+            EXPECT_LE(row->geometry().bottom(), pageHeight - 1);
+            for (auto* panel : row->findChildren<EditParts::Panel*>(Qt::FindDirectChildrenOnly))
+                EXPECT_LE(row->y() + panel->geometry().bottom(), pageHeight - 1)
+                    << panel->caption().toStdString();
+        }
+    }
+    CloseEditWindow();
+    ControlStyle::setScreenScale(1.0);
 }
 
 TEST_F(EditWindowTest, TabsAndBlockCaptionsSelectPages)
@@ -273,9 +336,11 @@ TEST_F(EditWindowTest, ControlArraysFollowTheirTemplates)
     EXPECT_EQ(l.y1, EditParts::PlaceOf(w.channelBlock(5)).top + 150);
     EXPECT_EQ(l.y2, EditParts::PlaceOf(w.channelBlock(11)).top + 150);
     EXPECT_EQ(l.colour, 16776960u); // input F's colour
-    const int created = w.createdElementCount();
-    w.InitGUI(D); // a rebuild removes and creates them again
-    EXPECT_EQ(w.createdElementCount(), created);
+    // A rebuild removes the run-time elements and creates them again: none is left twice.
+    const auto widgets = w.findChildren<QWidget*>().size();
+    w.InitGUI(D);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.findChildren<QWidget*>().size(), widgets);
 }
 
 TEST_F(EditWindowTest, CaptionsLabelsAndAutoswitch)
@@ -679,11 +744,18 @@ TEST_F(EditWindowTest, StandbyCoversThePagesWithoutSending)
     ModVar::SettingsOf(D)[SettingsOffset::Standby] = 1;
     FrmXRA8& w = Open();
     EXPECT_TRUE(Shown(w.frameByName("FrameStandByON")));
+    EXPECT_FALSE(Shown(w.toolbarStrip()));
+    EXPECT_FALSE(Shown(w.tabStripFrame()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Shown(w.standbyStatusCover(i))) << i;
     EXPECT_EQ(Amp().FrameCount(), 0u);
     ModVar::SettingsOf(D)[SettingsOffset::Standby] = 0;
     ModRxTx::state().NoSendFlag = true; // as every caller of the refresh does
     w.InitGUIRefresh(D);
     EXPECT_FALSE(Shown(w.frameByName("FrameStandByON")));
+    EXPECT_TRUE(Shown(w.toolbarStrip()));
+    EXPECT_TRUE(Shown(w.tabStripFrame()));
+    EXPECT_FALSE(Shown(w.standbyStatusCover(0)));
     EXPECT_EQ(Amp().FrameCount(), 0u);
 }
 

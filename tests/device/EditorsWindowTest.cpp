@@ -1,5 +1,6 @@
 // The edit window's PEQ, crossover and speaker-drive editors driven as a user would, against a
 // simulated amplifier.
+#include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "controls/UCLatencyShow.h"
@@ -9,10 +10,18 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/ModAccess.h"
 #include "core/ModelTables.h"
+#include "core/WorkspaceTables.h"
 #include "device/EditWindow.h"
+#include "device/EditXoverCopy.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncAeq.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncXover.h"
+#include "device/ParamViews.h"
+#include "fir/ModFirMir.h"
+#include "link/ModLoadSettings.h"
 #include "plots/UCPlot.h"
 #include "tests/link/LinkTestSupport.h"
 
@@ -21,6 +30,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -32,19 +42,20 @@ class EditorsWindowTest : public LinkTest
     void TearDown() override
     {
         CloseEditWindow();
+        editDialogs().reset();
         LinkTest::TearDown();
     }
 
-    // Slot D on-line to a simulated amplifier of model 7, its edit window on input 0.
-    FrmXRA8& Open()
+    // Slot D on-line to a simulated amplifier of `model`, its edit window on input 0.
+    FrmXRA8& Open(int model = 7)
     {
         ModDevice::ResetDeviceTables();
         StartSim(1, TcpAmp());
-        Amp().SetModelType(7);
+        Amp().SetModelType(static_cast<uint8_t>(model));
         ConnectTcp(D);
         DeviceListEntry& e = deviceTable()[D];
-        e.ModelType = 7;
-        e.HasAutoswitch = ModelTables::ModelAutoswitchFlag(7);
+        e.ModelType = static_cast<std::int16_t>(model);
+        e.HasAutoswitch = ModelTables::ModelAutoswitchFlag(model);
         e.Name = "Stage L";
         EXPECT_TRUE(ModVar::ReadDeviceSettings(D, false));
         EXPECT_TRUE(ModVar::ReadDeviceImage(D, false));
@@ -262,6 +273,214 @@ TEST_F(EditorsWindowTest, FirSaveLinksAndLatencyLinksFromTheWindow)
     emit w.latencyShow()->LatencyClick(1);
     EXPECT_EQ(im[ImageOffset::OutputLatencyLinkMask], 0x02);
     EXPECT_EQ(Amp().FrameCount(21), 2u);
+}
+
+TEST_F(EditorsWindowTest, InputPageShowsGateAndLfBoostByTheirOffBitsAndSendsNothing)
+{
+    FrmXRA8& w = Open();
+    DeviceImage& im = Img();
+    const bool shift = ModVar::SettingsOf(D)[SettingsOffset::AmplifierGain] & 1;
+    struct Case
+    {
+        bool off;
+        const char* caption;
+        int status;
+    };
+    for (const Case c : {Case{true, "OFF", 0}, Case{false, "ON", 1}}) {
+        SCOPED_TRACE(c.caption);
+        im[ImageOffset::NoiseGateThreshold] = 2;
+        im[ImageOffset::NoiseGateTime2] = 5;
+        im[ImageOffset::NoiseGateTime1] = static_cast<std::uint8_t>((c.off ? 0x80 : 0) | 10);
+        im[ImageOffset::LfBoost1] = static_cast<std::uint8_t>((c.off ? 0x80 : 0) | 40);
+        im[ImageOffset::LfBoost2] = 7;
+        Amp().ClearFrames();
+        w.RefreshChannelView(D); // no caller's guard: the refresh keeps quiet on its own
+        EXPECT_EQ(Amp().FrameCount(), 0u);
+        EXPECT_EQ(w.textBox(QStringLiteral("NGText"), 0)->text(), shift ? "-65" : "-70");
+        EXPECT_EQ(w.textBox(QStringLiteral("NGText"), 1)->text(), "15");
+        EXPECT_EQ(w.textBox(QStringLiteral("NGText"), 2)->text(), "6");
+        EXPECT_EQ(w.textBox(QStringLiteral("TextDLF"), 0)->text(), "40");
+        EXPECT_EQ(w.textBox(QStringLiteral("TextDLF"), 1)->text(), "7");
+        for (UCButton* b : {w.gateSwitch(), w.lfBoostSwitch()}) {
+            EXPECT_EQ(b->caption(), c.caption);
+            EXPECT_EQ(b->status(), c.status);
+        }
+    }
+
+    // A click on the gate that shows OFF switches it on, keeping its release step.
+    im[ImageOffset::NoiseGateTime1] = 0x80 | 10;
+    w.RefreshChannelView(D);
+    QTest::mouseClick(w.gateSwitch(), Qt::LeftButton);
+    EXPECT_EQ(im[ImageOffset::NoiseGateTime1], 10);
+    const auto gate = Amp().LastFrame(ModRxTx::CmdNoiseGate);
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->d(3), 10);
+    EXPECT_EQ(w.gateSwitch()->caption(), "ON");
+    im[ImageOffset::LfBoost1] = 40;
+    w.RefreshChannelView(D);
+    QTest::mouseClick(w.lfBoostSwitch(), Qt::LeftButton);
+    EXPECT_EQ(im[ImageOffset::LfBoost1], 0x80 | 40);
+    EXPECT_EQ(w.lfBoostSwitch()->caption(), "OFF");
+}
+
+TEST_F(EditorsWindowTest, FirModeBuildsItsFirAndAPolledCrossoverIsShown)
+{
+    ModLoadSettings::hooks().buildSendOutputFir = ModFirMir::BuildSendOutputFir;
+    ModFunc::xoverCopyHooks().designSendXoverFir = [](int d, int ch) {
+        ModFirMir::DesignSendXoverFir(d, ch);
+    };
+    FrmXRA8& w = Open();
+    Warning::state().DontAskXoverMode = 1;
+    DeviceImage& im = Img();
+    const int o = 1;
+    im[ImageOffset::XoverMode + o] = 0;
+    im[ImageOffset::FirDesignType + o] = 0; // low pass
+    im[ImageOffset::FirWindow + o] = 1;
+    im[ImageOffset::FirDesignAttenuation + o] = 40;
+    im.setFirLength(8 + o, 256);
+    im.setFirLowPassFrequency(o, 2000);
+    QTest::mouseClick(w.tab(8 + o), Qt::LeftButton);
+    Amp().ClearFrames();
+
+    // FIR chosen: the design is built and reaches the amplifier, named after its type.
+    w.OutXoverModeMenuItemSelected(1);
+    EXPECT_EQ(w.xoverModeCombo()->caption(), "FIR");
+    EXPECT_EQ(w.firInfo(0)->text(), "Low Pass");
+    EXPECT_GT(Amp().FrameCount(21), 2u);
+    std::array<std::uint8_t, DeviceImage::Size> amp{};
+    const auto raw = Amp().Image();
+    std::copy(raw.begin(), raw.end(), amp.begin());
+    EXPECT_EQ(ModVar::GetFirName(ModVar::UnpackDeviceImage(amp), 8 + o), "Low Pass");
+
+    // Polled take-overs under the auto-update's guard: the shown output follows, nothing is sent.
+    ModFunc::NoSendFlag quiet;
+    Amp().ClearFrames();
+    DeviceImage& polled = ModVar::ScratchImage();
+    polled = im;
+    polled[ImageOffset::FirDesignType + o] = 1;
+    ModFunc::UpdateXover(D, 8 + o);
+    EXPECT_EQ(w.firInfo(1)->text(), "High Pass");
+    EXPECT_EQ(im[ImageOffset::FirDesignType + o], 1);
+
+    polled[ImageOffset::XoverMode + o] = 2;
+    polled.setHighPassFrequency(o, 120);
+    im[ImageOffset::OutputFirData1 + o] = im[ImageOffset::OutputFirData2 + o] =
+        0xFF; // no latency of a design
+    ModFunc::UpdateXover(D, 8 + o);
+    EXPECT_EQ(w.xoverModeCombo()->caption(), "MIR");
+    EXPECT_TRUE(w.firInfoFrame()->isHidden());
+    EXPECT_FALSE(w.latencyButton()->isHidden());
+    EXPECT_EQ(w.hpLpText(0)->text(), "120");
+    EXPECT_NE(im[ImageOffset::OutputFirData1 + o] * 256 + im[ImageOffset::OutputFirData2 + o], 0xFFFF)
+        << "the MIR FIR was not designed again";
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+}
+
+TEST_F(EditorsWindowTest, NoiseTypeChoicesLightTheirLampsAndSendOnlyOnAChange)
+{
+    FrmXRA8& w = Open();
+    QTest::mouseClick(w.tab(17), Qt::LeftButton);
+    const int start = ModVar::SettingsOf(D)[SettingsOffset::NoiseType] != 0 ? 1 : 0;
+    const int other = 1 - start;
+    auto lit = [&w](int type) { return w.noiseLamp(1 + type)->back() == ModFunc::ColourLit; };
+    EXPECT_TRUE(lit(start));
+    EXPECT_FALSE(lit(other));
+    Amp().ClearFrames();
+    QTest::mouseClick(w.noiseTypeChoice(start), Qt::LeftButton);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdNoiseGenerator), 0u);
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseClick(w.noiseTypeChoice(other), Qt::LeftButton);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdNoiseGenerator), 1u);
+    EXPECT_EQ(Amp().LastFrame(ModRxTx::CmdNoiseGenerator)->d(2), other);
+    EXPECT_EQ(ModVar::SettingsOf(D)[SettingsOffset::NoiseType], other);
+    EXPECT_TRUE(lit(other));
+    EXPECT_FALSE(lit(start));
+}
+
+TEST_F(EditorsWindowTest, AeqButtonOpensTheCorrectionToolOnlyThroughItsHookAndWithFiltersLeft)
+{
+    FrmXRA8& w = Open();
+    EXPECT_FALSE(w.aeqButton()->isEnabled());
+    CloseEditWindow();
+
+    std::vector<std::pair<int, int>> opened;
+    int litWhileOpen = -1;
+    editDialogs().aeqOpen = [&](int d, int ch) {
+        opened.emplace_back(d, ch);
+        litWhileOpen = EditWindow()->aeqButton()->status();
+    };
+    FrmXRA8& v = Open();
+    ASSERT_TRUE(v.aeqButton()->isEnabled());
+    // Input 0: every band held by a group and its FIR locked leaves nothing to correct.
+    DeviceSettings& s = ModVar::SettingsOf(D);
+    s.setGroupPeqMask(0, 0x0FFF);
+    s.setUserLockMask(static_cast<std::uint16_t>(1 << ModAccess::LockInputFir));
+    QTest::mouseClick(v.aeqButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_->sawMessage("Filters not available for AEQ"));
+    QTest::qWait(100);
+    EXPECT_TRUE(opened.empty());
+
+    s.setGroupPeqMask(0, 0x07FF);
+    QTest::mouseClick(v.aeqButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(D, 0));
+    EXPECT_EQ(litWhileOpen, 1);
+    EXPECT_EQ(v.aeqButton()->status(), 0);
+    EXPECT_EQ(ModFunc::aeqLaunch().AeqLockedPeqCount, 11);
+    EXPECT_EQ(ModFunc::aeqLaunch().AeqFirUnavailable, 255);
+}
+
+TEST_F(EditorsWindowTest, ThresholdUnitAndMakeupCaptionsReachTheWindow)
+{
+    FrmXRA8& w = Open();
+    ModVar::SettingsOf(D).setSpeakerDrive(1, 0);
+    ModVar::SettingsOf(D).setSpeakerDrive(2, 1);
+    struct Case
+    {
+        int unit, tab;
+        const char* caption;
+    };
+    for (const Case c :
+         {Case{3, 9, "[W@8]"}, Case{2, 9, "[Vrms]"}, Case{5, 9, "[dBu]"}, Case{5, 10, "[Vrms]"}}) {
+        SCOPED_TRACE(c.caption);
+        workspaceTables().OutputUnit = c.unit;
+        QTest::mouseClick(w.tab(0), Qt::LeftButton);
+        QTest::mouseClick(w.tab(c.tab), Qt::LeftButton);
+        EXPECT_EQ(w.compressorCaption(16)->text(), c.caption);
+        EXPECT_EQ(w.compressorCaption(17)->text(), c.caption);
+        EXPECT_EQ(w.compressorCaption(9)->text(), "Thr");
+        EXPECT_EQ(w.compressorCaption(6)->text(), "Thr");
+    }
+}
+
+TEST_F(EditorsWindowTest, AutoMakeupCaptionAndThresholdUnitMenuOfTheSumModels)
+{
+    FrmXRA8& w = Open(9);
+    Img()[ImageOffset::CompressorByte9 + 0] = 0b101; // AUTO CMP and AUTO MAKEUP on input 0
+    w.RefreshChannelView(D);
+    EXPECT_EQ(w.compressorCaption(0)->text(), "Max Makeup [dB]");
+    QTest::mouseClick(w.compressorAuto(2), Qt::LeftButton);
+    EXPECT_EQ(Img()[ImageOffset::CompressorByte9 + 0], 0b001);
+    EXPECT_EQ(w.compressorCaption(0)->text(), "  Makeup [dB]");
+
+    // The output threshold's unit button opens the unit menu with the stored choice ticked.
+    PopupMenus::MenuSet menus(nullptr);
+    PopupMenus::setShared(&menus);
+    QTest::mouseClick(w.tab(8), Qt::LeftButton);
+    ASSERT_FALSE(w.thresholdUnitButton()->isHidden());
+    bool shown = false, ticked = false;
+    QTimer::singleShot(0, [&] {
+        QMenu* m = menus.menu(PopupMenus::Menu::UnitThr);
+        shown = m->isVisible();
+        ticked = menus.item(PopupMenus::Menu::UnitThr, 0)->isChecked() &&
+                 !menus.item(PopupMenus::Menu::UnitThr, 1)->isChecked();
+        m->close();
+    });
+    QTest::mouseClick(w.thresholdUnitButton(), Qt::LeftButton);
+    PopupMenus::setShared(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ticked);
 }
 
 } // namespace

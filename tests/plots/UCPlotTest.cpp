@@ -327,3 +327,23 @@ TEST_F(UCPlotTest, ViewButtonIsLitWhileTheOwnerHandlesIt)
     EXPECT_EQ(litDuring, 1);
     EXPECT_EQ(plot.viewButton()->status(), 0);
 }
+
+TEST_F(UCPlotTest, TypeSelectorUnitAndViewStayApartAtEveryWidth)
+{
+    OnlineDevice(0);
+    UCPlot& plot = Bind(0);
+    plot.show(); // a shown plot lays itself out on every resize
+    for (int width : {1120, 577, 430}) {
+        SCOPED_TRACE(width);
+        plot.resize(width, 318);
+        const QRect type = plot.plotTypeSelector()->geometry();
+        const QRect unit = plot.unitLabel()->geometry();
+        const QRect view = plot.viewButton()->geometry();
+        EXPECT_TRUE(plot.unitLabel()->isVisibleTo(&plot));
+        EXPECT_EQ(plot.unitLabel()->text(), "[dB/Hz]");
+        EXPECT_FALSE(type.intersects(unit));
+        EXPECT_FALSE(type.intersects(view));
+        EXPECT_FALSE(unit.intersects(view));
+        EXPECT_LT(view.right(), width);
+    }
+}
