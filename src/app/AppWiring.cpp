@@ -13,6 +13,7 @@
 #include "app/ModDiscovery.h"
 #include "app/WindowHooks.h"
 #include "core/AppSettings.h"
+#include "correction/FrmWizTonvera.h"
 #include "device/EditWindow.h"
 #include "device/EditXoverCopy.h"
 #include "device/FrmAutoSwitch.h"
@@ -25,6 +26,8 @@
 #include "programs/ModLatency.h"
 #include "programs/ProgramViews.h"
 #include "programs/ProgramWindows.h"
+
+#include <QApplication>
 
 namespace AppWiring {
 
@@ -78,6 +81,7 @@ void Install()
     dlg.chooseBackupPath = [](int) { return ModProject::ChooseBackupSavePath(); };
     dlg.backup = [](int d) { ModBackup::RunBackup(d); };
     dlg.password = [](int d, int mode) { ModPassword::OpenPasswordDialog(mode, d); };
+    dlg.aeqOpen = [](int d, int channel) { OpenAeqWizard(QApplication::activeWindow(), d, channel); };
 
     editSeams().openServiceWindow = [] { ModFirmware::OpenServiceWindow([] { return CurrentDevice(); }); };
     editFlags().serviceMode = AppSettings::ServiceModeEnabled();

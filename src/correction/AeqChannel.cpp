@@ -5,6 +5,7 @@
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/ModAccess.h"
+#include "device/ModFuncAeq.h"
 
 #include <bit>
 
@@ -31,38 +32,15 @@ int XoverModeOf(int device, int channel)
     return ModVar::ImageOf(device).xoverMode(channel - 8);
 }
 
-bool LockedForUser(int device, int bit)
-{
-    return !ModAccess::IsAdminUnlocked(device) && ModAccess::IsFunctionLocked(device, bit);
-}
-
 } // namespace
 
 std::optional<Resources> CheckLaunch(int device, int channel)
 {
-    Resources r;
-    if (IsInput(channel)) {
-        if (LockedForUser(device, ModAccess::LockInputFir))
-            r.FirUnavailable = FirUnavailableMark;
-        const unsigned mask = ModVar::SettingsOf(device).groupPeqMask(channel) & 0x0FFFu;
-        r.LockedPeqCount = std::popcount(mask);
-        if (r.LockedPeqCount == InputPeqBands && r.FirUnavailable == FirUnavailableMark)
-            return std::nullopt;
-        return r;
-    }
-    if (IsOutput(channel)) {
-        if (LockedForUser(device, ModAccess::LockOutputFir))
-            r.FirUnavailable = FirUnavailableMark;
-        if (LockedForUser(device, ModAccess::LockPeq))
-            r.LockedPeqCount = OutputPeqBands;
-        const int mode = XoverModeOf(device, channel);
-        if (mode == 0 || mode == 2)
-            r.FirUnavailable = FirUnavailableMark;
-        if (r.LockedPeqCount == OutputPeqBands && r.FirUnavailable == FirUnavailableMark)
-            return std::nullopt;
-        return r;
-    }
-    return std::nullopt;
+    // The edit window's AEQ button owns the rule; the wizard reads what it worked out.
+    if (!ModFunc::CheckAeqResources(device, channel))
+        return std::nullopt;
+    const ModFunc::AeqLaunch& a = ModFunc::aeqLaunch();
+    return Resources{a.AeqLockedPeqCount, a.AeqFirUnavailable};
 }
 
 int GetCorrectionCapability(const Resources& r, int device, int channel)
