@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <cmath>
@@ -188,13 +189,19 @@ WizardPanel* FrmWizTonvera::panel(const QString& title) const
 
 void FrmWizTonvera::stackPanels(QWidget* page)
 {
+    // The page is as tall as its panels (at least its column), and its column scrolls over it.
+    auto* area =
+        qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+    const int width = area ? area->viewport()->width() : page->width();
     double top = 0;
     for (WizardPanel* p : panels_) {
         if (p->parentWidget() != page)
             continue;
-        p->setGeometry(0, ControlStyle::px(top), page->width(), ControlStyle::px(p->heightUnits()));
+        p->setGeometry(0, ControlStyle::px(top), width, ControlStyle::px(p->heightUnits()));
         top += p->heightUnits() + WizardLayout::PanelGap;
     }
+    if (area)
+        page->resize(width, std::max(area->viewport()->height(), ControlStyle::px(top)));
 }
 
 QWidget* FrmWizTonvera::buildInfoPage()
@@ -338,6 +345,16 @@ QWidget* FrmWizTonvera::buildListenPage()
 void FrmWizTonvera::buildPages()
 {
     pages_ = {buildInfoPage(), buildIrPage(), buildAeqPage(), buildListenPage()};
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        auto* area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidgetResizable(false);
+        area->viewport()->setAutoFillBackground(false);
+        area->setAutoFillBackground(false);
+        area->setWidget(pages_[i]);
+        scrolls_[i] = area;
+    }
 }
 
 void FrmWizTonvera::setUpPlots()
@@ -455,7 +472,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
-        pages_[static_cast<std::size_t>(i)]->setVisible(i == page);
+        scrolls_[static_cast<std::size_t>(i)]->setVisible(i == page);
     layoutWindow();
 }
 
@@ -465,9 +482,10 @@ void FrmWizTonvera::layoutWindow()
     const double w = ControlStyle::units(width()), h = ControlStyle::units(height());
     const bool plots = page_ != PageInfo && page_ >= 0;
     const Box col = plots ? PanelColumn(w, h) : PlotArea(w, h, false);
-    for (QWidget* p : pages_) {
-        p->setGeometry(ControlStyle::rect(col.Left, col.Top, col.Width, col.Height));
-        stackPanels(p);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        scrolls_[i]->setGeometry(ControlStyle::rect(col.Left, col.Top, col.Width, col.Height));
+        pages_[i]->resize(scrolls_[i]->viewport()->width(), pages_[i]->height());
+        stackPanels(pages_[i]);
     }
     const std::vector<Box> stack = PlotStack(PlotArea(w, h, true), state_.PlotViewCount + 1);
     const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();

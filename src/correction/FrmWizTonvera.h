@@ -23,6 +23,7 @@ class PanelIrWindow;
 class PanelMeasure;
 class PanelSmoothing;
 class QLabel;
+class QScrollArea;
 class QTimer;
 class UCButton;
 class WizardPanel;
@@ -142,6 +143,7 @@ class FrmWizTonvera : public QDialog
     QLabel* processingLamp_ = nullptr;
     QLabel* sessionLabel_ = nullptr;
     std::array<QWidget*, 4> pages_{};
+    std::array<QScrollArea*, 4> scrolls_{};
     std::vector<WizardPanel*> panels_;
     UCButton* modeCombo_ = nullptr;
     std::vector<QWidget*> speakerOnly_;
