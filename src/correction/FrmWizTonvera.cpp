@@ -703,7 +703,11 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     return ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
 }
 
-bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)
+namespace {
+
+// The launch check, then the wizard modally; the sink (when given) receives the state at closing.
+bool OpenWizard(QWidget* parent, int device, int channel, WizardStateSource& source,
+                std::function<void(const WizardState&)> sink)
 {
     const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
     if (!r) {
@@ -713,29 +717,27 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& 
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink(std::move(sink));
     wizard.exec();
     return true;
+}
+
+} // namespace
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)
+{
+    return OpenWizard(parent, device, channel, source, nullptr);
 }
 
 bool OpenAeqWizard(QWidget* parent, int device, int channel)
 {
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     FileWizardStateSource source(folder);
-    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
-    if (!r) {
-        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
-                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Warning);
-        return false;
-    }
-    FrmWizTonvera wizard(device, channel, *r, source, parent);
-    wizard.setStateSink([folder](const WizardState& state) {
+    return OpenWizard(parent, device, channel, source, [folder](const WizardState& state) {
         std::string error;
         if (!SaveWizardState(state, folder, &error))
             Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
                                  QString::fromStdString(error),
                              QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     });
-    wizard.exec();
-    return true;
 }
