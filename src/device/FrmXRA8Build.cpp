@@ -358,7 +358,8 @@ void FrmXRA8::buildInputRow()
     EditParts::MoveTo(btnDlfEn_, 120, 1170);
 
     frameNg_ = MakePanel(frameIn0_, QStringLiteral("NOISE GATE"), 0, 2070, 3855, 2175);
-    static const char* const ng[3] = {"THRESHOLD", "RELEASE", "ATTACK"};
+    // The editor's own captions, with their units (row 1 is the release, row 2 the attack).
+    static const char* const ng[3] = {"Thr [dBu]", "Release [ms]", " Attack [ms]"};
     for (int k = 0; k < 3; ++k) {
         MakeCaption(frameNg_, QString::fromLatin1(ng[k]), 120, 330 + 420 * k, 870, 300);
         sliders_[QStringLiteral("SliderNG")][k] =

@@ -454,6 +454,18 @@ TEST_F(EditorsWindowTest, ThresholdUnitAndMakeupCaptionsReachTheWindow)
     }
 }
 
+TEST_F(EditorsWindowTest, NoiseGateRowsCarryTheEditorsCaptionsWithUnits)
+{
+    FrmXRA8& w = Open(9);
+    QTest::mouseClick(w.tab(0), Qt::LeftButton);
+    QStringList captions;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        captions << l->text();
+    for (const char* c : {"Thr [dBu]", "Release [ms]", " Attack [ms]"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
+    EXPECT_FALSE(captions.contains(QStringLiteral("THRESHOLD")));
+}
+
 TEST_F(EditorsWindowTest, AutoMakeupCaptionAndThresholdUnitMenuOfTheSumModels)
 {
     FrmXRA8& w = Open(9);
