@@ -13,10 +13,6 @@ function(xra_add_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  # Window libraries compile mostly Qt headers: precompile them once per library.
-  if("Qt6::Widgets" IN_LIST ARGN)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtWidgetsPch.h)
-  endif()
 endfunction()
 
 # One test program per folder under tests/, each test case registered with ctest.
@@ -36,9 +32,6 @@ function(xra_add_tests folder)
     target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
-  if("Qt6::Test" IN_LIST ARGN)
-    target_precompile_headers(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPch.h)
-  endif()
   # Committed fixture files (a good and a deliberately broken one per file form), by folder.
   target_compile_definitions(${_exe} PRIVATE XRA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${_exe}
