@@ -78,8 +78,8 @@ class FrmWizTonvera : public QDialog
     WizardPanel* panel(const QString& title) const;
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
-    UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
-    UCButton* bypassLinkButton() const { return linkButton_; }
+    UCButton* bypassButton(int i) const;
+    QWidget* bypassLinkButton() const;
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -105,7 +105,6 @@ class FrmWizTonvera : public QDialog
     void drawListenCurves();
     void showTypeButtons();
     void showDevicePanel();
-    void showBypassButtons();
     void layoutInfoPage();
     void openModeMenu();
     void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
@@ -153,8 +152,7 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
-    std::array<UCButton*, 2> bypassButtons_{};
-    UCButton* linkButton_ = nullptr;
+    bool currentAeqStored_ = false; // the design on screen was stored into the channel
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
