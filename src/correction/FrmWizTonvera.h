@@ -12,8 +12,10 @@
 #include <QDialog>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class AsioCardPanel;
 class CalcEditFrame;
@@ -55,6 +57,10 @@ class FrmWizTonvera : public QDialog
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
+    // Writes the correction on screen (the last result's filters and curves, the page's design)
+    // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
+    // yet or the file cannot be written.
+    bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
