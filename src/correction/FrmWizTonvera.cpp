@@ -314,7 +314,11 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
+        sessionLabel_->setText(QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName));
+    });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
