@@ -21,7 +21,9 @@ class PanelCorrection;
 class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
+class PanelPostEq;
 class PanelSmoothing;
+class PanelTarget;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -71,6 +73,8 @@ class FrmWizTonvera : public QDialog
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
     PanelSmoothing* smoothingPanel() const { return smoothing_; }
+    PanelTarget* targetPanel() const { return target_; }
+    PanelPostEq* postEqPanel() const { return postEq_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -153,6 +157,8 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
+    PanelTarget* target_ = nullptr;
+    PanelPostEq* postEq_ = nullptr;
     std::array<UCButton*, 2> bypassButtons_{};
     UCButton* linkButton_ = nullptr;
     QTimer* timerPlot_ = nullptr;
