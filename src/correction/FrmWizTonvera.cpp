@@ -342,22 +342,27 @@ QWidget* FrmWizTonvera::buildListenPage()
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        LoadEditContext ctx;
-        ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-        ctx.targetPresetNames = target_->presets().names();
-        ctx.postPresetNames = postEq_->presets().names();
-        ctx.decimalComma = ModCommon::DecimalComma;
-        std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-        if (!LoadEdit(f.Loaded.Design, f.Loaded.Ir, state_, name, ctx, ModAEQProject::AeqFolderPath(),
-                      engine_.get()))
-            return;
-        measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-        target_->ShowState();
-        postEq_->ShowState();
-        newIr();
-        ShowWizardPage(PageAeq);
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
     });
     return page;
+}
+
+bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
+{
+    LoadEditContext ctx;
+    ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.targetPresetNames = target_->presets().names();
+    ctx.postPresetNames = postEq_->presets().names();
+    ctx.decimalComma = ModCommon::DecimalComma;
+    std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+        return false;
+    measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    target_->ShowState();
+    postEq_->ShowState();
+    newIr();
+    return true;
 }
 
 void FrmWizTonvera::buildPages()

@@ -6,6 +6,8 @@
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
 #include "correction/WizardState.h"
+#include "correction/files/AeqCorrectionFile.h"
+#include "correction/files/AeqStateFiles.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
@@ -54,6 +56,9 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // A stored correction's design and response back on the AEQ page (the LISTEN page's EDIT, a
+    // loaded project); false when the user kept the response in use.
+    bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir);
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
