@@ -2,15 +2,23 @@
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModAEQSession.h"
+#include "correction/PanelListen.h"
 #include "correction/PanelPostEq.h"
 #include "correction/PanelTarget.h"
 #include "correction/WizardPanel.h"
+#include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
+#include "correction/plots/GridTabFile.h"
 #include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +30,9 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const double scale = argc > 2 ? std::atof(argv[2]) : 1.0;
     ControlStyle::setScreenScale(scale);
+    // The wizard's files live in a folder of the gallery's own.
+    QTemporaryDir home;
+    setenv("XRA_HOME", home.path().toLocal8Bit().constData(), 1);
     deviceTable()[1].Used = true;
     deviceTable()[1].ModelType = 12;
     DefaultStateSource source;
@@ -73,5 +84,37 @@ int main(int argc, char** argv)
     const QString targetPath = QDir(folder).filePath(QStringLiteral("wizard_aeq_target_%1.png").arg(scale));
     w.grab().save(targetPath);
     std::printf("%s\n", targetPath.toLocal8Bit().constData());
+
+    // The LISTEN page with two corrections in the session, the second one picked.
+    const std::filesystem::path aeq = ModAEQProject::AeqFolderPath();
+    std::filesystem::create_directories(aeq / "Sessions" / "Session1");
+    std::filesystem::create_directories(aeq / "Tmp");
+    IrFiles::WriteIrFile(IrFiles::IrTmpPath(aeq), {{0, 4}, {1, 2}, {3, 4}, "room"});
+    for (const char* name : {"Living room", "Stage left"}) {
+        ModAEQSession::CorrectionToSave c;
+        c.design.Settings.CorrectionType = 2;
+        c.firTaps = std::vector<double>(512, 0.0);
+        c.firTaps[0] = 1;
+        c.iirBands = {{120, 900}, {24, 34}, {20, 30}};
+        auto& a = c.curves.Arrays;
+        std::vector<double> time(4800), magn(2048), phase(2048, 0.0), flat(2048, 0.0);
+        for (std::size_t i = 0; i < time.size(); ++i)
+            time[i] = std::exp(-double(i) / 300.0) * std::cos(double(i) * 0.3);
+        for (std::size_t i = 0; i < magn.size(); ++i)
+            magn[i] = 4 * std::sin(double(i) / 90.0) * std::exp(-double(i) / 900.0);
+        for (int i : {0, 7, 8})
+            a[std::size_t(i)] = time;
+        for (int i = 1; i < 17; ++i)
+            if (a[std::size_t(i)].empty())
+                a[std::size_t(i)] = i == 1 || i == 3 ? magn : (i == 2 || i == 4 || i >= 12 ? phase : flat);
+        ModAEQSession::SaveCorrectionFile(aeq / "Sessions" / "Session1" / name, c, aeq,
+                                          {14, 12, 2026, 1, 15});
+    }
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    w.listenPanel()->GridTabSession->clickName(1);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
+    w.grab().save(listen);
+    std::printf("%s\n", listen.toLocal8Bit().constData());
     return 0;
 }
