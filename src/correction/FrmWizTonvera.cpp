@@ -18,6 +18,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/plots/HandleAttach.h"
@@ -336,6 +337,8 @@ QWidget* FrmWizTonvera::buildListenPage()
                       engine_.get()))
             return;
         measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+        aeqPanel_->ranges().Refresh();
+        aeqPanel_->points().Refresh();
         newIr();
         ShowWizardPage(PageAeq);
     });
@@ -387,6 +390,11 @@ void FrmWizTonvera::setUpPlots()
     }
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -637,6 +645,12 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Error.empty() && latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
     pendingData_ = true;
     timerPlot_->start();
 }
@@ -657,6 +671,8 @@ void FrmWizTonvera::plotPending()
         return;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
