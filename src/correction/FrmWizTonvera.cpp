@@ -22,6 +22,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/files/TargetPresetFile.h"
@@ -348,6 +349,8 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
     target_->ShowState();
     postEq_->ShowState();
     newIr();
@@ -401,6 +404,11 @@ void FrmWizTonvera::setUpPlots()
     smoothing_->ConnectPlots();
     target_->ConnectPlots();
     postEq_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -639,6 +647,12 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Error.empty() && latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
     pendingData_ = true;
     timerPlot_->start();
 }
@@ -661,6 +675,8 @@ void FrmWizTonvera::plotPending()
         return;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
