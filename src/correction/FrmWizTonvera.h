@@ -12,8 +12,10 @@
 #include <QDialog>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class AsioCardPanel;
 class CalcEditFrame;
@@ -55,6 +57,10 @@ class FrmWizTonvera : public QDialog
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
+    // Writes the correction on screen (the last result's filters and curves, the page's design)
+    // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
+    // yet or the file cannot be written.
+    bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
@@ -78,8 +84,8 @@ class FrmWizTonvera : public QDialog
     WizardPanel* panel(const QString& title) const;
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
-    UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
-    UCButton* bypassLinkButton() const { return linkButton_; }
+    UCButton* bypassButton(int i) const;
+    QWidget* bypassLinkButton() const;
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -105,7 +111,6 @@ class FrmWizTonvera : public QDialog
     void drawListenCurves();
     void showTypeButtons();
     void showDevicePanel();
-    void showBypassButtons();
     void layoutInfoPage();
     void openModeMenu();
     void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
@@ -153,8 +158,7 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
-    std::array<UCButton*, 2> bypassButtons_{};
-    UCButton* linkButton_ = nullptr;
+    bool currentAeqStored_ = false; // the design on screen was stored into the channel
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;

@@ -487,7 +487,7 @@ void UCPlot::attachSelector(PlotSelectorHooks hooks)
     selector_ = std::move(hooks);
     if (selector_.Widget) {
         selector_.Widget->setParent(pic_);
-        selector_.Widget->move(pic_->width() - selector_.Widget->width() - dp(2), dp(2));
+        placeSelector();
         selector_.Widget->setVisible(enabled_);
     }
     fillTraceHandOver();

@@ -101,6 +101,11 @@ class UCPlot : public QWidget
 {
     Q_OBJECT
   public:
+    // Design pixels: below this the picture keeps its size and runs past the control's edge. The
+    // width still holds the tool strip and the plot-type button side by side.
+    static constexpr int MinPlotWidth = 600;
+    static constexpr int MinPlotHeight = 154;
+
     enum class Tool { Log, Lin, ToOriginal, Zoom, ZoomIn, ZoomOut, Undo, Redo, Adapt, Shift };
 
     UCPlot(PlotFamilyContext& context, QWidget* parent = nullptr);
@@ -204,6 +209,9 @@ class UCPlot : public QWidget
 
     // drawing (UCPlotDraw.cpp)
     void layoutControls();
+    int toolStripRight() const;
+    int visiblePictureWidth() const;
+    void placeSelector();
     void redrawPlot();
     void applyLabels(const GridResult& grid);
     void drawCurve(int curve, bool side);

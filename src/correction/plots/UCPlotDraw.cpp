@@ -33,22 +33,27 @@ void showIfDifferent(QWidget* w, bool visible)
 void UCPlot::layoutControls()
 {
     const double s = ControlStyle::screenScale();
-    const double w = std::max<double>(width(), 822 * s);
-    const double h = std::max<double>(height(), 154 * s);
+    const double w = std::max<double>(width(), MinPlotWidth * s);
+    const double h = std::max<double>(height(), MinPlotHeight * s);
     const QLabel* x0 = labelX_[0];
     const int picH = 2 * static_cast<int>(std::floor((h - (x0->height() + pic_->y() + 6 * s)) / 2));
     const int picW = 2 * static_cast<int>(std::floor((w - (0.2 * x0->width() + pic_->x())) / 2));
     pic_->resize(std::max(picW, 2), std::max(picH, 2));
     pic_->fitImage();
 
-    if (labelPlotTypeFix_->width() != pic_->width())
-        labelPlotTypeFix_->resize(pic_->width(), labelPlotTypeFix_->height());
-    const int cx = labelPlotTypeFix_->x() + labelPlotTypeFix_->width() / 2 - labelPlotType_->width() / 2;
+    // The plot-type button and its caption are centred over the picture, but on a narrow plot they
+    // move right of the tool strip together.
+    const int fixLeft = dp(family_.PicLeft + 2);
+    const int centred = fixLeft + pic_->width() / 2 - labelPlotType_->width() / 2;
+    const int cx = std::max(centred, toolStripRight() + dp(4) + dp(2));
+    const QRect fix(fixLeft + cx - centred, labelPlotTypeFix_->y(), pic_->width(),
+                    labelPlotTypeFix_->height());
+    if (labelPlotTypeFix_->geometry() != fix)
+        labelPlotTypeFix_->setGeometry(fix);
     moveIfDifferent(labelPlotType_, cx, labelPlotType_->y());
     moveIfDifferent(imagePlotType_, cx - dp(2), imagePlotType_->y());
     imagePlotType_->lower();
-    if (selector_.Widget)
-        moveIfDifferent(selector_.Widget, pic_->width() - selector_.Widget->width() - dp(2), dp(2));
+    placeSelector();
 
     for (PlotSideScale* scale : {scaleInternal_, scaleAeq_}) {
         if (!scale)
@@ -61,6 +66,29 @@ void UCPlot::layoutControls()
     if (handles_.LaidOut)
         handles_.LaidOut(pic_->width(), pic_->height());
     redrawPlot();
+}
+
+int UCPlot::toolStripRight() const
+{
+    int right = 0;
+    for (const PlotToolButton* b : tools_)
+        right = std::max(right, b->geometry().right() + 1);
+    for (const PlotToolButton* f : frames_)
+        right = std::max(right, f->geometry().right() + 1);
+    return right;
+}
+
+int UCPlot::visiblePictureWidth() const
+{
+    // Below the minimum size the picture runs past the control's edge; what sits at its right
+    // edge keeps to the part the user sees.
+    return std::max(0, std::min(pic_->width(), width() - pic_->x()));
+}
+
+void UCPlot::placeSelector()
+{
+    if (selector_.Widget)
+        moveIfDifferent(selector_.Widget, visiblePictureWidth() - selector_.Widget->width() - dp(2), dp(2));
 }
 
 void UCPlot::applyLabels(const GridResult& grid)

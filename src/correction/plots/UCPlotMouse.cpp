@@ -30,7 +30,7 @@ void UCPlot::showReadout(const QString& text)
 {
     labelShowAxis_->setText(text);
     labelShowAxis_->adjustSize();
-    labelShowAxis_->move(pic_->x() + pic_->width() - labelShowAxis_->width(), labelShowAxis_->y());
+    labelShowAxis_->move(pic_->x() + visiblePictureWidth() - labelShowAxis_->width(), labelShowAxis_->y());
     labelShowAxis_->show();
     labelShowAxis_->raise();
 }

@@ -2,7 +2,9 @@
 #include "correction/plots/UCPlot.h"
 #include "core/ModCommon.h"
 #include "correction/plots/PlotMenus.h"
+#include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/PlotWidgets.h"
+#include "correction/plots/UCTraceSel.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +101,37 @@ TEST(UCPlot, LayoutKeepsThePictureEvenAndAtLeastTheMinimumSize)
 {
     CalcPlot c;
     EXPECT_EQ(c.plot->picture()->size(), QSize(1036, 296));
-    c.plot->resize(500, 100);
-    EXPECT_EQ(c.plot->picture()->size(), QSize(774, 108));
+    c.plot->resize(500, 100); // laid out as 600 x 154
+    EXPECT_EQ(c.plot->picture()->size(), QSize(552, 108));
+}
+
+TEST(UCPlot, NarrowPlotKeepsSelectorInsideAndPlotTypeButtonClearOfTheToolStrip)
+{
+    CalcPlot c;
+    QWidget* selector = AttachTraceSelector(*c.plot);
+    ASSERT_NE(selector, nullptr);
+    const QWidget* strip = c.plot->toolButton(UCPlot::Tool::Shift);
+    for (int width : {1084, 800, 640, 560}) {
+        c.plot->resize(width, 341);
+        const QRect sel(selector->mapTo(c.plot.get(), QPoint(0, 0)), selector->size());
+        EXPECT_LE(sel.right(), width - 1) << width;
+        EXPECT_GE(sel.left(), 0) << width;
+        const QWidget* button = c.plot->plotTypeLabel();
+        EXPECT_GT(button->x(), strip->geometry().right()) << width;
+        EXPECT_LE(button->geometry().right(), std::max(width, 600) - 1) << width;
+        // The caption stays centred on its button.
+        const QLabel* caption = nullptr;
+        for (const QLabel* l : c.plot->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->text() == c.plot->caption())
+                caption = l;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NEAR(caption->x() + caption->width() / 2.0, button->x() + button->width() / 2.0, 1.0) << width;
+    }
+    // On a wide plot the button is centred over the picture.
+    c.plot->resize(1084, 341);
+    const QWidget* button = c.plot->plotTypeLabel();
+    EXPECT_NEAR(button->x() + button->width() / 2.0,
+                c.plot->picture()->x() + 2 + c.plot->picture()->width() / 2.0, 1.0);
 }
 
 TEST(UCPlot, DrawsTheTopCurveWideInFullColourAndTheOthersDimmed)
