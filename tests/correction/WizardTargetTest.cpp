@@ -360,21 +360,21 @@ TEST_F(WizardTargetTest, SavedPresetComesBackFromTheMenu)
         if (!d)
             return;
         answer.stop();
-        d->nameBox()->setText("Mine");
+        d->nameBox()->setText("Bühne");
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
     });
     answer.start();
     QTest::mouseClick(target().presets().saveButton(), Qt::LeftButton);
-    EXPECT_TRUE(fs::exists(AeqFolders::TargetFolder(ModAEQProject::AeqFolderPath()) / "Mine.txt"));
-    EXPECT_EQ(target().presets().control()->caption(), "Mine");
-    EXPECT_EQ(w->state().TargetPresetName, "Mine");
+    EXPECT_TRUE(fs::exists(AeqFolders::TargetFolder(ModAEQProject::AeqFolderPath()) / "Bühne.txt"));
+    EXPECT_EQ(target().presets().control()->caption(), "Bühne");
+    EXPECT_EQ(w->state().TargetPresetName, "Bühne");
     EXPECT_FALSE(w->state().TargetPresetEdited);
     EXPECT_EQ(target().presets().names().size(), 5u);
 
     // Read back through the menu after FLAT: the same segments and bands (the level is not kept
     // in a preset).
     Choose(target().presets(), "FLAT");
-    Choose(target().presets(), "Mine");
+    Choose(target().presets(), "Bühne");
     EXPECT_EQ(sent().Target.SegStart, saved.SegStart);
     EXPECT_EQ(sent().Target.SegSlope, saved.SegSlope);
     EXPECT_EQ(sent().Target.Peq[0], saved.Peq[0]);
