@@ -486,3 +486,37 @@ TEST_F(WizardTargetTest, ALoadedCorrectionFillsThePanels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WizardTargetTest, TheSegmentHandleFollowsTheSelectionAndTheFocus)
+{
+    Open();
+    QApplication::setActiveWindow(w.get());
+    GridTab* g = target().segmentGrid();
+    TypeRow(g, 0, "200", "2000", "-3");
+    HandleSpot* start = w->editFrame(1)->segHandle(0);
+    ASSERT_TRUE(start->isVisible());
+    // The grid losing the focus hides the handle and the selection.
+    g->cell(0, 1)->setFocus();
+    target().levelBox()->lineEdit()->setFocus();
+    if (QApplication::focusWidget() != target().levelBox()->lineEdit())
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), -1);
+    // Picking the row shows it again; ADD hides it until a row is picked.
+    QTest::mouseClick(g->cell(0, 2), Qt::LeftButton);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), 0);
+    // While a segment drag runs, the focus leaving the grid keeps both.
+    g->cell(0, 1)->setFocus();
+    QTest::mousePress(start, Qt::LeftButton, {}, {4, 4});
+    target().levelBox()->lineEdit()->setFocus();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), 0);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, {4, 4});
+    emit g->SendAddRow();
+    EXPECT_FALSE(start->isVisible());
+}
+
+} // namespace
