@@ -360,21 +360,21 @@ TEST_F(WizardTargetTest, SavedPresetComesBackFromTheMenu)
         if (!d)
             return;
         answer.stop();
-        d->nameBox()->setText("Mine");
+        d->nameBox()->setText("Bühne");
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
     });
     answer.start();
     QTest::mouseClick(target().presets().saveButton(), Qt::LeftButton);
-    EXPECT_TRUE(fs::exists(AeqFolders::TargetFolder(ModAEQProject::AeqFolderPath()) / "Mine.txt"));
-    EXPECT_EQ(target().presets().control()->caption(), "Mine");
-    EXPECT_EQ(w->state().TargetPresetName, "Mine");
+    EXPECT_TRUE(fs::exists(AeqFolders::TargetFolder(ModAEQProject::AeqFolderPath()) / "Bühne.txt"));
+    EXPECT_EQ(target().presets().control()->caption(), "Bühne");
+    EXPECT_EQ(w->state().TargetPresetName, "Bühne");
     EXPECT_FALSE(w->state().TargetPresetEdited);
     EXPECT_EQ(target().presets().names().size(), 5u);
 
     // Read back through the menu after FLAT: the same segments and bands (the level is not kept
     // in a preset).
     Choose(target().presets(), "FLAT");
-    Choose(target().presets(), "Mine");
+    Choose(target().presets(), "Bühne");
     EXPECT_EQ(sent().Target.SegStart, saved.SegStart);
     EXPECT_EQ(sent().Target.SegSlope, saved.SegSlope);
     EXPECT_EQ(sent().Target.Peq[0], saved.Peq[0]);
@@ -483,6 +483,40 @@ TEST_F(WizardTargetTest, ALoadedCorrectionFillsThePanels)
     TypeRow(target().peq().grid(), 0, "600", "2", "1");
     EXPECT_EQ(sent().Target.Peq[0].Frequency, 600);
     EXPECT_EQ(sent().Target.SegStart, (std::vector<double>{300}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTargetTest, TheSegmentHandleFollowsTheSelectionAndTheFocus)
+{
+    Open();
+    QApplication::setActiveWindow(w.get());
+    GridTab* g = target().segmentGrid();
+    TypeRow(g, 0, "200", "2000", "-3");
+    HandleSpot* start = w->editFrame(1)->segHandle(0);
+    ASSERT_TRUE(start->isVisible());
+    // The grid losing the focus hides the handle and the selection.
+    g->cell(0, 1)->setFocus();
+    target().levelBox()->lineEdit()->setFocus();
+    if (QApplication::focusWidget() != target().levelBox()->lineEdit())
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), -1);
+    // Picking the row shows it again; ADD hides it until a row is picked.
+    QTest::mouseClick(g->cell(0, 2), Qt::LeftButton);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), 0);
+    // While a segment drag runs, the focus leaving the grid keeps both.
+    g->cell(0, 1)->setFocus();
+    QTest::mousePress(start, Qt::LeftButton, {}, {4, 4});
+    target().levelBox()->lineEdit()->setFocus();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(target().FindSelectedSegmentRow(), 0);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, {4, 4});
+    emit g->SendAddRow();
+    EXPECT_FALSE(start->isVisible());
 }
 
 } // namespace
