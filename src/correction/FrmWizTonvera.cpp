@@ -4,6 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceTable.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
@@ -23,6 +24,7 @@
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -74,7 +76,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources)
 {
-    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
@@ -167,8 +169,7 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
-                              9400, 165, 3000);
+    buildFileBar();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
@@ -336,6 +337,7 @@ QWidget* FrmWizTonvera::buildListenPage()
                       engine_.get()))
             return;
         measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+        showLoadedState();
         newIr();
         ShowWizardPage(PageAeq);
     });
@@ -463,7 +465,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionLabel_->setVisible(page == PageAeq);
+    sessionFrame_->setVisible(page == PageAeq);
     if (page == PageAeq)
         LoadInfoDevice();
     if (page == PageListen) {
@@ -621,6 +623,16 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     engine_->setMode(index);
 }
 
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->firIir().ShowState();
+}
+
 void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
@@ -686,6 +698,12 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;
@@ -700,7 +718,11 @@ bool FrmWizTonvera::StoreCurrentCorrection()
         request.iir.Gain = c.IirGainCode;
         request.iir.Q = c.IirQIndex;
     }
-    return ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    const ModAEQDevice::StoreOutcome outcome = ModAEQDevice::StoreCorrection(request);
+    // Only a store that reached the channel counts: a locked or failed one leaves the page unstored.
+    if (outcome == ModAEQDevice::StoreOutcome::Stored)
+        currentAeqStored_ = true;
+    return outcome == ModAEQDevice::StoreOutcome::Stored;
 }
 
 namespace {
