@@ -1,6 +1,7 @@
 // The correction wizard window: start-up, pages, panels, plots and the engine's results.
 #include "correction/FrmWizTonvera.h"
 
+#include "controls/ClickLabel.h"
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
@@ -10,7 +11,6 @@
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
-#include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
@@ -19,6 +19,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/plots/HandleAttach.h"
@@ -180,6 +181,16 @@ WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double
     return p;
 }
 
+UCButton* FrmWizTonvera::bypassButton(int i) const
+{
+    return listenPanel_->UCBtnByp[static_cast<std::size_t>(i)];
+}
+
+QWidget* FrmWizTonvera::bypassLinkButton() const
+{
+    return listenPanel_->ImageBypBtnLink;
+}
+
 WizardPanel* FrmWizTonvera::panel(const QString& title) const
 {
     for (WizardPanel* p : panels_)
@@ -301,32 +312,11 @@ QWidget* FrmWizTonvera::buildAeqPage()
 QWidget* FrmWizTonvera::buildListenPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* en = addPanel(page, QStringLiteral("ENABLE"), 1020);
-    const std::array<const char*, 2> caps{"IIR", "FIR"};
-    const std::array<const char*, 2> tips{"Enable/Disable IIR", "Enable/Disable FIR"};
-    for (std::size_t i = 0; i < 2; ++i) {
-        bypassButtons_[i] =
-            MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
-        Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
-        connect(bypassButtons_[i], &UCButton::Click, this, [this, i] {
-            const auto l = i == 0 ? ModListenBypass::ClickIir(device_, channel_)
-                                  : ModListenBypass::ClickFir(device_, channel_);
-            if (l.iir >= 0)
-                bypassButtons_[0]->eStatus(l.iir, QStringLiteral("IIR"));
-            if (l.fir >= 0)
-                bypassButtons_[1]->eStatus(l.fir, QStringLiteral("FIR"));
-        });
-    }
-    linkButton_ = MakeButton(en->body(), QStringLiteral("Link"), QStringLiteral("Link IIR and FIR"), 705);
-    Place(linkButton_, 2520, 120);
-    connect(linkButton_, &UCButton::Click, this, [this] {
-        ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
-        linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
-    });
     WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
-    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), PanelListen::Height + 300);
-    listenPanel_ = new PanelListen(device_, channel_, resources_, *measure_, listen->body());
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
+    listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
@@ -389,6 +379,11 @@ void FrmWizTonvera::setUpPlots()
     }
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -466,11 +461,14 @@ void FrmWizTonvera::ShowWizardPage(int page)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
     sessionFrame_->setVisible(page == PageAeq);
-    if (page == PageAeq)
+    if (page == PageAeq) {
         LoadInfoDevice();
+        syncSessions();
+    }
+    listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
-        showBypassButtons();
-        listenPanel_->listSession(state_.SessionName);
+        listenPanel_->EnterPage(currentAeqStored_);
+        listenPanel_->ShowBypassButtons();
     }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
@@ -537,19 +535,6 @@ void FrmWizTonvera::showDevicePanel()
     deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
     deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
     deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
-}
-
-void FrmWizTonvera::showBypassButtons()
-{
-    const auto b = AeqChannel::ShowBypassButtons(device_, channel_);
-    if (!b)
-        return;
-    bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
-    bypassButtons_[1]->setVisible(b->FirShown);
-    linkButton_->setVisible(b->FirShown);
-    linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
-    if (b->FirShown)
-        bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
 }
 
 void FrmWizTonvera::showTypeButtons()
@@ -630,6 +615,8 @@ void FrmWizTonvera::showLoadedState()
     irWindow_->RefreshIrWindowState();
     smoothing_->ShowState();
     aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
     aeqPanel_->firIir().ShowState();
 }
 
@@ -649,6 +636,12 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Error.empty() && latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
     pendingData_ = true;
     timerPlot_->start();
 }
@@ -664,11 +657,15 @@ void FrmWizTonvera::plotPending()
         return;
     }
     pendingData_ = false;
+    // A new design is no longer the one in the channel.
+    currentAeqStored_ = false;
     const aeq::DesignResult& r = *latest_;
     if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
         return;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -718,11 +715,10 @@ bool FrmWizTonvera::StoreCurrentCorrection()
         request.iir.Gain = c.IirGainCode;
         request.iir.Q = c.IirQIndex;
     }
-    const ModAEQDevice::StoreOutcome outcome = ModAEQDevice::StoreCorrection(request);
-    // Only a store that reached the channel counts: a locked or failed one leaves the page unstored.
-    if (outcome == ModAEQDevice::StoreOutcome::Stored)
+    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    if (stored)
         currentAeqStored_ = true;
-    return outcome == ModAEQDevice::StoreOutcome::Stored;
+    return stored;
 }
 
 namespace {

@@ -110,8 +110,8 @@ class FrmWizTonvera : public QDialog
     WizardPanel* panel(const QString& title) const;
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     QLabel* latencyLabel() const { return latencyLabel_; }
-    UCButton* bypassButton(int i) const { return bypassButtons_[static_cast<std::size_t>(i)]; }
-    UCButton* bypassLinkButton() const { return linkButton_; }
+    UCButton* bypassButton(int i) const;
+    QWidget* bypassLinkButton() const;
     bool processing() const;
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
@@ -137,7 +137,6 @@ class FrmWizTonvera : public QDialog
     void drawListenCurves();
     void showTypeButtons();
     void showDevicePanel();
-    void showBypassButtons();
     void layoutInfoPage();
     // Every panel shows the state again after a stored design was loaded into it.
     void showLoadedState();
@@ -146,6 +145,7 @@ class FrmWizTonvera : public QDialog
     void plotPending();
     void buildFileBar();
     void showSessionCaption();
+    void syncSessions();
     void openSessionMenu();
     void fileButtonClicked(int index);
     void openNameDialog(int mode);
@@ -192,11 +192,9 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
-    std::array<UCButton*, 2> bypassButtons_{};
-    UCButton* linkButton_ = nullptr;
     AeqFolders::SessionList sessions_;
     int currentSession_ = 0;
-    bool currentAeqStored_ = false;
+    bool currentAeqStored_ = false; // the design on screen was stored into the channel
     std::optional<ModAEQSession::LoadedProject> loadedProject_;
     QWidget* sessionFrame_ = nullptr;
     UCComboLabel* sessionCombo_ = nullptr;

@@ -85,7 +85,13 @@ void FrmWizTonvera::buildFileBar()
     sessionMenu_ = new QMenu(this);
     projectMenu_ = new QMenu(this);
 
-    // The session the wizard was closed with, when it still exists (the first one otherwise).
+    syncSessions();
+}
+
+void FrmWizTonvera::syncSessions()
+{
+    // The session the wizard works on is known by name (the LISTEN page may have renamed,
+    // deleted or chosen one): when it no longer exists the index stays within the list.
     ListSessions();
     for (int i = 0; i <= sessions_.LastIndex; ++i)
         if (sessions_.Names[static_cast<std::size_t>(i)] == state_.SessionName) {

@@ -13,6 +13,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
+#include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCVerticalPic.h"
 
 #include <QApplication>
@@ -269,7 +270,8 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
 
     // The LISTEN page lists the session chosen on the tool bar.
     w.ShowWizardPage(FrmWizTonvera::PageListen);
-    EXPECT_EQ(w.listenPanel()->selection().Session, "Zed");
+    const PanelListen& listen = *w.listenPanel();
+    EXPECT_EQ(listen.sessions().Names[static_cast<std::size_t>(listen.currentSession())], "Zed");
     EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("|").toStdString();
 }
 
@@ -360,7 +362,9 @@ TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage
     w.show();
     EXPECT_EQ(w.windowTitle(), "AEQ: CH 1");
     w.ShowWizardPage(FrmWizTonvera::PageListen);
+    w.listenPanel()->GridTabSession->clickName(0);
     ASSERT_TRUE(w.listenPanel()->selection().Loaded);
+    ASSERT_EQ(w.listenPanel()->selection().Name, "a");
     const ModListenLoad::ListenSelection listen = w.listenPanel()->selection();
     const WizardState before = w.state();
 
