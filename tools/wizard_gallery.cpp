@@ -6,6 +6,8 @@
 #include "correction/ModAEQSession.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelListen.h"
+#include "correction/PanelPostEq.h"
+#include "correction/PanelTarget.h"
 #include "correction/PanelWidgets.h"
 #include "correction/WizardPanel.h"
 #include "correction/files/IrFile.h"
@@ -61,6 +63,32 @@ int main(int argc, char** argv)
     const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
+    // A target (two segments, a level, two bands) and a post EQ, with the other panels closed.
+    for (const char* title : {"DEVICE", "SMOOTHING", "AEQ"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(false);
+    PanelTarget& target = *w.targetPanel();
+    emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");
+    emit target.segmentGrid()->SendAddRow();
+    emit target.segmentGrid()->CurveChanged(1, "4000", "16000", "-1.5");
+    target.LevelEntered(QStringLiteral("-4.5"));
+    emit target.peq().grid()->CurveChanged(0, "120", "4", "1.2");
+    emit target.peq().grid()->SendAddRow();
+    emit target.peq().grid()->CurveChanged(1, "2500", "-3", "2");
+    emit target.segmentGrid()->SendItemSelect(0);
+    PanelPostEq& post = *w.postEqPanel();
+    emit post.peq().grid()->CurveChanged(0, "8000", "2", "0.7");
+    emit post.peq().grid()->SendItemSelect(0);
+    t.restart();
+    while (w.engine().isBusy() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString targetPath = QDir(folder).filePath(QStringLiteral("wizard_aeq_target_%1.png").arg(scale));
+    w.grab().save(targetPath);
+    std::printf("%s\n", targetPath.toLocal8Bit().constData());
+    for (const char* title : {"TARGET", "POST EQ"})
+        w.panel(QString::fromLatin1(title))->setOpen(false);
+    w.panel(QStringLiteral("AEQ"))->setOpen(true);
 
     // The correction blocks alone, with their handles on the plots: ranges, a second point, the
     // phase block and a PHASE UNWRAP view.

@@ -6,6 +6,7 @@
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
+#include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
@@ -15,13 +16,17 @@
 #include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/PanelPostEq.h"
 #include "correction/PanelSmoothing.h"
+#include "correction/PanelTarget.h"
+#include "correction/TargetRows.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
 #include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
+#include "correction/files/TargetPresetFile.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
@@ -298,6 +303,12 @@ QWidget* FrmWizTonvera::buildAeqPage()
     }
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
     smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    // The saved target and post EQ come back only while their presets still name the same files.
+    const int kind = TargetRows::RestorePresets(state_, TargetPresetFile::ListTargets(folder),
+                                                TargetPresetFile::ListPostTargets(folder));
+    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), 4845);
+    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder, kind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
     aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
@@ -306,6 +317,8 @@ QWidget* FrmWizTonvera::buildAeqPage()
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
     iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
+    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), 2745);
+    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
     return page;
 }
 
@@ -320,18 +333,27 @@ QWidget* FrmWizTonvera::buildListenPage()
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        LoadEditContext ctx;
-        ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-        std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-        if (!LoadEdit(f.Loaded.Design, f.Loaded.Ir, state_, name, ctx, ModAEQProject::AeqFolderPath(),
-                      engine_.get()))
-            return;
-        measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-        showLoadedState();
-        newIr();
-        ShowWizardPage(PageAeq);
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
     });
     return page;
+}
+
+bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
+{
+    LoadEditContext ctx;
+    ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.targetPresetNames = target_->presets().names();
+    ctx.postPresetNames = postEq_->presets().names();
+    ctx.decimalComma = ModCommon::DecimalComma;
+    std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+        return false;
+    measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    showLoadedState();
+    newIr();
+    return true;
 }
 
 void FrmWizTonvera::buildPages()
@@ -379,6 +401,8 @@ void FrmWizTonvera::setUpPlots()
     }
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
+    target_->ConnectPlots();
+    postEq_->ConnectPlots();
     aeqPanel_->ConnectPlots();
     // The adapt buttons fit every calculation plot from the stored curves' extremes.
     calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
@@ -618,6 +642,8 @@ void FrmWizTonvera::showLoadedState()
     aeqPanel_->ranges().Refresh();
     aeqPanel_->points().Refresh();
     aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
 }
 
 void FrmWizTonvera::layoutInfoPage()

@@ -7,7 +7,9 @@
 #include "correction/AeqEngine.h"
 #include "correction/ModAEQSession.h"
 #include "correction/WizardState.h"
+#include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/AeqFolders.h"
+#include "correction/files/AeqStateFiles.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
@@ -25,7 +27,9 @@ class PanelCorrection;
 class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
+class PanelPostEq;
 class PanelSmoothing;
+class PanelTarget;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -58,6 +62,9 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // A stored correction's design and response back on the AEQ page (the LISTEN page's EDIT, a
+    // loaded project); false when the user kept the response in use.
+    bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir);
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
@@ -103,6 +110,8 @@ class FrmWizTonvera : public QDialog
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
     PanelSmoothing* smoothingPanel() const { return smoothing_; }
+    PanelTarget* targetPanel() const { return target_; }
+    PanelPostEq* postEqPanel() const { return postEq_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -192,6 +201,8 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
+    PanelTarget* target_ = nullptr;
+    PanelPostEq* postEq_ = nullptr;
     AeqFolders::SessionList sessions_;
     int currentSession_ = 0;
     bool currentAeqStored_ = false; // the design on screen was stored into the channel

@@ -6,14 +6,11 @@
 #include "controls/UCButton.h"
 #include "core/CaptionTables.h"
 #include "core/DeviceTable.h"
-#include "correction/AeqLoadEdit.h"
 #include "correction/FrmAEQSaveFile.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
-#include "correction/PanelMeasure.h"
 #include "correction/WizardCorrectionFile.h"
 #include "correction/files/AeqStateFiles.h"
-#include "correction/files/TargetPresetFile.h"
 #include "correction/plots/UCVerticalPic.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
@@ -231,18 +228,7 @@ bool FrmWizTonvera::LoadProjectNamed(const std::string& name)
     // page, the LISTEN page's file and the last accepted project as they were.
     if (auto project = ModAEQSession::LoadAEQFromPrj(fs::path(base).concat(".aeq"), channelFit())) {
         loadedProject_ = std::move(*project);
-        LoadEditContext ctx;
-        const ModAEQSession::ChannelFit fit = channelFit();
-        ctx.capability = fit.capability;
-        ctx.maxIirFilters = fit.freePeqCount;
-        ctx.targetPresetNames = TargetPresetFile::ListTargets(folder);
-        ctx.postPresetNames = TargetPresetFile::ListPostTargets(folder);
-        std::string irName = ModAEQProject::ToAnsi(measurePanel_->irName());
-        if (LoadEdit(loadedProject_->design, loadedProject_->ir, state_, irName, ctx, folder,
-                     engine_.get())) {
-            measurePanel_->setIrName(ModAEQProject::FromAnsi(irName));
-            showLoadedState();
-            newIr();
+        if (LoadEdit(loadedProject_->design, loadedProject_->ir)) {
             setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
                            QString::fromStdString(name));
             loaded = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace aeq {
@@ -16,7 +17,10 @@ namespace {
 constexpr double kDbPerNeper = 10.0 / std::numbers::ln10; // dB of a power ratio per unit of ln
 constexpr int kPointsPerOctave = 48;
 constexpr double kLowWeight = 0.1;
-constexpr double kBoostWeight = 10.0;
+constexpr double kBoostWeight = 100.0;
+// The boost limit is aimed at this much below the limit, so that a step that settles on it stays
+// under the limit between the points too.
+constexpr double kBoostMarginDb = 0.1;
 constexpr int kCgSteps = 12;
 
 // Transform size of the refinement: bins about 6 Hz apart, at least four per tap span.
@@ -44,6 +48,7 @@ struct Problem
     std::vector<Point> points;      // 20 Hz..20 kHz, kPointsPerOctave to the octave
     std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
     std::vector<double> limitPower; // |H|^2 allowed there
+    std::vector<double> aimPower;   // the same less the margin
     double weightSum = 0;
 };
 
@@ -82,8 +87,8 @@ State Evaluate(const Problem& p, std::vector<double> taps)
     }
     for (std::size_t i = 0; i < p.limitBins.size(); ++i) {
         const double got = std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]);
-        if (got > p.limitPower[i]) {
-            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(got / p.limitPower[i]);
+        if (got > p.aimPower[i]) {
+            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(got / p.aimPower[i]);
             s.over.push_back(p.limitBins[i]);
             s.overResidual.push_back(r);
             sum += r * r;
@@ -91,6 +96,15 @@ State Evaluate(const Problem& p, std::vector<double> taps)
     }
     s.error = std::sqrt(sum / p.weightSum);
     return s;
+}
+
+// The most the taps boost above the limit (dB; negative when they keep under it everywhere).
+double Excess(const Problem& p, const State& s)
+{
+    double worst = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < p.limitBins.size(); ++i)
+        worst = std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
+    return p.limitBins.empty() ? worst : kDbPerNeper * std::log(std::max(worst, 1e-300));
 }
 
 // J v: the change of every weighted residual for a change v of the taps.
@@ -248,7 +262,9 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
     if (!rq.BoostLimitDb.empty()) {
         for (int j = static_cast<int>(std::ceil(20.0 / df)); j <= static_cast<int>(20000.0 / df); ++j) {
             p.limitBins.push_back(j);
-            p.limitPower.push_back(std::pow(10.0, AtFrequency(rq.BoostLimitDb, df * j) / 10.0));
+            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+            p.limitPower.push_back(std::pow(10.0, limit / 10.0));
+            p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
         }
     }
     return p;
@@ -265,6 +281,7 @@ FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRe
     const Problem p = MakeProblem(taps.size(), request);
     State s = Evaluate(p, taps);
     result.StartErrorDb = result.ErrorDb = s.error;
+    const double startExcess = Excess(p, s);
     double lambda = 0.0;
     for (int it = 0; it < request.Iterations; ++it) {
         const std::vector<double> d = Step(p, s, lambda);
@@ -282,6 +299,9 @@ FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRe
             lambda *= 10.0;
         }
     }
+    // The limit is kept, or at least not broken further than the start broke it.
+    if (Excess(p, s) > std::max(startExcess, 0.0) + 1e-3)
+        return result;
     result.Taps = std::move(s.taps);
     result.ErrorDb = s.error;
     return result;

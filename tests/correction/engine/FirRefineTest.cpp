@@ -110,10 +110,12 @@ TEST(EngineFirRefine, CorrectsTheResponseAsItLooksAfterSmoothing)
 
 TEST(EngineFirRefine, KeepsToTheBoostLimit)
 {
+    // The wanted curve keeps to 1 dB, but truncating its design overshoots; the refined taps do not.
     const Case c = MakeCase(1.0);
+    const FirDesignResult plain = DesignFir(Request(c, false, 1.0));
     const FirDesignResult refined = DesignFir(Request(c, true, 1.0));
-    EXPECT_LT(LargestBoost(refined.Taps), 1.5);
-    EXPECT_LT(SmoothedRipple(c, refined.Taps), SmoothedRipple(c, DesignFir(Request(c, false, 1.0)).Taps));
+    EXPECT_GT(LargestBoost(plain.Taps), 1.05);
+    EXPECT_LE(LargestBoost(refined.Taps), 1.0);
 }
 
 TEST(EngineFirRefine, LeavesTheTapsAloneForABrokenRequest)
