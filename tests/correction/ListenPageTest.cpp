@@ -17,6 +17,7 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTabFile.h"
+#include "correction/plots/UCVerticalPic.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
@@ -418,6 +419,7 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     p->SessionMenu->actions()[1]->trigger();
     EXPECT_EQ(p->UCComboSession->caption(), "s2");
     EXPECT_EQ(w.state().SessionName, "s2");
+    EXPECT_EQ(w.sessionSelector()->captionText(), "s2");
     EXPECT_EQ(Rows(*p), (std::vector<std::string>{"b", "c"}));
     EXPECT_FALSE(p->selection().Loaded);
 
@@ -453,6 +455,7 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     Click(p->UCBtnSession[1]);
     EXPECT_EQ(p->UCComboSession->caption(), "live");
     EXPECT_EQ(w.state().SessionName, "live");
+    EXPECT_EQ(w.sessionSelector()->captionText(), "live");
     EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "live" / "b.aeq"));
 
     // DELETE session: its files and folder go, the first remaining session becomes current.
