@@ -10,6 +10,7 @@
 #include "correction/PanelPostEq.h"
 #include "correction/PanelTarget.h"
 #include "correction/PanelWidgets.h"
+#include "correction/TargetRows.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
@@ -517,6 +518,36 @@ TEST_F(WizardTargetTest, TheSegmentHandleFollowsTheSelectionAndTheFocus)
     QTest::mouseRelease(start, Qt::LeftButton, {}, {4, 4});
     emit g->SendAddRow();
     EXPECT_FALSE(start->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TargetRowsTest, LevelStepsAndSegmentArrays)
+{
+    struct Step
+    {
+        double level;
+        int nearest, step;
+    };
+    // The spinner rounds halves to even; the typed level's tie goes to the lower half decibel.
+    for (const Step& s : {Step{3.25, 106, 106}, Step{3.3, 107, 107}, Step{-50, 0, 0}, Step{50, 200, 200},
+                          Step{0, 100, 100}, Step{-0.25, 99, 100}, Step{80, 200, 200}})
+        EXPECT_EQ(std::pair(TargetRows::NearestHalfDbStep(s.level), TargetRows::LevelStep(s.level)),
+                  std::pair(s.nearest, s.step))
+            << s.level;
+
+    GridRowTable t(39);
+    EXPECT_EQ(TargetRows::SegmentsFromRows(t).Start, (std::vector<double>{-1}));
+    t.Rows[0] = {"100", "1000,5", "-3", true, true, false};
+    t.Rows[1] = {"", "", "", true, false, false};          // added, never committed
+    t.Rows[2] = {"2000", "4000", "6", false, true, false}; // not in the grid
+    t.Rows[3] = {"5000", "9000", "1.5", true, true, true};
+    const TargetRows::Segments s = TargetRows::SegmentsFromRows(t);
+    EXPECT_EQ(s.Start, (std::vector<double>{100, 5000}));
+    EXPECT_EQ(s.Stop, (std::vector<double>{1000.5, 9000}));
+    EXPECT_EQ(s.Slope, (std::vector<double>{-3, 1.5}));
 }
 
 } // namespace
