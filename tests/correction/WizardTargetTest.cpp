@@ -15,6 +15,7 @@
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/UCPlot.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -129,8 +130,9 @@ class WizardTargetTest : public ::testing::Test
         const auto it = std::find(names.begin(), names.end(), name);
         ASSERT_NE(it, names.end()) << name;
         PresetMenu::setChooser(
-            [this, pick = int(it - names.begin())](const std::vector<std::string>&, int checked, QPoint) {
+            [this, pick = int(it - names.begin())](const std::vector<std::string>&, int checked, QPoint at) {
                 menuChecked = checked;
+                menuAt = at;
                 return pick;
             });
         QTest::mouseClick(list.control(), Qt::LeftButton);
@@ -143,6 +145,7 @@ class WizardTargetTest : public ::testing::Test
     FillSource source;
     std::unique_ptr<FrmWizTonvera> w;
     int menuChecked = -2;
+    QPoint menuAt;
     fs::path home_;
     std::string oldHome_;
 };
@@ -283,6 +286,7 @@ TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
     // The good file: its segment, band and kind line (1, although the index is a file's).
     Choose(list, "good");
     EXPECT_EQ(menuChecked, 0);
+    EXPECT_EQ(menuAt, list.control()->mapToGlobal(QPoint(0, list.control()->height()))); // under the list
     EXPECT_EQ(list.control()->caption(), "good");
     EXPECT_EQ(sent().Target.Kind, 1);
     EXPECT_EQ(sent().Target.SegStart, (std::vector<double>{100}));
@@ -418,6 +422,9 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
         EXPECT_EQ(target().levelBox()->text(), "4.5");
         EXPECT_EQ(Shown(post().peq().grid(), 0), (QStringList{"250", "4.5", "2"}));
         EXPECT_EQ(post().presets().control()->caption(), "vocal");
+        // The plots offer the band handles of a table that has rows.
+        EXPECT_TRUE(w->calcPlot(1)->ucShowCursorPost());
+        EXPECT_EQ(w->calcPlot(1)->ucShowCursor(), c.restored);
         if (c.restored) {
             EXPECT_EQ(target().presets().control()->caption(), "good *");
             EXPECT_EQ(Shown(target().segmentGrid(), 0), (QStringList{"100", "1000", "-3"}));
