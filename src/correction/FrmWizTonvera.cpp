@@ -647,19 +647,25 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // Every result is read into the curve store as it arrives: a result carries only the groups
+    // that changed, so one drawn after a later result would otherwise lose them (a new response's
+    // curves among them).
+    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
+        return;
     // The automatic ranges and points show at once; the curves follow in the plotting pass.
-    if (latest_->Error.empty() && latest_->Correction) {
+    if (latest_->Correction) {
         aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
         aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
                                        latest_->Correction->PhaseAutoPoints);
     }
+    toDraw_ = latest_;
     pendingData_ = true;
     timerPlot_->start();
 }
 
 void FrmWizTonvera::plotPending()
 {
-    if (!pendingData_ || !latest_)
+    if (!pendingData_ || !toDraw_)
         return;
     // A message box of ours is open: draw once it has closed.
     QWidget* modal = QApplication::activeModalWidget();
@@ -670,13 +676,14 @@ void FrmWizTonvera::plotPending()
     pendingData_ = false;
     // A new design is no longer the one in the channel.
     currentAeqStored_ = false;
-    const aeq::DesignResult& r = *latest_;
-    if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
-        return;
+    const aeq::DesignResult& r = *toDraw_;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
         InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
         InitGroupDelayRange(&calc_.Ranges, nullptr);
+        // The zoom histories start again from the new response's ranges.
+        for (CorrPlot::UCPlot* plot : calcPlots_)
+            plot->ReInitUndo();
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -685,7 +692,9 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
-        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (state_.Settings.CorrectionType != 0)
+            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);

@@ -321,6 +321,36 @@ TEST_F(WizardRangesTest, AutomaticPointsFillTheRowsAndTheFirstEditKeepsThem)
     EXPECT_EQ(sent().CorrMagn.Points[0], (aeq::CorrectionPointParams{1000, 1.0, 0.333}));
 }
 
+TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
+{
+    // A new response's result, then one without the response group, both read before the pass.
+    auto first = std::make_shared<aeq::DesignResult>(*w->lastResult());
+    auto ir = std::make_shared<aeq::IrGroup>();
+    ir->TimeAxis = {-0.001, 0, 0.001, 0.002};
+    ir->TimeLin = {0.1, 0.9, -0.4, 0.2};
+    ir->TimeDb = {-20, -1, -8, -14};
+    ir->FreqLin = {10, 100, 1000, 10000};
+    ir->FreqLog = {1, 2, 3, 4};
+    ir->Magn = {1, 2, 3, 4};
+    ir->Phase = ir->Unwrap = {0, -1, -2, -3};
+    ir->GrpDly = {0.1, 0.2, 0.3, 0.4};
+    first->Ir = ir;
+    auto second = std::make_shared<aeq::DesignResult>(*w->lastResult());
+    second->Ir = nullptr;
+    const int drawn = w->resultsDrawn();
+    emit w->engine().DataAvailable(first);
+    emit w->engine().DataAvailable(second);
+    QElapsedTimer t;
+    t.start();
+    while (w->resultsDrawn() == drawn && t.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_EQ(w->resultsDrawn(), drawn + 1);
+    const CorrPlot::CurveArrays* a = w->calcPlot(0)->context().Curves.get(CorrPlot::Time, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(*a->YLin, ir->TimeLin);
+    EXPECT_EQ(w->lastResult(), second);
+}
+
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
 {
     GridRowTable t(9);
