@@ -5,6 +5,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
@@ -29,6 +30,7 @@
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -80,7 +82,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources)
 {
-    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
@@ -173,8 +175,7 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
-                              9400, 165, 3000);
+    buildFileBar();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
@@ -342,6 +343,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 {
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
     ctx.decimalComma = ModCommon::DecimalComma;
@@ -349,10 +351,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-    aeqPanel_->ranges().Refresh();
-    aeqPanel_->points().Refresh();
-    target_->ShowState();
-    postEq_->ShowState();
+    showLoadedState();
     newIr();
     return true;
 }
@@ -485,9 +484,11 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionLabel_->setVisible(page == PageAeq);
-    if (page == PageAeq)
+    sessionFrame_->setVisible(page == PageAeq);
+    if (page == PageAeq) {
         LoadInfoDevice();
+        syncSessions();
+    }
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
         listenPanel_->EnterPage(currentAeqStored_);
@@ -631,6 +632,20 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     engine_->setMode(index);
 }
 
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
+    aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
+}
+
 void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
@@ -715,6 +730,12 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;

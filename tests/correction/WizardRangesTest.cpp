@@ -12,6 +12,7 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
+#include "correction/plots/PlotZoom.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -460,6 +461,17 @@ TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeR
         EXPECT_EQ(r.GroupDelay[i].ResetYMin, -10) << i;
     }
     EXPECT_EQ(p->range(CorrPlot::GroupDelay).Lo, gd.Calc.Lo);
+
+    // On MAGNITUDE the plot fits itself to the stored curves' extremes in the 10..22000 Hz band.
+    p->setUcPlotType(CorrPlot::Magnitude);
+    QTest::mousePress(adapt, Qt::LeftButton, {}, adapt->rect().center());
+    QTest::mouseRelease(adapt, Qt::LeftButton, {}, adapt->rect().center());
+    const auto [hi, lo] = StoredGainRange(MagnCurveExtremes(p->context().Curves));
+    const CorrPlot::AxisPair m = CorrPlot::FitMagnitude(hi, lo);
+    EXPECT_EQ(p->range(CorrPlot::Magnitude).Lo, m.Lo);
+    EXPECT_EQ(p->range(CorrPlot::Magnitude).Hi, m.Hi);
+    EXPECT_GE(m.Hi, -19);
+    EXPECT_LE(m.Lo, 19);
 }
 
 } // namespace
