@@ -4,6 +4,8 @@
 // a user notices while dragging (100 ms).
 #include "core/DeviceTable.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/PanelTarget.h"
+#include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 
 #include <QApplication>
@@ -51,6 +53,37 @@ void BM_WizardDragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WizardDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One target band handle step: the row and band, the whole target to the engine, its design and the
+// plotting pass.
+void BM_WizardTargetBandDragStep(benchmark::State& state)
+{
+    deviceTable()[1].Used = true;
+    deviceTable()[1].ModelType = 12;
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.resize(1400, 1000);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    if (!WaitDrawn(w, 0)) {
+        state.SkipWithError("no first design");
+        return;
+    }
+    emit w.targetPanel()->peq().grid()->CurveChanged(0, "1000", "0", "1");
+    CalcEditFrame* frame = w.editFrame(1);
+    int step = 0;
+    for (auto _ : state) {
+        const int drawn = w.resultsDrawn();
+        // What the plot raises for one move of the handle: one decimal each.
+        emit frame->SendPEQ(0, 800 + (step % 50) * 10.5, -6 + (step % 20) * 0.5);
+        if (!WaitDrawn(w, drawn)) {
+            state.SkipWithError("no result drawn");
+            return;
+        }
+        ++step;
+    }
+}
+BENCHMARK(BM_WizardTargetBandDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

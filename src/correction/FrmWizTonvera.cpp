@@ -5,6 +5,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
@@ -29,6 +30,7 @@
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -80,7 +82,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources)
 {
-    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
@@ -173,8 +175,7 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
-                              9400, 165, 3000);
+    buildFileBar();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
@@ -342,6 +343,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 {
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
     ctx.decimalComma = ModCommon::DecimalComma;
@@ -349,10 +351,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-    aeqPanel_->ranges().Refresh();
-    aeqPanel_->points().Refresh();
-    target_->ShowState();
-    postEq_->ShowState();
+    showLoadedState();
     newIr();
     return true;
 }
@@ -485,9 +484,11 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionLabel_->setVisible(page == PageAeq);
-    if (page == PageAeq)
+    sessionFrame_->setVisible(page == PageAeq);
+    if (page == PageAeq) {
         LoadInfoDevice();
+        syncSessions();
+    }
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
         listenPanel_->EnterPage(currentAeqStored_);
@@ -631,6 +632,20 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     engine_->setMode(index);
 }
 
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
+    aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
+}
+
 void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
@@ -647,19 +662,25 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // Every result is read into the curve store as it arrives: a result carries only the groups
+    // that changed, so one drawn after a later result would otherwise lose them (a new response's
+    // curves among them).
+    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
+        return;
     // The automatic ranges and points show at once; the curves follow in the plotting pass.
-    if (latest_->Error.empty() && latest_->Correction) {
+    if (latest_->Correction) {
         aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
         aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
                                        latest_->Correction->PhaseAutoPoints);
     }
+    toDraw_ = latest_;
     pendingData_ = true;
     timerPlot_->start();
 }
 
 void FrmWizTonvera::plotPending()
 {
-    if (!pendingData_ || !latest_)
+    if (!pendingData_ || !toDraw_)
         return;
     // A message box of ours is open: draw once it has closed.
     QWidget* modal = QApplication::activeModalWidget();
@@ -670,13 +691,14 @@ void FrmWizTonvera::plotPending()
     pendingData_ = false;
     // A new design is no longer the one in the channel.
     currentAeqStored_ = false;
-    const aeq::DesignResult& r = *latest_;
-    if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
-        return;
+    const aeq::DesignResult& r = *toDraw_;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
         InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
         InitGroupDelayRange(&calc_.Ranges, nullptr);
+        // The zoom histories start again from the new response's ranges.
+        for (CorrPlot::UCPlot* plot : calcPlots_)
+            plot->ReInitUndo();
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -685,7 +707,9 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
-        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (state_.Settings.CorrectionType != 0)
+            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
@@ -706,6 +730,12 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;

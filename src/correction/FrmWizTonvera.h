@@ -5,8 +5,10 @@
 
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
+#include "correction/ModAEQSession.h"
 #include "correction/WizardState.h"
 #include "correction/files/AeqCorrectionFile.h"
+#include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
@@ -29,9 +31,11 @@ class PanelPostEq;
 class PanelSmoothing;
 class PanelTarget;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QTimer;
 class UCButton;
+class UCComboLabel;
 class WizardPanel;
 
 namespace audio {
@@ -68,6 +72,28 @@ class FrmWizTonvera : public QDialog
     // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
     // yet or the file cannot be written.
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
+    // True after the AEQ page's correction was stored from the tool bar.
+    bool currentAeqStored() const { return currentAeqStored_; }
+
+    // --- sessions and projects of the tool bar ---
+    enum FileButton : int { SaveInSession = 1, AddSession = 3, SaveProject = 6, LoadProject = 7 };
+    // Re-reads the session folders; the current index stays within the list.
+    void ListSessions();
+    // Makes session index the current one: the tool bar shows it and the LISTEN page lists it.
+    void SessionMenuItemSelect(int index);
+    const AeqFolders::SessionList& sessions() const { return sessions_; }
+    int currentSessionIndex() const { return currentSession_; }
+    // Pops up the project list, or says "Project Folder Empty".
+    void LoadAEQPrj();
+    // Loads the project of that name onto the AEQ page; a refused file changes nothing but the
+    // trace colours of its colour file.
+    bool LoadProjectNamed(const std::string& name);
+    // The project's design as last accepted (none before the first project load).
+    const std::optional<ModAEQSession::LoadedProject>& loadedProject() const { return loadedProject_; }
+    UCComboLabel* sessionSelector() const { return sessionCombo_; }
+    UCButton* fileButton(int index) const;
+    QMenu* sessionMenu() const { return sessionMenu_; }
+    QMenu* projectMenu() const { return projectMenu_; }
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
@@ -121,9 +147,18 @@ class FrmWizTonvera : public QDialog
     void showTypeButtons();
     void showDevicePanel();
     void layoutInfoPage();
+    // Every panel shows the state again after a stored design was loaded into it.
+    void showLoadedState();
     void openModeMenu();
     void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
     void plotPending();
+    void buildFileBar();
+    void showSessionCaption();
+    void syncSessions();
+    void openSessionMenu();
+    void fileButtonClicked(int index);
+    void openNameDialog(int mode);
+    ModAEQSession::ChannelFit channelFit() const;
 
     int device_;
     int channel_;
@@ -134,6 +169,7 @@ class FrmWizTonvera : public QDialog
     bool firstResult_ = true;
     int resultsDrawn_ = 0;
     std::shared_ptr<const aeq::DesignResult> latest_;
+    std::shared_ptr<const aeq::DesignResult> toDraw_; // the last result read into the curves
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
@@ -155,7 +191,6 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
     QLabel* processingLamp_ = nullptr;
-    QLabel* sessionLabel_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<QScrollArea*, 4> scrolls_{};
     std::vector<WizardPanel*> panels_;
@@ -169,7 +204,15 @@ class FrmWizTonvera : public QDialog
     PanelSmoothing* smoothing_ = nullptr;
     PanelTarget* target_ = nullptr;
     PanelPostEq* postEq_ = nullptr;
+    AeqFolders::SessionList sessions_;
+    int currentSession_ = 0;
     bool currentAeqStored_ = false; // the design on screen was stored into the channel
+    std::optional<ModAEQSession::LoadedProject> loadedProject_;
+    QWidget* sessionFrame_ = nullptr;
+    UCComboLabel* sessionCombo_ = nullptr;
+    std::array<UCButton*, 8> fileButtons_{};
+    QMenu* sessionMenu_ = nullptr;
+    QMenu* projectMenu_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
@@ -180,3 +223,5 @@ class FrmWizTonvera : public QDialog
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
 // The same with the state files of the AEQ folder: restored at opening, written at closing.
 bool OpenAeqWizard(QWidget* parent, int device, int channel);
+// "CH " and the channel's letter (inputs) or number (outputs): "CH A", "CH 1".
+QString ChannelCaption(int channel);

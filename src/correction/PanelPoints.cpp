@@ -466,6 +466,9 @@ void PanelPoints::ConnectPlots()
     for (CalcEditFrame* f : frames_) {
         if (!f)
             continue;
+        // A phase cursor that loses the focus takes its row's highlight with it; a magnitude
+        // cursor leaves its row as it is.
+        f->setCorrectionGrids(nullptr, grids_[Phase]);
         connect(f, &CalcEditFrame::SendAeqCorrCurSelected, this, [this](int n) { CursorSelected(Magn, n); });
         connect(f, &CalcEditFrame::SendAeqCorrCurPhaseSelected, this,
                 [this](int n) { CursorSelected(Phase, n); });

@@ -12,6 +12,7 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
+#include "correction/plots/PlotZoom.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -321,6 +322,36 @@ TEST_F(WizardRangesTest, AutomaticPointsFillTheRowsAndTheFirstEditKeepsThem)
     EXPECT_EQ(sent().CorrMagn.Points[0], (aeq::CorrectionPointParams{1000, 1.0, 0.333}));
 }
 
+TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
+{
+    // A new response's result, then one without the response group, both read before the pass.
+    auto first = std::make_shared<aeq::DesignResult>(*w->lastResult());
+    auto ir = std::make_shared<aeq::IrGroup>();
+    ir->TimeAxis = {-0.001, 0, 0.001, 0.002};
+    ir->TimeLin = {0.1, 0.9, -0.4, 0.2};
+    ir->TimeDb = {-20, -1, -8, -14};
+    ir->FreqLin = {10, 100, 1000, 10000};
+    ir->FreqLog = {1, 2, 3, 4};
+    ir->Magn = {1, 2, 3, 4};
+    ir->Phase = ir->Unwrap = {0, -1, -2, -3};
+    ir->GrpDly = {0.1, 0.2, 0.3, 0.4};
+    first->Ir = ir;
+    auto second = std::make_shared<aeq::DesignResult>(*w->lastResult());
+    second->Ir = nullptr;
+    const int drawn = w->resultsDrawn();
+    emit w->engine().DataAvailable(first);
+    emit w->engine().DataAvailable(second);
+    QElapsedTimer t;
+    t.start();
+    while (w->resultsDrawn() == drawn && t.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_EQ(w->resultsDrawn(), drawn + 1);
+    const CorrPlot::CurveArrays* a = w->calcPlot(0)->context().Curves.get(CorrPlot::Time, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(*a->YLin, ir->TimeLin);
+    EXPECT_EQ(w->lastResult(), second);
+}
+
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
 {
     GridRowTable t(9);
@@ -430,6 +461,17 @@ TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeR
         EXPECT_EQ(r.GroupDelay[i].ResetYMin, -10) << i;
     }
     EXPECT_EQ(p->range(CorrPlot::GroupDelay).Lo, gd.Calc.Lo);
+
+    // On MAGNITUDE the plot fits itself to the stored curves' extremes in the 10..22000 Hz band.
+    p->setUcPlotType(CorrPlot::Magnitude);
+    QTest::mousePress(adapt, Qt::LeftButton, {}, adapt->rect().center());
+    QTest::mouseRelease(adapt, Qt::LeftButton, {}, adapt->rect().center());
+    const auto [hi, lo] = StoredGainRange(MagnCurveExtremes(p->context().Curves));
+    const CorrPlot::AxisPair m = CorrPlot::FitMagnitude(hi, lo);
+    EXPECT_EQ(p->range(CorrPlot::Magnitude).Lo, m.Lo);
+    EXPECT_EQ(p->range(CorrPlot::Magnitude).Hi, m.Hi);
+    EXPECT_GE(m.Hi, -19);
+    EXPECT_LE(m.Lo, 19);
 }
 
 } // namespace
