@@ -1,6 +1,7 @@
 // Renders the correction wizard's pages (after the engine's first design) to PNG files for checking by eye.
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
+#include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
 #include "tools/GalleryPlatform.h"
 
@@ -46,5 +47,15 @@ int main(int argc, char** argv)
     const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
+    // The plot settings dialog as it opens.
+    FrmAEQSettings::Target target;
+    target.colours = [] { return CorrPlot::DefaultTraceColours; };
+    FrmAEQSettings settings(target, &w);
+    settings.show();
+    settings.blinkTick();
+    QApplication::processEvents();
+    const QString dialog = QDir(folder).filePath(QStringLiteral("wizard_settings_%1.png").arg(scale));
+    settings.grab().save(dialog);
+    std::printf("%s\n", dialog.toLocal8Bit().constData());
     return 0;
 }

@@ -116,6 +116,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    ApplyTraceColors();
 
     // The channel decides which correction types are possible before the engine designs anything.
     const int allowed = AeqChannel::AllowedCorrectionType(
@@ -169,6 +170,7 @@ void FrmWizTonvera::buildToolbar()
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
                               9400, 165, 3000);
+    buildSettingsButton();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
