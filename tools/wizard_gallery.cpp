@@ -3,11 +3,25 @@
 #include "core/DeviceTable.h"
 #include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModAEQSession.h"
+#include "correction/PanelCorrection.h"
+#include "correction/PanelListen.h"
+#include "correction/PanelPostEq.h"
+#include "correction/PanelTarget.h"
+#include "correction/PanelWidgets.h"
+#include "correction/WizardPanel.h"
+#include "correction/files/IrFile.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/GridTabFile.h"
 #include "tools/GalleryPlatform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +33,9 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const double scale = argc > 2 ? std::atof(argv[2]) : 1.0;
     ControlStyle::setScreenScale(scale);
+    // The wizard's files live in a folder of the gallery's own.
+    QTemporaryDir home;
+    setenv("XRA_HOME", home.path().toLocal8Bit().constData(), 1);
     deviceTable()[1].Used = true;
     deviceTable()[1].ModelType = 12;
     DefaultStateSource source;
@@ -47,10 +64,90 @@ int main(int argc, char** argv)
     const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
+    // A target (two segments, a level, two bands) and a post EQ, with the other panels closed.
+    for (const char* title : {"DEVICE", "SMOOTHING", "AEQ"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(false);
+    PanelTarget& target = *w.targetPanel();
+    emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");
+    emit target.segmentGrid()->SendAddRow();
+    emit target.segmentGrid()->CurveChanged(1, "4000", "16000", "-1.5");
+    target.LevelEntered(QStringLiteral("-4.5"));
+    emit target.peq().grid()->CurveChanged(0, "120", "4", "1.2");
+    emit target.peq().grid()->SendAddRow();
+    emit target.peq().grid()->CurveChanged(1, "2500", "-3", "2");
+    emit target.segmentGrid()->SendItemSelect(0);
+    PanelPostEq& post = *w.postEqPanel();
+    emit post.peq().grid()->CurveChanged(0, "8000", "2", "0.7");
+    emit post.peq().grid()->SendItemSelect(0);
+    t.restart();
+    while (w.engine().isBusy() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString targetPath = QDir(folder).filePath(QStringLiteral("wizard_aeq_target_%1.png").arg(scale));
+    w.grab().save(targetPath);
+    std::printf("%s\n", targetPath.toLocal8Bit().constData());
+    for (const char* title : {"TARGET", "POST EQ"})
+        w.panel(QString::fromLatin1(title))->setOpen(false);
+    w.panel(QStringLiteral("AEQ"))->setOpen(true);
+
+    // The correction blocks alone, with their handles on the plots: ranges, a second point, the
+    // phase block and a PHASE UNWRAP view.
+    w.LabelSelCorr_Click(0);
+    for (const char* title : {"DEVICE", "SMOOTHING"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(false);
+    PanelCorrection& corr = *w.aeqPanel();
+    corr.ranges().box(0)->setText(QStringLiteral("60"));
+    corr.ranges().Typed(0, QStringLiteral("60"));
+    emit corr.points().grid(0)->SendAddRow();
+    corr.points().grid(0)->RefreshRow(1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    corr.points().CurveChanged(0, 1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    corr.ShowClick(0);
+    corr.ShowClick(1);
+    w.calcPlot(2)->setUcPlotType(3);
+    t.restart();
+    while (w.engine().isBusy() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString ranges = QDir(folder).filePath(QStringLiteral("wizard_aeq_ranges_%1.png").arg(scale));
+    w.grab().save(ranges);
+    std::printf("%s\n", ranges.toLocal8Bit().constData());
+    // The LISTEN page with two corrections in the session, the second one picked.
+    const std::filesystem::path aeq = ModAEQProject::AeqFolderPath();
+    std::filesystem::create_directories(aeq / "Sessions" / "Session1");
+    std::filesystem::create_directories(aeq / "Tmp");
+    IrFiles::WriteIrFile(IrFiles::IrTmpPath(aeq), {{0, 4}, {1, 2}, {3, 4}, "room"});
+    for (const char* name : {"Living room", "Stage left"}) {
+        ModAEQSession::CorrectionToSave c;
+        c.design.Settings.CorrectionType = 2;
+        c.firTaps = std::vector<double>(512, 0.0);
+        c.firTaps[0] = 1;
+        c.iirBands = {{120, 900}, {24, 34}, {20, 30}};
+        auto& a = c.curves.Arrays;
+        std::vector<double> time(4800), magn(2048), phase(2048, 0.0), flat(2048, 0.0);
+        for (std::size_t i = 0; i < time.size(); ++i)
+            time[i] = std::exp(-double(i) / 300.0) * std::cos(double(i) * 0.3);
+        for (std::size_t i = 0; i < magn.size(); ++i)
+            magn[i] = 4 * std::sin(double(i) / 90.0) * std::exp(-double(i) / 900.0);
+        for (int i : {0, 7, 8})
+            a[std::size_t(i)] = time;
+        for (int i = 1; i < 17; ++i)
+            if (a[std::size_t(i)].empty())
+                a[std::size_t(i)] = i == 1 || i == 3 ? magn : (i == 2 || i == 4 || i >= 12 ? phase : flat);
+        ModAEQSession::SaveCorrectionFile(aeq / "Sessions" / "Session1" / name, c, aeq,
+                                          {14, 12, 2026, 1, 15});
+    }
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    w.listenPanel()->GridTabSession->clickName(1);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
+    w.grab().save(listen);
+    std::printf("%s\n", listen.toLocal8Bit().constData());
     // The plot settings dialog as it opens.
-    FrmAEQSettings::Target target;
-    target.colours = [] { return CorrPlot::DefaultTraceColours; };
-    FrmAEQSettings settings(target, &w);
+    FrmAEQSettings::Target settingsTarget;
+    settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };
+    FrmAEQSettings settings(settingsTarget, &w);
     settings.show();
     settings.blinkTick();
     QApplication::processEvents();

@@ -1,28 +1,36 @@
 // The correction wizard window: start-up, pages, panels, plots and the engine's results.
 #include "correction/FrmWizTonvera.h"
 
+#include "controls/ClickLabel.h"
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceTable.h"
+#include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
-#include "correction/ModListenBypass.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/PanelPostEq.h"
 #include "correction/PanelSmoothing.h"
+#include "correction/PanelTarget.h"
+#include "correction/TargetRows.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
+#include "correction/files/TargetPresetFile.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -74,7 +82,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources)
 {
-    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
@@ -168,8 +176,7 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
-                              9400, 165, 3000);
+    buildFileBar();
     buildSettingsButton();
 }
 
@@ -179,6 +186,16 @@ WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double
     panels_.push_back(p);
     connect(p, &WizardPanel::toggled, this, [this, page] { stackPanels(page); });
     return p;
+}
+
+UCButton* FrmWizTonvera::bypassButton(int i) const
+{
+    return listenPanel_->UCBtnByp[static_cast<std::size_t>(i)];
+}
+
+QWidget* FrmWizTonvera::bypassLinkButton() const
+{
+    return listenPanel_->ImageBypBtnLink;
 }
 
 WizardPanel* FrmWizTonvera::panel(const QString& title) const
@@ -288,6 +305,12 @@ QWidget* FrmWizTonvera::buildAeqPage()
     }
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
     smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    // The saved target and post EQ come back only while their presets still name the same files.
+    const int kind = TargetRows::RestorePresets(state_, TargetPresetFile::ListTargets(folder),
+                                                TargetPresetFile::ListPostTargets(folder));
+    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), 4845);
+    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder, kind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
     aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
@@ -296,52 +319,43 @@ QWidget* FrmWizTonvera::buildAeqPage()
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
     iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
+    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), 2745);
+    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
     return page;
 }
 
 QWidget* FrmWizTonvera::buildListenPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* en = addPanel(page, QStringLiteral("ENABLE"), 1020);
-    const std::array<const char*, 2> caps{"IIR", "FIR"};
-    const std::array<const char*, 2> tips{"Enable/Disable IIR", "Enable/Disable FIR"};
-    for (std::size_t i = 0; i < 2; ++i) {
-        bypassButtons_[i] =
-            MakeButton(en->body(), QString::fromLatin1(caps[i]), QString::fromLatin1(tips[i]), 1005);
-        Place(bypassButtons_[i], 120 + 1200 * static_cast<double>(i), 120);
-        connect(bypassButtons_[i], &UCButton::Click, this, [this, i] {
-            const auto l = i == 0 ? ModListenBypass::ClickIir(device_, channel_)
-                                  : ModListenBypass::ClickFir(device_, channel_);
-            if (l.iir >= 0)
-                bypassButtons_[0]->eStatus(l.iir, QStringLiteral("IIR"));
-            if (l.fir >= 0)
-                bypassButtons_[1]->eStatus(l.fir, QStringLiteral("FIR"));
-        });
-    }
-    linkButton_ = MakeButton(en->body(), QStringLiteral("Link"), QStringLiteral("Link IIR and FIR"), 705);
-    Place(linkButton_, 2520, 120);
-    connect(linkButton_, &UCButton::Click, this, [this] {
-        ModListenBypass::BypassLinked() = !ModListenBypass::BypassLinked();
-        linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
-    });
     WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
-    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), PanelListen::Height + 300);
-    listenPanel_ = new PanelListen(device_, channel_, resources_, *measure_, listen->body());
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
+    listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        LoadEditContext ctx;
-        ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-        std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-        if (!LoadEdit(f.Loaded.Design, f.Loaded.Ir, state_, name, ctx, ModAEQProject::AeqFolderPath(),
-                      engine_.get()))
-            return;
-        measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-        newIr();
-        ShowWizardPage(PageAeq);
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
     });
     return page;
+}
+
+bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
+{
+    LoadEditContext ctx;
+    ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.targetPresetNames = target_->presets().names();
+    ctx.postPresetNames = postEq_->presets().names();
+    ctx.decimalComma = ModCommon::DecimalComma;
+    std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+        return false;
+    measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    showLoadedState();
+    newIr();
+    return true;
 }
 
 void FrmWizTonvera::buildPages()
@@ -389,6 +403,13 @@ void FrmWizTonvera::setUpPlots()
     }
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
+    target_->ConnectPlots();
+    postEq_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -465,12 +486,15 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionLabel_->setVisible(page == PageAeq);
-    if (page == PageAeq)
+    sessionFrame_->setVisible(page == PageAeq);
+    if (page == PageAeq) {
         LoadInfoDevice();
+        syncSessions();
+    }
+    listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
-        showBypassButtons();
-        listenPanel_->listSession(state_.SessionName);
+        listenPanel_->EnterPage(currentAeqStored_);
+        listenPanel_->ShowBypassButtons();
     }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
@@ -537,19 +561,6 @@ void FrmWizTonvera::showDevicePanel()
     deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
     deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
     deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
-}
-
-void FrmWizTonvera::showBypassButtons()
-{
-    const auto b = AeqChannel::ShowBypassButtons(device_, channel_);
-    if (!b)
-        return;
-    bypassButtons_[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
-    bypassButtons_[1]->setVisible(b->FirShown);
-    linkButton_->setVisible(b->FirShown);
-    linkButton_->eStatus(ModListenBypass::BypassLinked() ? 1 : 0, QStringLiteral("Link"));
-    if (b->FirShown)
-        bypassButtons_[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
 }
 
 void FrmWizTonvera::showTypeButtons()
@@ -623,6 +634,20 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     engine_->setMode(index);
 }
 
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
+    aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
+}
+
 void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
@@ -639,13 +664,25 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // Every result is read into the curve store as it arrives: a result carries only the groups
+    // that changed, so one drawn after a later result would otherwise lose them (a new response's
+    // curves among them).
+    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
+        return;
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
+    toDraw_ = latest_;
     pendingData_ = true;
     timerPlot_->start();
 }
 
 void FrmWizTonvera::plotPending()
 {
-    if (!pendingData_ || !latest_)
+    if (!pendingData_ || !toDraw_)
         return;
     // A message box of ours is open: draw once it has closed.
     QWidget* modal = QApplication::activeModalWidget();
@@ -654,11 +691,16 @@ void FrmWizTonvera::plotPending()
         return;
     }
     pendingData_ = false;
-    const aeq::DesignResult& r = *latest_;
-    if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
-        return;
+    // A new design is no longer the one in the channel.
+    currentAeqStored_ = false;
+    const aeq::DesignResult& r = *toDraw_;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
+        // The zoom histories start again from the new response's ranges.
+        for (CorrPlot::UCPlot* plot : calcPlots_)
+            plot->ReInitUndo();
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -667,7 +709,9 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
-        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (state_.Settings.CorrectionType != 0)
+            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
@@ -688,6 +732,12 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;
@@ -702,7 +752,10 @@ bool FrmWizTonvera::StoreCurrentCorrection()
         request.iir.Gain = c.IirGainCode;
         request.iir.Q = c.IirQIndex;
     }
-    return ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    if (stored)
+        currentAeqStored_ = true;
+    return stored;
 }
 
 namespace {

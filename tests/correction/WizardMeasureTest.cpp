@@ -9,10 +9,7 @@
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
-#include "correction/ModAEQSession.h"
 #include "correction/ModListenBypass.h"
-#include "correction/ModListenLoad.h"
-#include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
@@ -20,7 +17,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +179,9 @@ TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)
     ModAEQDevice::SetIirEnabled(Dev, Channel, 0);
     ModAEQDevice::SetFirEnabled(Dev, Channel, 1);
     Amp().ClearFrames();
+    // The switches show with the session's file list.
+    fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "Session1");
+    std::ofstream(ModAEQProject::AeqFolderPath() / "Sessions" / "Session1" / "a.aeq") << "a";
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     ASSERT_TRUE(w.bypassButton(1)->isVisible());
     EXPECT_EQ(w.bypassButton(0)->status(), 1);
@@ -228,98 +227,6 @@ TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)
         EXPECT_EQ(w.bypassButton(1)->status(), 1 - c.firOff);
     }
     ModListenBypass::BypassLinked() = false;
-}
-
-class SessionState : public WizardStateSource
-{
-  public:
-    void restore(WizardState& s) override { s.SessionName = "s1"; }
-};
-
-// Saves a FIR+IIR correction into the session: two taps, one band, flat equalized curves.
-void SaveInSession(const std::string& name)
-{
-    ModAEQSession::CorrectionToSave c;
-    c.design.Settings.CorrectionType = 2;
-    c.firTaps = {0.5, 0.25};
-    c.iirBands = {{1000}, {36}, {20}};
-    for (std::size_t i = 0; i < c.curves.Arrays.size(); ++i)
-        c.curves.Arrays[i] = std::vector<double>(i == 0 || i == 7 || i == 8 ? 4800 : 512, i == 0 ? 0.5 : 0.0);
-    const fs::path folder = ModAEQProject::AeqFolderPath();
-    std::string error;
-    ASSERT_TRUE(ModAEQSession::SaveCorrectionFile(folder / "Sessions" / "s1" / name, c, folder,
-                                                  ModAEQSession::Now(), &error))
-        << error;
-}
-
-// Two corrections of a session listed and compared, a refused file leaving nothing to store, the
-// store of a good one reaching the amplifier, and a verification of it drawn on the verify plots.
-TEST_F(WizardMeasureTest, ListenPageListsStoresAndVerifiesTheSessionsCorrections)
-{
-    SessionState source;
-    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
-    w.show();
-    ASSERT_TRUE(fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1"));
-    SaveInSession("first");
-    SaveInSession("second");
-    w.ShowWizardPage(FrmWizTonvera::PageListen);
-    PanelListen* p = w.listenPanel();
-    ASSERT_EQ(p->GridTabSession->count(), 2);
-    EXPECT_EQ(p->selection().Name, "first");
-    EXPECT_TRUE(p->LabelInfo->text().contains("FIR taps: 2"));
-    EXPECT_TRUE(p->LabelInfo->text().contains("IIR filters: 1"));
-    EXPECT_TRUE(p->BtnStore->clickEnabled());
-    EXPECT_TRUE(w.listenPlot(0)->isVisible());
-    QTest::qWait(50);
-    EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
-
-    // A file broken on disk: picked, refused, and STORE waits for a good one.
-    {
-        std::ofstream broken(ModListenLoad::ListenFilePath(ModAEQProject::AeqFolderPath(), "s1", "second"),
-                             std::ios::binary | std::ios::trunc);
-        broken << "xx";
-    }
-    p->GridTabSession->setCurrentRow(1);
-    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
-    EXPECT_FALSE(p->selection().Loaded);
-    EXPECT_FALSE(p->BtnStore->clickEnabled());
-    const auto before = Amp().FrameCount();
-    Click(p->BtnStore);
-    QTest::qWait(100);
-    EXPECT_EQ(Amp().FrameCount(), before);
-
-    p->GridTabSession->setCurrentRow(0);
-    ASSERT_TRUE(p->selection().Loaded);
-    Click(p->BtnStore);
-    EXPECT_TRUE(WaitFor([&] { return Amp().FrameCount() > before; }));
-
-    // VERIFY through the simulated card: the verify plots replace the LISTEN ones, SHOW toggles back.
-    AsioCardPanel* card = w.asioPanel(FrmWizTonvera::PageListen);
-    for (UCCombo* combo : card->UCComboAsio) {
-        Click(combo);
-        ASSERT_TRUE(card->MenuAsio);
-        card->MenuAsio->actions().front()->trigger();
-    }
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
-            Click(dialog->UCBtnStart);
-    });
-    Click(p->UCBtnAsio[0]);
-    ASSERT_TRUE(p->verifyShown());
-    EXPECT_TRUE(p->verification().Error.empty());
-    EXPECT_TRUE(w.verifyPlot(0)->isVisible());
-    EXPECT_FALSE(w.listenPlot(0)->isVisible());
-    QTest::qWait(50);
-    EXPECT_GT(w.verifyPlot(1)->curvesDrawn(), 0);
-    EXPECT_EQ(p->UCBtnAsio[1]->status(), 1);
-    Click(p->UCBtnAsio[1]);
-    EXPECT_FALSE(p->verifyShown());
-    EXPECT_TRUE(w.listenPlot(0)->isVisible());
-
-    // EDIT puts the file's design on the AEQ page.
-    Click(p->BtnEdit);
-    EXPECT_EQ(w.currentPage(), FrmWizTonvera::PageAeq);
-    EXPECT_EQ(w.state().Settings.CorrectionType, 2);
 }
 
 } // namespace

@@ -1,0 +1,454 @@
+// The LISTEN page: the autosave at entry, the session's files listed and loaded, the check of a file
+// against the channel with the blinking STORE, the store from the list into the simulated amplifier,
+// the session and file buttons, and the verification of what is stored.
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "controls/UCCombo.h"
+#include "correction/AsioCardPanel.h"
+#include "correction/FrmAEQSaveFile.h"
+#include "correction/FrmMeasure.h"
+#include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQAsio.h"
+#include "correction/ModAEQProject.h"
+#include "correction/ModAEQSession.h"
+#include "correction/ModListenSession.h"
+#include "correction/PanelListen.h"
+#include "correction/audio/AsioHost.h"
+#include "correction/audio/SimAudioDevice.h"
+#include "correction/files/IrFile.h"
+#include "correction/plots/GridTabFile.h"
+#include "tests/link/LinkTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ModListenSession;
+
+// --- rules without a window -------------------------------------------------------------------
+
+TEST(ListenSessionRules, CheckAgainstTheChannelAndTheButtonsItGives)
+{
+    struct Case
+    {
+        const char* what;
+        int type, taps, iir, capability;
+        bool sameSession, stored;
+        Fit fit;
+        std::array<Colour, 3> colours;
+        bool store, verify;
+    };
+    const auto G = Colour::Grey, R = Colour::Red, K = Colour::Keep;
+    const std::vector<Case> cases{
+        {"fits, not stored: STORE blinks", 2, 512, 12, 2, true, false, Fit::Fits, {G, G, G}, true, false},
+        {"fits and stored: VERIFY", 2, 100, 3, 2, true, true, Fit::Fits, {G, G, G}, false, true},
+        {"fits, another session shown", 0, 100, 0, 2, false, false, Fit::Fits, {G, G, G}, false, false},
+        {"FIR on an IIR-only channel", 0, 100, 0, 1, true, false, Fit::TypeMismatch, {R, K, K}, false, false},
+        {"IIR on an IIR-only channel fits", 1, 0, 3, 1, true, false, Fit::Fits, {G, G, G}, true, false},
+        {"FIR+IIR needs both", 2, 100, 3, 0, true, false, Fit::TypeMismatch, {R, K, K}, false, false},
+        {"an unknown type never mismatches", 7, 100, 3, 0, true, false, Fit::Fits, {G, G, G}, true, false},
+        {"one tap too many (IIR count too)",
+         2,
+         513,
+         13,
+         2,
+         true,
+         false,
+         Fit::TooManyTaps,
+         {K, R, G},
+         false,
+         false},
+        {"one filter too many", 2, 512, 13, 2, true, false, Fit::TooManyIir, {K, G, R}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InfoInput in;
+        in.loaded = true;
+        in.info.AeqType = c.type;
+        in.info.FirTaps = c.taps;
+        in.info.IirCount = c.iir;
+        in.capability = c.capability;
+        in.sameSession = c.sameSession;
+        in.storedPair = c.stored;
+        EXPECT_EQ(CheckFile(in.info, c.capability, 512, 12), c.fit);
+        bool phase = false;
+        const InfoOutput o = RefreshSessionInfo(in, phase);
+        EXPECT_EQ(o.colours, c.colours);
+        EXPECT_EQ(o.markerShown, c.fit != Fit::Fits);
+        EXPECT_EQ(o.store, c.store);
+        EXPECT_EQ(o.edit, c.fit == Fit::Fits);
+        EXPECT_EQ(o.verify, c.verify);
+        EXPECT_TRUE(o.fileButtons);
+        if (c.store) {
+            // The blink alternates at every check.
+            EXPECT_EQ(o.storeStatus, 1);
+            EXPECT_EQ(RefreshSessionInfo(in, phase).storeStatus, 0);
+        }
+    }
+    bool phase = false;
+    const InfoOutput none = RefreshSessionInfo({}, phase);
+    EXPECT_FALSE(none.store || none.edit || none.verify || none.fileButtons || none.markerShown);
+    EXPECT_TRUE(none.showVerifyOff);
+}
+
+TEST(ListenSessionRules, InfoTexts)
+{
+    ModListenLoad::FileInfo i;
+    i.AeqType = 1;
+    i.MagnOn = 1;
+    i.FirTaps = 0;
+    i.IirCount = -2;
+    i.Day = 5;
+    i.Month = 3;
+    i.Year = 2024;
+    i.Hour = 9;
+    i.Minute = 7;
+    EXPECT_EQ(InfoTexts(i), (std::array<std::string, 5>{"IIR", "Magn", "0", "0", "05/03/2024 09:07"}));
+    i.AeqType = 9;
+    i.PhaseOn = 1;
+    i.IirCount = 11;
+    const auto t = InfoTexts(i);
+    EXPECT_EQ(t[0], "FIR + IIR");
+    EXPECT_EQ(t[1], "Magn + Phase");
+    EXPECT_EQ(t[3], "11");
+}
+
+TEST(ListenSessionRules, AutoSaveReplacesEveryEarlierAutosaveAndMakesASessionWhenNoneExists)
+{
+    const fs::path folder = fs::temp_directory_path() / ("listen-autosave-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    std::vector<fs::path> saved;
+    auto save = [&](const fs::path& p) {
+        saved.push_back(p);
+        std::ofstream(fs::path(p) += ".aeq") << "x";
+        return true;
+    };
+    // No session: "Session1" is made and gets the autosave.
+    AutoSaveResult r = AutoSave(folder, "gone", save);
+    ASSERT_EQ(r.Sessions.LastIndex, 0);
+    EXPECT_EQ(r.Sessions.Names[0], "Session1");
+    EXPECT_TRUE(r.Saved);
+    EXPECT_TRUE(fs::exists(folder / "Sessions" / "Session1" / "0_AutoSavedAeq.aeq"));
+
+    // Two sessions: the autosave leaves Session1 and lands in the current one, others untouched.
+    fs::create_directories(folder / "Sessions" / "b");
+    std::ofstream(folder / "Sessions" / "b" / "keep.aeq") << "k";
+    r = AutoSave(folder, "B", save);
+    EXPECT_EQ(r.Sessions.Names[static_cast<std::size_t>(r.Current)], "b");
+    EXPECT_FALSE(fs::exists(folder / "Sessions" / "Session1" / "0_AutoSavedAeq.aeq"));
+    EXPECT_TRUE(fs::exists(folder / "Sessions" / "b" / "0_AutoSavedAeq.aeq"));
+    EXPECT_TRUE(fs::exists(folder / "Sessions" / "b" / "keep.aeq"));
+    // A failed save is reported and leaves no autosave behind.
+    r = AutoSave(folder, "Session1", [](const fs::path&) { return false; });
+    EXPECT_FALSE(r.Saved);
+    EXPECT_FALSE(fs::exists(folder / "Sessions" / "b" / "0_AutoSavedAeq.aeq"));
+    fs::remove_all(folder);
+}
+
+// --- the page against the simulated amplifier ---------------------------------------------------
+
+std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
+{
+    std::vector<std::unique_ptr<audio::AudioBackend>> b;
+    b.push_back(std::make_unique<audio::SimAudioDevice>());
+    return b;
+}
+
+class SessionState : public WizardStateSource
+{
+  public:
+    void restore(WizardState& s) override { s.SessionName = "s1"; }
+};
+
+class ListenPageTest : public LinkTest
+{
+  protected:
+    static constexpr int Dev = 1;
+    static constexpr int Channel = 2; // input C
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        home_ = fs::temp_directory_path() / ("xra-listenpage-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        if (const char* old = std::getenv("XRA_HOME"))
+            oldHome_ = old;
+        setenv("XRA_HOME", home_.c_str(), 1);
+        audio::simSettings().reset();
+        ModAEQAsio::state().reset();
+        ModAEQAsio::setHost(&host_);
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = 7;
+        StartSim(1, c);
+        ConnectTcp(Dev);
+        Amp().ClearFrames();
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s2");
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Tmp");
+        ASSERT_TRUE(IrFiles::WriteIrFile(IrFiles::IrTmpPath(ModAEQProject::AeqFolderPath()),
+                                         {{0, 4}, {1, 2}, {3, 4}, "room"}));
+    }
+    void TearDown() override
+    {
+        ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::state().reset();
+        audio::simSettings().reset();
+        if (oldHome_.empty())
+            unsetenv("XRA_HOME");
+        else
+            setenv("XRA_HOME", oldHome_.c_str(), 1);
+        fs::remove_all(home_);
+        LinkTest::TearDown();
+    }
+
+    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+    // Saves a correction into a session: FIR+IIR with two taps and one band unless told.
+    static void SaveInSession(const std::string& session, const std::string& name, int taps = 2)
+    {
+        ModAEQSession::CorrectionToSave c;
+        c.design.Settings.CorrectionType = 2;
+        c.firTaps = std::vector<double>(static_cast<std::size_t>(taps), 0.0);
+        c.firTaps[0] = 0.5;
+        c.iirBands = {{1000}, {36}, {20}};
+        for (std::size_t i = 0; i < c.curves.Arrays.size(); ++i)
+            c.curves.Arrays[i] =
+                std::vector<double>(i == 0 || i == 7 || i == 8 ? 4800 : 512, i == 0 ? 0.5 : 0.0);
+        const fs::path folder = ModAEQProject::AeqFolderPath();
+        std::string error;
+        ASSERT_TRUE(ModAEQSession::SaveCorrectionFile(folder / "Sessions" / session / name, c, folder,
+                                                      {5, 3, 2024, 9, 7}, &error))
+            << error;
+    }
+    // Answers the name dialog that opens next with the name.
+    static void TypeNameInNextDialog(const QString& name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->nameBox()->setText(name);
+            Click(dialog->saveButton());
+        });
+    }
+    static std::vector<std::string> Rows(PanelListen& p)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i <= p.GridTabSession->maxRow(); ++i)
+            if (p.GridTabSession->row(i).Used)
+                names.push_back(p.GridTabSession->row(i).Name);
+        return names;
+    }
+
+    audio::AsioHost host_{SimOnly()};
+    fs::path home_;
+    std::string oldHome_;
+};
+
+// Two files listed; picking, a refused file, the blinking STORE, the double-click store reaching the
+// amplifier, the stored file refused a second time, the VERIFY section, and a verification drawn.
+TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    SaveInSession("s1", "first");
+    SaveInSession("s1", "second");
+    SaveInSession("s1", "toolong", 600);
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    EXPECT_EQ(p->UCComboSession->caption(), "s1");
+    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"first", "second", "toolong"}));
+    EXPECT_FALSE(p->selection().Loaded);
+    EXPECT_EQ(p->LabelInfos[0]->text(), "--");
+    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+
+    p->GridTabSession->clickName(0);
+    ASSERT_TRUE(p->selection().Loaded);
+    EXPECT_EQ(p->selection().Name, "first");
+    EXPECT_EQ(p->LabelInfos[0]->text(), "FIR + IIR");
+    EXPECT_EQ(p->LabelInfos[2]->text(), "2");
+    EXPECT_EQ(p->LabelInfos[3]->text(), "1");
+    EXPECT_EQ(p->LabelInfos[4]->text(), "05/03/2024 09:07");
+    EXPECT_TRUE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_TRUE(p->UCBtnSession[5]->clickEnabled());
+    EXPECT_FALSE(p->UCBtnAsio[0]->isVisible());
+    // STORE blinks with the periodic check.
+    const int lit = p->UCBtnSession[4]->status();
+    p->RefreshSessionInfo();
+    EXPECT_EQ(p->UCBtnSession[4]->status(), 1 - lit);
+    QTest::qWait(50);
+    EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
+
+    // Too many taps for the channel: marked, STORE and EDIT refused.
+    p->GridTabSession->clickName(2);
+    EXPECT_FALSE(p->LabelErr->isHidden());
+    EXPECT_EQ(p->LabelInfos[2]->palette().color(QPalette::WindowText), ControlStyle::bgrColour(0x8080FF));
+    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_FALSE(p->UCBtnSession[5]->clickEnabled());
+
+    // A file broken on disk: picked, refused, nothing loaded and nothing to store.
+    {
+        std::ofstream broken(ModAEQProject::AeqFolderPath() / "Sessions" / "s1" / "second.aeq",
+                             std::ios::binary | std::ios::trunc);
+        broken << "xx";
+    }
+    const auto before = Amp().FrameCount();
+    p->GridTabSession->doubleClickName(1);
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_FALSE(p->selection().Loaded);
+    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_TRUE(p->LabelErr->isHidden());
+    QTest::qWait(50);
+    EXPECT_EQ(Amp().FrameCount(), before);
+
+    // A double click stores the file into the channel.
+    p->GridTabSession->doubleClickName(0);
+    EXPECT_GT(Amp().FrameCount(), before);
+    EXPECT_TRUE(p->fileIsStored());
+    EXPECT_EQ(p->storedPair().File, "first");
+    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_EQ(p->UCBtnSession[4]->status(), 0);
+    EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
+    EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
+    EXPECT_FALSE(p->UCBtnAsio[1]->clickEnabled());
+    dialogs_->clear();
+    p->GridTabSession->doubleClickName(0);
+    EXPECT_TRUE(dialogs_->sawMessage("Aeq/Device mismatch"));
+
+    // VERIFY through the simulated card: the verify plots replace the LISTEN ones, SHOW toggles back.
+    AsioCardPanel* card = w.asioPanel(FrmWizTonvera::PageListen);
+    for (UCCombo* combo : card->UCComboAsio) {
+        Click(combo);
+        ASSERT_TRUE(card->MenuAsio);
+        card->MenuAsio->actions().front()->trigger();
+    }
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
+            Click(dialog->UCBtnStart);
+    });
+    Click(p->UCBtnAsio[0]);
+    ASSERT_TRUE(p->verifyShown());
+    EXPECT_TRUE(w.verifyPlot(0)->isVisible());
+    EXPECT_FALSE(w.listenPlot(0)->isVisible());
+    QTest::qWait(50);
+    EXPECT_GT(w.verifyPlot(1)->curvesDrawn(), 0);
+    EXPECT_EQ(p->UCBtnAsio[1]->status(), 1);
+    Click(p->UCBtnAsio[1]);
+    EXPECT_FALSE(p->verifyShown());
+    EXPECT_TRUE(w.listenPlot(0)->isVisible());
+    Click(p->UCBtnAsio[1]);
+    EXPECT_TRUE(p->verifyShown());
+
+    // Another file: the verification gives way, VERIFY and SHOW wait for a stored file.
+    SaveInSession("s1", "third");
+    p->ReInitfileListen();
+    EXPECT_FALSE(p->selection().Loaded);
+    p->GridTabSession->clickName(2);
+    EXPECT_EQ(p->selection().Name, "third");
+    EXPECT_FALSE(p->verifyShown());
+    EXPECT_FALSE(p->UCBtnAsio[0]->clickEnabled());
+    EXPECT_FALSE(p->UCBtnAsio[1]->clickEnabled());
+
+    // EDIT asks, then puts the file's design on the AEQ page.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    Click(p->UCBtnSession[5]);
+    EXPECT_EQ(w.currentPage(), FrmWizTonvera::PageListen);
+    Click(p->UCBtnSession[5]);
+    EXPECT_TRUE(dialogs_->sawMessage(
+        "Edit third AEQ.\r\nAll current settings in the AEQ page will be lost,\r\ndo you want to continue?"));
+    EXPECT_EQ(w.currentPage(), FrmWizTonvera::PageAeq);
+    EXPECT_EQ(w.state().Settings.CorrectionType, 2);
+}
+
+// The session combo switches sessions; files and sessions are renamed and deleted through the
+// buttons, with the names checked and nothing outside the session touched.
+TEST_F(ListenPageTest, SessionAndFileButtons)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    SaveInSession("s1", "a");
+    SaveInSession("s2", "b");
+    SaveInSession("s2", "c");
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(Rows(*p), std::vector<std::string>{"a"});
+    p->GridTabSession->clickName(0);
+    ASSERT_TRUE(p->selection().Loaded);
+
+    // The menu shows the sessions with the current one checked; another one lists its files.
+    Click(p->UCComboSession);
+    ASSERT_TRUE(p->SessionMenu);
+    ASSERT_EQ(p->SessionMenu->actions().size(), 2);
+    EXPECT_TRUE(p->SessionMenu->actions()[0]->isChecked());
+    p->SessionMenu->actions()[0]->trigger(); // the same session: nothing changes
+    EXPECT_TRUE(p->selection().Loaded);
+    Click(p->UCComboSession);
+    p->SessionMenu->actions()[1]->trigger();
+    EXPECT_EQ(p->UCComboSession->caption(), "s2");
+    EXPECT_EQ(w.state().SessionName, "s2");
+    EXPECT_EQ(Rows(*p), (std::vector<std::string>{"b", "c"}));
+    EXPECT_FALSE(p->selection().Loaded);
+
+    // RENAME file: a name that would leave the folder is refused; a plain one renames in place.
+    p->GridTabSession->clickName(1);
+    ASSERT_EQ(p->selection().Name, "c");
+    TypeNameInNextDialog("..\\x");
+    QTimer::singleShot(50, [] {
+        if (auto* dialog = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    Click(p->UCBtnSession[3]);
+    EXPECT_EQ(p->selection().Name, "c");
+    EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "s2" / "c.aeq"));
+    TypeNameInNextDialog("d");
+    Click(p->UCBtnSession[3]);
+    EXPECT_EQ(p->selection().Name, "d");
+    EXPECT_EQ(Rows(*p), (std::vector<std::string>{"b", "d"}));
+    EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "s2" / "d.aeq"));
+
+    // DELETE file asks, removes the loaded file and relists with nothing loaded.
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    Click(p->UCBtnSession[2]);
+    EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "s2" / "d.aeq"));
+    Click(p->UCBtnSession[2]);
+    EXPECT_TRUE(dialogs_->sawMessage("Delete d AEQ, are you sure?"));
+    EXPECT_FALSE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "s2" / "d.aeq"));
+    EXPECT_EQ(Rows(*p), std::vector<std::string>{"b"});
+    EXPECT_FALSE(p->selection().Loaded);
+
+    // RENAME session.
+    TypeNameInNextDialog("live");
+    Click(p->UCBtnSession[1]);
+    EXPECT_EQ(p->UCComboSession->caption(), "live");
+    EXPECT_EQ(w.state().SessionName, "live");
+    EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "live" / "b.aeq"));
+
+    // DELETE session: its files and folder go, the first remaining session becomes current.
+    Click(p->UCBtnSession[0]);
+    EXPECT_TRUE(dialogs_->sawMessage("Do you want to delete the current Session?"));
+    EXPECT_FALSE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "live"));
+    EXPECT_EQ(p->UCComboSession->caption(), "s1");
+    EXPECT_EQ(Rows(*p), std::vector<std::string>{"a"});
+    Click(p->UCBtnSession[0]);
+    EXPECT_EQ(p->UCComboSession->caption(), "Add a Session");
+    EXPECT_FALSE(p->hasFiles());
+    EXPECT_DOUBLE_EQ(p->openHeight(), 1380);
+    EXPECT_FALSE(p->GridTabSession->isVisible());
+    EXPECT_TRUE(p->UCBtnSession[0]->isVisible());
+}
+
+} // namespace
