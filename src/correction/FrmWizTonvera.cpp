@@ -138,7 +138,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(15000), ControlStyle::px(10200));
+    resize(ControlStyle::px(16200), ControlStyle::px(10200));
     showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
