@@ -1,6 +1,7 @@
 // Renders the correction wizard's pages (after the engine's first design) to PNG files for checking by eye.
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
+#include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModAEQSession.h"
@@ -149,5 +150,15 @@ int main(int argc, char** argv)
     const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
     w.grab().save(listen);
     std::printf("%s\n", listen.toLocal8Bit().constData());
+    // The plot settings dialog as it opens.
+    FrmAEQSettings::Target settingsTarget;
+    settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };
+    FrmAEQSettings settings(settingsTarget, &w);
+    settings.show();
+    settings.blinkTick();
+    QApplication::processEvents();
+    const QString dialog = QDir(folder).filePath(QStringLiteral("wizard_settings_%1.png").arg(scale));
+    settings.grab().save(dialog);
+    std::printf("%s\n", dialog.toLocal8Bit().constData());
     return 0;
 }
