@@ -124,6 +124,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    ApplyTraceColors();
 
     // The channel decides which correction types are possible before the engine designs anything.
     const int allowed = AeqChannel::AllowedCorrectionType(
@@ -137,7 +138,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(15000), ControlStyle::px(10200));
+    resize(ControlStyle::px(16200), ControlStyle::px(10200));
     showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
@@ -176,6 +177,7 @@ void FrmWizTonvera::buildToolbar()
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     buildFileBar();
+    buildSettingsButton();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)

@@ -7,6 +7,8 @@
 #include "correction/PanelCorrection.h"
 #include "correction/PanelWidgets.h"
 #include "correction/WizardRangeFit.h"
+#include "correction/WizardStateFiles.h"
+#include "correction/files/IrFile.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridMenus.h"
 #include "correction/plots/GridTab.h"
@@ -350,6 +352,30 @@ TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(*a->YLin, ir->TimeLin);
     EXPECT_EQ(w->lastResult(), second);
+}
+
+TEST_F(WizardRangesTest, LoadedCorrectionShowsItsRangesAndPoints)
+{
+    WizardState saved = w->state();
+    aeq::CorrectionParams& m = saved.Settings.CorrMagn;
+    m.AutoRange = false;
+    m.LowFreq = 120;
+    m.HighFreq = 9000;
+    m.Points[1] = {250, 0.4, 0.5};
+    saved.Rows.CorrMagnRows.Rows[1] = {"250", "1/2", "40", true, true, false};
+    saved.Rows.CorrMagnRows.LastRow = 1;
+    const IrFiles::IrResponse ir = IrFiles::DefaultIr();
+    ASSERT_TRUE(w->LoadEdit(ToStateData(saved), {ir.freqAxis, ir.valuesA, ir.valuesB, ir.name}));
+    EXPECT_EQ(box(0), "120");
+    EXPECT_EQ(box(1), "9000");
+    EXPECT_EQ(ranges().autoButton(0)->status(), 0);
+    GridTab* g = points().grid(Kind::Magn);
+    EXPECT_TRUE(g->rowShown(1));
+    EXPECT_EQ(g->cellText(1, 1), "250");
+    EXPECT_EQ(g->cellText(1, 2), "1/2");
+    EXPECT_EQ(g->cellText(1, 3), "40");
+    EXPECT_EQ(sent().CorrMagn.Points[1], (aeq::CorrectionPointParams{250, 0.4, 0.5}));
+    WaitIdle();
 }
 
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)

@@ -10,10 +10,13 @@
 #include "correction/PanelPostEq.h"
 #include "correction/PanelTarget.h"
 #include "correction/PanelWidgets.h"
+#include "correction/TargetRows.h"
+#include "correction/WizardCurves.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/UCPlot.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -128,8 +131,9 @@ class WizardTargetTest : public ::testing::Test
         const auto it = std::find(names.begin(), names.end(), name);
         ASSERT_NE(it, names.end()) << name;
         PresetMenu::setChooser(
-            [this, pick = int(it - names.begin())](const std::vector<std::string>&, int checked, QPoint) {
+            [this, pick = int(it - names.begin())](const std::vector<std::string>&, int checked, QPoint at) {
                 menuChecked = checked;
+                menuAt = at;
                 return pick;
             });
         QTest::mouseClick(list.control(), Qt::LeftButton);
@@ -142,6 +146,7 @@ class WizardTargetTest : public ::testing::Test
     FillSource source;
     std::unique_ptr<FrmWizTonvera> w;
     int menuChecked = -2;
+    QPoint menuAt;
     fs::path home_;
     std::string oldHome_;
 };
@@ -282,6 +287,7 @@ TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
     // The good file: its segment, band and kind line (1, although the index is a file's).
     Choose(list, "good");
     EXPECT_EQ(menuChecked, 0);
+    EXPECT_EQ(menuAt, list.control()->mapToGlobal(QPoint(0, list.control()->height()))); // under the list
     EXPECT_EQ(list.control()->caption(), "good");
     EXPECT_EQ(sent().Target.Kind, 1);
     EXPECT_EQ(sent().Target.SegStart, (std::vector<double>{100}));
@@ -417,6 +423,9 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
         EXPECT_EQ(target().levelBox()->text(), "4.5");
         EXPECT_EQ(Shown(post().peq().grid(), 0), (QStringList{"250", "4.5", "2"}));
         EXPECT_EQ(post().presets().control()->caption(), "vocal");
+        // The plots offer the band handles of a table that has rows.
+        EXPECT_TRUE(w->calcPlot(1)->ucShowCursorPost());
+        EXPECT_EQ(w->calcPlot(1)->ucShowCursor(), c.restored);
         if (c.restored) {
             EXPECT_EQ(target().presets().control()->caption(), "good *");
             EXPECT_EQ(Shown(target().segmentGrid(), 0), (QStringList{"100", "1000", "-3"}));
@@ -517,6 +526,60 @@ TEST_F(WizardTargetTest, TheSegmentHandleFollowsTheSelectionAndTheFocus)
     QTest::mouseRelease(start, Qt::LeftButton, {}, {4, 4});
     emit g->SendAddRow();
     EXPECT_FALSE(start->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TargetRowsTest, LevelStepsAndSegmentArrays)
+{
+    struct Step
+    {
+        double level;
+        int nearest, step;
+    };
+    // The spinner rounds halves to even; the typed level's tie goes to the lower half decibel.
+    for (const Step& s : {Step{3.25, 106, 106}, Step{3.3, 107, 107}, Step{-50, 0, 0}, Step{50, 200, 200},
+                          Step{0, 100, 100}, Step{-0.25, 99, 100}, Step{80, 200, 200}})
+        EXPECT_EQ(std::pair(TargetRows::NearestHalfDbStep(s.level), TargetRows::LevelStep(s.level)),
+                  std::pair(s.nearest, s.step))
+            << s.level;
+
+    GridRowTable t(39);
+    EXPECT_EQ(TargetRows::SegmentsFromRows(t).Start, (std::vector<double>{-1}));
+    t.Rows[0] = {"100", "1000,5", "-3", true, true, false};
+    t.Rows[1] = {"", "", "", true, false, false};          // added, never committed
+    t.Rows[2] = {"2000", "4000", "6", false, true, false}; // not in the grid
+    t.Rows[3] = {"5000", "9000", "1.5", true, true, true};
+    const TargetRows::Segments s = TargetRows::SegmentsFromRows(t);
+    EXPECT_EQ(s.Start, (std::vector<double>{100, 5000}));
+    EXPECT_EQ(s.Stop, (std::vector<double>{1000.5, 9000}));
+    EXPECT_EQ(s.Slope, (std::vector<double>{-3, 1.5}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTargetTest, ATargetEditRedrawsTheTargetCurve)
+{
+    Open();
+    WaitIdle();
+    const int drawn = w->resultsDrawn();
+    Type(target().levelBox()->lineEdit(), "-6");
+    QElapsedTimer t;
+    t.start();
+    while ((w->resultsDrawn() == drawn || w->engine().isBusy()) && t.elapsed() < 20000)
+        QTest::qWait(5);
+    QTest::qWait(20);
+    // The result of a target edit carries no new response: the plotted target still follows it.
+    const CorrPlot::CurveArrays* a =
+        w->calcPlot(1)->context().Curves.get(CorrPlot::Magnitude, CalcCurve::MagnTarget);
+    ASSERT_TRUE(a && a->YLin && w->lastResult());
+    ASSERT_FALSE(w->lastResult()->IrC);
+    ASSERT_TRUE(w->lastResult()->Target);
+    EXPECT_EQ(*a->YLin, *w->lastResult()->Target);
 }
 
 } // namespace
