@@ -143,10 +143,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
+    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The engine's worker ends before the plots it fed go.
     engine_.reset();
@@ -548,6 +550,7 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
     if (stateSink_)
