@@ -143,10 +143,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
+    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The engine's worker ends before the plots it fed go.
     engine_.reset();
@@ -331,7 +333,15 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
+    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
+        ListSessions();
+        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        if (i >= 0)
+            SessionMenuItemSelect(i);
+    });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
@@ -548,6 +558,7 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
     if (stateSink_)
