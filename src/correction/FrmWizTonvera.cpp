@@ -144,10 +144,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
+    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The engine's worker ends before the plots it fed go.
     engine_.reset();
@@ -557,6 +559,7 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
     if (stateSink_)
