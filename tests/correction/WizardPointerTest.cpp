@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -141,11 +142,19 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
 {
     w_->ShowWizardPage(FrmWizTonvera::PageAeq);
     w_->SetPlotViewCount(2);
+    // The hover tick first comes after 1.5 s, then every 150 ms.
+    EXPECT_EQ(w_->hoverTimer()->interval(), 1500);
+    EXPECT_TRUE(w_->hoverTimer()->isActive());
     // Before the first results nothing is tracked.
     ASSERT_EQ(w_->resultsDrawn(), 0);
     PointAt(w_->panelColumn(FrmWizTonvera::PageAeq));
     EXPECT_EQ(w_->wheelTarget(), Target{});
     ASSERT_TRUE(WaitDrawn());
+    QElapsedTimer t;
+    t.start();
+    while (w_->hoverTimer()->interval() != 150 && t.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_EQ(w_->hoverTimer()->interval(), 150);
     for (int i = 0; i < 3; ++i)
         Hover(w_->calcPlot(i));
     ASSERT_TRUE(w_->calcPlot(0)->readoutVisible());
