@@ -239,7 +239,9 @@ bool FrmWizTonvera::LoadProjectNamed(const std::string& name)
         }
     }
     AeqStateFiles::TraceColors colors = state_.TraceColors;
-    if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors))
+    if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors)) {
         state_.TraceColors = colors;
+        ApplyTraceColors();
+    }
     return loaded;
 }

@@ -364,6 +364,8 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     EXPECT_EQ(w.state().Settings.CorrectionType, before.Settings.CorrectionType);
     EXPECT_EQ(w.state().Rows.SmoothMagnRows.Rows, before.Rows.SmoothMagnRows.Rows);
     EXPECT_EQ(w.state().TraceColors, badColors);
+    EXPECT_EQ(w.calcPlot(1)->curveSlot(CorrPlot::Magnitude, 4).Colour,
+              static_cast<std::uint32_t>(badColors[8]));
 }
 
 TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage)
