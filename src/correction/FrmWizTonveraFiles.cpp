@@ -151,6 +151,10 @@ void FrmWizTonvera::openSessionMenu()
 
 void FrmWizTonvera::fileButtonClicked(int index)
 {
+    // As STORE: while a design runs, the filters and curves on screen are not yet those of the
+    // settings a file would record with them.
+    if ((index == SaveInSession || index == SaveProject) && engine_->isBusy())
+        return;
     switch (index) {
     case SaveInSession:
         if (sessions_.LastIndex >= 0)

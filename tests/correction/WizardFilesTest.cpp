@@ -268,6 +268,22 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
     EXPECT_EQ(w.sessionSelector()->captionText(), "Zed");
     EXPECT_EQ(w.state().SessionName, "Zed");
 
+    // While a design runs nothing is saved: its filters would not match the settings beside them.
+    for (int button : {FrmWizTonvera::SaveInSession, FrmWizTonvera::SaveProject}) {
+        w.engine().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* d = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        Click(w.fileButton(button));
+        QTest::qWait(5);
+        EXPECT_FALSE(opened) << button;
+        ASSERT_TRUE(WaitDesigned(w));
+    }
+
     // SAVE offers the date and time and writes the correction into the chosen session.
     QString offered;
     AnswerNameDialog(QStringLiteral("take 1"), &offered);
