@@ -17,6 +17,7 @@
 #include "correction/WizardPanel.h"
 #include "correction/WizardState.h"
 #include "correction/plots/GridTabFile.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QFrame>
@@ -408,6 +409,8 @@ void PanelListen::onStoreFile(int item)
 
 bool PanelListen::store()
 {
+    // Announcements wait while the store talks to the amplifier.
+    const ModRxTx::ModalBusyGuard busy;
     ModAEQDevice::StoreRequest r;
     r.device = device_;
     r.channel = channel_;
@@ -507,6 +510,7 @@ void PanelListen::renameSession()
     c.sessions = sessions_;
     c.currentSession = current_;
     const std::string before = sessionName();
+    const ModRxTx::ModalBusyGuard busy;
     UCBtnSession[1]->eStatus(1, QStringLiteral("RENAME"));
     FrmAEQSaveFile dialog(
         AeqNameActions::RenameSession, c,
@@ -563,6 +567,7 @@ void PanelListen::renameFile()
     c.currentSession = current_;
     c.listenSessionName = sel_.Session;
     c.listenFileName = sel_.Name;
+    const ModRxTx::ModalBusyGuard busy;
     UCBtnSession[3]->eStatus(1, QStringLiteral("RENAME"));
     FrmAEQSaveFile dialog(AeqNameActions::RenameFile, c, QString::fromStdString(sel_.Name), this);
     const bool done = dialog.exec() == QDialog::Accepted;

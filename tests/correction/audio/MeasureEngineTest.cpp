@@ -59,18 +59,31 @@ TEST_F(MeasureEngineTest, SimListsTwoInputsAndTwoOutputsAndRefusesOtherChannels)
     EXPECT_EQ(engine.MeasureState(), 0);
 }
 
-// The chain through the room: what comes out is the known response through the sweep's band
-// window, at the round trip found in the recording.
+// The chain through the room (and an amplifier ahead of it when one is set): what comes out is the
+// known response through the sweep's band window, at the round trip found in the recording.
 TEST_F(MeasureEngineTest, MeasuredResponseIsTheKnownRoomThroughTheBandWindowAtTheFoundLatency)
 {
     struct Case
     {
         std::size_t latency, block;
+        std::vector<double> amplifier;
     };
-    for (const Case c : {Case{1234, 1024}, Case{4801, 256}}) {
+    for (const Case& c :
+         {Case{1234, 1024, {}}, Case{4801, 256, {}}, Case{1234, 512, {0, 0, 0.5, 0, -0.25}}}) {
         SCOPED_TRACE(c.latency);
         simSettings().latency = c.latency;
         simSettings().block = c.block;
+        if (!c.amplifier.empty())
+            simSettings().amplifier = [amp = c.amplifier] { return amp; };
+        // What the microphone hears: the amplifier's response, then the room's.
+        const std::vector<double> room = LoudspeakerRoomIr(simSettings().room);
+        std::vector<double> heard = room;
+        if (!c.amplifier.empty()) {
+            heard.assign(room.size() + c.amplifier.size() - 1, 0.0);
+            for (std::size_t i = 0; i < room.size(); ++i)
+                for (std::size_t j = 0; j < c.amplifier.size(); ++j)
+                    heard[i + j] += room[i] * c.amplifier[j];
+        }
         MeasureEngine engine(host_);
         int rate = 0;
         ASSERT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
@@ -84,8 +97,7 @@ TEST_F(MeasureEngineTest, MeasuredResponseIsTheKnownRoomThroughTheBandWindowAtTh
         }));
         const auto ir = engine.ImpulseResponse();
         ASSERT_EQ(ir.size(), static_cast<std::size_t>((0.2 + 1.5) * 48000));
-        const auto reference =
-            oracle::BandLimited(LoudspeakerRoomIr(simSettings().room), engine.SequenceLength());
+        const auto reference = oracle::BandLimited(heard, engine.SequenceLength());
         EXPECT_EQ(engine.LatencySamples(), c.latency + oracle::PeakIndex(reference));
         const auto aligned = oracle::Aligned(reference, engine.IrStartIndex(), c.latency, ir.size());
         EXPECT_LT(oracle::ErrorDb(ir, aligned), -100.0);
