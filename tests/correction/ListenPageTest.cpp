@@ -303,10 +303,15 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_TRUE(p->UCBtnSession[4]->clickEnabled());
     EXPECT_TRUE(p->UCBtnSession[5]->clickEnabled());
     EXPECT_FALSE(p->UCBtnAsio[0]->isVisible());
-    // STORE blinks with the periodic check.
+    // STORE blinks with the periodic check, which runs on its own while the page is shown.
     const int lit = p->UCBtnSession[4]->status();
     p->RefreshSessionInfo();
     EXPECT_EQ(p->UCBtnSession[4]->status(), 1 - lit);
+    QElapsedTimer blink;
+    blink.start();
+    while (p->UCBtnSession[4]->status() != lit && blink.elapsed() < 1500)
+        QTest::qWait(10);
+    EXPECT_EQ(p->UCBtnSession[4]->status(), lit);
     QTest::qWait(50);
     EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
 
