@@ -465,7 +465,10 @@ TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeR
 {
     CorrPlot::UCPlot* p = w->calcPlot(2);
     CorrPlot::AxisRanges& r = p->context().Ranges;
-    // After the response arrived: unwrap from the data, group delay -10..+10, both as home.
+    // After the response arrived: magnitude -15..+15 dB, unwrap from the data, group delay
+    // -10..+10, both as home.
+    EXPECT_EQ(w->calcPlot(1)->range(CorrPlot::Magnitude).Lo, -15);
+    EXPECT_EQ(w->calcPlot(1)->range(CorrPlot::Magnitude).Hi, 15);
     const RangeFit fit = FitUnwrapRange(UnwrapCurveExtremes(p->context().Curves));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(r.Unwrap[i].YMin, fit.Calc.Lo);
