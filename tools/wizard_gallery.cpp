@@ -1,6 +1,7 @@
 // Renders the correction wizard's pages (after the engine's first design) to PNG files for checking by eye.
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
+#include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModAEQSession.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     for (const char* title : {"DEVICE", "SMOOTHING", "AEQ"})
         if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
             p->setOpen(false);
+    const int drawnBefore = w.resultsDrawn();
     PanelTarget& target = *w.targetPanel();
     emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");
     emit target.segmentGrid()->SendAddRow();
@@ -79,10 +81,15 @@ int main(int argc, char** argv)
     PanelPostEq& post = *w.postEqPanel();
     emit post.peq().grid()->CurveChanged(0, "8000", "2", "0.7");
     emit post.peq().grid()->SendItemSelect(0);
+    // Until the last design is drawn (the plotting pass runs a moment after the result arrives).
     t.restart();
-    while (w.engine().isBusy() && t.elapsed() < 20000)
+    while ((w.resultsDrawn() == drawnBefore || w.engine().isBusy()) && t.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 100;) {
+        if (!settle.isValid())
+            settle.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     const QString targetPath = QDir(folder).filePath(QStringLiteral("wizard_aeq_target_%1.png").arg(scale));
     w.grab().save(targetPath);
     std::printf("%s\n", targetPath.toLocal8Bit().constData());
@@ -143,5 +150,15 @@ int main(int argc, char** argv)
     const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
     w.grab().save(listen);
     std::printf("%s\n", listen.toLocal8Bit().constData());
+    // The plot settings dialog as it opens.
+    FrmAEQSettings::Target settingsTarget;
+    settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };
+    FrmAEQSettings settings(settingsTarget, &w);
+    settings.show();
+    settings.blinkTick();
+    QApplication::processEvents();
+    const QString dialog = QDir(folder).filePath(QStringLiteral("wizard_settings_%1.png").arg(scale));
+    settings.grab().save(dialog);
+    std::printf("%s\n", dialog.toLocal8Bit().constData());
     return 0;
 }

@@ -124,6 +124,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    ApplyTraceColors();
 
     // The channel decides which correction types are possible before the engine designs anything.
     const int allowed = AeqChannel::AllowedCorrectionType(
@@ -137,7 +138,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(15000), ControlStyle::px(10200));
+    resize(ControlStyle::px(16200), ControlStyle::px(10200));
     showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
@@ -180,6 +181,7 @@ void FrmWizTonvera::buildToolbar()
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     buildFileBar();
+    buildSettingsButton();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
@@ -333,7 +335,15 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
+    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
+        ListSessions();
+        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        if (i >= 0)
+            SessionMenuItemSelect(i);
+    });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;

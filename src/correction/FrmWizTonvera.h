@@ -95,6 +95,17 @@ class FrmWizTonvera : public QDialog
     QMenu* sessionMenu() const { return sessionMenu_; }
     QMenu* projectMenu() const { return projectMenu_; }
 
+    // --- plot settings (FrmWizTonveraSettings.cpp) ---
+    // Opens the modal plot settings dialog.
+    void OpenPlotSettings();
+    // The colours in use (state().TraceColors) into every calculation, LISTEN and verify plot.
+    void ApplyTraceColors();
+    // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
+    void ResetPlotLayouts();
+    // Writes the trace layout files of the calculation and LISTEN plots.
+    void SavePlotLayouts();
+    UCButton* settingsButton() const { return settingsButton_; }
+
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
@@ -132,6 +143,7 @@ class FrmWizTonvera : public QDialog
 
   private:
     void buildToolbar();
+    void buildSettingsButton();
     void buildPages();
     QWidget* buildInfoPage();
     QWidget* buildIrPage();
@@ -190,6 +202,7 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
+    UCButton* settingsButton_ = nullptr;
     QLabel* processingLamp_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<QScrollArea*, 4> scrolls_{};

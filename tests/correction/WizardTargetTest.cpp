@@ -11,6 +11,7 @@
 #include "correction/PanelTarget.h"
 #include "correction/PanelWidgets.h"
 #include "correction/TargetRows.h"
+#include "correction/WizardCurves.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
@@ -555,6 +556,30 @@ TEST(TargetRowsTest, LevelStepsAndSegmentArrays)
     EXPECT_EQ(s.Start, (std::vector<double>{100, 5000}));
     EXPECT_EQ(s.Stop, (std::vector<double>{1000.5, 9000}));
     EXPECT_EQ(s.Slope, (std::vector<double>{-3, 1.5}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTargetTest, ATargetEditRedrawsTheTargetCurve)
+{
+    Open();
+    WaitIdle();
+    const int drawn = w->resultsDrawn();
+    Type(target().levelBox()->lineEdit(), "-6");
+    QElapsedTimer t;
+    t.start();
+    while ((w->resultsDrawn() == drawn || w->engine().isBusy()) && t.elapsed() < 20000)
+        QTest::qWait(5);
+    QTest::qWait(20);
+    // The result of a target edit carries no new response: the plotted target still follows it.
+    const CorrPlot::CurveArrays* a =
+        w->calcPlot(1)->context().Curves.get(CorrPlot::Magnitude, CalcCurve::MagnTarget);
+    ASSERT_TRUE(a && a->YLin && w->lastResult());
+    ASSERT_FALSE(w->lastResult()->IrC);
+    ASSERT_TRUE(w->lastResult()->Target);
+    EXPECT_EQ(*a->YLin, *w->lastResult()->Target);
 }
 
 } // namespace
