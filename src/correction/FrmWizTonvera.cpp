@@ -143,10 +143,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
+    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
     // it later, as the panels go, would report to a panel whose state is gone.
@@ -560,6 +562,7 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
     if (stateSink_)

@@ -7,6 +7,7 @@
 #include "correction/AeqEngine.h"
 #include "correction/ModAEQSession.h"
 #include "correction/WizardState.h"
+#include "correction/WizardWheel.h"
 #include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
@@ -106,6 +107,21 @@ class FrmWizTonvera : public QDialog
     void SavePlotLayouts();
     UCButton* settingsButton() const { return settingsButton_; }
 
+    // --- pointer, wheel and read-outs (FrmWizTonveraPointer.cpp) ---
+    // The hover tick: brings the wheel target up to date and hides the read-outs of the plots the
+    // pointer is not over. Inactive until the first results are drawn.
+    void TrackPointer();
+    // One wheel notch (up when rotation >= 0) to the target of the last hover tick; true when it
+    // scrolled a panel strip or a grid.
+    bool MouseWheel(int rotation);
+    // Where the hover tick reads the pointer (screen pixels); the system pointer unless set.
+    void setPointerSource(std::function<QPoint()> source) { pointerSource_ = std::move(source); }
+    const WizardWheel::Target& wheelTarget() const { return wheelTarget_; }
+    bool wheelScrollHold() const { return wheelScrollHold_; }
+    bool wheelHooked() const { return wheelHooked_; }
+    QTimer* hoverTimer() const { return timerMouseDisplay_; }
+    QScrollArea* panelColumn(int page) const { return scrolls_[static_cast<std::size_t>(page)]; }
+
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
@@ -140,10 +156,16 @@ class FrmWizTonvera : public QDialog
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildToolbar();
     void buildSettingsButton();
+    void startPointerTimers();
+    void HookWheel();
+    void UnhookWheel();
+    void hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots);
     void buildPages();
     QWidget* buildInfoPage();
     QWidget* buildIrPage();
@@ -203,6 +225,13 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
     UCButton* settingsButton_ = nullptr;
+    QTimer* timerMouseDisplay_ = nullptr;
+    QTimer* timerCheckScroll_ = nullptr;
+    std::function<QPoint()> pointerSource_;
+    QPoint hoverPoint_;
+    WizardWheel::Target wheelTarget_;
+    bool wheelScrollHold_ = false;
+    bool wheelHooked_ = false;
     QLabel* processingLamp_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<QScrollArea*, 4> scrolls_{};
