@@ -268,6 +268,22 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
     EXPECT_EQ(w.sessionSelector()->captionText(), "Zed");
     EXPECT_EQ(w.state().SessionName, "Zed");
 
+    // While a design runs nothing is saved: its filters would not match the settings beside them.
+    for (int button : {FrmWizTonvera::SaveInSession, FrmWizTonvera::SaveProject}) {
+        w.engine().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* d = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        Click(w.fileButton(button));
+        QTest::qWait(5);
+        EXPECT_FALSE(opened) << button;
+        ASSERT_TRUE(WaitDesigned(w));
+    }
+
     // SAVE offers the date and time and writes the correction into the chosen session.
     QString offered;
     AnswerNameDialog(QStringLiteral("take 1"), &offered);
@@ -348,6 +364,8 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     EXPECT_EQ(w.state().Settings.CorrectionType, before.Settings.CorrectionType);
     EXPECT_EQ(w.state().Rows.SmoothMagnRows.Rows, before.Rows.SmoothMagnRows.Rows);
     EXPECT_EQ(w.state().TraceColors, badColors);
+    EXPECT_EQ(w.calcPlot(1)->curveSlot(CorrPlot::Magnitude, 4).Colour,
+              static_cast<std::uint32_t>(badColors[8]));
 }
 
 TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage)
