@@ -1,11 +1,18 @@
 // Renders the correction wizard's pages (after the engine's first design) to PNG files for checking by eye.
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
+#include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModAEQSession.h"
+#include "correction/PanelCorrection.h"
 #include "correction/PanelListen.h"
+#include "correction/PanelPostEq.h"
+#include "correction/PanelTarget.h"
+#include "correction/PanelWidgets.h"
+#include "correction/WizardPanel.h"
 #include "correction/files/IrFile.h"
+#include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 #include "tools/GalleryPlatform.h"
 
@@ -57,7 +64,61 @@ int main(int argc, char** argv)
     const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
+    // A target (two segments, a level, two bands) and a post EQ, with the other panels closed.
+    for (const char* title : {"DEVICE", "SMOOTHING", "AEQ"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(false);
+    const int drawnBefore = w.resultsDrawn();
+    PanelTarget& target = *w.targetPanel();
+    emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");
+    emit target.segmentGrid()->SendAddRow();
+    emit target.segmentGrid()->CurveChanged(1, "4000", "16000", "-1.5");
+    target.LevelEntered(QStringLiteral("-4.5"));
+    emit target.peq().grid()->CurveChanged(0, "120", "4", "1.2");
+    emit target.peq().grid()->SendAddRow();
+    emit target.peq().grid()->CurveChanged(1, "2500", "-3", "2");
+    emit target.segmentGrid()->SendItemSelect(0);
+    PanelPostEq& post = *w.postEqPanel();
+    emit post.peq().grid()->CurveChanged(0, "8000", "2", "0.7");
+    emit post.peq().grid()->SendItemSelect(0);
+    // Until the last design is drawn (the plotting pass runs a moment after the result arrives).
+    t.restart();
+    while ((w.resultsDrawn() == drawnBefore || w.engine().isBusy()) && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 100;) {
+        if (!settle.isValid())
+            settle.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QString targetPath = QDir(folder).filePath(QStringLiteral("wizard_aeq_target_%1.png").arg(scale));
+    w.grab().save(targetPath);
+    std::printf("%s\n", targetPath.toLocal8Bit().constData());
+    for (const char* title : {"TARGET", "POST EQ"})
+        w.panel(QString::fromLatin1(title))->setOpen(false);
+    w.panel(QStringLiteral("AEQ"))->setOpen(true);
 
+    // The correction blocks alone, with their handles on the plots: ranges, a second point, the
+    // phase block and a PHASE UNWRAP view.
+    w.LabelSelCorr_Click(0);
+    for (const char* title : {"DEVICE", "SMOOTHING"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(false);
+    PanelCorrection& corr = *w.aeqPanel();
+    corr.ranges().box(0)->setText(QStringLiteral("60"));
+    corr.ranges().Typed(0, QStringLiteral("60"));
+    emit corr.points().grid(0)->SendAddRow();
+    corr.points().grid(0)->RefreshRow(1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    corr.points().CurveChanged(0, 1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    corr.ShowClick(0);
+    corr.ShowClick(1);
+    w.calcPlot(2)->setUcPlotType(3);
+    t.restart();
+    while (w.engine().isBusy() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString ranges = QDir(folder).filePath(QStringLiteral("wizard_aeq_ranges_%1.png").arg(scale));
+    w.grab().save(ranges);
+    std::printf("%s\n", ranges.toLocal8Bit().constData());
     // The LISTEN page with two corrections in the session, the second one picked.
     const std::filesystem::path aeq = ModAEQProject::AeqFolderPath();
     std::filesystem::create_directories(aeq / "Sessions" / "Session1");
@@ -89,5 +150,15 @@ int main(int argc, char** argv)
     const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
     w.grab().save(listen);
     std::printf("%s\n", listen.toLocal8Bit().constData());
+    // The plot settings dialog as it opens.
+    FrmAEQSettings::Target settingsTarget;
+    settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };
+    FrmAEQSettings settings(settingsTarget, &w);
+    settings.show();
+    settings.blinkTick();
+    QApplication::processEvents();
+    const QString dialog = QDir(folder).filePath(QStringLiteral("wizard_settings_%1.png").arg(scale));
+    settings.grab().save(dialog);
+    std::printf("%s\n", dialog.toLocal8Bit().constData());
     return 0;
 }

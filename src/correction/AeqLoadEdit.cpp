@@ -42,6 +42,24 @@ void applySmoothing(const aeq::SmoothingParams& loaded, const GridRowTable& load
     }
 }
 
+// The file's point rows: their flags say which of the ten points take effect (the texts are
+// rebuilt from the points when the grid is drawn). Without them the grid would show the rows the
+// wizard had before while the loaded points take effect.
+void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
+{
+    resetRows(rows, 10);
+    if (loadedRows.LastRow < 0) {
+        rows.Rows[0] = {"1000", "1/3", "100", true, true, false};
+        rows.LastRow = 0;
+        return;
+    }
+    rows.LastRow = std::min(loadedRows.LastRow, 9);
+    for (int i = 0; i <= rows.LastRow && i < static_cast<int>(loadedRows.Rows.size()); ++i) {
+        const GridRow& r = loadedRows.Rows[static_cast<std::size_t>(i)];
+        rows.Rows[static_cast<std::size_t>(i)] = {r.Col1, r.Col2, r.Col3, r.Used, r.Enabled, false};
+    }
+}
+
 void applyBands(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& loaded, int lastRow,
                 std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items, GridRowTable& rows, bool comma)
 {
@@ -163,6 +181,8 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     a.CorrPhase = l.CorrPhase;
     a.CorrMagn.AutoPoints = false;
     a.CorrPhase.AutoPoints = false;
+    applyCorrectionRows(loaded.CorrMagnRows, s.Rows.CorrMagnRows);
+    applyCorrectionRows(loaded.CorrPhaseRows, s.Rows.CorrPhaseRows);
     if (!a.CorrPhase.Enabled && a.Fir.AutoLatency) {
         a.Fir.MinimumPhase = false;
         a.Fir.LinearPhase = false;

@@ -5,6 +5,8 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "core/DeviceTable.h"
+#include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
 #include "correction/ModAEQAsio.h"
@@ -14,15 +16,21 @@
 #include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/PanelPostEq.h"
 #include "correction/PanelSmoothing.h"
+#include "correction/PanelTarget.h"
+#include "correction/TargetRows.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
+#include "correction/files/TargetPresetFile.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -74,7 +82,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources)
 {
-    setWindowTitle(QStringLiteral("AEQ: CH %1").arg(channel + 1));
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
@@ -116,6 +124,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    ApplyTraceColors();
 
     // The channel decides which correction types are possible before the engine designs anything.
     const int allowed = AeqChannel::AllowedCorrectionType(
@@ -129,15 +138,17 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(15000), ControlStyle::px(10200));
+    resize(ControlStyle::px(16200), ControlStyle::px(10200));
     showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
+    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The engine's worker ends before the plots it fed go.
     engine_.reset();
@@ -167,8 +178,8 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    sessionLabel_ = MakeLabel(this, QStringLiteral("Session: ") + QString::fromStdString(state_.SessionName),
-                              9400, 165, 3000);
+    buildFileBar();
+    buildSettingsButton();
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
@@ -296,6 +307,12 @@ QWidget* FrmWizTonvera::buildAeqPage()
     }
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
     smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    // The saved target and post EQ come back only while their presets still name the same files.
+    const int kind = TargetRows::RestorePresets(state_, TargetPresetFile::ListTargets(folder),
+                                                TargetPresetFile::ListPostTargets(folder));
+    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), 4845);
+    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder, kind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
     aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
@@ -304,6 +321,8 @@ QWidget* FrmWizTonvera::buildAeqPage()
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
     iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
+    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), 2745);
+    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
     return page;
 }
 
@@ -314,21 +333,39 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); }, nullptr});
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
+    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
+        ListSessions();
+        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        if (i >= 0)
+            SessionMenuItemSelect(i);
+    });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
         const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        LoadEditContext ctx;
-        ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-        std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-        if (!LoadEdit(f.Loaded.Design, f.Loaded.Ir, state_, name, ctx, ModAEQProject::AeqFolderPath(),
-                      engine_.get()))
-            return;
-        measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-        newIr();
-        ShowWizardPage(PageAeq);
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
     });
     return page;
+}
+
+bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
+{
+    LoadEditContext ctx;
+    ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.targetPresetNames = target_->presets().names();
+    ctx.postPresetNames = postEq_->presets().names();
+    ctx.decimalComma = ModCommon::DecimalComma;
+    std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+        return false;
+    measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    showLoadedState();
+    newIr();
+    return true;
 }
 
 void FrmWizTonvera::buildPages()
@@ -376,6 +413,13 @@ void FrmWizTonvera::setUpPlots()
     }
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
+    target_->ConnectPlots();
+    postEq_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -452,9 +496,11 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionLabel_->setVisible(page == PageAeq);
-    if (page == PageAeq)
+    sessionFrame_->setVisible(page == PageAeq);
+    if (page == PageAeq) {
         LoadInfoDevice();
+        syncSessions();
+    }
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
         listenPanel_->EnterPage(currentAeqStored_);
@@ -512,6 +558,7 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
     if (stateSink_)
@@ -598,6 +645,20 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     engine_->setMode(index);
 }
 
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
+    aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
+}
+
 void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
@@ -614,13 +675,25 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    // Every result is read into the curve store as it arrives: a result carries only the groups
+    // that changed, so one drawn after a later result would otherwise lose them (a new response's
+    // curves among them).
+    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
+        return;
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
+    toDraw_ = latest_;
     pendingData_ = true;
     timerPlot_->start();
 }
 
 void FrmWizTonvera::plotPending()
 {
-    if (!pendingData_ || !latest_)
+    if (!pendingData_ || !toDraw_)
         return;
     // A message box of ours is open: draw once it has closed.
     QWidget* modal = QApplication::activeModalWidget();
@@ -631,11 +704,14 @@ void FrmWizTonvera::plotPending()
     pendingData_ = false;
     // A new design is no longer the one in the channel.
     currentAeqStored_ = false;
-    const aeq::DesignResult& r = *latest_;
-    if (!StoreDesignCurves(r, state_.Settings.Mode, calc_.Curves))
-        return;
+    const aeq::DesignResult& r = *toDraw_;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
+        // The zoom histories start again from the new response's ranges.
+        for (CorrPlot::UCPlot* plot : calcPlots_)
+            plot->ReInitUndo();
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -644,7 +720,9 @@ void FrmWizTonvera::plotPending()
         latencyLabel_->setText(
             QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
         iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
-        aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (state_.Settings.CorrectionType != 0)
+            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
@@ -665,6 +743,12 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;

@@ -5,7 +5,12 @@
 
 #include "correction/AeqChannel.h"
 #include "correction/AeqEngine.h"
+#include "correction/ModAEQSession.h"
 #include "correction/WizardState.h"
+#include "correction/WizardWheel.h"
+#include "correction/files/AeqCorrectionFile.h"
+#include "correction/files/AeqFolders.h"
+#include "correction/files/AeqStateFiles.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/UCPlot.h"
 
@@ -23,11 +28,15 @@ class PanelCorrection;
 class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
+class PanelPostEq;
 class PanelSmoothing;
+class PanelTarget;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QTimer;
 class UCButton;
+class UCComboLabel;
 class WizardPanel;
 
 namespace audio {
@@ -54,6 +63,9 @@ class FrmWizTonvera : public QDialog
     // take it.
     void LabelSelCorr_Click(int type);
     void LoadInfoDevice();
+    // A stored correction's design and response back on the AEQ page (the LISTEN page's EDIT, a
+    // loaded project); false when the user kept the response in use.
+    bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir);
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
@@ -61,6 +73,54 @@ class FrmWizTonvera : public QDialog
     // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
     // yet or the file cannot be written.
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
+    // True after the AEQ page's correction was stored from the tool bar.
+    bool currentAeqStored() const { return currentAeqStored_; }
+
+    // --- sessions and projects of the tool bar ---
+    enum FileButton : int { SaveInSession = 1, AddSession = 3, SaveProject = 6, LoadProject = 7 };
+    // Re-reads the session folders; the current index stays within the list.
+    void ListSessions();
+    // Makes session index the current one: the tool bar shows it and the LISTEN page lists it.
+    void SessionMenuItemSelect(int index);
+    const AeqFolders::SessionList& sessions() const { return sessions_; }
+    int currentSessionIndex() const { return currentSession_; }
+    // Pops up the project list, or says "Project Folder Empty".
+    void LoadAEQPrj();
+    // Loads the project of that name onto the AEQ page; a refused file changes nothing but the
+    // trace colours of its colour file.
+    bool LoadProjectNamed(const std::string& name);
+    // The project's design as last accepted (none before the first project load).
+    const std::optional<ModAEQSession::LoadedProject>& loadedProject() const { return loadedProject_; }
+    UCComboLabel* sessionSelector() const { return sessionCombo_; }
+    UCButton* fileButton(int index) const;
+    QMenu* sessionMenu() const { return sessionMenu_; }
+    QMenu* projectMenu() const { return projectMenu_; }
+
+    // --- plot settings (FrmWizTonveraSettings.cpp) ---
+    // Opens the modal plot settings dialog.
+    void OpenPlotSettings();
+    // The colours in use (state().TraceColors) into every calculation, LISTEN and verify plot.
+    void ApplyTraceColors();
+    // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
+    void ResetPlotLayouts();
+    // Writes the trace layout files of the calculation and LISTEN plots.
+    void SavePlotLayouts();
+    UCButton* settingsButton() const { return settingsButton_; }
+
+    // --- pointer, wheel and read-outs (FrmWizTonveraPointer.cpp) ---
+    // The hover tick: brings the wheel target up to date and hides the read-outs of the plots the
+    // pointer is not over. Inactive until the first results are drawn.
+    void TrackPointer();
+    // One wheel notch (up when rotation >= 0) to the target of the last hover tick; true when it
+    // scrolled a panel strip or a grid.
+    bool MouseWheel(int rotation);
+    // Where the hover tick reads the pointer (screen pixels); the system pointer unless set.
+    void setPointerSource(std::function<QPoint()> source) { pointerSource_ = std::move(source); }
+    const WizardWheel::Target& wheelTarget() const { return wheelTarget_; }
+    bool wheelScrollHold() const { return wheelScrollHold_; }
+    bool wheelHooked() const { return wheelHooked_; }
+    QTimer* hoverTimer() const { return timerMouseDisplay_; }
+    QScrollArea* panelColumn(int page) const { return scrolls_[static_cast<std::size_t>(page)]; }
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
@@ -77,6 +137,8 @@ class FrmWizTonvera : public QDialog
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
     PanelSmoothing* smoothingPanel() const { return smoothing_; }
+    PanelTarget* targetPanel() const { return target_; }
+    PanelPostEq* postEqPanel() const { return postEq_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
     UCButton* modeCombo() const { return modeCombo_; }
@@ -94,9 +156,16 @@ class FrmWizTonvera : public QDialog
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildToolbar();
+    void buildSettingsButton();
+    void startPointerTimers();
+    void HookWheel();
+    void UnhookWheel();
+    void hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots);
     void buildPages();
     QWidget* buildInfoPage();
     QWidget* buildIrPage();
@@ -112,9 +181,18 @@ class FrmWizTonvera : public QDialog
     void showTypeButtons();
     void showDevicePanel();
     void layoutInfoPage();
+    // Every panel shows the state again after a stored design was loaded into it.
+    void showLoadedState();
     void openModeMenu();
     void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
     void plotPending();
+    void buildFileBar();
+    void showSessionCaption();
+    void syncSessions();
+    void openSessionMenu();
+    void fileButtonClicked(int index);
+    void openNameDialog(int mode);
+    ModAEQSession::ChannelFit channelFit() const;
 
     int device_;
     int channel_;
@@ -125,6 +203,7 @@ class FrmWizTonvera : public QDialog
     bool firstResult_ = true;
     int resultsDrawn_ = 0;
     std::shared_ptr<const aeq::DesignResult> latest_;
+    std::shared_ptr<const aeq::DesignResult> toDraw_; // the last result read into the curves
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;
@@ -145,8 +224,15 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
+    UCButton* settingsButton_ = nullptr;
+    QTimer* timerMouseDisplay_ = nullptr;
+    QTimer* timerCheckScroll_ = nullptr;
+    std::function<QPoint()> pointerSource_;
+    QPoint hoverPoint_;
+    WizardWheel::Target wheelTarget_;
+    bool wheelScrollHold_ = false;
+    bool wheelHooked_ = false;
     QLabel* processingLamp_ = nullptr;
-    QLabel* sessionLabel_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<QScrollArea*, 4> scrolls_{};
     std::vector<WizardPanel*> panels_;
@@ -158,7 +244,17 @@ class FrmWizTonvera : public QDialog
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
+    PanelTarget* target_ = nullptr;
+    PanelPostEq* postEq_ = nullptr;
+    AeqFolders::SessionList sessions_;
+    int currentSession_ = 0;
     bool currentAeqStored_ = false; // the design on screen was stored into the channel
+    std::optional<ModAEQSession::LoadedProject> loadedProject_;
+    QWidget* sessionFrame_ = nullptr;
+    UCComboLabel* sessionCombo_ = nullptr;
+    std::array<UCButton*, 8> fileButtons_{};
+    QMenu* sessionMenu_ = nullptr;
+    QMenu* projectMenu_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
     int processingFrame_ = 0;
@@ -169,3 +265,5 @@ class FrmWizTonvera : public QDialog
 bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source);
 // The same with the state files of the AEQ folder: restored at opening, written at closing.
 bool OpenAeqWizard(QWidget* parent, int device, int channel);
+// "CH " and the channel's letter (inputs) or number (outputs): "CH A", "CH 1".
+QString ChannelCaption(int channel);

@@ -29,9 +29,12 @@ void SetIir(int device, int channel, int off)
     ModFunc::SendEqBypassLinked(device, channel);
 }
 
+// The edit window's FIR button shows the new state whichever switch changed it.
 void SetFir(int device, int channel, int off)
 {
     ModAEQDevice::SetFirEnabled(device, channel, off);
+    ModFunc::paramViews().button(device, ModFunc::Control::UCBtnFirEn, Side(channel), 1 - off,
+                                 off ? "OFF" : "ON");
     ModFunc::SendFirEnableLinked(device, channel);
 }
 
@@ -65,8 +68,6 @@ Lights ClickIir(int device, int channel)
     if (BypassLinked() && FirSwitchable(device, channel)) {
         SetFir(device, channel, off);
         l.fir = 1 - off;
-        ModFunc::paramViews().button(device, ModFunc::Control::UCBtnFirEn, Side(channel), 1 - off,
-                                     off ? "OFF" : "ON");
     }
     Redraw(device, channel);
     return l;

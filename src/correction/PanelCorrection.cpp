@@ -23,8 +23,13 @@ const std::array<const char*, 3> TypeCaptions{"FIR", "IIR", "FIR+IIR"};
 constexpr double OptionTop = 510;
 constexpr double CaptionHeight = 255;
 constexpr double BlockLeft = 30;
-constexpr double ShowTop = 420; // the SHOW button under the block's rows
+constexpr double BoostTop = 330; // the maximum boost, magnitude block only
+// Range controls, then the point grid, then the SHOW button under the grid.
+constexpr std::array<double, 2> RangeTop{720, 330};
+constexpr double GridOffset = 780;
+constexpr double ShowGap = 60;
 constexpr double ShowHeight = 345;
+constexpr double BlockWidth = 4200;
 
 void Put(QWidget* w, double left, double top, double height)
 {
@@ -61,17 +66,23 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngi
         connect(options_[static_cast<std::size_t>(i)], &OptionCheck::clicked, this,
                 [this, i] { ApplyCorrectionOption(i); });
         auto* block = new QWidget(body);
-        block->resize(ControlStyle::px(4200), ControlStyle::px(ShowTop + ShowHeight));
+        block->resize(ControlStyle::px(BlockWidth), ControlStyle::px(RangeTop[std::size_t(i)] + GridOffset));
         Label(block, QString::fromLatin1(i == 0 ? "MAGNITUDE" : "PHASE"), 0, 0, 2000, PanelLook::On, true);
         UCButton* show = Button(block, QStringLiteral("SHOW"), QStringLiteral("Show the correction handles"),
-                                3195, ShowTop, 1005);
+                                BlockWidth - 1005, 0, 1005);
         connect(show, &UCButton::Click, this, [this, i] { ShowClick(i); });
         showButtons_[static_cast<std::size_t>(i)] = show;
         blocks_[static_cast<std::size_t>(i)] = block;
     }
     firIir_ = std::make_unique<PanelFirIir>(
-        body, blocks_[0], 330, state, engine, device, channel,
+        body, blocks_[0], BoostTop, state, engine, device, channel,
         ModAEQDevice::ChannelAccess{resources.LockedPeqCount, resources.FirUnavailable});
+    ranges_ = std::make_unique<PanelRanges>(blocks_[Magn], RangeTop[Magn], blocks_[Phase], RangeTop[Phase],
+                                            state, engine, handles, frames);
+    points_ = std::make_unique<PanelPoints>(blocks_[Magn], blocks_[Phase], RangeTop[Magn] + GridOffset, state,
+                                            engine, handles, frames);
+    points_->grid(Phase)->move(0, ControlStyle::px(RangeTop[Phase] + GridOffset));
+    connect(points_.get(), &PanelPoints::layoutWanted, this, &PanelCorrection::LayoutAeqPanel);
     connect(firIir_->iirGrid(), &GridTab::AutoSizeGrid, this, &PanelCorrection::LayoutAeqPanel);
     // The handles start hidden each time the wizard opens.
     handles_.MagnCorrectionOn = false;
@@ -88,6 +99,12 @@ void PanelCorrection::Refresh()
     firIir_->RefreshFirOptions();
     drawTypeButtons();
     LayoutAeqPanel();
+}
+
+void PanelCorrection::ConnectPlots()
+{
+    ranges_->ConnectPlots();
+    points_->ConnectPlots();
 }
 
 bool& PanelCorrection::shown(int index)
@@ -198,17 +215,29 @@ void PanelCorrection::LayoutAeqPanel()
     ++layoutRuns_;
     const aeq::AeqSettings& s = state_.Settings;
     double y = OptionTop + CaptionHeight;
+    // A block ends with its SHOW button, right under its point grid (which grows with its rows).
+    const auto blockHeight = [this](int i) {
+        const double showTop =
+            RangeTop[std::size_t(i)] + GridOffset + ControlStyle::units(points_->grid(i)->height()) + ShowGap;
+        UCButton* show = showButtons_[std::size_t(i)];
+        const QPoint at(ControlStyle::px(BlockWidth - 1005), ControlStyle::px(showTop));
+        if (show->pos() != at)
+            show->move(at);
+        return showTop + ShowHeight;
+    };
     if (s.CorrMagn.Enabled) {
         const double top = y + 100;
-        Put(blocks_[Magn], BlockLeft, top, ShowTop + ShowHeight);
-        y = top + ShowTop + ShowHeight + 100;
+        const double h = blockHeight(Magn);
+        Put(blocks_[Magn], BlockLeft, top, h);
+        y = top + h + 100;
     } else {
         blocks_[Magn]->setVisible(false);
     }
     if (s.CorrPhase.Enabled && s.CorrectionType != 1) {
         const double top = y + 100;
-        Put(blocks_[Phase], BlockLeft, top, ShowTop + ShowHeight + 20);
-        y = top + ShowTop + ShowHeight + 20 + 100;
+        const double h = blockHeight(Phase) + 20;
+        Put(blocks_[Phase], BlockLeft, top, h);
+        y = top + h + 100;
     } else {
         blocks_[Phase]->setVisible(false);
     }

@@ -4,6 +4,8 @@
 
 #include "correction/AeqChannel.h"
 #include "correction/PanelFirIir.h"
+#include "correction/PanelPoints.h"
+#include "correction/PanelRanges.h"
 
 #include <QObject>
 
@@ -46,6 +48,10 @@ class PanelCorrection : public QObject
     void Refresh();
 
     PanelFirIir& firIir() { return *firIir_; }
+    PanelRanges& ranges() { return *ranges_; }
+    PanelPoints& points() { return *points_; }
+    // Connects the plots' range lines and correction cursors; call once the handle frames exist.
+    void ConnectPlots();
     UCButton* typeButton(int i) const { return typeButtons_[static_cast<std::size_t>(i)]; }
     OptionCheck* option(int i) const { return options_[static_cast<std::size_t>(i)]; }
     UCButton* showButton(int i) const { return showButtons_[static_cast<std::size_t>(i)]; }
@@ -73,5 +79,7 @@ class PanelCorrection : public QObject
     std::array<UCButton*, 2> showButtons_{};
     std::array<QWidget*, 2> blocks_{};
     std::unique_ptr<PanelFirIir> firIir_;
+    std::unique_ptr<PanelRanges> ranges_;
+    std::unique_ptr<PanelPoints> points_;
     int layoutRuns_ = 0;
 };

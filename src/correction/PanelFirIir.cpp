@@ -104,13 +104,20 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
         QTimer::singleShot(0, this, [this] { boost_->SetValues(Number(boost_->value()), boost_->value()); });
     });
 
-    // The restored values into their controls.
+    ShowState();
+}
+
+void PanelFirIir::ShowState()
+{
     const aeq::FirParams& f = state_.Settings.Fir;
     taps_->setText(Number(f.Taps));
     latency_->setText(Number(Round(f.Latency, 2)));
     firLatencyLimit_ = FirLatencyLimit(f.Taps);
     iirCount_->SetValues(Number(state_.Settings.Iir.FilterCount), state_.Settings.Iir.FilterCount);
+    const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
+    filling_ = true;
     boost_->SetValues(Number(boost), boost);
+    filling_ = false;
     RefreshFirOptions();
     showResetUnused();
 }

@@ -33,6 +33,8 @@ class PanelFirIir : public QObject
     void SetLimitFIRTap();
     // The typed IIR filter count within the channel's limits.
     void SetLimitNrIIR();
+    // The state's FIR, IIR and boost values into their controls; hands nothing to the engine.
+    void ShowState();
     // Makes the FIR options consistent and draws the FIR block; hands nothing to the engine.
     void RefreshFirOptions();
     void ClickAutoLatency();

@@ -57,6 +57,8 @@ PanelMeasure::PanelMeasure(int device, int channel, AeqEngine& engine, audio::Me
 
 void PanelMeasure::setIrName(const QString& name)
 {
+    // The name shown is the name the response is known by (export, the IR question of a load).
+    import_.CurrentIrName = name;
     LabelImportExportIR->setText(name);
     LabelImportExportIR->setToolTip(name);
 }

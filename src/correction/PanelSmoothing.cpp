@@ -53,13 +53,7 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         g->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, side,
                     "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
         grids_[static_cast<std::size_t>(side)] = g;
-        const GridRowTable& t = rows(side);
-        for (int i = 0; i <= t.MaxRow; ++i) {
-            const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-            if (r.Used)
-                g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                          QString::fromStdString(r.Col3), true, r.Enabled, false);
-        }
+        fillGrid(side);
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const QString& a, const QString& b, const QString& c) {
                     CurveChanged(side, item, a, b, c);
@@ -68,6 +62,28 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         connect(g, &GridTab::SendAddRow, this, [this, side] { AddRow(side); });
         connect(g, &GridTab::SendRemoveRow, this, [this, side] { RemoveRow(side); });
         connect(g, &GridTab::AutoSizeGrid, this, &PanelSmoothing::LayoutSmoothingPanel);
+        syncHandles(side);
+    }
+    LayoutSmoothingPanel();
+}
+
+void PanelSmoothing::fillGrid(int side)
+{
+    GridTab* g = grids_[static_cast<std::size_t>(side)];
+    const GridRowTable& t = rows(side);
+    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        if (r.Used)
+            g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                      QString::fromStdString(r.Col3), true, r.Enabled, false);
+    }
+}
+
+void PanelSmoothing::ShowState()
+{
+    for (int side = 0; side < 2; ++side) {
+        grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
+        fillGrid(side);
         syncHandles(side);
     }
     LayoutSmoothingPanel();

@@ -36,6 +36,8 @@ class PanelSmoothing : public QObject
                    const std::array<CalcEditFrame*, 3>& frames);
 
     void ApplySmooth(int side);
+    // The state's rows into both grids (after a stored design was loaded); hands nothing on.
+    void ShowState();
     void CurveChanged(int side, int item, const QString& c1, const QString& c2, const QString& c3);
     void ItemSelected(int side, int item);
     void AddRow(int side);
@@ -49,6 +51,7 @@ class PanelSmoothing : public QObject
 
   private:
     GridRowTable& rows(int side);
+    void fillGrid(int side);
     void focusPlots(int side, int item);
     void unfocusPlots(int side);
     void resetToFullBand(int side);

@@ -121,6 +121,15 @@ bool StoreDesignCurves(const aeq::DesignResult& r, int mode, CorrPlot::PlotCurve
             designN = g.DesignFreqLin.size();
         }
     }
+    if (designN == 0) {
+        // A result without a new response carries no design axis; the curves drawn on it keep the
+        // one they were stored with, and the target, post EQ and correction follow every edit.
+        const CurveArrays* kept = store.get(CorrPlot::Magnitude, MagnTarget);
+        if (kept && kept->XLog && kept->XLin && kept->XLog->size() == kept->XLin->size()) {
+            design = {kept->XLog, kept->XLin};
+            designN = kept->XLin->size();
+        }
+    }
     if (r.IrCS && ircN != 0)
         StoreSpectrum(store, irc, ircN, MagnIrCS, PhIrCS, r.IrCS->Magn, r.IrCS->Phase, r.IrCS->Unwrap,
                       r.IrCS->GrpDly);

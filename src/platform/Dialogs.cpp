@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -122,6 +123,17 @@ class QtDialogs final : public Responder
         const QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
+
+    std::optional<std::uint32_t> chooseColour(const QString& title) override
+    {
+        if (!HaveGui())
+            return std::nullopt;
+        const QColor c = QColorDialog::getColor(Qt::white, QApplication::activeWindow(), title);
+        if (!c.isValid())
+            return std::nullopt;
+        return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+               static_cast<std::uint32_t>(c.blue()) << 16;
+    }
 };
 
 } // namespace
@@ -235,6 +247,16 @@ std::optional<QString> saveFile(const QString& filter, const QString& folder, co
 std::optional<QString> chooseFolder(const QString& folder, const QString& title)
 {
     return Current().chooseFolder(folder, title);
+}
+
+std::optional<std::uint32_t> Responder::chooseColour(const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> chooseColour(const QString& title)
+{
+    return Current().chooseColour(title);
 }
 
 QString ToQtFilter(const QString& filter)

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -58,6 +59,9 @@ struct Responder
     // and answers as it answers that box.
     virtual Answer confirm(const QString& text, const QString& title,
                            const std::function<Answer()>& showForm);
+    // A colour, 0x00BBGGRR; no value when cancelled. The base (a responder without a screen)
+    // cancels.
+    virtual std::optional<std::uint32_t> chooseColour(const QString& title);
 };
 
 // The Qt responder (QMessageBox / QFileDialog, parented to the active window). Without a
@@ -92,6 +96,7 @@ std::optional<QString> openFile(const QString& filter, const QString& folder = Q
 std::optional<QString> saveFile(const QString& filter, const QString& folder = QString(),
                                 const QString& title = QString(), const QString& fileName = QString());
 std::optional<QString> chooseFolder(const QString& folder = QString(), const QString& title = QString());
+std::optional<std::uint32_t> chooseColour(const QString& title = QString());
 
 // "a|*.x|b|*.y" -> "a (*.x);;b (*.y)"; a filter without "|" is returned unchanged.
 QString ToQtFilter(const QString& filter);

@@ -36,6 +36,10 @@ AeqStateFiles::StateData Loaded()
     d.TargetPeqRows.LastRow = 0;
     d.SmoothMagnRows.Rows.resize(31);
     d.SmoothMagnRows.LastRow = -1;
+    d.CorrMagnRows = GridRowTable(9);
+    d.CorrMagnRows.LastRow = 1;
+    d.CorrMagnRows.Rows[0] = {"500", "1/2", "50", true, true, true};
+    d.CorrMagnRows.Rows[1] = {"", "", "", true, false, false};
     d.TargetPresetIndex = 5;
     d.TargetPresetName = "Gone";
     d.TargetPresetEdited = true;
@@ -89,6 +93,13 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(s.TargetPresetName, "FLAT");
     EXPECT_EQ(s.PostPresetIndex, 1);
     EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{"0", "24000", "OFF", true, true, true}));
+    // The point rows come with the file (no row selected); none in the file gives the one point.
+    EXPECT_EQ(s.Rows.CorrMagnRows.LastRow, 1);
+    EXPECT_EQ(s.Rows.CorrMagnRows.Rows[0], (GridRow{"500", "1/2", "50", true, true, false}));
+    EXPECT_TRUE(s.Rows.CorrMagnRows.Rows[1].Used && !s.Rows.CorrMagnRows.Rows[1].Enabled);
+    EXPECT_FALSE(s.Rows.CorrMagnRows.Rows[2].Used);
+    EXPECT_EQ(s.Rows.CorrPhaseRows.Rows[0], (GridRow{"1000", "1/3", "100", true, true, false}));
+    EXPECT_EQ(s.Rows.CorrPhaseRows.LastRow, 0);
 
     // No segment at all: the single placeholder.
     auto none = Loaded();

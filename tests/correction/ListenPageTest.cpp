@@ -17,9 +17,11 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTabFile.h"
+#include "correction/plots/UCVerticalPic.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +245,18 @@ class ListenPageTest : public LinkTest
             Click(dialog->saveButton());
         });
     }
+    static bool WaitDesigned(FrmWizTonvera& w)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (w.resultsDrawn() < 1 || w.engine().isBusy()) {
+            if (t.elapsed() > 20000)
+                return false;
+            QTest::qWait(5);
+        }
+        QTest::qWait(20);
+        return true;
+    }
     static std::vector<std::string> Rows(PanelListen& p)
     {
         std::vector<std::string> names;
@@ -267,15 +281,19 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     SaveInSession("s1", "first");
     SaveInSession("s1", "second");
     SaveInSession("s1", "toolong", 600);
+    ASSERT_TRUE(WaitDesigned(w));
+    // Entering the page saves the design on screen and loads it: not in the channel yet.
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();
     EXPECT_EQ(p->UCComboSession->caption(), "s1");
-    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"first", "second", "toolong"}));
-    EXPECT_FALSE(p->selection().Loaded);
-    EXPECT_EQ(p->LabelInfos[0]->text(), "--");
-    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "first", "second", "toolong"}));
+    EXPECT_TRUE(p->GridTabSession->row(0).Selected);
+    ASSERT_TRUE(p->selection().Loaded);
+    EXPECT_EQ(p->selection().Name, "0_AutoSavedAeq");
+    EXPECT_TRUE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_FALSE(p->UCBtnAsio[0]->isVisible());
 
-    p->GridTabSession->clickName(0);
+    p->GridTabSession->clickName(1);
     ASSERT_TRUE(p->selection().Loaded);
     EXPECT_EQ(p->selection().Name, "first");
     EXPECT_EQ(p->LabelInfos[0]->text(), "FIR + IIR");
@@ -293,7 +311,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
 
     // Too many taps for the channel: marked, STORE and EDIT refused.
-    p->GridTabSession->clickName(2);
+    p->GridTabSession->clickName(3);
     EXPECT_FALSE(p->LabelErr->isHidden());
     EXPECT_EQ(p->LabelInfos[2]->palette().color(QPalette::WindowText), ControlStyle::bgrColour(0x8080FF));
     EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
@@ -306,7 +324,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
         broken << "xx";
     }
     const auto before = Amp().FrameCount();
-    p->GridTabSession->doubleClickName(1);
+    p->GridTabSession->doubleClickName(2);
     EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
     EXPECT_FALSE(p->selection().Loaded);
     EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
@@ -315,7 +333,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_EQ(Amp().FrameCount(), before);
 
     // A double click stores the file into the channel.
-    p->GridTabSession->doubleClickName(0);
+    p->GridTabSession->doubleClickName(1);
     EXPECT_GT(Amp().FrameCount(), before);
     EXPECT_TRUE(p->fileIsStored());
     EXPECT_EQ(p->storedPair().File, "first");
@@ -325,7 +343,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
     EXPECT_FALSE(p->UCBtnAsio[1]->clickEnabled());
     dialogs_->clear();
-    p->GridTabSession->doubleClickName(0);
+    p->GridTabSession->doubleClickName(1);
     EXPECT_TRUE(dialogs_->sawMessage("Aeq/Device mismatch"));
 
     // VERIFY through the simulated card: the verify plots replace the LISTEN ones, SHOW toggles back.
@@ -356,7 +374,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     SaveInSession("s1", "third");
     p->ReInitfileListen();
     EXPECT_FALSE(p->selection().Loaded);
-    p->GridTabSession->clickName(2);
+    p->GridTabSession->clickName(3);
     EXPECT_EQ(p->selection().Name, "third");
     EXPECT_FALSE(p->verifyShown());
     EXPECT_FALSE(p->UCBtnAsio[0]->clickEnabled());
@@ -383,10 +401,11 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     SaveInSession("s1", "a");
     SaveInSession("s2", "b");
     SaveInSession("s2", "c");
+    ASSERT_TRUE(WaitDesigned(w));
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();
-    ASSERT_EQ(Rows(*p), std::vector<std::string>{"a"});
-    p->GridTabSession->clickName(0);
+    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "a"}));
+    p->GridTabSession->clickName(1);
     ASSERT_TRUE(p->selection().Loaded);
 
     // The menu shows the sessions with the current one checked; another one lists its files.
@@ -400,6 +419,7 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     p->SessionMenu->actions()[1]->trigger();
     EXPECT_EQ(p->UCComboSession->caption(), "s2");
     EXPECT_EQ(w.state().SessionName, "s2");
+    EXPECT_EQ(w.sessionSelector()->captionText(), "s2");
     EXPECT_EQ(Rows(*p), (std::vector<std::string>{"b", "c"}));
     EXPECT_FALSE(p->selection().Loaded);
 
@@ -435,6 +455,7 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     Click(p->UCBtnSession[1]);
     EXPECT_EQ(p->UCComboSession->caption(), "live");
     EXPECT_EQ(w.state().SessionName, "live");
+    EXPECT_EQ(w.sessionSelector()->captionText(), "live");
     EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "live" / "b.aeq"));
 
     // DELETE session: its files and folder go, the first remaining session becomes current.
@@ -442,13 +463,36 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     EXPECT_TRUE(dialogs_->sawMessage("Do you want to delete the current Session?"));
     EXPECT_FALSE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "live"));
     EXPECT_EQ(p->UCComboSession->caption(), "s1");
-    EXPECT_EQ(Rows(*p), std::vector<std::string>{"a"});
+    EXPECT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "a"}));
     Click(p->UCBtnSession[0]);
     EXPECT_EQ(p->UCComboSession->caption(), "Add a Session");
     EXPECT_FALSE(p->hasFiles());
     EXPECT_DOUBLE_EQ(p->openHeight(), 1380);
     EXPECT_FALSE(p->GridTabSession->isVisible());
     EXPECT_TRUE(p->UCBtnSession[0]->isVisible());
+}
+
+// The design stored from the AEQ page and then the page entered: its autosave is the correction in
+// the channel, so STORE rests and VERIFY is offered at once.
+TEST_F(ListenPageTest, AutosaveOfAStoredDesignCountsAsStored)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(w.StoreCurrentCorrection());
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(p->selection().Name, "0_AutoSavedAeq");
+    EXPECT_TRUE(p->fileIsStored());
+    EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+    EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
+    EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
+    // Leaving and entering again replaces the autosave: one entry, still the stored design.
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    EXPECT_EQ(Rows(*p), std::vector<std::string>{"0_AutoSavedAeq"});
+    EXPECT_TRUE(p->fileIsStored());
 }
 
 } // namespace

@@ -2,13 +2,27 @@
 // curves, the tool bar's sessions and projects, and what a reopened wizard brings back.
 #include "tests/link/LinkTestSupport.h"
 
+#include "controls/UCButton.h"
+#include "core/FileBytes.h"
+#include "correction/FrmAEQSaveFile.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQProject.h"
 #include "correction/ModListenLoad.h"
+#include "correction/PanelListen.h"
+#include "correction/PanelMeasure.h"
 #include "correction/WizardCurves.h"
 #include "correction/files/AeqFolders.h"
+#include "correction/files/AeqStateFiles.h"
+#include "correction/plots/GridTabFile.h"
+#include "correction/plots/UCVerticalPic.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -62,8 +76,52 @@ class WizardFilesTest : public LinkTest
         QTest::qWait(30);
         return !w.engine().isBusy();
     }
+    // Answers the next name dialog: types the name and clicks its button; a dialog that stays
+    // open (a refusal) is closed. offered receives the name the dialog offered.
+    static void AnswerNameDialog(const QString& name, QString* offered = nullptr)
+    {
+        QTimer::singleShot(0, [name, offered] {
+            auto* d = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d) << "no name dialog";
+            if (offered)
+                *offered = d->nameBox()->text();
+            d->nameBox()->setText(name);
+            QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // Picks the item of an open popup menu as a user would.
+    static void Pick(QMenu* menu, const QString& item)
+    {
+        ASSERT_TRUE(menu->isVisible());
+        for (QAction* a : menu->actions())
+            if (a->text() == item) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        FAIL() << "no item " << item.toStdString();
+    }
+    std::vector<QString> MenuItems(QMenu* menu)
+    {
+        std::vector<QString> out;
+        for (QAction* a : menu->actions())
+            out.push_back(a->text());
+        return out;
+    }
     fs::path home_, aeq_;
     std::string oldHome_;
+};
+
+class SavedSession : public WizardStateSource
+{
+  public:
+    explicit SavedSession(std::string name) : name_(std::move(name)) {}
+    void restore(WizardState& s) override { s.SessionName = name_; }
+
+  private:
+    std::string name_;
 };
 
 // A response with a 6 dB resonance at 1 kHz and a dip at 4 kHz, so that the design needs IIR bands.
@@ -75,7 +133,10 @@ void LoadRoomIr(FrmWizTonvera& w)
         const double a = std::log2(f / 1000), b = std::log2(f / 4000);
         ir.MagnDb[i] = 6 * std::exp(-a * a * 8) - 5 * std::exp(-b * b * 8);
     }
-    w.engine().loadIr(ir.Freq, ir.MagnDb, ir.PhaseDeg);
+    // As a measurement leaves it: the working response file, then the engine.
+    ASSERT_TRUE(ModAEQProject::WriteIrFile({ir.Freq, ir.MagnDb, ir.PhaseDeg, "Room"}));
+    ASSERT_TRUE(ModAEQProject::ReloadMeasuredIr(w.engine()));
+    w.measurePanel()->setIrName(QStringLiteral("Room"));
 }
 
 const std::vector<double>& Values(const CorrPlot::Samples& s)
@@ -155,4 +216,173 @@ TEST_F(WizardFilesTest, SavedCorrectionCarriesTheCurvesTheEngineComputed)
     ExpectSameCurve(saved, 2, shown, PhAeq, CorrPlot::Phase, "AEQ phase");
     ExpectSameCurve(saved, 3, shown, PhIrCEq, CorrPlot::GroupDelay, "IR-C equalized group delay");
     ExpectSameCurve(saved, 4, shown, PhIrCSEq, CorrPlot::GroupDelay, "IR-CS equalized group delay");
+}
+
+TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
+{
+    StartAmp();
+    {
+        // No session yet: the selector and the save button do nothing, ADD SESSION makes one.
+        DefaultStateSource source;
+        FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        EXPECT_EQ(w.sessionSelector()->captionText(), "Add a Session");
+        QTest::mouseClick(w.sessionSelector(), Qt::LeftButton);
+        EXPECT_FALSE(w.sessionMenu()->isVisible());
+        Click(w.fileButton(FrmWizTonvera::SaveInSession));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        AnswerNameDialog(QStringLiteral("Mix"));
+        Click(w.fileButton(FrmWizTonvera::AddSession));
+        EXPECT_TRUE(fs::is_directory(aeq_ / "Sessions" / "Mix"));
+        EXPECT_EQ(w.sessionSelector()->captionText(), "Mix");
+        EXPECT_EQ(w.state().SessionName, "Mix");
+    }
+    fs::create_directories(aeq_ / "Sessions" / "b");
+    fs::create_directories(aeq_ / "Sessions" / "Zed");
+
+    // The session the wizard closed with comes back; the menu lists the folders by name.
+    SavedSession source("b");
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(2);
+    LoadRoomIr(w);
+    ASSERT_TRUE(WaitDesigned(w));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    EXPECT_EQ(w.sessionSelector()->captionText(), "b");
+    QTest::mouseClick(w.sessionSelector(), Qt::LeftButton);
+    EXPECT_EQ(MenuItems(w.sessionMenu()), (std::vector<QString>{"b", "Mix", "Zed"}));
+    EXPECT_TRUE(w.sessionMenu()->actions()[0]->isChecked());
+    Pick(w.sessionMenu(), QStringLiteral("Zed"));
+    EXPECT_EQ(w.sessionSelector()->captionText(), "Zed");
+    EXPECT_EQ(w.state().SessionName, "Zed");
+
+    // SAVE offers the date and time and writes the correction into the chosen session.
+    QString offered;
+    AnswerNameDialog(QStringLiteral("take 1"), &offered);
+    Click(w.fileButton(FrmWizTonvera::SaveInSession));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8} \\d{4}$")).match(offered).hasMatch())
+        << offered.toStdString();
+    ModListenLoad::ListenFile f;
+    ASSERT_EQ(ModListenLoad::Read(ModListenLoad::ListenFilePath(aeq_, "Zed", "take 1"), f),
+              ModListenLoad::ReadResult::Ok);
+    EXPECT_EQ(f.Info.AeqType, 2);
+
+    // The LISTEN page lists the session chosen on the tool bar.
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    const PanelListen& listen = *w.listenPanel();
+    EXPECT_EQ(listen.sessions().Names[static_cast<std::size_t>(listen.currentSession())], "Zed");
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("|").toStdString();
+}
+
+TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
+{
+    StartAmp();
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(2);
+    LoadRoomIr(w);
+    ASSERT_TRUE(WaitDesigned(w));
+
+    Click(w.fileButton(FrmWizTonvera::LoadProject));
+    EXPECT_TRUE(dialogs_->sawMessage("Project Folder Empty"));
+    EXPECT_TRUE(dialogs_->sawMessage("Load AEQ Project"));
+    EXPECT_FALSE(w.projectMenu()->isVisible());
+
+    AnswerNameDialog(QStringLiteral("P1"));
+    Click(w.fileButton(FrmWizTonvera::SaveProject));
+    const fs::path p1 = aeq_ / "Project" / "P1";
+    ASSERT_TRUE(fs::exists(p1 / "P1.aeq"));
+    ASSERT_TRUE(fs::exists(p1 / "P1.clr"));
+
+    // A broken project beside it, with a colour file of its own.
+    fs::create_directories(aeq_ / "Project" / "Bad");
+    auto bytes = *FileBytes::ReadWhole(p1 / "P1.aeq");
+    bytes[0] = 19;
+    ASSERT_TRUE(FileBytes::WriteAtomically(aeq_ / "Project" / "Bad" / "Bad.aeq", bytes));
+    AeqStateFiles::TraceColors badColors{};
+    for (std::size_t i = 0; i < badColors.size(); ++i)
+        badColors[i] = static_cast<std::int32_t>(0x010101 * (i + 1));
+    ASSERT_TRUE(AeqStateFiles::WriteTraceColorFile(aeq_ / "Project" / "Bad" / "Bad.clr", badColors));
+
+    // Another type on the page; loading the project brings its design back.
+    w.LabelSelCorr_Click(0);
+    ASSERT_EQ(w.typeButton(0)->status(), 1);
+    ASSERT_TRUE(WaitDesigned(w));
+    dialogs_->clear();
+    Click(w.fileButton(FrmWizTonvera::LoadProject));
+    EXPECT_EQ(MenuItems(w.projectMenu()), (std::vector<QString>{"Bad", "P1"}));
+    Pick(w.projectMenu(), QStringLiteral("P1"));
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(w.windowTitle(), "AEQ: CH A - P1");
+    EXPECT_EQ(w.state().Settings.CorrectionType, 2);
+    EXPECT_EQ(w.typeButton(2)->status(), 1);
+    EXPECT_EQ(w.typeButton(0)->status(), 0);
+    ASSERT_TRUE(w.loadedProject());
+    EXPECT_EQ(w.loadedProject()->aeqType, 2);
+    ASSERT_TRUE(WaitDesigned(w));
+
+    // A file of another version: its message, nothing of the page or the project store changes,
+    // the colours of its colour file still apply.
+    const WizardState before = w.state();
+    const auto project = *w.loadedProject();
+    Click(w.fileButton(FrmWizTonvera::LoadProject));
+    Pick(w.projectMenu(), QStringLiteral("Bad"));
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_TRUE(dialogs_->sawMessage("Can't load File"));
+    EXPECT_EQ(w.windowTitle(), "AEQ: CH A - P1");
+    EXPECT_EQ(w.loadedProject()->design.Settings.Target.SegStart, project.design.Settings.Target.SegStart);
+    EXPECT_EQ(w.loadedProject()->iirBands.Frequency, project.iirBands.Frequency);
+    EXPECT_EQ(w.state().Settings.CorrectionType, before.Settings.CorrectionType);
+    EXPECT_EQ(w.state().Rows.SmoothMagnRows.Rows, before.Rows.SmoothMagnRows.Rows);
+    EXPECT_EQ(w.state().TraceColors, badColors);
+}
+
+TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage)
+{
+    StartAmp();
+    // An FIR+IIR correction, saved as a project and as a session file.
+    {
+        DefaultStateSource source;
+        FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+        w.show();
+        w.LabelSelCorr_Click(2);
+        LoadRoomIr(w);
+        ASSERT_TRUE(WaitDesigned(w));
+        fs::create_directories(aeq_ / "Project" / "P1");
+        fs::create_directories(aeq_ / "Sessions" / "S");
+        ASSERT_TRUE(w.SaveCorrectionFile(aeq_ / "Project" / "P1" / "P1"));
+        ASSERT_TRUE(w.SaveCorrectionFile(aeq_ / "Sessions" / "S" / "a"));
+    }
+    // An output whose crossover is not FIR takes IIR only.
+    ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 0;
+    SavedSession source("S");
+    FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "AEQ: CH 1");
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    w.listenPanel()->GridTabSession->clickName(0);
+    ASSERT_TRUE(w.listenPanel()->selection().Loaded);
+    ASSERT_EQ(w.listenPanel()->selection().Name, "a");
+    const ModListenLoad::ListenSelection listen = w.listenPanel()->selection();
+    const WizardState before = w.state();
+
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    dialogs_->clear();
+    Click(w.fileButton(FrmWizTonvera::LoadProject));
+    Pick(w.projectMenu(), QStringLiteral("P1"));
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text, "IIR or FIR not available");
+    EXPECT_EQ(dialogs_->messages()[0].title, "Can't Load AEQ");
+    EXPECT_EQ(w.windowTitle(), "AEQ: CH 1");
+    EXPECT_FALSE(w.loadedProject());
+    EXPECT_EQ(w.state().Settings.CorrectionType, before.Settings.CorrectionType);
+    EXPECT_EQ(w.state().Rows.TargetSegRows.Rows, before.Rows.TargetSegRows.Rows);
+    const ModListenLoad::ListenSelection& now = w.listenPanel()->selection();
+    EXPECT_TRUE(now.Loaded);
+    EXPECT_EQ(now.Name, listen.Name);
+    EXPECT_EQ(now.File.IirBands.Frequency, listen.File.IirBands.Frequency);
+    EXPECT_EQ(now.File.Info.AeqType, listen.File.Info.AeqType);
+    EXPECT_EQ(now.File.FirTaps, listen.File.FirTaps);
 }

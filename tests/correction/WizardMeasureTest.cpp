@@ -13,6 +13,7 @@
 #include "correction/PanelMeasure.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "device/ParamViews.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
@@ -226,6 +227,60 @@ TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)
         EXPECT_EQ(w.bypassButton(0)->status(), 1 - c.eqOff);
         EXPECT_EQ(w.bypassButton(1)->status(), 1 - c.firOff);
     }
+    ModListenBypass::BypassLinked() = false;
+}
+
+// An output's FIR is its crossover: it is switched here only in FIR crossover mode, and then the
+// link switches both sections; the edit window's FIR button follows every FIR change.
+TEST_F(WizardMeasureTest, OutputSwitchesFollowTheCrossoverMode)
+{
+    constexpr int Out = 10;
+    DefaultStateSource source;
+    ModListenBypass::BypassLinked() = true;
+    std::vector<std::string> firButton;
+    ModFunc::paramViews().button = [&](int, ModFunc::Control c, int side, int status,
+                                       const std::string& cap) {
+        if (c == ModFunc::Control::UCBtnFirEn && side == 1)
+            firButton.push_back(std::to_string(status) + cap);
+    };
+    fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "Session1");
+    std::ofstream(ModAEQProject::AeqFolderPath() / "Sessions" / "Session1" / "a.aeq") << "a";
+    ModVar::ImageOf(Dev)[ImageOffset::XoverMode + Out - 8] = 0;
+    ModAEQDevice::SetIirEnabled(Dev, Out, 0);
+    ModAEQDevice::SetFirEnabled(Dev, Out, 0);
+    FrmWizTonvera w(Dev, Out, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    EXPECT_FALSE(w.bypassButton(1)->isVisible());
+    EXPECT_FALSE(w.bypassLinkButton()->isVisible());
+    Amp().ClearFrames();
+    // IIR crossover: FIR untouched even with the link; the PEQ section switches alone.
+    EXPECT_EQ(ModListenBypass::ClickFir(Dev, Out).fir, -1);
+    Click(w.bypassButton(0));
+    ASSERT_TRUE(WaitFor([&] { return Amp().FrameCount(ModRxTx::CmdEqBypass) >= 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdFirEnable), 0u);
+    EXPECT_EQ(ModAEQDevice::GetIirEnabled(Dev, Out), 1);
+    EXPECT_EQ(ModAEQDevice::GetFirEnabled(Dev, Out), 0);
+    EXPECT_TRUE(firButton.empty());
+
+    // FIR crossover, linked: a FIR click turns the FIR off and sets the PEQ section the same.
+    ModVar::ImageOf(Dev)[ImageOffset::XoverMode + Out - 8] = 1;
+    ModAEQDevice::SetIirEnabled(Dev, Out, 0);
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    ASSERT_TRUE(w.bypassButton(1)->isVisible());
+    Amp().ClearFrames();
+    Click(w.bypassButton(1));
+    ASSERT_TRUE(WaitFor([&] {
+        return Amp().FrameCount(ModRxTx::CmdFirEnable) >= 1 && Amp().FrameCount(ModRxTx::CmdEqBypass) >= 1;
+    }));
+    EXPECT_EQ(ModAEQDevice::GetFirEnabled(Dev, Out), 1);
+    EXPECT_EQ(ModAEQDevice::GetIirEnabled(Dev, Out), 1);
+    EXPECT_EQ(w.bypassButton(0)->status(), 0);
+    EXPECT_EQ(w.bypassButton(1)->status(), 0);
+    EXPECT_EQ(firButton, std::vector<std::string>{"0OFF"});
+    ModFunc::paramViews().button.clear();
     ModListenBypass::BypassLinked() = false;
 }
 

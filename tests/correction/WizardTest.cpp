@@ -150,7 +150,7 @@ TEST_F(WizardTest, OpensOnInfoComputesTheDefaultResponseAndDrawsIt)
     DefaultStateSource source;
     auto w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
     w->show();
-    EXPECT_EQ(w->windowTitle(), "AEQ: CH 1");
+    EXPECT_EQ(w->windowTitle(), "AEQ: CH A");
     EXPECT_EQ(w->currentPage(), FrmWizTonvera::PageInfo);
     ASSERT_TRUE(WaitDrawn(*w));
     ASSERT_TRUE(w->lastResult());

@@ -41,6 +41,21 @@ void ScriptedDialogs::queueFolder(std::optional<QString> path)
     folders_.push_back(std::move(path));
 }
 
+void ScriptedDialogs::queueColour(std::optional<std::uint32_t> colour)
+{
+    colours_.push_back(colour);
+}
+
+std::optional<std::uint32_t> ScriptedDialogs::chooseColour(const QString&)
+{
+    ++colourRequests_;
+    if (colours_.empty())
+        return std::nullopt;
+    const auto c = colours_.front();
+    colours_.pop_front();
+    return c;
+}
+
 bool ScriptedDialogs::sawMessage(const QString& textOrTitle) const
 {
     for (const auto& m : messages_)
@@ -72,6 +87,8 @@ void ScriptedDialogs::clear()
     openFiles_.clear();
     saveFiles_.clear();
     folders_.clear();
+    colours_.clear();
+    colourRequests_ = 0;
     messages_.clear();
     fileRequests_.clear();
 }

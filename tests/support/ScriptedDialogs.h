@@ -60,6 +60,10 @@ class ScriptedDialogs final : public Dialogs::Responder
     void queueOpenFile(std::optional<QString> path);
     void queueSaveFile(std::optional<QString> path);
     void queueFolder(std::optional<QString> path);
+    // Next colour dialog returns this colour (0x00BBGGRR); std::nullopt means the user cancels.
+    // With the queue empty a colour dialog is cancelled.
+    void queueColour(std::optional<std::uint32_t> colour);
+    int colourRequests() const { return colourRequests_; }
 
     // --- record ---
     const std::vector<Message>& messages() const { return messages_; }
@@ -82,6 +86,7 @@ class ScriptedDialogs final : public Dialogs::Responder
     std::optional<QString> saveFile(const QString& filter, const QString& folder, const QString& title,
                                     const QString& fileName) override;
     std::optional<QString> chooseFolder(const QString& folder, const QString& title) override;
+    std::optional<std::uint32_t> chooseColour(const QString& title) override;
     // Answered and recorded as a Yes/No warning message; the caller's form is never shown, so
     // "Don't ask me again" is never ticked.
     Dialogs::Answer confirm(const QString& text, const QString& title,
@@ -97,6 +102,8 @@ class ScriptedDialogs final : public Dialogs::Responder
     std::deque<std::optional<QString>> openFiles_;
     std::deque<std::optional<QString>> saveFiles_;
     std::deque<std::optional<QString>> folders_;
+    std::deque<std::optional<std::uint32_t>> colours_;
+    int colourRequests_ = 0;
     std::vector<Message> messages_;
     std::vector<FileRequest> fileRequests_;
 };

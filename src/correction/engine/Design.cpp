@@ -332,6 +332,16 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         }
         req.Params = set.Fir;
         req.ErrorRange = magnOn ? magnRange : Range{20, 20000};
+        // What the user judges is the corrected response smoothed like IR-CS, so the taps are
+        // fitted to that; the bells ahead of them are part of the response they correct.
+        req.ResponseDb = irc.Magn;
+        if (type == 2)
+            for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
+                req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
+        req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
+        req.BoostLimitDb.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            req.BoostLimitDb[k] = maxBoost - iirDb[k];
         const FirDesignResult fir = DesignFir(req);
         if (!fir.Error.empty())
             return Failed(fir.Error);

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Fft.h"
+#include "correction/engine/FirRefine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,10 +135,33 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
     return best;
 }
 
+// A minimum-phase design moved so that the smoothed corrected response follows the wanted curve
+// (the smoothing of a response and of its correction do not commute: a curve that is right before
+// smoothing leaves a ripple after). Kept only while it rings no earlier than the design it started
+// from.
+std::vector<double> Refined(std::vector<double> taps, const std::vector<double>& magn,
+                            const FirDesignRequest& rq)
+{
+    if (rq.ResponseDb.empty())
+        return taps;
+    FirRefineRequest r;
+    r.ResponseDb = rq.ResponseDb;
+    r.WidthsOct = rq.ResponseWidthsOct;
+    r.WantedDb = magn;
+    r.BoostLimitDb = rq.BoostLimitDb;
+    // Below two periods of the filter's length the taps follow only the broad trend.
+    r.FullWeightHz = 2.0 * kSampleRate / static_cast<double>(taps.size());
+    FirRefineResult got = RefineFirTaps(taps, r);
+    const double before = PreRingingDb(taps);
+    if (PreRingingDb(got.Taps) > std::max(before, -40.0))
+        return taps;
+    return std::move(got.Taps);
+}
+
 // A phase correction the taps cannot hold spoils the magnitude; then the magnitude correction
 // alone (minimum phase) is kept.
 FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>& magn, int taps,
-                              const ErrorBand& band)
+                              const ErrorBand& band, const FirDesignRequest& rq)
 {
     const std::vector<cplx> unused;
     const std::vector<double> minimum = MinimumPhaseDesign(magn, taps, band);
@@ -145,9 +169,9 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
     if (DesignError(phased.Taps, 0, unused, magn, band, false) <= minimumError + 1.0)
         return phased;
     FirDesignResult r;
-    r.Taps = minimum;
-    r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(minimum));
-    r.ErrorDb = minimumError;
+    r.Taps = Refined(minimum, magn, rq);
+    r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+    r.ErrorDb = DesignError(r.Taps, 0, unused, magn, band, false);
     return r;
 }
 
@@ -230,7 +254,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     const int maxLatency = std::max(0, taps - 48);
 
     if (!phase && p.MinimumPhase) {
-        r.Taps = MinimumPhaseDesign(magn, taps, band);
+        r.Taps = Refined(MinimumPhaseDesign(magn, taps, band), magn, request);
         r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
         r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
         return r;
@@ -248,7 +272,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             static_cast<int>(std::clamp(std::round(wantedL), 0.0, static_cast<double>(maxLatency)));
         r.Taps = DelayedDesign(centred, taps, r.LatencySamples);
         r.ErrorDb = DesignError(r.Taps, r.LatencySamples, wanted, magn, band, phase);
-        return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
+        return phase ? KeepMagnitude(std::move(r), magn, taps, band, request) : r;
     }
 
     // Automatic latency: every candidate's error; the goals pick among them (see the engine notes).
@@ -257,10 +281,11 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
         std::vector<double> taps;
         int latency;
         double error;
+        bool minimumPhase = false;
     };
     std::vector<Candidate> candidates;
     if (!phase) {
-        Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0};
+        Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0, true};
         c.latency = static_cast<int>(ModCommon::FindMainPeakIndex(c.taps));
         c.error = DesignError(c.taps, 0, wanted, magn, band, false);
         candidates.push_back(std::move(c));
@@ -289,9 +314,14 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             r.Taps = std::move(c.taps);
             r.LatencySamples = c.latency;
             r.ErrorDb = c.error;
+            if (c.minimumPhase) {
+                r.Taps = Refined(std::move(r.Taps), magn, request);
+                r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+                r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
+            }
             break;
         }
-    return phase ? KeepMagnitude(std::move(r), magn, taps, band) : r;
+    return phase ? KeepMagnitude(std::move(r), magn, taps, band, request) : r;
 }
 
 } // namespace aeq

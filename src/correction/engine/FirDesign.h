@@ -16,6 +16,12 @@ struct FirDesignRequest
     std::vector<double> PhaseRad; // wanted phase on the design axis; empty: magnitude only
     FirParams Params;
     Range ErrorRange{20, 20000}; // where the design error is measured
+    // Optional: the unsmoothed response the FIR will correct (dB on a uniform 0..24000 axis, with
+    // whatever is in series) and its smoothing widths (octaves per point). With them a
+    // minimum-phase design is refined so that the corrected response, smoothed, follows the
+    // smoothed response plus MagnDb (see FirRefine.h).
+    std::vector<double> ResponseDb, ResponseWidthsOct;
+    std::vector<double> BoostLimitDb; // the most the taps may boost per design frequency; empty: none
 };
 
 struct FirDesignResult

@@ -182,8 +182,9 @@ std::vector<CorrectionPointParams> FindAutoPoints(const std::vector<double>& s,
                 std::abs(std::log2(best) - std::log2(std::max(width, 0.01))))
                 best = w;
         CorrectionPointParams p;
-        p.Frequency = f[dip.k];
-        p.Correction = std::clamp(1.0 - (dip.depth - 6.0) / 12.0, 0.0, 1.0);
+        // Whole hertz and whole percent: what the wizard's point grid shows and takes.
+        p.Frequency = std::round(f[dip.k]);
+        p.Correction = std::round(std::clamp(1.0 - (dip.depth - 6.0) / 12.0, 0.0, 1.0) * 100) / 100;
         p.Bandwidth = best;
         points.push_back(p);
     }

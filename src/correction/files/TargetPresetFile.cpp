@@ -132,10 +132,10 @@ std::string bandLines(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>
 
 std::vector<std::string> presetFiles(const std::filesystem::path& folder)
 {
+    // File names are the names as typed (the name dialog writes them so); only the contents are
+    // single-byte text.
     std::vector<std::string> names;
     AeqFolders::ListFiles(folder, ".txt", names);
-    for (std::string& n : names)
-        n = Cp1252::ToUtf8(n);
     return names;
 }
 

@@ -61,6 +61,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     bool removeEnabled() const { return removeEnabled_; }
     bool rowShown(int i) const;
     double rowTop(int i) const;
+    // The window the rows scroll in.
+    QWidget* rowWindow() const { return frameBase_; }
     double rowWindowHeight() const { return baseHeight_; }
     double rowWindowWidth() const { return baseWidth_; }
     double rowListTop() const { return mobileTop_; }

@@ -52,6 +52,8 @@ class GridTabFile : public QWidget
     double controlWidth() const { return width_; }
     double controlHeight() const { return height_; }
     double baseHeight() const { return baseHeight_; }
+    // The window the rows scroll in.
+    QWidget* rowWindow() const { return frameBase_; }
     double listTop() const { return mobileTop_; }
     bool scrollShown() const { return scrollLeft_ < width_; }
     UCvScroll& scrollBar() const { return *scroll_; }

@@ -1,0 +1,112 @@
+// The correction point grids of the AEQ panel: up to ten points (centre frequency, bandwidth in
+// octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones,
+// kept in step with the correction object, the engine and the plots' cursors.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+
+#include <QObject>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AeqEngine;
+class CalcEditFrame;
+class GridTab;
+class QWidget;
+struct GridRow;
+struct GridRowTable;
+struct HandleContext;
+struct WizardState;
+
+// The bandwidth names of the BW column and the octaves the engine receives for them.
+inline constexpr std::array<const char*, 4> BandwidthOctaveNames{"1", "1/2", "1/3", "1/6"};
+inline constexpr std::array<double, 4> BandwidthOctaveValues{1, 0.5, 0.333, 0.166};
+
+// Exact matches only, in table order; none otherwise.
+std::optional<double> BandwidthValue(const std::string& name);
+std::optional<std::string> BandwidthName(double octaves);
+
+// One row into its point: a used and committed row gives its frequency, bandwidth (kept when the
+// name is unknown) and percent x 0.01; any other row leaves frequency and bandwidth and takes no
+// effect (Correction 1.0).
+void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point);
+// Every row i into point i.
+void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params);
+// The manual rows' texts from the points; each row keeps its flags.
+void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows);
+// The automatic rows from the engine's points, at most ten: used and enabled rows for the points,
+// the rest free with the default texts. No row is selected afterwards.
+void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows);
+// The first used and selected row, -1 for none.
+int FindSelectedRow(const GridRowTable& rows);
+
+class PanelPoints : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Kind : int { Magn = 0, Phase = 1 };
+
+    // The grids go into the magnitude and phase blocks at gridTop (layout units).
+    PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
+                AeqEngine& engine, HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+
+    // Grid events.
+    void AddRow(int kind);
+    void RemoveRow(int kind);
+    void CurveChanged(int kind, int item, const QString& c1, const QString& c2, const QString& c3);
+    // AUTO: switches between the manual and the automatic points (also the loader's way back to a
+    // stored mode: set the opposite flag, then call this).
+    void AutoClicked(int kind);
+    void ItemSelected(int kind, int item);
+    void GridLostFocus(int kind);
+    // Plot events.
+    void CursorSelected(int kind, int n);
+    void CursorDragged(int kind, CalcEditFrame* from, int n, double freq, double percent);
+
+    // Rebuild the grid from the points (manual) or from the last automatic points.
+    void ShowCorrRows(int kind);
+    void ShowAutoCorrRows(int kind);
+    // The engine's automatic points of a result, taken while that correction's AutoPoints is set.
+    void ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
+                    const std::vector<aeq::CorrectionPointParams>& phase);
+    // Grids and cursors again from the state (after a loaded correction).
+    void Refresh();
+    // Connects the plots' cursors; call once the handle frames exist.
+    void ConnectPlots();
+
+    GridTab* grid(int kind) const { return grids_[static_cast<std::size_t>(kind)]; }
+    const std::vector<aeq::CorrectionPointParams>& autoPoints(int kind) const
+    {
+        return autoPoints_[static_cast<std::size_t>(kind)];
+    }
+
+  signals:
+    // The grid's height may have changed: the panel lays itself out again.
+    void layoutWanted();
+
+  private:
+    aeq::CorrectionParams& params(int kind);
+    GridRowTable& manual(int kind);
+    GridRowTable& automatic(int kind);
+    GridRowTable& inUse(int kind);
+    void leaveAutomatic(int kind);
+    void handOff(int kind, bool relayout = true);
+    void syncHandles(int kind);
+    void fillGrid(int kind, const GridRowTable& rows);
+    void clearSelections(int kind);
+    void setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip = nullptr);
+    void focusCursor(int kind, int row, CalcEditFrame* skip = nullptr);
+    void showCursors(int kind, CalcEditFrame* skip = nullptr);
+    void unfocusCursors(int kind);
+
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    std::array<GridTab*, 2> grids_{};
+    // The engine's last automatic points; one zero point before the first result.
+    std::array<std::vector<aeq::CorrectionPointParams>, 2> autoPoints_{};
+};

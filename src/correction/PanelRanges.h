@@ -1,0 +1,69 @@
+// The frequency ranges of the magnitude and phase corrections on the AEQ panel: typed into two
+// boxes, dragged as two lines on the calculation plots, or chosen by the engine (Auto Range).
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+
+#include <QObject>
+
+#include <array>
+#include <string>
+
+class AeqEngine;
+class CalcEditFrame;
+class NumberBox;
+class QWidget;
+class UCButton;
+struct HandleContext;
+struct WizardState;
+
+// The texts of a range's two boxes after Enter in one of them: a min above the max takes the max,
+// a max below the min takes the min; then the edited box is held to 20 Hz (min) or 20000 Hz (max).
+struct RangeTexts
+{
+    std::string Min, Max;
+    friend bool operator==(const RangeTexts&, const RangeTexts&) = default;
+};
+RangeTexts ClampTypedRange(bool minEdited, RangeTexts texts);
+
+class PanelRanges : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Kind : int { Magn = 0, Phase = 1 };
+
+    // The controls go into each block from its top (layout units); they take 720 units.
+    PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop, WizardState& state,
+                AeqEngine& engine, HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+
+    // Auto Range on or off (also the loader's way to a stored flag: set the opposite, then call this).
+    void AutoClicked(int kind);
+    // Enter in box k (0 magnitude min, 1 magnitude max, 2 phase min, 3 phase max).
+    void Typed(int k, const QString& text);
+    // A range line was dragged on a plot to whole-hertz start <= stop.
+    void Dragged(int kind, CalcEditFrame* from, double start, double stop);
+    // Places every plot's range lines of a correction at the boxes' frequencies.
+    void RefreshCorrRangeLines(int kind);
+    // The engine's automatic ranges, taken by each correction whose Auto Range is on.
+    void ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase);
+    // Boxes and buttons again from the state (after a loaded correction).
+    void Refresh();
+    // Connects the plots' range lines; call once the handle frames exist.
+    void ConnectPlots();
+
+    NumberBox* box(int k) const { return boxes_[static_cast<std::size_t>(k)]; }
+    UCButton* autoButton(int kind) const { return autoButtons_[static_cast<std::size_t>(kind)]; }
+
+  private:
+    aeq::CorrectionParams& params(int kind);
+    void setBox(int k, const QString& text);
+    void drawAutoButton(int kind);
+    void handOff(int kind);
+
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    std::array<NumberBox*, 4> boxes_{};
+    std::array<UCButton*, 2> autoButtons_{};
+};

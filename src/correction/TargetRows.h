@@ -1,0 +1,72 @@
+// The target and post EQ as the AEQ page keeps them: slope segments from the segment rows, the level
+// spinner's steps, the texts a committed row shows, the bands the plot handles read, and the restore
+// of the saved rows against the current preset lists.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/plots/GridRows.h"
+#include "correction/plots/ModAEQTabGrid.h"
+
+#include <string>
+#include <vector>
+
+struct WizardState;
+
+namespace TargetRows {
+
+inline constexpr int SegmentMaxRow = 39;
+inline constexpr int PeqMaxRow = 9;
+inline constexpr int LevelSteps = 200; // the level spinner: 0..200, level = step / 2 - 50 dB
+
+// The bands the post EQ's FLAT preset gives (Hz, by item).
+inline constexpr std::array<double, aeq::kPeqItemCount> OctaveFreqs{31,   63,   125,  250,  500,
+                                                                    1000, 2000, 4000, 8000, 16000};
+
+struct Segments
+{
+    std::vector<double> Start, Stop, Slope;
+};
+// Every used and committed row in row order (numbers with either separator); the single
+// (-1, 0, 0) of "no segment" when none qualifies.
+Segments SegmentsFromRows(const GridRowTable& rows);
+// The target's segment arrays and flags as a hand-over sets them: on, the kind, the segments.
+void ApplySegments(aeq::TargetParams& target, const Segments& s, int kind);
+
+// Spinner step of a level: 2 x level + 100, halves to the even step, within 0..200.
+int LevelStep(double levelDb);
+double LevelOfStep(int step);
+// The step of the nearest 0.5 dB level; a level midway between two steps takes the lower one.
+int NearestHalfDbStep(double levelDb);
+
+// A committed text rounded for display (halves to the even neighbour); a text that is not a
+// number stays as it is.
+std::string RoundedText(const std::string& text, int decimals);
+
+// The saved preset still names the list entry at its index (an index outside the list does not).
+bool PresetMatches(const std::vector<std::string>& names, int index, const std::string& name);
+
+// Restores the target and post-EQ rows against the current lists. A saved preset that still
+// matches brings back its rows (used, committed as saved, none selected); one that does not
+// (renamed, added or removed preset files) gives FLAT, unmarked, with empty tables, and the target
+// or post EQ is emptied with them so that the engine designs what the page shows. Returns the target kind a
+// file preset hands over (the restored target's own kind).
+int RestorePresets(WizardState& state, const std::vector<std::string>& targetNames,
+                   const std::vector<std::string>& postNames);
+
+// Empties a band table: rows cleared, every band at 0 dB and on (frequency and Q kept).
+void ClearBands(GridRowTable& rows, std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items);
+
+} // namespace TargetRows
+
+// The ten target or post-EQ bands as the row-table operations and the plot handles see them.
+class PeqBandItems final : public ModAEQTabGrid::PeqItems
+{
+  public:
+    explicit PeqBandItems(std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items) : items_(items) {}
+    int count() const override { return aeq::kPeqItemCount; }
+    ModAEQTabGrid::PeqItem item(int index) const override;
+    void setItem(int index, const ModAEQTabGrid::PeqItem& value) override;
+
+  private:
+    std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items_;
+};

@@ -1,0 +1,60 @@
+// The Y ranges of the PHASE UNWRAP and GROUP DELAY views fitted to the stored curves (whole steps of
+// 180 degrees and 10 ms), and the highest and lowest value of each stored curve they are fitted to.
+#pragma once
+
+#include "correction/plots/PlotCurveStore.h"
+#include "correction/plots/PlotTypes.h"
+
+#include <utility>
+#include <vector>
+
+// Highest and lowest value per curve slot of one plot type.
+struct CurveExtremes
+{
+    std::vector<double> High, Low;
+};
+
+// The slots 0..count-1 of a plot type from the store: each curve present starts at (startHigh,
+// startLow) and takes its values whose linear frequency lies within 10..22000 Hz (never past the
+// shorter of the two arrays); a curve not present holds 0 / 0; slot 2 ("IR-S", never delivered)
+// holds the neutral pair (startHigh, startLow).
+CurveExtremes ScanExtremes(const CorrPlot::PlotCurveStore& store, int type, int count, double startHigh,
+                           double startLow);
+// The three stores of the wizard: MAGNITUDE slots 0..9 from -20 / +20, PHASE UNWRAP slots 0..5
+// from 0 / 0 (neutral -180 / +180), GROUP DELAY slots 0..5 from -30 / +30.
+CurveExtremes MagnCurveExtremes(const CorrPlot::PlotCurveStore& store);
+CurveExtremes UnwrapCurveExtremes(const CorrPlot::PlotCurveStore& store);
+CurveExtremes GroupDelayCurveExtremes(const CorrPlot::PlotCurveStore& store);
+
+// Highest (at least -20) and lowest (at most +20) of the magnitude extremes: the MAGNITUDE auto-fit.
+std::pair<double, double> StoredGainRange(const CurveExtremes& magn);
+
+// A fitted Y range: lo, hi.
+struct FitPair
+{
+    double Lo = 0, Hi = 0;
+    friend bool operator==(const FitPair&, const FitPair&) = default;
+};
+// Calculation plots from every slot 0..5, measurement plots from slot 0 (the measured response).
+struct RangeFit
+{
+    FitPair Calc, Mis;
+};
+RangeFit FitUnwrapRange(const CurveExtremes& unwrap);
+RangeFit FitGroupDelayRange(const CurveExtremes& groupDelay);
+
+// Writes Y of records 0..2; withHome also the range the restore button brings back. A family
+// without plots of that kind is passed as nullptr.
+void ApplyUnwrapFit(const RangeFit& fit, CorrPlot::AxisRanges* calc, CorrPlot::AxisRanges* mis,
+                    bool withHome);
+void ApplyGroupDelayFit(const RangeFit& fit, CorrPlot::AxisRanges* calc, CorrPlot::AxisRanges* mis,
+                        bool withHome);
+// After a new impulse response: unwrap from the data, group delay -10..+10 ms, both also as home.
+void InitUnwrapRange(const CorrPlot::PlotCurveStore& store, CorrPlot::AxisRanges* calc,
+                     CorrPlot::AxisRanges* mis);
+void InitGroupDelayRange(CorrPlot::AxisRanges* calc, CorrPlot::AxisRanges* mis);
+// The adapt button on PHASE UNWRAP or GROUP DELAY: the current range of every plot, not the home.
+void CheckMinMaxPlotUnWrap(const CorrPlot::PlotCurveStore& store, CorrPlot::AxisRanges* calc,
+                           CorrPlot::AxisRanges* mis);
+void CheckMinMaxPlotGroupDly(const CorrPlot::PlotCurveStore& store, CorrPlot::AxisRanges* calc,
+                             CorrPlot::AxisRanges* mis);

@@ -1,0 +1,310 @@
+// FIR refinement against the smoothed corrected response: Gauss-Newton steps, each solved by a few
+// conjugate-gradient iterations that only apply the Jacobian through FFTs.
+#include "correction/engine/FirRefine.h"
+
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace aeq {
+
+namespace {
+
+constexpr double kDbPerNeper = 10.0 / std::numbers::ln10; // dB of a power ratio per unit of ln
+constexpr int kPointsPerOctave = 48;
+constexpr double kLowWeight = 0.1;
+constexpr double kBoostWeight = 100.0;
+// The boost limit is aimed at this much below the limit, so that a step that settles on it stays
+// under the limit between the points too.
+constexpr double kBoostMarginDb = 0.1;
+constexpr int kCgSteps = 12;
+
+// Transform size of the refinement: bins about 6 Hz apart, at least four per tap span.
+int GridSize(std::size_t taps)
+{
+    int n = 8192;
+    while (static_cast<std::size_t>(n) < 4 * taps)
+        n *= 2;
+    return n;
+}
+
+// One smoothing point: the mean over grid bins [a, b] of the response's power times |H|^2,
+// against a goal in dB.
+struct Point
+{
+    int a = 0, b = 0;
+    double goalDb = 0, sqrtWeight = 1;
+};
+
+struct Problem
+{
+    int n = 0;
+    std::size_t taps = 0;
+    std::vector<double> power;      // the response's power per grid bin
+    std::vector<Point> points;      // 20 Hz..20 kHz, kPointsPerOctave to the octave
+    std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
+    std::vector<double> limitPower; // |H|^2 allowed there
+    std::vector<double> aimPower;   // the same less the margin
+    double weightSum = 0;
+};
+
+// The error at one set of taps, with what the Jacobian needs: the spectrum, each point's mean, and
+// the bins over their boost limit.
+struct State
+{
+    std::vector<double> taps;
+    std::vector<cplx> h;
+    std::vector<double> mean, residual; // per point (residual weighted)
+    std::vector<int> over;              // bins over the limit
+    std::vector<double> overResidual;
+    double error = 0; // weighted RMS in dB, boost excess included
+};
+
+State Evaluate(const Problem& p, std::vector<double> taps)
+{
+    State s;
+    s.h = RealFft(taps, p.n);
+    s.taps = std::move(taps);
+    const std::size_t bins = s.h.size();
+    std::vector<double> prefix(bins + 1, 0.0);
+    for (std::size_t j = 0; j < bins; ++j)
+        prefix[j + 1] = prefix[j] + p.power[j] * std::norm(s.h[j]);
+    double sum = 0.0;
+    s.mean.resize(p.points.size());
+    s.residual.resize(p.points.size());
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const Point& pt = p.points[i];
+        const double m =
+            (prefix[static_cast<std::size_t>(pt.b) + 1] - prefix[static_cast<std::size_t>(pt.a)]) /
+            (pt.b - pt.a + 1);
+        s.mean[i] = std::max(m, 1e-30);
+        s.residual[i] = pt.sqrtWeight * (kDbPerNeper * std::log(s.mean[i]) - pt.goalDb);
+        sum += s.residual[i] * s.residual[i];
+    }
+    for (std::size_t i = 0; i < p.limitBins.size(); ++i) {
+        const double got = std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]);
+        if (got > p.aimPower[i]) {
+            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(got / p.aimPower[i]);
+            s.over.push_back(p.limitBins[i]);
+            s.overResidual.push_back(r);
+            sum += r * r;
+        }
+    }
+    s.error = std::sqrt(sum / p.weightSum);
+    return s;
+}
+
+// The most the taps boost above the limit (dB; negative when they keep under it everywhere).
+double Excess(const Problem& p, const State& s)
+{
+    double worst = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < p.limitBins.size(); ++i)
+        worst = std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
+    return p.limitBins.empty() ? worst : kDbPerNeper * std::log(std::max(worst, 1e-300));
+}
+
+// J v: the change of every weighted residual for a change v of the taps.
+void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows)
+{
+    const std::vector<cplx> dv = RealFft(v, p.n);
+    const std::size_t bins = dv.size();
+    std::vector<double> prefix(bins + 1, 0.0);
+    for (std::size_t j = 0; j < bins; ++j)
+        prefix[j + 1] = prefix[j] + p.power[j] * 2.0 * (std::conj(s.h[j]) * dv[j]).real();
+    rows.resize(p.points.size() + s.over.size());
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const Point& pt = p.points[i];
+        const double d =
+            (prefix[static_cast<std::size_t>(pt.b) + 1] - prefix[static_cast<std::size_t>(pt.a)]) /
+            (pt.b - pt.a + 1);
+        rows[i] = pt.sqrtWeight * kDbPerNeper * d / s.mean[i];
+    }
+    for (std::size_t i = 0; i < s.over.size(); ++i) {
+        const auto j = static_cast<std::size_t>(s.over[i]);
+        rows[p.points.size() + i] = std::sqrt(kBoostWeight) * kDbPerNeper * 2.0 *
+                                    (std::conj(s.h[j]) * dv[j]).real() / std::max(std::norm(s.h[j]), 1e-30);
+    }
+}
+
+// J^T u: the taps' gradient of sum(u * residual).
+void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std::vector<double>& out)
+{
+    const std::size_t bins = s.h.size();
+    std::vector<double> step(bins + 1, 0.0), direct(bins, 0.0);
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const Point& pt = p.points[i];
+        const double c = pt.sqrtWeight * u[i] * kDbPerNeper / (s.mean[i] * (pt.b - pt.a + 1));
+        step[static_cast<std::size_t>(pt.a)] += c;
+        step[static_cast<std::size_t>(pt.b) + 1] -= c;
+    }
+    for (std::size_t i = 0; i < s.over.size(); ++i) {
+        const auto j = static_cast<std::size_t>(s.over[i]);
+        direct[j] += std::sqrt(kBoostWeight) * u[p.points.size() + i] * kDbPerNeper /
+                     std::max(std::norm(s.h[j]), 1e-30);
+    }
+    std::vector<cplx> x(bins);
+    double run = 0.0;
+    for (std::size_t j = 0; j < bins; ++j) {
+        run += step[j];
+        x[j] = (run * p.power[j] + direct[j]) * s.h[j];
+    }
+    const std::vector<double> t = InverseRealFft(x, p.n);
+    out.assign(p.taps, 0.0);
+    for (std::size_t k = 0; k < p.taps; ++k)
+        out[k] = p.n * t[k];
+}
+
+// A damped Gauss-Newton step: conjugate gradients on (J^T J + lambda I) d = -J^T r. On the first
+// call lambda is set relative to the problem's own curvature.
+std::vector<double> Step(const Problem& p, const State& s, double& lambda)
+{
+    std::vector<double> r(s.residual);
+    r.insert(r.end(), s.overResidual.begin(), s.overResidual.end());
+    for (double& v : r)
+        v = -v;
+    std::vector<double> grad, jq, jtjq;
+    ApplyJt(p, s, r, grad);
+    std::vector<double> d(p.taps, 0.0), q = grad;
+    double gamma = 0.0;
+    for (double g : grad)
+        gamma += g * g;
+    for (int k = 0; k < kCgSteps && gamma > 0.0; ++k) {
+        ApplyJ(p, s, q, jq);
+        double qq = 0.0, jj = 0.0;
+        for (double v : q)
+            qq += v * v;
+        for (double v : jq)
+            jj += v * v;
+        if (lambda <= 0.0)
+            lambda = 1e-2 * jj / std::max(qq, 1e-300);
+        const double alpha = gamma / (jj + lambda * qq);
+        ApplyJt(p, s, jq, jtjq);
+        double next = 0.0;
+        for (std::size_t n = 0; n < p.taps; ++n) {
+            d[n] += alpha * q[n];
+            grad[n] -= alpha * (jtjq[n] + lambda * q[n]);
+            next += grad[n] * grad[n];
+        }
+        const double beta = next / gamma;
+        gamma = next;
+        for (std::size_t n = 0; n < p.taps; ++n)
+            q[n] = grad[n] + beta * q[n];
+    }
+    return d;
+}
+
+bool Valid(const std::vector<double>& taps, const FirRefineRequest& rq)
+{
+    const auto finite = [](const std::vector<double>& v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    return !taps.empty() && rq.ResponseDb.size() >= 2 && rq.WidthsOct.size() == rq.ResponseDb.size() &&
+           rq.WantedDb.size() >= 2 && (rq.BoostLimitDb.empty() || rq.BoostLimitDb.size() >= 2) &&
+           finite(taps) && finite(rq.ResponseDb) && finite(rq.WidthsOct) && finite(rq.WantedDb) &&
+           finite(rq.BoostLimitDb);
+}
+
+Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
+{
+    Problem p;
+    p.n = GridSize(taps);
+    p.taps = taps;
+    const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
+    const double df = kNyquist / static_cast<double>(bins - 1);
+
+    // The response's power averaged onto the grid; a grid bin no point falls on takes the
+    // response at its frequency.
+    const std::size_t len = rq.ResponseDb.size();
+    std::vector<double> sum(bins, 0.0);
+    std::vector<int> count(bins, 0);
+    for (std::size_t k = 0; k < len; ++k) {
+        const double f = kNyquist * static_cast<double>(k) / static_cast<double>(len - 1);
+        const auto j = std::min(bins - 1, static_cast<std::size_t>(std::lround(f / df)));
+        sum[j] += std::pow(10.0, rq.ResponseDb[k] / 10.0);
+        ++count[j];
+    }
+    p.power.resize(bins);
+    for (std::size_t j = 0; j < bins; ++j)
+        p.power[j] = count[j] > 0
+                         ? sum[j] / count[j]
+                         : std::pow(10.0, AtFrequency(rq.ResponseDb, df * static_cast<double>(j)) / 10.0);
+
+    std::vector<double> prefix(bins + 1, 0.0);
+    for (std::size_t j = 0; j < bins; ++j)
+        prefix[j + 1] = prefix[j] + p.power[j];
+    const int last = static_cast<int>(bins) - 2;
+    for (int i = 0;; ++i) {
+        const double f = 20.0 * std::exp2(static_cast<double>(i) / kPointsPerOctave);
+        if (f > 20000.0)
+            break;
+        const auto k = std::min(len - 1, static_cast<std::size_t>(std::lround(f / kNyquist * (len - 1))));
+        const double width = std::clamp(rq.WidthsOct[k], 0.0, 4.0);
+        Point pt;
+        pt.a = static_cast<int>(std::ceil(f * std::exp2(-width / 2) / df));
+        pt.b = static_cast<int>(std::floor(f * std::exp2(width / 2) / df));
+        if (pt.b < pt.a)
+            pt.a = pt.b = static_cast<int>(std::lround(f / df));
+        pt.a = std::clamp(pt.a, 1, last);
+        pt.b = std::clamp(pt.b, pt.a, last);
+        const double base =
+            (prefix[static_cast<std::size_t>(pt.b) + 1] - prefix[static_cast<std::size_t>(pt.a)]) /
+            (pt.b - pt.a + 1);
+        pt.goalDb = kDbPerNeper * std::log(std::max(base, 1e-30)) + AtFrequency(rq.WantedDb, f);
+        const double w = f >= rq.FullWeightHz ? 1.0 : kLowWeight;
+        pt.sqrtWeight = std::sqrt(w);
+        p.weightSum += w;
+        p.points.push_back(pt);
+    }
+    if (!rq.BoostLimitDb.empty()) {
+        for (int j = static_cast<int>(std::ceil(20.0 / df)); j <= static_cast<int>(20000.0 / df); ++j) {
+            p.limitBins.push_back(j);
+            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+            p.limitPower.push_back(std::pow(10.0, limit / 10.0));
+            p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRequest& request)
+{
+    FirRefineResult result;
+    result.Taps = taps;
+    if (!Valid(taps, request))
+        return result;
+    const Problem p = MakeProblem(taps.size(), request);
+    State s = Evaluate(p, taps);
+    result.StartErrorDb = result.ErrorDb = s.error;
+    const double startExcess = Excess(p, s);
+    double lambda = 0.0;
+    for (int it = 0; it < request.Iterations; ++it) {
+        const std::vector<double> d = Step(p, s, lambda);
+        std::vector<double> next = s.taps;
+        for (std::size_t n = 0; n < next.size(); ++n)
+            next[n] += d[n];
+        State t = Evaluate(p, std::move(next));
+        if (t.error < s.error) {
+            const bool small = s.error - t.error < 1e-3 * s.error;
+            s = std::move(t);
+            lambda *= 0.3;
+            if (small)
+                break;
+        } else {
+            lambda *= 10.0;
+        }
+    }
+    // The limit is kept, or at least not broken further than the start broke it.
+    if (Excess(p, s) > std::max(startExcess, 0.0) + 1e-3)
+        return result;
+    result.Taps = std::move(s.taps);
+    result.ErrorDb = s.error;
+    return result;
+}
+
+} // namespace aeq

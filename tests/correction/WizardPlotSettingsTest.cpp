@@ -1,0 +1,346 @@
+// The plot settings dialog, alone and opened from the wizard: the working colours, APPLY, CANCEL,
+// the resets, the colour file, and the engine's results held while the dialog is open.
+#include "controls/UCButton.h"
+#include "core/DeviceTable.h"
+#include "correction/FrmAEQSettings.h"
+#include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQProject.h"
+#include "correction/WizardStateFiles.h"
+#include "correction/files/AeqStateFiles.h"
+#include "correction/plots/PlotLayoutFile.h"
+#include "tests/support/ProgramState.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using CorrPlot::DefaultTraceColours;
+using CorrPlot::TraceColourList;
+using Dialogs::Answer;
+
+namespace {
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The dialog over colours held here, counting what it asks of its owner.
+struct Bench
+{
+    TraceColourList inUse = DefaultTraceColours;
+    int applied = 0, layoutResets = 0;
+    std::unique_ptr<FrmAEQSettings> dialog;
+
+    explicit Bench(const TraceColourList& colours = DefaultTraceColours) : inUse(colours)
+    {
+        FrmAEQSettings::Target t;
+        t.colours = [this] { return inUse; };
+        t.applyColours = [this](const TraceColourList& c) {
+            inUse = c;
+            ++applied;
+        };
+        t.resetPlotLayouts = [this] { ++layoutResets; };
+        dialog = std::make_unique<FrmAEQSettings>(std::move(t));
+        dialog->show();
+    }
+};
+
+} // namespace
+
+TEST(PlotSettingsDialog, ColourRowsApplyAndCancelAskOnlyWithChangesPending)
+{
+    ScriptedDialogs dialogs;
+    Bench b;
+    FrmAEQSettings& d = *b.dialog;
+    EXPECT_EQ(d.windowTitle(), "AEQ Settings");
+    EXPECT_EQ(d.settingsButton()->status(), 1);
+    // Ten rows in view; "IR-S" has none.
+    EXPECT_FALSE(d.swatch(6)->isVisible());
+    EXPECT_EQ(d.traceName(2)->text(), "IR-C WIN");
+    EXPECT_EQ(d.swatch(8)->palette().color(QPalette::Window), QColor(0, 255, 0));
+
+    // Nothing pending: neither button asks.
+    Click(d.applyButton());
+    Click(d.cancelButton());
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // A cancelled colour dialog changes nothing; a chosen colour paints its swatch (name or swatch).
+    dialogs.queueColour(std::nullopt);
+    Click(d.swatch(8));
+    EXPECT_EQ(d.workingColours(), DefaultTraceColours);
+    dialogs.queueColour(0x123456);
+    Click(d.traceName(8));
+    EXPECT_EQ(d.workingColours()[8], 0x123456u);
+    EXPECT_EQ(d.swatch(8)->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(dialogs.colourRequests(), 2);
+
+    // APPLY right after the pick (no blink tick yet) still counts; No leaves it pending and blinking.
+    dialogs.queueAnswer(Answer::No);
+    Click(d.applyButton());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Are you sure?");
+    EXPECT_EQ(dialogs.messages()[0].title, "Traces Color");
+    EXPECT_EQ(b.applied, 0);
+    EXPECT_EQ(d.applyButton()->status(), 0);
+    d.blinkTick();
+    EXPECT_TRUE(d.pending());
+    const int lit = d.applyButton()->status();
+    d.blinkTick();
+    EXPECT_NE(d.applyButton()->status(), lit);
+
+    // CANCEL, Yes: the working colours are those in use again; the next tick leaves APPLY unlit.
+    dialogs.queueAnswer(Answer::Yes);
+    Click(d.cancelButton());
+    EXPECT_EQ(dialogs.messages().back().title, "CANCEL");
+    EXPECT_EQ(d.workingColours(), DefaultTraceColours);
+    d.blinkTick();
+    d.blinkTick();
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(d.applyButton()->status(), 0);
+
+    // Pick again and apply with Yes.
+    dialogs.queueColour(0x00AA00);
+    Click(d.swatch(0));
+    dialogs.queueAnswer(Answer::Yes);
+    Click(d.applyButton());
+    EXPECT_EQ(b.applied, 1);
+    EXPECT_EQ(b.inUse[0], 0x00AA00u);
+    EXPECT_EQ(d.applyButton()->status(), 0);
+    d.blinkTick();
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(PlotSettingsDialog, ColourResetAndPickingTheColourInUseLeaveNothingPending)
+{
+    ScriptedDialogs dialogs;
+    {
+        Bench b;
+        Click(b.dialog->resetColourButton());
+        b.dialog->blinkTick();
+        EXPECT_FALSE(b.dialog->pending());
+        // Picking the colour already in use is no change either.
+        dialogs.queueColour(DefaultTraceColours[3]);
+        b.dialog->chooseColour(3);
+        b.dialog->blinkTick();
+        EXPECT_FALSE(b.dialog->pending());
+    }
+    {
+        // "IR-S" differs from its default: RESET makes a change pending though no swatch in view moves.
+        TraceColourList colours = DefaultTraceColours;
+        colours[6] = 0x010203;
+        Bench b(colours);
+        FrmAEQSettings& d = *b.dialog;
+        d.blinkTick();
+        EXPECT_FALSE(d.pending());
+        Click(d.resetColourButton());
+        d.blinkTick();
+        EXPECT_TRUE(d.pending());
+        EXPECT_EQ(d.workingColours(), DefaultTraceColours);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST(PlotSettingsDialog, LayoutResetAsksEveryTime)
+{
+    ScriptedDialogs dialogs;
+    Bench b;
+    dialogs.queueAnswer(Answer::No);
+    Click(b.dialog->resetLayoutButton());
+    EXPECT_EQ(b.layoutResets, 0);
+    dialogs.queueAnswer(Answer::Yes);
+    Click(b.dialog->resetLayoutButton());
+    EXPECT_EQ(b.layoutResets, 1);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].title, "Reset Plot Layout");
+    EXPECT_EQ(b.applied, 0);
+}
+
+namespace {
+
+class WizardSettingsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        deviceTable()[1].Used = true;
+        deviceTable()[1].ModelType = 12;
+        home_ = std::filesystem::temp_directory_path() / ("xra-wizset-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home_);
+        if (const char* old = std::getenv("XRA_HOME"))
+            oldHome_ = old;
+        setenv("XRA_HOME", home_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (oldHome_.empty())
+            unsetenv("XRA_HOME");
+        else
+            setenv("XRA_HOME", oldHome_.c_str(), 1);
+        std::filesystem::remove_all(home_);
+    }
+    std::unique_ptr<FrmWizTonvera> Open()
+    {
+        FileWizardStateSource source(ModAEQProject::AeqFolderPath());
+        auto w = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, source);
+        w->show();
+        return w;
+    }
+    static bool WaitDrawn(FrmWizTonvera& w, int atLeast)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (w.resultsDrawn() < atLeast || w.engine().isBusy()) {
+            if (t.elapsed() > 20000)
+                return false;
+            QTest::qWait(5);
+        }
+        QTest::qWait(20);
+        return true;
+    }
+    // Clicks the wizard's settings button and runs script on the open dialog, which then closes.
+    static void WithSettings(FrmWizTonvera& w, const std::function<void(FrmAEQSettings&)>& script)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<FrmAEQSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            script(*d);
+            ran = true;
+            Click(d->closeButton());
+        });
+        Click(w.settingsButton());
+        EXPECT_TRUE(ran);
+    }
+    ScriptedDialogs dialogs;
+    std::filesystem::path home_;
+    std::string oldHome_;
+};
+
+} // namespace
+
+TEST_F(WizardSettingsTest, AppliedColoursReachEveryFamilyAndComeBackFromTheColourFile)
+{
+    using namespace CorrPlot;
+    {
+        auto w = Open();
+        ASSERT_TRUE(WaitDrawn(*w, 1));
+        WithSettings(*w, [&](FrmAEQSettings& d) {
+            dialogs.queueColour(0x123456);
+            Click(d.swatch(8)); // "Target"
+            dialogs.queueColour(0x654321);
+            Click(d.swatch(3)); // "AEQ"
+            dialogs.queueColour(0x00C0C0);
+            Click(d.swatch(2)); // "IR-C Win", the TIME plot's top curve
+            dialogs.queueAnswer(Dialogs::Answer::Yes);
+            Click(d.applyButton());
+        });
+        EXPECT_EQ(w->state().TraceColors[8], 0x123456);
+        EXPECT_EQ(w->calcPlot(1)->curveSlot(Magnitude, 4).Colour, 0x123456u);
+        EXPECT_EQ(w->listenPlot(1)->curveSlot(Magnitude, 2).Colour, 0x123456u);
+        EXPECT_EQ(w->verifyPlot(1)->curveSlot(Magnitude, 3).Colour, 0x123456u);
+        EXPECT_EQ(w->verifyPlot(0)->curveSlot(Time, 1).Colour, 0x654321u);
+        // Drawn as well: the TIME plot's top curve shows in its new colour.
+        w->calcPlot(0)->setUcPlotType(Time);
+        const QImage& img = w->calcPlot(0)->image();
+        bool seen = false;
+        for (int y = 0; y < img.height() && !seen; ++y)
+            for (int x = 0; x < img.width() && !seen; ++x)
+                seen = img.pixelColor(x, y) == QColor(0xC0, 0xC0, 0x00);
+        EXPECT_TRUE(seen);
+        w->close();
+    }
+    AeqStateFiles::TraceColors onDisk{};
+    ASSERT_TRUE(AeqStateFiles::ReadTraceColorFile(
+        AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath()), onDisk));
+    EXPECT_EQ(onDisk[8], 0x123456);
+    EXPECT_EQ(onDisk[3], 0x654321);
+    // The next opening takes them from the file, and the dialog starts from them.
+    auto w = Open();
+    EXPECT_EQ(w->calcPlot(1)->curveSlot(Magnitude, 4).Colour, 0x123456u);
+    WithSettings(*w, [](FrmAEQSettings& d) {
+        EXPECT_EQ(d.workingColours()[3], 0x654321u);
+        d.blinkTick();
+        EXPECT_FALSE(d.pending());
+    });
+}
+
+TEST_F(WizardSettingsTest, ClosingDropsUnappliedColours)
+{
+    auto w = Open();
+    WithSettings(*w, [&](FrmAEQSettings& d) {
+        dialogs.queueColour(0x111111);
+        Click(d.swatch(0));
+    });
+    EXPECT_EQ(w->state().TraceColors[0], 0xFF8080);
+    EXPECT_FALSE(std::filesystem::exists(AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath())));
+    WithSettings(*w, [](FrmAEQSettings& d) { EXPECT_EQ(d.workingColours()[0], 0xFF8080u); });
+}
+
+TEST_F(WizardSettingsTest, LayoutResetRestoresCalculationAndListenPlotsAndWritesTheirFiles)
+{
+    using namespace CorrPlot;
+    auto w = Open();
+    UCPlot* calc = w->calcPlot(1);
+    UCPlot* listen = w->listenPlot(2);
+    // The user hides the first magnitude trace of both (through the family's hand-over).
+    for (UCPlot* p : {calc, listen}) {
+        p->setUcPlotType(Magnitude);
+        TraceHandOver& h = p->context().HandOver;
+        h.List = p->traceList(Magnitude);
+        h.List[0].Shown = false;
+        h.Order.assign(p->drawPositions(Magnitude).begin(), p->drawPositions(Magnitude).end());
+        p->UpdateTraceOrder(Magnitude, 0);
+        ASSERT_FALSE(p->traceList(Magnitude)[0].Shown);
+    }
+    const std::filesystem::path tmp =
+        AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath()).parent_path();
+    std::filesystem::remove_all(tmp);
+    // No: nothing changes.
+    WithSettings(*w, [&](FrmAEQSettings& d) {
+        dialogs.queueAnswer(Dialogs::Answer::No);
+        Click(d.resetLayoutButton());
+    });
+    EXPECT_FALSE(calc->traceList(Magnitude)[0].Shown);
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+    WithSettings(*w, [&](FrmAEQSettings& d) {
+        dialogs.queueAnswer(Dialogs::Answer::Yes);
+        Click(d.resetLayoutButton());
+    });
+    for (UCPlot* p : {calc, listen}) {
+        const FamilyDescription& f = p->family();
+        for (std::size_t i = 0; i < p->traceList(Magnitude).size(); ++i)
+            EXPECT_EQ(p->traceList(Magnitude)[i].Shown, bool(f.DefaultShown[Magnitude][i])) << i;
+        for (std::size_t i = 0; i < p->drawPositions(Magnitude).size(); ++i)
+            EXPECT_EQ(p->drawPositions(Magnitude)[i], f.DefaultPositions[Magnitude][i]) << i;
+    }
+    // The six layouts are on disk at once, the verify plots keep none.
+    for (int i = 0; i < 3; ++i)
+        for (const char* stem : {"PlotTraces", "PlotPosTraces", "PlotTracesListen", "PlotPosTracesListen"})
+            EXPECT_TRUE(std::filesystem::exists(LayoutFilePath(tmp.string(), stem, i))) << stem << i;
+}
+
+TEST_F(WizardSettingsTest, ResultsArrivingWhileTheDialogIsOpenAreDrawnWhenItCloses)
+{
+    auto w = Open();
+    ASSERT_TRUE(WaitDrawn(*w, 1));
+    const int before = w->resultsDrawn();
+    WithSettings(*w, [&](FrmAEQSettings&) {
+        w->AEQModeItemSelected(1);
+        QElapsedTimer t;
+        t.start();
+        while ((w->engine().isBusy() || t.elapsed() < 300) && t.elapsed() < 20000)
+            QTest::qWait(10);
+        EXPECT_EQ(w->resultsDrawn(), before);
+    });
+    EXPECT_TRUE(WaitDrawn(*w, before + 1));
+}
