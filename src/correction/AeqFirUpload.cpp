@@ -7,6 +7,7 @@
 #include "core/DeviceTable.h"
 #include "core/FirTapWord.h"
 #include "core/ModCommon.h"
+#include "device/ParamViews.h"
 #include "dsp/ChannelFirResponse.h"
 #include "fir/FirAnalysis.h"
 #include "fir/FirWrites.h"
@@ -143,6 +144,8 @@ void upload(int device, int channel, const PreparedFir& p, Writes& w)
     image.setChannelBit(ImageSide::FirMask, channel, p.flag == 1);
     w.side16(ImageSide::FirData1, channel);
     w.one(isOutput(channel) ? O::OutputFirMask : O::InputFirMask);
+    if (isOutput(channel))
+        ModFunc::paramViews().showFirInfo(device, channel);
 
     // The response drawn is the one of the words the amplifier holds.
     setRecordTaps(device, channel, p.tapBytes);
@@ -176,6 +179,8 @@ void copy(int device, int source, int target, Writes& w)
     image.setChannelBit(ImageSide::FirMask, target, image.channelBit(ImageSide::FirMask, source));
     w.side16(ImageSide::FirData1, target);
     w.one(isOutput(target) ? O::OutputFirMask : O::InputFirMask);
+    if (isOutput(target))
+        ModFunc::paramViews().showFirInfo(device, target);
 
     for (int l = 0; l < FirTableTaps; ++l)
         record.firTap(l, target) = record.firTap(l, source);

@@ -23,6 +23,7 @@
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardPanelColumn.h"
 #include "correction/WizardRangeFit.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 
 #include <cmath>
@@ -210,19 +210,10 @@ WizardPanel* FrmWizTonvera::panel(const QString& title) const
 
 void FrmWizTonvera::stackPanels(QWidget* page)
 {
-    // The page is as tall as its panels (at least its column), and its column scrolls over it.
-    auto* area =
-        qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
-    const int width = area ? area->viewport()->width() : page->width();
-    double top = 0;
-    for (WizardPanel* p : panels_) {
-        if (p->parentWidget() != page)
-            continue;
-        p->setGeometry(0, ControlStyle::px(top), width, ControlStyle::px(p->heightUnits()));
-        top += p->heightUnits() + WizardLayout::PanelGap;
-    }
-    if (area)
-        page->resize(width, std::max(area->viewport()->height(), ControlStyle::px(top)));
+    for (WizardPanelColumn* column : columns_)
+        // A column that grew or lost its scroll bar moves the plots beside it.
+        if (column && column->content() == page && column->layoutPanels())
+            layoutWindow();
 }
 
 QWidget* FrmWizTonvera::buildInfoPage()
@@ -372,14 +363,9 @@ void FrmWizTonvera::buildPages()
 {
     pages_ = {buildInfoPage(), buildIrPage(), buildAeqPage(), buildListenPage()};
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        auto* area = new QScrollArea(this);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setWidgetResizable(false);
-        area->viewport()->setAutoFillBackground(false);
-        area->setAutoFillBackground(false);
-        area->setWidget(pages_[i]);
-        scrolls_[i] = area;
+        // The IR page's tabs only mark themselves; the others open their panel and scroll to it.
+        columns_[i] = new WizardPanelColumn(pages_[i], i != PageIr, this);
+        connect(columns_[i], &WizardPanelColumn::widthChanged, this, [this] { layoutWindow(); });
     }
 }
 
@@ -508,7 +494,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
-        scrolls_[static_cast<std::size_t>(i)]->setVisible(i == page);
+        columns_[static_cast<std::size_t>(i)]->setVisible(i == page);
     layoutWindow();
 }
 
@@ -517,13 +503,16 @@ void FrmWizTonvera::layoutWindow()
     using namespace WizardLayout;
     const double w = ControlStyle::units(width()), h = ControlStyle::units(height());
     const bool plots = page_ != PageInfo && page_ >= 0;
-    const Box col = plots ? PanelColumn(w, h) : PlotArea(w, h, false);
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        scrolls_[i]->setGeometry(ControlStyle::rect(col.Left, col.Top, col.Width, col.Height));
-        pages_[i]->resize(scrolls_[i]->viewport()->width(), pages_[i]->height());
-        stackPanels(pages_[i]);
+        const Box col = i != PageInfo ? PanelColumn(w, h, columns_[i]->widthUnits()) : PlotArea(w, h, false);
+        const QRect want = ControlStyle::rect(col.Left, col.Top, col.Width, col.Height);
+        if (columns_[i]->geometry() != want)
+            columns_[i]->setGeometry(want);
+        else
+            columns_[i]->layoutPanels();
     }
-    const std::vector<Box> stack = PlotStack(PlotArea(w, h, true), state_.PlotViewCount + 1);
+    const double columnWidth = plots ? columns_[static_cast<std::size_t>(page_)]->widthUnits() : 0;
+    const std::vector<Box> stack = PlotStack(PlotArea(w, h, true, columnWidth), state_.PlotViewCount + 1);
     const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
     for (std::size_t i = 0; i < 3; ++i) {
         for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]}) {

@@ -33,11 +33,11 @@ class PanelSmoothing;
 class PanelTarget;
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QTimer;
 class UCButton;
 class UCComboLabel;
 class WizardPanel;
+class WizardPanelColumn;
 
 namespace audio {
 class MeasureEngine;
@@ -120,7 +120,7 @@ class FrmWizTonvera : public QDialog
     bool wheelScrollHold() const { return wheelScrollHold_; }
     bool wheelHooked() const { return wheelHooked_; }
     QTimer* hoverTimer() const { return timerMouseDisplay_; }
-    QScrollArea* panelColumn(int page) const { return scrolls_[static_cast<std::size_t>(page)]; }
+    WizardPanelColumn* panelColumn(int page) const { return columns_[static_cast<std::size_t>(page)]; }
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
@@ -234,7 +234,7 @@ class FrmWizTonvera : public QDialog
     bool wheelHooked_ = false;
     QLabel* processingLamp_ = nullptr;
     std::array<QWidget*, 4> pages_{};
-    std::array<QScrollArea*, 4> scrolls_{};
+    std::array<WizardPanelColumn*, 4> columns_{};
     std::vector<WizardPanel*> panels_;
     UCButton* modeCombo_ = nullptr;
     std::vector<QWidget*> speakerOnly_;

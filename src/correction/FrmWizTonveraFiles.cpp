@@ -151,6 +151,10 @@ void FrmWizTonvera::openSessionMenu()
 
 void FrmWizTonvera::fileButtonClicked(int index)
 {
+    // As STORE: while a design runs, the filters and curves on screen are not yet those of the
+    // settings a file would record with them.
+    if ((index == SaveInSession || index == SaveProject) && engine_->isBusy())
+        return;
     switch (index) {
     case SaveInSession:
         if (sessions_.LastIndex >= 0)
@@ -235,7 +239,9 @@ bool FrmWizTonvera::LoadProjectNamed(const std::string& name)
         }
     }
     AeqStateFiles::TraceColors colors = state_.TraceColors;
-    if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors))
+    if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors)) {
         state_.TraceColors = colors;
+        ApplyTraceColors();
+    }
     return loaded;
 }

@@ -11,13 +11,12 @@
 #include "correction/PanelSmoothing.h"
 #include "correction/PanelTarget.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardPanelColumn.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -113,7 +112,7 @@ void FrmWizTonvera::TrackPointer()
         break;
     case PageAeq:
     case PageListen: {
-        const QScrollArea* column = scrolls_[static_cast<std::size_t>(page_)];
+        const WizardPanelColumn* column = columns_[static_cast<std::size_t>(page_)];
         std::vector<WizardWheel::GridArea> areas;
         if (!wheelScrollHold_)
             for (const WheelGrid& g : WheelGrids(*this, page_)) {
@@ -125,7 +124,10 @@ void FrmWizTonvera::TrackPointer()
                     a.Area = ScreenRect(g.rowWindow());
                 areas.push_back(a);
             }
-        wheelTarget_ = WizardWheel::Track(wheelTarget_, wheelScrollHold_, x, y, ScreenRect(column), areas);
+        const QRect c = column->wheelArea();
+        const WizardWheel::Rect area{double(c.left()), double(c.top()), double(c.right()),
+                                     double(c.bottom())};
+        wheelTarget_ = WizardWheel::Track(wheelTarget_, wheelScrollHold_, x, y, area, areas);
         if (page_ == PageAeq)
             hideReadouts(calcPlots_);
         else
@@ -151,14 +153,12 @@ bool FrmWizTonvera::MouseWheel(int rotation)
     if (page_ != PageAeq && page_ != PageListen)
         return false;
     const bool up = rotation >= 0;
-    QScrollBar* bar = scrolls_[static_cast<std::size_t>(page_)]->verticalScrollBar();
-    if (wheelTarget_.OverPanel && bar->isVisible()) {
+    WizardPanelColumn* column = columns_[static_cast<std::size_t>(page_)];
+    if (wheelTarget_.OverPanel && column->barShown()) {
         // Grids the strip moves under the pointer take the wheel only a second after the last step.
         wheelScrollHold_ = true;
         timerCheckScroll_->start();
-        // Two steps of 135 layout units a notch, within the bar's range.
-        const int step = 2 * ControlStyle::px(135);
-        bar->setValue(std::clamp(bar->value() + (up ? -step : step), 0, bar->maximum()));
+        column->scrollTo(WizardWheel::StripStep(column->value(), column->maxValue(), up));
         return true;
     }
     if (wheelTarget_.Grid >= 0) {

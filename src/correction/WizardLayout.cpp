@@ -5,16 +5,15 @@
 
 namespace WizardLayout {
 
-Box PanelColumn(double clientWidth, double clientHeight)
+Box PanelColumn(double clientWidth, double clientHeight, double width)
 {
     (void)clientWidth;
-    return {Margin, ToolbarHeight + Margin, PanelColumnWidth,
-            std::max(0.0, clientHeight - ToolbarHeight - 2 * Margin)};
+    return {Margin, ToolbarHeight + Margin, width, std::max(0.0, clientHeight - ToolbarHeight - 2 * Margin)};
 }
 
-Box PlotArea(double clientWidth, double clientHeight, bool withPanels)
+Box PlotArea(double clientWidth, double clientHeight, bool withPanels, double columnWidth)
 {
-    const double left = withPanels ? 2 * Margin + PanelColumnWidth : Margin;
+    const double left = withPanels ? 2 * Margin + columnWidth : Margin;
     return {left, ToolbarHeight + Margin, std::max(0.0, clientWidth - left - Margin),
             std::max(0.0, clientHeight - ToolbarHeight - 2 * Margin)};
 }

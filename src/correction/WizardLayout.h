@@ -18,10 +18,11 @@ inline constexpr double PlotGap = 60;
 inline constexpr double PanelClosedHeight = 240;
 inline constexpr double PanelGap = 30;
 
-// The panel column of a client area of the given size.
-Box PanelColumn(double clientWidth, double clientHeight);
-// The plot area beside it; on the INFO page (no plots) the whole width below the tool bar.
-Box PlotArea(double clientWidth, double clientHeight, bool withPanels);
+// The panel column of a client area of the given size, as wide as given.
+Box PanelColumn(double clientWidth, double clientHeight, double width = PanelColumnWidth);
+// The plot area beside a column of that width; on the INFO page (no plots) the whole width below
+// the tool bar.
+Box PlotArea(double clientWidth, double clientHeight, bool withPanels, double columnWidth = PanelColumnWidth);
 // count plots (1..3; anything else counts as the nearest) stacked in the area, equal heights,
 // PlotGap apart; never a negative size.
 std::vector<Box> PlotStack(const Box& area, int count);

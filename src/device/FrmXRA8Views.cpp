@@ -6,6 +6,7 @@
 #include "controls/UCTextUpDown.h"
 #include "core/Views.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 
 #include <QSignalBlocker>
@@ -293,6 +294,11 @@ void FrmXRA8::installParamViews()
     v.showXoverView = [this, mine](int device, int channel) {
         if (mine(device))
             showXoverControls(device, channel);
+    };
+    // The information frame shows one output at a time: only that output's change redraws it.
+    v.showFirInfo = [this, mine](int device, int channel) {
+        if (mine(device) && channel >= 8 && channel < 16 && ModFunc::CurrentChannel(device) == channel)
+            ShowFirInfo(device, channel);
     };
     ModDevice::views().showFirNameTooltip = [this, mine](int device, int channel, const std::string& name) {
         if (mine(device) && channel < 8)

@@ -3,16 +3,26 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include "controls/UCButton.h"
+#include "controls/UCTextUpDown.h"
 #include "core/FileBytes.h"
 #include "correction/FrmAEQSaveFile.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModListenLoad.h"
+#include "correction/PanelCorrection.h"
+#include "correction/PanelFirIir.h"
+#include "correction/PanelIrWindow.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/PanelPresets.h"
+#include "correction/PanelSmoothing.h"
+#include "correction/PanelTarget.h"
+#include "correction/PanelWidgets.h"
 #include "correction/WizardCurves.h"
+#include "correction/WizardStateFiles.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
+#include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCVerticalPic.h"
 
@@ -24,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -257,6 +268,22 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
     EXPECT_EQ(w.sessionSelector()->captionText(), "Zed");
     EXPECT_EQ(w.state().SessionName, "Zed");
 
+    // While a design runs nothing is saved: its filters would not match the settings beside them.
+    for (int button : {FrmWizTonvera::SaveInSession, FrmWizTonvera::SaveProject}) {
+        w.engine().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* d = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        Click(w.fileButton(button));
+        QTest::qWait(5);
+        EXPECT_FALSE(opened) << button;
+        ASSERT_TRUE(WaitDesigned(w));
+    }
+
     // SAVE offers the date and time and writes the correction into the chosen session.
     QString offered;
     AnswerNameDialog(QStringLiteral("take 1"), &offered);
@@ -337,6 +364,8 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     EXPECT_EQ(w.state().Settings.CorrectionType, before.Settings.CorrectionType);
     EXPECT_EQ(w.state().Rows.SmoothMagnRows.Rows, before.Rows.SmoothMagnRows.Rows);
     EXPECT_EQ(w.state().TraceColors, badColors);
+    EXPECT_EQ(w.calcPlot(1)->curveSlot(CorrPlot::Magnitude, 4).Colour,
+              static_cast<std::uint32_t>(badColors[8]));
 }
 
 TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage)
@@ -385,4 +414,115 @@ TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage
     EXPECT_EQ(now.File.IirBands.Frequency, listen.File.IirBands.Frequency);
     EXPECT_EQ(now.File.Info.AeqType, listen.File.Info.AeqType);
     EXPECT_EQ(now.File.FirTaps, listen.File.FirTaps);
+}
+
+TEST_F(WizardFilesTest, ClosingAndReopeningBringsEveryPanelPresetAndSessionBack)
+{
+    StartAmp();
+    fs::create_directories(aeq_ / "Sessions" / "a");
+    fs::create_directories(aeq_ / "Sessions" / "b");
+    {
+        std::ofstream preset(aeq_ / "Target" / "Warm.txt", std::ios::binary);
+        preset << "TC\r\n2\r\n100 1000 3\r\n\r\nEQ\r\n1000 2 3\r\n\r\n";
+    }
+    auto type = [](QLineEdit* edit, const QString& text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    auto open = [this] {
+        auto source = std::make_shared<FileWizardStateSource>(aeq_);
+        auto w = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, *source);
+        w->setStateSink([this](const WizardState& s) { ASSERT_TRUE(SaveWizardState(s, aeq_)); });
+        w->show();
+        return w;
+    };
+
+    WizardState changed;
+    aeq::AeqSettings sent;
+    {
+        auto w = open();
+        LoadRoomIr(*w);
+        ASSERT_TRUE(WaitDesigned(*w));
+        w->AEQModeItemSelected(1);
+        w->ShowWizardPage(FrmWizTonvera::PageIr);
+        PanelIrWindow& ir = *w->irWindowPanel();
+        type(ir.cutBox(0)->edit(), "-5.5");
+        type(ir.cutBox(1)->edit(), "40");
+        type(ir.taper()->lineEdit(), "30");
+
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        QTest::mouseClick(w->typeButton(2), Qt::LeftButton);
+        PanelFirIir& fir = w->aeqPanel()->firIir();
+        type(fir.tapsBox()->edit(), "300");
+        type(fir.latencyBox()->edit(), "3.5");
+        type(fir.iirCount()->lineEdit(), "7");
+        type(fir.boost()->lineEdit(), "12");
+        type(w->aeqPanel()->ranges().box(0)->edit(), "300");
+        emit w->aeqPanel()->option(1)->clicked(); // no phase correction
+        ASSERT_FALSE(w->state().Settings.CorrPhase.Enabled);
+        GridTab* smooth = w->smoothingPanel()->grid(PanelSmoothing::Magn);
+        emit smooth->SendAddRow();
+        emit smooth->CurveChanged(w->state().Rows.SmoothMagnRows.highestUsed(), "100", "1000", "1/3");
+
+        PresetMenu::setChooser([](const std::vector<std::string>& names, int, QPoint) {
+            const auto it = std::find(names.begin(), names.end(), "Warm");
+            return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+        });
+        QTest::mouseClick(w->targetPanel()->presets().control(), Qt::LeftButton);
+        PresetMenu::setChooser(nullptr);
+        ASSERT_EQ(w->state().TargetPresetName, "Warm");
+
+        QTest::mouseClick(w->sessionSelector(), Qt::LeftButton);
+        Pick(w->sessionMenu(), QStringLiteral("b"));
+        w->SetPlotViewCount(1);
+        ASSERT_TRUE(WaitDesigned(*w));
+        changed = w->state();
+        sent = w->engine().settings();
+        w->close();
+    }
+
+    auto w = open();
+    ASSERT_TRUE(WaitDesigned(*w));
+    // What the engine designs with, and what the panels show.
+    const aeq::IrWindowParams& win = w->engine().settings().IrWindow; // its Auto* values are results
+    EXPECT_EQ(win.Automatic, sent.IrWindow.Automatic);
+    EXPECT_EQ(win.SpeakerStart, sent.IrWindow.SpeakerStart);
+    EXPECT_EQ(win.SpeakerStop, sent.IrWindow.SpeakerStop);
+    EXPECT_EQ(win.RoomStart, sent.IrWindow.RoomStart);
+    EXPECT_EQ(win.IrCutWinTaper, 30);
+    EXPECT_EQ(w->engine().settings().Fir, sent.Fir);
+    EXPECT_EQ(w->engine().settings().SmoothMagn, sent.SmoothMagn);
+    EXPECT_EQ(w->engine().settings().Target, sent.Target);
+    EXPECT_EQ(w->engine().settings().CorrectionType, 2);
+    EXPECT_EQ(w->modeCombo()->caption(), "SPEAKER CORRECTION");
+    EXPECT_EQ(w->plotViewCount(), 1);
+    PanelIrWindow& ir = *w->irWindowPanel();
+    EXPECT_EQ(ir.cutBox(0)->text(), "-5.5");
+    EXPECT_EQ(ir.cutBox(1)->text(), "40");
+    EXPECT_EQ(ir.taper()->text(), "30");
+    w->ShowWizardPage(FrmWizTonvera::PageAeq);
+    EXPECT_EQ(w->typeButton(2)->status(), 1);
+    PanelFirIir& fir = w->aeqPanel()->firIir();
+    EXPECT_EQ(fir.tapsBox()->text(), "300");
+    EXPECT_EQ(fir.latencyBox()->text(), "3.5");
+    EXPECT_EQ(fir.iirCount()->value(), 7);
+    EXPECT_EQ(fir.boost()->value(), 12);
+    GridTab* smooth = w->smoothingPanel()->grid(PanelSmoothing::Magn);
+    const int row = changed.Rows.SmoothMagnRows.highestUsed();
+    EXPECT_EQ(smooth->cellText(row, 1), "100");
+    EXPECT_EQ(smooth->cellText(row, 2), "1000");
+    EXPECT_EQ(smooth->cellText(row, 3), "1/3");
+    EXPECT_EQ(w->targetPanel()->presets().control()->caption(), "Warm");
+    EXPECT_EQ(w->state().Rows.TargetSegRows.Rows, changed.Rows.TargetSegRows.Rows);
+    EXPECT_EQ(w->sessionSelector()->captionText(), "b");
+    EXPECT_EQ(w->aeqPanel()->ranges().box(0)->text(), "300");
+    EXPECT_EQ(w->aeqPanel()->ranges().autoButton(0)->status(), 0);
+    EXPECT_FALSE(w->engine().settings().CorrMagn.AutoRange);
+    EXPECT_FALSE(w->aeqPanel()->option(1)->checked());
+    EXPECT_FALSE(w->engine().settings().CorrPhase.Enabled);
+    EXPECT_TRUE(w->aeqPanel()->option(0)->checked());
+    // The response worked on comes back by its name.
+    EXPECT_EQ(w->measurePanel()->irName(), "Room");
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("|").toStdString();
 }

@@ -5,6 +5,7 @@
 #include "correction/FrmWizTonvera.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardPanelColumn.h"
 #include "correction/WizardWheel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/UCScrollV.h"
@@ -14,8 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -157,7 +156,7 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
     // One plot shown: only that one is looked at.
     w_->SetPlotViewCount(0);
     Hover(w_->calcPlot(0));
-    PointAt(w_->panelColumn(FrmWizTonvera::PageAeq), QPoint(5, 5));
+    PointAt(w_->panel(QStringLiteral("DEVICE")), QPoint(5, 5));
     EXPECT_FALSE(w_->calcPlot(0)->readoutVisible());
     EXPECT_EQ(w_->wheelTarget(), (Target{true, -1}));
     // The INFO page only reads the pointer: the wheel target stays as the AEQ page left it.
@@ -179,22 +178,21 @@ TEST_F(WizardPointerTest, WheelScrollsTheStripThenAGridOnlyAfterTheHold)
         if (WizardPanel* p = w_->panel(QString::fromLatin1(title)))
             p->setOpen(true);
     QApplication::processEvents();
-    QScrollArea* column = w_->panelColumn(FrmWizTonvera::PageAeq);
-    QScrollBar* bar = column->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
+    WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
+    ASSERT_TRUE(column->barShown());
     WizardPanel* device = w_->panel(QStringLiteral("DEVICE"));
 
     // Over the column's title bar: the strip takes the wheel, two steps a notch, clamped at 0.
     PointAt(device, QPoint(5, 5));
     EXPECT_EQ(w_->wheelTarget(), (Target{true, -1}));
+    ASSERT_GE(column->maxValue(), 3);
     EXPECT_TRUE(w_->MouseWheel(-120));
-    const int step = bar->value();
-    EXPECT_GT(step, 0);
+    EXPECT_EQ(column->value(), 2);
     EXPECT_TRUE(w_->wheelScrollHold());
     EXPECT_TRUE(w_->MouseWheel(120));
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(column->value(), 0);
     EXPECT_TRUE(w_->MouseWheel(240)); // at the top: nothing moves, the hold starts again
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(column->value(), 0);
 
     // The grid is under the pointer now, but within the hold the strip keeps the wheel.
     PointAt(grid->rowWindow());
@@ -203,10 +201,9 @@ TEST_F(WizardPointerTest, WheelScrollsTheStripThenAGridOnlyAfterTheHold)
     EXPECT_FALSE(w_->wheelScrollHold());
     PointAt(grid->rowWindow());
     EXPECT_EQ(w_->wheelTarget(), (Target{false, 6}));
-    const int barBefore = bar->value();
     EXPECT_TRUE(w_->MouseWheel(-120));
     EXPECT_EQ(grid->scrollBar().ucmValue(), 1);
-    EXPECT_EQ(bar->value(), barBefore);
+    EXPECT_EQ(column->value(), 0);
     EXPECT_TRUE(w_->MouseWheel(120));
     EXPECT_EQ(grid->scrollBar().ucmValue(), 0);
 
@@ -230,18 +227,17 @@ TEST_F(WizardPointerTest, WheelEventsReachTheRoutingWhileTheWindowIsActive)
         if (WizardPanel* p = w_->panel(QString::fromLatin1(title)))
             p->setOpen(true);
     QApplication::processEvents();
-    QScrollBar* bar = w_->panelColumn(FrmWizTonvera::PageAeq)->verticalScrollBar();
+    WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
     WizardPanel* device = w_->panel(QStringLiteral("DEVICE"));
     w_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
     EXPECT_TRUE(w_->wheelHooked());
     PointAt(device, QPoint(5, 5));
     Wheel(device, -120);
-    const int once = bar->value();
-    EXPECT_EQ(once, 2 * ControlStyle::px(135));
+    EXPECT_EQ(column->value(), 2);
     // A notch twice as large scrolls the same.
     Wheel(device, -240);
-    EXPECT_EQ(bar->value(), 2 * once);
+    EXPECT_EQ(column->value(), 4);
     w_->close();
     EXPECT_FALSE(w_->wheelHooked());
 }

@@ -2,8 +2,12 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include "controls/UCButton.h"
+#include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
 #include "correction/FrmWizTonvera.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
+#include "device/FrmXRA8Parts.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,6 +16,55 @@ namespace {
 
 class WizardStoreTest : public LinkTest
 {
+  protected:
+    void StartAmp()
+    {
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = 7; // 8 inputs, 8 outputs
+        StartSim({c});
+        ConnectTcp(1);
+        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+    }
+    // Waits until the engine is idle with a correction delivered (20 s at most).
+    static bool WaitDesigned(FrmWizTonvera& w)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (w.engine().isBusy() || !w.lastResult() || !w.lastResult()->Correction) {
+            if (t.elapsed() > 20000)
+                return false;
+            QTest::qWait(5);
+        }
+        QTest::qWait(20);
+        return !w.engine().isBusy();
+    }
+    // The AEQ page (whose entry applies the channel's limits and may design again), then STORE.
+    static bool Store(FrmWizTonvera& w)
+    {
+        QTest::mouseClick(w.pageButton(FrmWizTonvera::PageAeq), Qt::LeftButton);
+        if (!WaitDesigned(w))
+            return false;
+        QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+        return true;
+    }
+    // Memory writes that started the channel's FIR table.
+    int FirTableWrites(int channel)
+    {
+        int n = 0;
+        for (const auto& f : Amp(0).Frames())
+            if (f.command == ModRxTx::CmdMemoryWrite &&
+                (f.d(1) << 16 | f.d(2) << 8 | f.d(3)) == 8192 + 1536 * channel)
+                ++n;
+        return n;
+    }
+    int BandFrames(int channel)
+    {
+        int n = 0;
+        for (const auto& f : Amp(0).Frames())
+            if (f.command == ModRxTx::CmdPeqBand && f.d(1) == channel / 8 && f.d(2) == channel % 8)
+                ++n;
+        return n;
+    }
 };
 
 TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
@@ -51,3 +104,74 @@ TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
 }
 
 } // namespace
+
+TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWindowShowsIt)
+{
+    StartAmp();
+    // Outputs 1 and 2 a stereo pair, both with FIR crossovers; the edit window shows output 1.
+    for (int ch : {8, 9}) {
+        ModVar::ImageOf(1)[ImageOffset::XoverMode + ch - 8] = 1;
+        ModVar::SettingsOf(1).setLinkState(ch, 2);
+        ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(ch)] = 2;
+    }
+    Warning::state().DontAskAeqLoad = 1;
+    deviceTable().SelectedTab[1] = 8;
+    OpenEditWindow(1);
+    FrmXRA8& edit = *EditWindow();
+    ASSERT_NE(edit.firInfo(0)->text(), "TONVERA OUT");
+
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
+    w.show();
+    struct Case
+    {
+        int type;
+        bool fir, iir;
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}}) {
+        SCOPED_TRACE(c.type);
+        w.LabelSelCorr_Click(c.type);
+        ASSERT_TRUE(WaitDesigned(w));
+        Amp(0).ClearFrames();
+        dialogs_->clear();
+        ASSERT_TRUE(Store(w));
+        EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Successfully stored");
+        for (int ch : {8, 9}) {
+            EXPECT_EQ(FirTableWrites(ch), c.fir ? 1 : 0) << "output " << ch;
+            EXPECT_EQ(BandFrames(ch) > 0, c.iir) << "output " << ch;
+        }
+        EXPECT_TRUE(w.currentAeqStored());
+    }
+    // The FIR information of the output on screen follows what was stored.
+    EXPECT_EQ(edit.firInfo(0)->text(), "TONVERA OUT");
+    EXPECT_EQ(edit.firInfo(1)->text(), "External");
+    EXPECT_EQ(edit.firInfo(4)->text().toInt(), static_cast<int>(w.lastResult()->Correction->FirTaps.size()));
+    CloseEditWindow();
+}
+
+TEST_F(WizardStoreTest, LockedFiltersStoreNothingAndTheAmplifierOffLineIsSaid)
+{
+    StartAmp();
+    // An output in FIR crossover mode whose PEQ is locked and whose FIR may not take a correction.
+    ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 1;
+    DefaultStateSource source;
+    AeqChannel::Resources locked;
+    locked.LockedPeqCount = 8;
+    locked.FirUnavailable = 255;
+    FrmWizTonvera w(1, 8, locked, source);
+    w.show();
+    ASSERT_TRUE(WaitDesigned(w));
+    Amp(0).ClearFrames();
+    dialogs_->clear();
+    ASSERT_TRUE(Store(w));
+    EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Can't Store. Filter(s) Locked.");
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdPeqBand), 0u);
+    EXPECT_FALSE(w.currentAeqStored());
+
+    // Off-line: said, nothing tried.
+    deviceTable()[1].Connected = false;
+    dialogs_->clear();
+    QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+    EXPECT_EQ(dialogs_->transcript().join("|"), "[Store] Can't upload AEQ, Device off-line");
+}

@@ -1,0 +1,119 @@
+// A wizard page's panel column: when the bar and the tabs come and go, the bar's range and its
+// overshooting steps, the tab of the first open panel in view, and a tab click opening its panel.
+#include "correction/WizardPanelColumn.h"
+#include "controls/ControlStyle.h"
+#include "correction/WizardPanel.h"
+#include "correction/plots/UCScrollV.h"
+#include "correction/plots/UCVerticalPic.h"
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using ControlStyle::px;
+
+namespace {
+
+// A column 3000 layout units tall over panels of the given open heights.
+struct Column
+{
+    QWidget* content = new QWidget;
+    WizardPanelColumn column;
+    std::vector<WizardPanel*> panels;
+
+    explicit Column(std::initializer_list<double> heights, bool tabsOpen = true) : column(content, tabsOpen)
+    {
+        int i = 0;
+        for (double h : heights) {
+            auto* p = new WizardPanel(QStringLiteral("P%1").arg(i++), h, content);
+            QObject::connect(p, &WizardPanel::toggled, &column, [this] { column.layoutPanels(); });
+            panels.push_back(p);
+        }
+        column.resize(px(WizardPanelColumn::WindowWidth), px(3000));
+        column.show();
+        column.layoutPanels();
+    }
+    int contentTop() const { return content->y(); }
+};
+
+} // namespace
+
+TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
+{
+    {
+        Column c({1470, 1470}); // 1500 + 1500: exactly as tall as the window
+        EXPECT_FALSE(c.column.barShown());
+        EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+    }
+    Column c({1970, 1970}); // 1000 taller
+    ASSERT_TRUE(c.column.barShown());
+    EXPECT_TRUE(c.column.bar()->isVisible());
+    EXPECT_TRUE(c.column.tab(0)->isVisible());
+    EXPECT_GT(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+    EXPECT_EQ(c.column.maxValue(), 8);
+    c.column.scrollTo(8);
+    EXPECT_EQ(c.contentTop(), -px(1080));
+    // The first open panel whose top is in view has its tab marked.
+    EXPECT_EQ(c.column.markedTab(), 1);
+    c.column.scrollTo(20);
+    EXPECT_EQ(c.column.value(), 8);
+
+    // Shrinking but still too tall: the value comes down to the new range.
+    c.panels[1]->setOpenHeight(1570); // 600 taller: range 5
+    EXPECT_EQ(c.column.maxValue(), 5);
+    EXPECT_EQ(c.column.value(), 5);
+    EXPECT_EQ(c.contentTop(), -px(675));
+
+    // Closing one so that the rest fits: bar and tabs go, value 0, the column narrows once.
+    QSignalSpy narrowed(&c.column, &WizardPanelColumn::widthChanged);
+    c.panels[1]->setOpen(false);
+    EXPECT_FALSE(c.column.barShown());
+    EXPECT_FALSE(c.column.bar()->isVisible());
+    EXPECT_EQ(c.column.value(), 0);
+    EXPECT_EQ(c.contentTop(), 0);
+    EXPECT_EQ(narrowed.count(), 1);
+    EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+}
+
+TEST(WizardPanelColumn, HiddenPanelsKeepTheirPlaceAndNoOpenPanelInViewLeavesTheMark)
+{
+    Column c({2970, 470, 2470});
+    c.panels[1]->hide();
+    c.column.layoutPanels();
+    EXPECT_EQ(c.panels[2]->y(), px(2970 + 30 + 470 + 30));
+    c.panels[1]->setOpen(false);
+    c.panels[2]->setOpen(false);
+    ASSERT_TRUE(c.column.barShown());
+    c.column.markTab(2);
+    c.column.scrollTo(c.column.maxValue());
+    // Panel 0 is above the window's top, the others are closed: the mark stays.
+    EXPECT_LT(c.panels[0]->y(), -c.contentTop());
+    EXPECT_EQ(c.column.markedTab(), 2);
+}
+
+TEST(WizardPanelColumn, TabClickOpensItsPanelAndScrollsItToTheTop)
+{
+    Column c({970, 1170, 1970});
+    c.panels[1]->setOpen(false);
+    ASSERT_TRUE(c.column.barShown());
+    QTest::mouseClick(c.column.tab(1), Qt::LeftButton);
+    EXPECT_TRUE(c.panels[1]->isOpen());
+    ASSERT_EQ(c.column.maxValue(), 10);
+    EXPECT_EQ(c.column.value(), 7);
+    EXPECT_EQ(c.contentTop(), -px(945));
+    EXPECT_EQ(c.column.markedTab(), 1);
+    EXPECT_TRUE(c.column.tab(1)->selected());
+    EXPECT_FALSE(c.column.tab(0)->selected());
+
+    // An IR page's tab only marks itself.
+    Column ir({1970, 1970}, false);
+    ir.panels[1]->setOpen(false);
+    ir.panels[0]->setOpenHeight(3470);
+    ASSERT_TRUE(ir.column.barShown());
+    QTest::mouseClick(ir.column.tab(1), Qt::LeftButton);
+    EXPECT_FALSE(ir.panels[1]->isOpen());
+    EXPECT_EQ(ir.column.value(), 0);
+    EXPECT_EQ(ir.column.markedTab(), 1);
+}
