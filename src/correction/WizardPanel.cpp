@@ -63,9 +63,16 @@ void WizardPanel::setOpenHeight(double units)
 
 bool WizardPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == titleBar_ && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        toggle();
+    if (watched == titleBar_ &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        // A click on the open/close mark or a double click on the title toggles; a single click
+        // on the title does not, so a stray click never folds a panel away.
+        const bool onMark = e->position().x() < ControlStyle::px(MarkWidth);
+        if ((event->type() == QEvent::MouseButtonPress) == onMark)
+            toggle();
         return true;
     }
     return QWidget::eventFilter(watched, event);

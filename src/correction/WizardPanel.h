@@ -10,6 +10,9 @@ class WizardPanel : public QWidget
 {
     Q_OBJECT
   public:
+    // The open/close mark at the left of the title bar, in layout units.
+    static constexpr double MarkWidth = 360;
+
     // openHeight: the panel's height when open, in layout units.
     WizardPanel(const QString& title, double openHeight, QWidget* parent = nullptr);
 

@@ -117,3 +117,17 @@ TEST(WizardPanelColumn, TabClickOpensItsPanelAndScrollsItToTheTop)
     EXPECT_EQ(ir.column.value(), 0);
     EXPECT_EQ(ir.column.markedTab(), 1);
 }
+
+TEST(WizardPanelColumn, MarkClickOrTitleDoubleClickTogglesAPanel)
+{
+    Column c({1470});
+    WizardPanel* p = c.panels[0];
+    QWidget* title = p->childAt(px(2000), px(100));
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
+    EXPECT_TRUE(p->isOpen());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
+    EXPECT_FALSE(p->isOpen());
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(100), px(100)));
+    EXPECT_TRUE(p->isOpen());
+}

@@ -248,6 +248,7 @@ TEST_F(WizardSettingsTest, AppliedColoursReachEveryFamilyAndComeBackFromTheColou
         EXPECT_EQ(w->calcPlot(1)->curveSlot(Magnitude, 4).Colour, 0x123456u);
         EXPECT_EQ(w->listenPlot(1)->curveSlot(Magnitude, 2).Colour, 0x123456u);
         EXPECT_EQ(w->verifyPlot(1)->curveSlot(Magnitude, 3).Colour, 0x123456u);
+        EXPECT_EQ(w->verifyPlot(2)->curveSlot(Phase, 3).Colour, 0x123456u);
         EXPECT_EQ(w->verifyPlot(0)->curveSlot(Time, 1).Colour, 0x654321u);
         // Drawn as well: the TIME plot's top curve shows in its new colour.
         w->calcPlot(0)->setUcPlotType(Time);

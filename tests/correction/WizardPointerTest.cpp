@@ -3,11 +3,13 @@
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/PanelListen.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/WizardPanel.h"
 #include "correction/WizardPanelColumn.h"
 #include "correction/WizardWheel.h"
 #include "correction/plots/GridTab.h"
+#include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCScrollV.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -141,11 +144,19 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
 {
     w_->ShowWizardPage(FrmWizTonvera::PageAeq);
     w_->SetPlotViewCount(2);
+    // The hover tick first comes after 1.5 s, then every 150 ms.
+    EXPECT_EQ(w_->hoverTimer()->interval(), 1500);
+    EXPECT_TRUE(w_->hoverTimer()->isActive());
     // Before the first results nothing is tracked.
     ASSERT_EQ(w_->resultsDrawn(), 0);
     PointAt(w_->panelColumn(FrmWizTonvera::PageAeq));
     EXPECT_EQ(w_->wheelTarget(), Target{});
     ASSERT_TRUE(WaitDrawn());
+    QElapsedTimer t;
+    t.start();
+    while (w_->hoverTimer()->interval() != 150 && t.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_EQ(w_->hoverTimer()->interval(), 150);
     for (int i = 0; i < 3; ++i)
         Hover(w_->calcPlot(i));
     ASSERT_TRUE(w_->calcPlot(0)->readoutVisible());
@@ -240,4 +251,26 @@ TEST_F(WizardPointerTest, WheelEventsReachTheRoutingWhileTheWindowIsActive)
     EXPECT_EQ(column->value(), 4);
     w_->close();
     EXPECT_FALSE(w_->wheelHooked());
+}
+
+TEST_F(WizardPointerTest, ListenPageWheelScrollsTheSessionFilesWhenTheyOverflow)
+{
+    ASSERT_TRUE(WaitDrawn());
+    w_->ShowWizardPage(FrmWizTonvera::PageListen);
+    GridTabFile* files = w_->listenPanel()->GridTabSession;
+    for (int i = 0; i < 5; ++i)
+        files->AddAllRowUsed(i, QStringLiteral("File %1").arg(i), false, true, false);
+    files->FinishAdd();
+    QApplication::processEvents();
+    // Five files fit: the wheel goes to the column.
+    PointAt(files->rowWindow());
+    EXPECT_EQ(w_->wheelTarget(), (Target{true, -1}));
+    for (int i = 5; i < 8; ++i)
+        files->AddAllRowUsed(i, QStringLiteral("File %1").arg(i), false, true, false);
+    files->FinishAdd();
+    QApplication::processEvents();
+    PointAt(files->rowWindow());
+    EXPECT_EQ(w_->wheelTarget(), (Target{false, 0}));
+    EXPECT_TRUE(w_->MouseWheel(-120));
+    EXPECT_EQ(files->scrollBar().ucmValue(), 1);
 }
