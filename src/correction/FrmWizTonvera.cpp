@@ -25,6 +25,7 @@
 #include "correction/WizardPanel.h"
 #include "correction/WizardPanelColumn.h"
 #include "correction/WizardRangeFit.h"
+#include "correction/WizardSnapshot.h"
 #include "correction/WizardStateFiles.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/files/TargetPresetFile.h"
@@ -664,6 +665,7 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     if (!result)
         return;
     latest_ = std::move(result);
+    snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
     // Every result is read into the curve store as it arrives: a result carries only the groups
     // that changed, so one drawn after a later result would otherwise lose them (a new response's
     // curves among them).

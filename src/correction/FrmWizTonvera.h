@@ -204,7 +204,8 @@ class FrmWizTonvera : public QDialog
     bool firstResult_ = true;
     int resultsDrawn_ = 0;
     std::shared_ptr<const aeq::DesignResult> latest_;
-    std::shared_ptr<const aeq::DesignResult> toDraw_; // the last result read into the curves
+    std::shared_ptr<const aeq::DesignResult> snapshot_; // every group of the latest design
+    std::shared_ptr<const aeq::DesignResult> toDraw_;   // the last result read into the curves
     bool pendingData_ = false;
 
     std::unique_ptr<AeqEngine> engine_;

@@ -46,10 +46,10 @@ QString ChannelCaption(int channel)
 
 bool FrmWizTonvera::SaveCorrectionFile(const fs::path& pathWithoutExtension, std::string* error)
 {
-    const auto c = latest_ ? CorrectionOf(state_, *latest_, calc_.Ranges,
-                                          {handles_.MagnCorrectionOn, handles_.PhaseCorrectionOn},
-                                          deviceTable()[device_].ModelType)
-                           : std::nullopt;
+    const auto c = snapshot_ ? CorrectionOf(state_, *snapshot_, calc_.Ranges,
+                                            {handles_.MagnCorrectionOn, handles_.PhaseCorrectionOn},
+                                            deviceTable()[device_].ModelType)
+                             : std::nullopt;
     if (!c) {
         if (error)
             *error = "No correction has been computed yet.";

@@ -21,11 +21,30 @@ SimSettings& simSettings()
 
 namespace {
 
+// The loudspeaker's response heard through the amplifier ahead of it.
+std::vector<double> ThroughAmplifier(std::vector<double> room, const std::vector<double>& amp)
+{
+    if (amp.empty())
+        return room;
+    RealFft fft(NextPow2(room.size() + amp.size()));
+    std::vector<std::complex<double>> a, b;
+    fft.Forward(room.data(), room.size(), a);
+    fft.Forward(amp.data(), amp.size(), b);
+    for (std::size_t k = 0; k < a.size(); ++k)
+        a[k] *= b[k];
+    std::vector<double> out;
+    fft.Inverse(a, out);
+    out.resize(room.size() + amp.size() - 1);
+    return out;
+}
+
 class SimStream final : public AudioStream
 {
   public:
     SimStream(const SimSettings& s, bool hears, DuplexCallback cb)
-        : s_(s), hears_(hears), callback_(std::move(cb)), room_(LoudspeakerRoomIr(s.room)),
+        : s_(s), hears_(hears), callback_(std::move(cb)),
+          room_(ThroughAmplifier(LoudspeakerRoomIr(s.room),
+                                 s.amplifier ? s.amplifier() : std::vector<double>{})),
           fft_(NextPow2(room_.size() + s.block)), noise_(s.noiseSeed)
     {
         fft_.Forward(room_.data(), room_.size(), roomSpectrum_);

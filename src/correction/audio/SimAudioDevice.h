@@ -5,6 +5,8 @@
 #include "correction/audio/KnownRoom.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace audio {
 
@@ -19,6 +21,9 @@ struct SimSettings
     bool stalled = false;       // the stream opens but never calls back
     bool silent = false;        // the microphone hears nothing at all (no noise either)
     std::uint32_t noiseSeed = 7;
+    // The amplifier between the card's output and the loudspeaker: its impulse response at 48 kHz,
+    // asked once when a stream opens. None (or an empty response) passes the signal unchanged.
+    std::function<std::vector<double>()> amplifier;
 
     void reset() { *this = SimSettings{}; }
 };
