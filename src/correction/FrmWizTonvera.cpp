@@ -151,6 +151,10 @@ FrmWizTonvera::~FrmWizTonvera()
 {
     UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
+    // The focus leaves the window while the state its panels edit still exists: a grid that lost
+    // it later, as the panels go, would report to a panel whose state is gone.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
     // The engine's worker ends before the plots it fed go.
     engine_.reset();
 }

@@ -158,6 +158,7 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         connect(g, &GridTab::SendAutoCorr, this, [this, kind] { AutoClicked(kind); });
         connect(g, &GridTab::SendItemSelect, this, [this, kind](int item) { ItemSelected(kind, item); });
         connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
+        connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
     }
 }
 
@@ -373,6 +374,16 @@ void PanelPoints::ItemSelected(int kind, int item)
     r->Selected = true;
     syncHandles(kind);
     focusCursor(kind, item);
+}
+
+void PanelPoints::GridLostFocus(int kind)
+{
+    // A cursor held on a plot took the focus: its row stays selected.
+    if (kind == Magn ? handles_.flags.CorrMagnDragging : handles_.flags.CorrPhaseDragging)
+        return;
+    clearSelections(kind);
+    syncHandles(kind);
+    unfocusCursors(kind);
 }
 
 void PanelPoints::CursorSelected(int kind, int n)

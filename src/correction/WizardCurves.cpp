@@ -170,7 +170,7 @@ void ResetRangesForNewIr(const aeq::DesignResult& r, CorrPlot::AxisRanges& range
     ranges.FullTimeRange = {t0, t1};
     for (std::size_t i = 0; i < 3; ++i) {
         ranges.Time[i] = {t0, t1, 0, 0, 0, 0, 0};
-        ranges.Magn[i] = {10, 22000, -30, 30, -30, 30, 0};
+        ranges.Magn[i] = {10, 22000, -15, 15, -15, 15, 0};
         ranges.Unwrap[i] = {10, 22000, -1800, 180, -1800, 180, 0};
         ranges.GroupDelay[i] = {10, 22000, -10, 10, -10, 10, 0};
     }

@@ -332,7 +332,10 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     QTest::qWait(50);
     EXPECT_EQ(Amp().FrameCount(), before);
 
-    // A double click stores the file into the channel.
+    // A double click stores the file into the channel (once the first design is done: a store
+    // waits for no design).
+    for (int i = 0; i < 4000 && w.engine().isBusy(); ++i)
+        QTest::qWait(5);
     p->GridTabSession->doubleClickName(1);
     EXPECT_GT(Amp().FrameCount(), before);
     EXPECT_TRUE(p->fileIsStored());

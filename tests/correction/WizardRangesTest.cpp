@@ -18,6 +18,7 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -256,6 +257,26 @@ TEST_F(WizardRangesTest, ManualPointRowsReachTheEngine)
     EXPECT_EQ(g->cellText(0, 1), "1000");
 }
 
+TEST_F(WizardRangesTest, LeavingTheGridClearsItsSelection)
+{
+    Click(w->aeqPanel()->showButton(0));
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    GridTab* g = points().grid(Kind::Magn);
+    QTest::mouseClick(g->cell(0, 1), Qt::LeftButton);
+    ASSERT_TRUE(g->cell(0, 1)->hasFocus());
+    ASSERT_EQ(w->state().Rows.CorrMagnRows.Changed, 0);
+    EXPECT_EQ(w->editFrame(1)->corrCursor(0, 0)->look(), 1);
+    // Within the grid the selection stays; to a widget outside it goes.
+    g->cell(0, 3)->setFocus();
+    EXPECT_EQ(w->state().Rows.CorrMagnRows.Changed, 0);
+    ranges().box(0)->edit()->setFocus();
+    EXPECT_EQ(w->state().Rows.CorrMagnRows.Changed, -1);
+    EXPECT_FALSE(w->state().Rows.CorrMagnRows.Rows[0].Selected);
+    EXPECT_FALSE(g->row(0).Selected);
+    EXPECT_EQ(w->editFrame(1)->corrCursor(0, 0)->look(), 0);
+}
+
 TEST_F(WizardRangesTest, DraggedCursorMovesItsPoint)
 {
     Click(w->aeqPanel()->showButton(0));
@@ -465,7 +486,10 @@ TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeR
 {
     CorrPlot::UCPlot* p = w->calcPlot(2);
     CorrPlot::AxisRanges& r = p->context().Ranges;
-    // After the response arrived: unwrap from the data, group delay -10..+10, both as home.
+    // After the response arrived: magnitude -15..+15 dB, unwrap from the data, group delay
+    // -10..+10, both as home.
+    EXPECT_EQ(w->calcPlot(1)->range(CorrPlot::Magnitude).Lo, -15);
+    EXPECT_EQ(w->calcPlot(1)->range(CorrPlot::Magnitude).Hi, 15);
     const RangeFit fit = FitUnwrapRange(UnwrapCurveExtremes(p->context().Curves));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(r.Unwrap[i].YMin, fit.Calc.Lo);

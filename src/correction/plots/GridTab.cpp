@@ -5,6 +5,7 @@
 #include "correction/plots/GridTabParts.h"
 #include "correction/plots/UCScrollV.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +119,14 @@ GridTab::GridTab(QWidget* parent) : QWidget(parent)
         if (editEnable_)
             emit SendAutoCorr();
     };
+    // A click on the grid's buttons or frames keeps the focus in the grid, as a click on a cell
+    // does; LostFocus tells when it goes elsewhere.
+    setFocusPolicy(Qt::ClickFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (editEnable_ && inside(old) && !inside(now))
+            emit LostFocus();
+    });
     scroll_ = new UCvScroll(this);
     connect(scroll_, &UCvScroll::ValueChanged, this, [this](int v) { setRowListTop(-RowPitch * v); });
     connect(scroll_, &UCvScroll::ValueScrollChanged, this,

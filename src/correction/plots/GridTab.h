@@ -83,6 +83,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void SendAddRow();
     void SendRemoveRow();
     void SendItemSelect(int Item);
+    // The keyboard focus left the grid for a widget outside it (editable grids only).
+    void LostFocus();
 
   private:
     friend class GridCellEdit;
