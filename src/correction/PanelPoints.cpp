@@ -136,6 +136,10 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
             t.Rows[0] = DefaultPoint;
             t.Rows[0].Selected = true;
         } else {
+            // A saved table of another size still gives ten rows.
+            t.Rows.resize(10);
+            t.MaxRow = 9;
+            t.LastRow = std::min(t.LastRow, 9);
             for (GridRow& r : t.Rows)
                 r.Selected = false;
         }

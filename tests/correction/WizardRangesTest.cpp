@@ -399,6 +399,29 @@ TEST_F(WizardRangesTest, LoadedCorrectionShowsItsRangesAndPoints)
     WaitIdle();
 }
 
+TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
+{
+    struct Source : WizardStateSource
+    {
+        void restore(WizardState& s) override
+        {
+            s.Rows.CorrMagnRows.Rows.assign(3, GridRow{"500", "1/2", "50", true, true, true});
+            s.Rows.CorrMagnRows.LastRow = 5;
+            s.Rows.CorrMagnRows.MaxRow = 2;
+        }
+    } saved;
+    FrmWizTonvera other(D, 0, AeqChannel::Resources{}, saved);
+    const GridRowTable& t = other.state().Rows.CorrMagnRows;
+    EXPECT_EQ(t.Rows.size(), 10u);
+    EXPECT_EQ(t.LastRow, 5);
+    EXPECT_FALSE(t.Rows[0].Selected);
+    GridTab* g = other.aeqPanel()->points().grid(Kind::Magn);
+    EXPECT_EQ(g->cellText(2, 1), "500");
+    EXPECT_FALSE(g->rowShown(3));
+    for (int i = 0; i < 200 && other.engine().isBusy(); ++i)
+        QTest::qWait(10);
+}
+
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
 {
     GridRowTable t(9);
