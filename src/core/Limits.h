@@ -9,5 +9,7 @@ inline constexpr int InputDelaySamples = 28895;
 inline constexpr int LimiterReleaseStep = 20;
 // Taps of a channel's FIR.
 inline constexpr int FirTaps = 512;
+// Points of every response curve: the analyser's bins 0..6826 (up to 20 kHz at 48000 / 16384 Hz).
+inline constexpr int ResponseCurvePoints = 6827;
 
 } // namespace Limits

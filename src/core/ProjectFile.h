@@ -13,6 +13,7 @@
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
+#include "core/Limits.h"
 #include "core/WorkspaceTables.h"
 
 namespace ProjectFile {
@@ -20,7 +21,7 @@ namespace ProjectFile {
 inline constexpr std::int16_t Version = 48;
 inline constexpr int SlotCount = LastDevice;
 inline constexpr int GroupCount = ::GroupCount;
-inline constexpr int CurvePoints = 6827;
+inline constexpr int CurvePoints = Limits::ResponseCurvePoints;
 inline constexpr int CurvesPerSlot = 32;   // magnitude, then phase, of channels 0..15
 inline constexpr int DataBlockSize = 4096; // the slot data block before encoding
 inline constexpr int DataBlockUsed = DeviceSettings::Size + DeviceImage::Size; // 2112

@@ -1,6 +1,7 @@
 // The IIR result grid's rows.
 #include "correction/PanelResults.h"
 
+#include "core/Conversions.h"
 #include "core/NumberText.h"
 #include "core/StepTables.h"
 
@@ -19,7 +20,7 @@ GridRowTable IirResultRows(const std::vector<int>& freq, const std::vector<int>&
         GridRow& r = t.Rows[b];
         r.Used = r.Enabled = true;
         r.Col1 = std::to_string(f);
-        r.Col2 = NumberText::FormatNumber(g * 0.5 - 15);
+        r.Col2 = NumberText::FormatNumber(ModCommon::PeqGainCodeDb(g));
         r.Col3 = NumberText::FormatNumber(StepTables::PeqBellQSteps[static_cast<std::size_t>(q)]);
         t.LastRow = static_cast<int>(b);
     }

@@ -2,6 +2,7 @@
 #include "device/ModFuncPeq.h"
 
 #include "core/CaptionTables.h"
+#include "core/Conversions.h"
 #include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
@@ -121,7 +122,7 @@ std::string PeqGainText(int gainCode)
 {
     if (gainCode < 0 || gainCode > FaderMax - 1)
         return {};
-    return NumberText(gainCode / 2.0 - 15);
+    return NumberText(ModCommon::PeqGainCodeDb(gainCode));
 }
 
 PeqBandInput PeqBandFromRecord(int device, int band, int channel)

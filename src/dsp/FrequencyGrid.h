@@ -1,6 +1,8 @@
 // The fixed frequency axes of every response curve and the band-limit correction curve.
 #pragma once
 
+#include "core/Limits.h"
+
 #include <array>
 #include <cstddef>
 
@@ -10,8 +12,8 @@ inline constexpr int AnalysisSampleRate = 48000;
 inline constexpr double GridSpacingHz = 48000.0 / 16384.0; // 2.9296875 Hz
 
 // Upper index of FrequencyGrid and of every curve over it.
-inline constexpr int FrequencyGridLast = 6826;
-inline constexpr int FrequencyGridPoints = FrequencyGridLast + 1;
+inline constexpr int FrequencyGridPoints = Limits::ResponseCurvePoints;
+inline constexpr int FrequencyGridLast = FrequencyGridPoints - 1;
 
 // Linear axis of the external-response import: k x 48000 / 65536 Hz, k = 0..32769.
 inline constexpr int ImportLinearAxisLast = 32769;

@@ -535,7 +535,7 @@ void FrmEditGroup::placePoints()
         const auto i = static_cast<std::size_t>(b);
         const double hz = std::max(20, g.Params.FreqHi[i] * 256 + g.Params.FreqLo[i]);
         const double left = std::log10(hz / 20.0) * s.ScaleX;
-        const double top = s.OriginY - s.MagnitudeScaleY * ((g.Params.GainCode[i] & 0x7F) * 0.5 - 15.0);
+        const double top = s.OriginY - s.MagnitudeScaleY * ModCommon::PeqGainCodeDb(g.Params.GainCode[i]);
         const double sx = Picture->width() / PictureWidth;
         const double sy = Picture->height() / PictureHeight;
         point->move(static_cast<int>(left * sx) - point->width() / 2,

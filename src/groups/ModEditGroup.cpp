@@ -571,7 +571,7 @@ std::string BandQText(int type, int qCode)
 
 std::string BandGainText(int gainCode)
 {
-    return NumberText::FormatNumber((gainCode & 0x7F) * 0.5 - 15.0);
+    return NumberText::FormatNumber(ModCommon::PeqGainCodeDb(gainCode));
 }
 
 void SyncMemberPeq(int group, MemberSlot slot)

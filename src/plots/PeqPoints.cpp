@@ -1,6 +1,7 @@
 // Where the PEQ points of a channel stand on the response plot, and which of them may be dragged.
 #include "plots/PeqPoints.h"
 
+#include "core/Conversions.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -38,7 +39,7 @@ BandPoint ReadBandPoint(int device, int channel, int point)
     p.FreqHz = img[freqHigh + x] * 256.0 + img[freqLow + x];
     p.Bypassed = (code & 0x80) != 0;
     const bool eqBypass = (img[bypass] >> side & 1) != 0;
-    p.GainDb = eqBypass ? 0.0 : (code & 0x7F) / 2.0 - 15.0;
+    p.GainDb = eqBypass ? 0.0 : ModCommon::PeqGainCodeDb(code);
     return p;
 }
 

@@ -2,6 +2,7 @@
 // and a search on the amplifier's own codes.
 #include "correction/engine/IirFit.h"
 
+#include "core/Conversions.h"
 #include "core/StepTables.h"
 #include "dsp/PeakShelf.h"
 
@@ -430,7 +431,7 @@ int NearestQIndex(double q)
 
 void CodedDb(const Grid& grid, const Coded& c, double* out)
 {
-    BellDb(grid, c.f, c.code * 0.5 - 15.0, StepTables::PeqBellQSteps[c.qi], out);
+    BellDb(grid, c.f, ModCommon::PeqGainCodeDb(c.code), StepTables::PeqBellQSteps[c.qi], out);
 }
 
 } // namespace
@@ -463,8 +464,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     if (!(totalWeight > 0.0))
         return {};
 
-    const Box box{std::log(grid.f.front()), std::log(grid.f.back()), codeLo * 0.5 - 15.0,
-                  codeHi * 0.5 - 15.0};
+    const Box box{std::log(grid.f.front()), std::log(grid.f.back()), ModCommon::PeqGainCodeDb(codeLo),
+                  ModCommon::PeqGainCodeDb(codeHi)};
     const double stopErr = kStopRmsDb * kStopRmsDb * totalWeight;
 
     // Greedy: one band per lobe of what is left, each refined alone, then a few joint steps so
@@ -612,7 +613,7 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     std::vector<SectionCoefficients> sections;
     for (const IirBand& b : bands) {
         // Codes outside the amplifier's ranges are read as the nearest code it stores.
-        const double gain = std::clamp(b.GainCode, 0, 60) * 0.5 - 15.0;
+        const double gain = ModCommon::PeqGainCodeDb(std::clamp(b.GainCode, 0, 60));
         sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
                                                StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
                                                gain));
