@@ -164,6 +164,7 @@ class FrmWizTonvera : public QDialog
     void buildSettingsButton();
     void startPointerTimers();
     void HookWheel();
+    bool wheelRouted() const;
     void UnhookWheel();
     void hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots);
     void buildPages();
@@ -233,6 +234,7 @@ class FrmWizTonvera : public QDialog
     WizardWheel::Target wheelTarget_;
     bool wheelScrollHold_ = false;
     bool wheelHooked_ = false;
+    int wheelRemainder_ = 0;
     QLabel* processingLamp_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<WizardPanelColumn*, 4> columns_{};

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace {
 
 // A grid the wheel can scroll, with what decides whether it may.
@@ -148,6 +150,14 @@ void FrmWizTonvera::hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots)
     }
 }
 
+bool FrmWizTonvera::wheelRouted() const
+{
+    if (page_ != PageAeq && page_ != PageListen)
+        return false;
+    return (wheelTarget_.OverPanel && columns_[static_cast<std::size_t>(page_)]->barShown()) ||
+           wheelTarget_.Grid >= 0;
+}
+
 bool FrmWizTonvera::MouseWheel(int rotation)
 {
     if (page_ != PageAeq && page_ != PageListen)
@@ -201,9 +211,18 @@ bool FrmWizTonvera::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (dy == 0 || !wheelRouted())
+            return QDialog::eventFilter(watched, event);
+        // A wheel notch is one step whatever its size; the finer steps of a touchpad add up to one.
+        if (std::abs(dy) >= 120) {
+            wheelRemainder_ = 0;
+            MouseWheel(dy);
+        } else if (std::abs(wheelRemainder_ += dy) >= 120) {
+            MouseWheel(wheelRemainder_);
+            wheelRemainder_ = 0;
+        }
         // What the wizard scrolls itself does not scroll again underneath.
-        if (dy != 0 && MouseWheel(dy))
-            return true;
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

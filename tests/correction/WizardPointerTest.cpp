@@ -249,6 +249,12 @@ TEST_F(WizardPointerTest, WheelEventsReachTheRoutingWhileTheWindowIsActive)
     // A notch twice as large scrolls the same.
     Wheel(device, -240);
     EXPECT_EQ(column->value(), 4);
+    // A touchpad's finer steps make one notch together.
+    for (int i = 0; i < 7; ++i)
+        Wheel(device, 15);
+    EXPECT_EQ(column->value(), 4);
+    Wheel(device, 15);
+    EXPECT_EQ(column->value(), 2);
     w_->close();
     EXPECT_FALSE(w_->wheelHooked());
 }
