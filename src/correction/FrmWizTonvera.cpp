@@ -215,10 +215,10 @@ WizardPanel* FrmWizTonvera::panel(const QString& title) const
 
 void FrmWizTonvera::stackPanels(QWidget* page)
 {
+    // A column that gains or loses its scroll bar moves the plots beside it (widthChanged).
     for (WizardPanelColumn* column : columns_)
-        // A column that grew or lost its scroll bar moves the plots beside it.
-        if (column && column->content() == page && column->layoutPanels())
-            layoutWindow();
+        if (column && column->content() == page)
+            column->layoutPanels();
 }
 
 QWidget* FrmWizTonvera::buildInfoPage()

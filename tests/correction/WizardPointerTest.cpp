@@ -1,5 +1,6 @@
 // The wizard's pointer behaviour: the wheel target from the pointer's last place, what one wheel
-// notch scrolls, and the hover tick hiding the read-outs of the plots the pointer has left.
+// notch scrolls, and the hover tick hiding the read-outs of the plots the pointer has left; and the
+// plots making room for a panel column that gains its scroll bar.
 #include "controls/ControlStyle.h"
 #include "core/DeviceTable.h"
 #include "correction/FrmWizTonvera.h"
@@ -279,4 +280,27 @@ TEST_F(WizardPointerTest, ListenPageWheelScrollsTheSessionFilesWhenTheyOverflow)
     EXPECT_EQ(w_->wheelTarget(), (Target{false, 0}));
     EXPECT_TRUE(w_->MouseWheel(-120));
     EXPECT_EQ(files->scrollBar().ucmValue(), 1);
+}
+
+TEST_F(WizardPointerTest, PlotsMoveRightByWhatTheColumnGainsWithItsBar)
+{
+    w_->ShowWizardPage(FrmWizTonvera::PageAeq);
+    const std::vector<WizardPanel*> panels = w_->panelColumn(FrmWizTonvera::PageAeq)->panels();
+    for (WizardPanel* p : panels)
+        p->setOpen(false);
+    WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
+    ASSERT_FALSE(column->barShown());
+    const QRect before = w_->calcPlot(0)->geometry();
+    for (WizardPanel* p : panels)
+        p->setOpen(true);
+    ASSERT_TRUE(column->barShown());
+    const QRect after = w_->calcPlot(0)->geometry();
+    const int grown =
+        ControlStyle::px(column->widthUnits()) - ControlStyle::px(WizardPanelColumn::WindowWidth);
+    EXPECT_NEAR(after.left() - before.left(), grown, 1);
+    EXPECT_NEAR(after.right(), before.right(), 1);
+    for (WizardPanel* p : panels)
+        p->setOpen(false);
+    EXPECT_FALSE(column->barShown());
+    EXPECT_EQ(w_->calcPlot(0)->geometry(), before);
 }
