@@ -416,6 +416,17 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     p->GridTabSession->clickName(1);
     ASSERT_TRUE(p->selection().Loaded);
 
+    // STORE: refused while the amplifier is off line, then the file goes into the channel.
+    deviceTable()[Dev].Connected = false;
+    Click(p->UCBtnSession[4]);
+    EXPECT_TRUE(dialogs_->sawMessage("Can't upload AEQ, Device off-line"));
+    EXPECT_FALSE(p->fileIsStored());
+    deviceTable()[Dev].Connected = true;
+    Click(p->UCBtnSession[4]);
+    EXPECT_TRUE(p->fileIsStored());
+    EXPECT_EQ(p->storedPair().File, "a");
+    EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
+
     // The menu shows the sessions with the current one checked; another one lists its files.
     Click(p->UCComboSession);
     ASSERT_TRUE(p->SessionMenu);
