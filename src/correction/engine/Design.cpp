@@ -3,6 +3,7 @@
 #include "correction/engine/Design.h"
 
 #include "correction/engine/Curves.h"
+#include "correction/engine/Equalized.h"
 #include "correction/engine/Fft.h"
 #include "correction/engine/FirDesign.h"
 #include "correction/engine/IirFit.h"
@@ -291,6 +292,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         return nullptr;
     // Stage 6: IIR fit and FIR design.
     std::vector<double> iirDb(kDesignPoints, 0.0), iirPhase(kDesignPoints, 0.0);
+    std::vector<IirBand> bands;
     if (type == 1 || type == 2) {
         IirFitRequest req;
         const double split = 4.0 * kSampleRate / std::max(64, set.Fir.Taps);
@@ -308,16 +310,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.MaxGainDb = set.Iir.MaxGain;
         req.MinGainDb = set.Iir.MinGain;
         req.MaxBoostDb = maxBoost;
-        const std::vector<IirBand> bands = FitIirBands(req);
-        for (const IirBand& b : bands) {
+        for (const IirBand& b : FitIirBands(req)) {
             c.IirFreq.push_back(std::clamp(b.FrequencyHz, 20, 20000));
             c.IirGainCode.push_back(std::clamp(b.GainCode, 0, 60));
             c.IirQIndex.push_back(std::clamp(b.QIndex, 0, 100));
+            bands.push_back({c.IirFreq.back(), c.IirGainCode.back(), c.IirQIndex.back()});
         }
-        std::vector<IirBand> clamped;
-        for (std::size_t i = 0; i < c.IirFreq.size(); ++i)
-            clamped.push_back({c.IirFreq[i], c.IirGainCode[i], c.IirQIndex[i]});
-        IirBandsResponse(clamped, designLin, iirDb, iirPhase);
+        IirBandsResponse(bands, designLin, iirDb, iirPhase);
     }
     std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
     if (type == 0 || type == 2) {
@@ -364,23 +363,17 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
     c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);
-    std::vector<double> aeqTime = InverseRealFft(h, kDesignFftSize);
-    c.AeqTimeLin.assign(aeqTime.begin(), aeqTime.begin() + kDesignFftSize / 2);
+    // In time both are linear convolutions cut to their shown lengths: the bells ring far longer
+    // than a design-axis transform, which would fold their tail back onto the start.
+    const std::size_t aeqLen = kDesignFftSize / 2;
+    const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + aeqLen, kIrCFftSize);
+    const std::vector<double> impulse = CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen));
+    c.AeqTimeLin.assign(impulse.begin(),
+                        impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
+    c.AeqTimeLin.resize(aeqLen, 0.0);
     c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
-
-    const std::vector<cplx> hc = RealFft(aeqTime, kIrCFftSize);
-    std::vector<cplx> y(irc.Spectrum.size());
-    for (std::size_t k = 0; k < y.size(); ++k)
-        y[k] = irc.Spectrum[k] * hc[k];
-    const std::vector<double> yt = InverseRealFft(y, kIrCFftSize);
-    const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + kDesignFftSize / 2, kIrCFftSize);
-    c.IrCEqTimeLin.resize(eqLen);
-    for (std::size_t i = 0; i < eqLen; ++i) {
-        const long j = irc.FirstSample + static_cast<long>(i);
-        c.IrCEqTimeLin[i] =
-            yt[static_cast<std::size_t>((j % kIrCFftSize + kIrCFftSize) % kIrCFftSize)] * ir.Normalise;
-    }
+    c.IrCEqTimeLin = Convolve(irc.TimeLin, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
     c.IrCEqTimeDb = ToDb(c.IrCEqTimeLin);
 

@@ -607,17 +607,23 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     return out;
 }
 
-void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
-                      std::vector<double>& magDb, std::vector<double>& phaseRad)
+std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
 {
     std::vector<SectionCoefficients> sections;
     for (const IirBand& b : bands) {
-        // Codes outside the amplifier's ranges are read as the nearest code it stores.
         const double gain = ModCommon::PeqGainCodeDb(std::clamp(b.GainCode, 0, 60));
-        sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
-                                               StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
-                                               gain));
+        if (gain != 0.0)
+            sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
+                                                   StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
+                                                   gain));
     }
+    return sections;
+}
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
+                      std::vector<double>& magDb, std::vector<double>& phaseRad)
+{
+    const std::vector<SectionCoefficients> sections = BandSections(bands);
     magDb.assign(freqHz.size(), 0.0);
     phaseRad.assign(freqHz.size(), 0.0);
     if (sections.empty())

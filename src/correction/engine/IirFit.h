@@ -2,6 +2,8 @@
 // amplifier stores.
 #pragma once
 
+#include "dsp/Sections.h"
+
 #include <vector>
 
 namespace aeq {
@@ -35,6 +37,10 @@ struct IirFitRequest
 // dip narrower than that gets at most 3 dB more than its surroundings; broad lifts and all cuts
 // are fitted as asked.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
+
+// The sections of the bands, designed exactly as the amplifier designs its bells (96 kHz); a band
+// of 0 dB gives no section. Codes outside the amplifier's ranges are read as the nearest it stores.
+std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands);
 
 // Magnitude (dB) and phase (rad) of the bands at the given frequencies, designed exactly as the
 // amplifier designs its bells (96 kHz).

@@ -1,0 +1,120 @@
+// Correction impulse response and linear convolution through transforms long enough not to wrap.
+#include "correction/engine/Equalized.h"
+
+#include "correction/engine/Fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace aeq {
+
+namespace {
+
+constexpr double kRingFloor = 1e-7; // -140 dB under the impulse: below anything a curve shows
+
+std::size_t PowerOfTwoAtLeast(std::size_t n)
+{
+    std::size_t p = 2;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+// Response of the cascade to an impulse, n samples at the sections' own rate.
+std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
+{
+    std::vector<double> h(n, 0.0);
+    h[0] = 1.0;
+    for (const SectionCoefficients& s : sections) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : h) {
+            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    return h;
+}
+
+} // namespace
+
+std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double floorLin, std::size_t cap)
+{
+    using cd = std::complex<double>;
+    if (sections.empty())
+        return 1;
+    // Each section's tail is R1 p1^n + R2 p2^n (n >= 1); the cascade's is within the sum of the
+    // tails, each held under its share of the floor.
+    const double share = floorLin / static_cast<double>(sections.size());
+    double longest = 1;
+    for (const SectionCoefficients& s : sections) {
+        const cd root = std::sqrt(cd(s.a1 * s.a1 + 4.0 * s.a2, 0.0));
+        const cd p1 = 0.5 * (s.a1 + root), p2 = 0.5 * (s.a1 - root);
+        const double r = std::max(std::abs(p1), std::abs(p2));
+        if (r >= 1.0 || std::abs(p1 - p2) < 1e-12 * std::max(r, 1e-300))
+            return cap; // unstable or a double pole: no bound from the residues
+        if (r == 0.0)
+            continue; // FIR section: done after two samples
+        const auto residue = [&s](cd p, cd q) {
+            const cd num = s.b0 + s.b1 / p + s.b2 / (p * p);
+            return num / (1.0 - q / p);
+        };
+        const double a = std::abs(residue(p1, p2)) + std::abs(residue(p2, p1));
+        if (a <= share)
+            continue;
+        longest = std::max(longest, std::log(share / a) / std::log(r));
+    }
+    // The cascade's tails convolve with one another: a tenth more, and never past the cap.
+    return std::min(cap, static_cast<std::size_t>(std::ceil(longest * 1.1)) + 3);
+}
+
+std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
+                                      std::size_t length)
+{
+    const std::vector<SectionCoefficients> sections = BandSections(bands);
+    const std::size_t firLen = std::max<std::size_t>(firTaps.size(), 1);
+    if (sections.empty()) {
+        std::vector<double> c = firTaps.empty() ? std::vector<double>{1.0} : firTaps;
+        c.resize(std::min(c.size(), length));
+        return c;
+    }
+    // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
+    const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
+    const std::vector<double> h96 = SectionsImpulse(sections, bells96);
+    const std::size_t natural = bells96 / 2 + firLen;
+    // Twice the response's length: what the band limit puts before t = 0 wraps to the far end,
+    // where the cut below drops it.
+    const std::size_t n = PowerOfTwoAtLeast(2 * natural);
+    std::vector<cplx> spectrum = RealFft(h96, static_cast<int>(2 * n)); // bins of 0..48 kHz
+    spectrum.resize(n / 2 + 1);                                         // keep 0..24 kHz
+    if (!firTaps.empty()) {
+        const std::vector<cplx> fir = RealFft(firTaps, static_cast<int>(n));
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+            spectrum[k] *= fir[k];
+    }
+    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(n));
+    c.resize(std::min(natural, length));
+    return c;
+}
+
+std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length)
+{
+    std::vector<double> out;
+    if (!a.empty() && !b.empty()) {
+        const int n = static_cast<int>(PowerOfTwoAtLeast(a.size() + b.size() - 1));
+        std::vector<cplx> y = RealFft(a, n);
+        const std::vector<cplx> hb = RealFft(b, n);
+        for (std::size_t k = 0; k < y.size(); ++k)
+            y[k] *= hb[k];
+        out = InverseRealFft(y, n);
+        out.resize(std::min(out.size(), a.size() + b.size() - 1));
+    }
+    out.resize(length, 0.0);
+    return out;
+}
+
+} // namespace aeq
