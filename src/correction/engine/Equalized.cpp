@@ -12,6 +12,8 @@ namespace aeq {
 namespace {
 
 constexpr double kRingFloor = 1e-7; // -140 dB under the impulse: below anything a curve shows
+// The ringing before t = 0 falls as 1/t from well under -40 dB: 170 ms away it is below -120 dB.
+constexpr std::size_t kWrapGuard = 8192;
 
 std::size_t PowerOfTwoAtLeast(std::size_t n)
 {
@@ -86,9 +88,10 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
     const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
     const std::vector<double> h96 = SectionsImpulse(sections, bells96);
     const std::size_t natural = bells96 / 2 + firLen;
-    // Twice the response's length: what the band limit puts before t = 0 wraps to the far end,
-    // where the cut below drops it.
-    const std::size_t n = PowerOfTwoAtLeast(2 * natural);
+    const std::size_t kept = std::min(natural, length);
+    // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
+    // samples kept; the whole response fits, so none of its tail folds onto the start.
+    const std::size_t n = PowerOfTwoAtLeast(std::max(natural, kept + kWrapGuard));
     std::vector<cplx> spectrum = RealFft(h96, static_cast<int>(2 * n)); // bins of 0..48 kHz
     spectrum.resize(n / 2 + 1);                                         // keep 0..24 kHz
     if (!firTaps.empty()) {
@@ -97,7 +100,7 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
             spectrum[k] *= fir[k];
     }
     std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(n));
-    c.resize(std::min(natural, length));
+    c.resize(kept);
     return c;
 }
 
