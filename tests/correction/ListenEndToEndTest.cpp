@@ -15,6 +15,7 @@
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/plots/GridTabFile.h"
+#include "tests/correction/WizardAmpFixture.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/SimAmpAudio.h"
 
@@ -33,13 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
-{
-    std::vector<std::unique_ptr<audio::AudioBackend>> b;
-    b.push_back(std::make_unique<audio::SimAudioDevice>());
-    return b;
-}
 
 class SessionState : public WizardStateSource
 {
@@ -84,59 +78,14 @@ Deviation Compare(const CorrPlot::CurveArrays& measured, const CorrPlot::CurveAr
     return d;
 }
 
-class ListenEndToEndTest : public LinkTest
+class ListenEndToEndTest : public WizardAmpFixture
 {
   protected:
-    static constexpr int Dev = 1;
-    static constexpr int Channel = 2; // input C
-
     void SetUp() override
     {
         LinkTest::SetUp();
-        home_ = fs::temp_directory_path() / ("xra-listen-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-        audio::simSettings().reset();
-        ModAEQAsio::state().reset();
-        ModAEQAsio::setHost(&host_);
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7;
-        StartSim(1, c);
-        ConnectTcp(Dev);
+        StartWizardWorld("listen-e2e");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
-    }
-    void TearDown() override
-    {
-        ModAEQAsio::setHost(nullptr);
-        ModAEQAsio::state().reset();
-        audio::simSettings().reset();
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        fs::remove_all(home_);
-        LinkTest::TearDown();
-    }
-
-    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-    template <typename F> static bool WaitFor(F done, int ms = 30000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
-    static bool WaitDrawn(FrmWizTonvera& w, int atLeast)
-    {
-        const bool ok = WaitFor([&] { return w.resultsDrawn() >= atLeast && !w.engine().isBusy(); });
-        QTest::qWait(30);
-        return ok && !w.engine().isBusy();
     }
     // Clicks START in the measurement dialog once it is open.
     static void StartWhenOpen()
@@ -155,10 +104,6 @@ class ListenEndToEndTest : public LinkTest
                 out.push_back(f.d(3));
         return out;
     }
-
-    audio::AsioHost host_{SimOnly()};
-    fs::path home_;
-    std::string oldHome_;
 };
 
 TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)

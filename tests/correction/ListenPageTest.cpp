@@ -18,6 +18,7 @@
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCVerticalPic.h"
+#include "tests/correction/WizardAmpFixture.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
@@ -161,61 +162,25 @@ TEST(ListenSessionRules, AutoSaveReplacesEveryEarlierAutosaveAndMakesASessionWhe
 
 // --- the page against the simulated amplifier ---------------------------------------------------
 
-std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
-{
-    std::vector<std::unique_ptr<audio::AudioBackend>> b;
-    b.push_back(std::make_unique<audio::SimAudioDevice>());
-    return b;
-}
-
 class SessionState : public WizardStateSource
 {
   public:
     void restore(WizardState& s) override { s.SessionName = "s1"; }
 };
 
-class ListenPageTest : public LinkTest
+class ListenPageTest : public WizardAmpFixture
 {
   protected:
-    static constexpr int Dev = 1;
-    static constexpr int Channel = 2; // input C
-
     void SetUp() override
     {
         LinkTest::SetUp();
-        home_ = fs::temp_directory_path() / ("xra-listenpage-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-        audio::simSettings().reset();
-        ModAEQAsio::state().reset();
-        ModAEQAsio::setHost(&host_);
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7;
-        StartSim(1, c);
-        ConnectTcp(Dev);
-        Amp().ClearFrames();
+        StartWizardWorld("listenpage");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s2");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Tmp");
         ASSERT_TRUE(IrFiles::WriteIrFile(IrFiles::IrTmpPath(ModAEQProject::AeqFolderPath()),
                                          {{0, 4}, {1, 2}, {3, 4}, "room"}));
     }
-    void TearDown() override
-    {
-        ModAEQAsio::setHost(nullptr);
-        ModAEQAsio::state().reset();
-        audio::simSettings().reset();
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        fs::remove_all(home_);
-        LinkTest::TearDown();
-    }
-
-    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
 
     // Saves a correction into a session: FIR+IIR with two taps and one band unless told.
     static void SaveInSession(const std::string& session, const std::string& name, int taps = 2)
@@ -265,10 +230,6 @@ class ListenPageTest : public LinkTest
                 names.push_back(p.GridTabSession->row(i).Name);
         return names;
     }
-
-    audio::AsioHost host_{SimOnly()};
-    fs::path home_;
-    std::string oldHome_;
 };
 
 // Two files listed; picking, a refused file, the blinking STORE, the double-click store reaching the
