@@ -102,16 +102,10 @@ void PanelPeqGrid::apply(int plot, int item)
 void PanelPeqGrid::CurveChanged(int item, const QString& c1, const QString& c2, const QString& c3)
 {
     GridRowTable& t = rows();
-    GridRow* r = t.row(item);
     const auto f = PanelWidgets::Read(c1), g = PanelWidgets::Read(c2), q = PanelWidgets::Read(c3);
-    if (!r || !f || !g || !q)
+    if (!f || !g || !q ||
+        !ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
         return;
-    r->Col1 = c1.toStdString();
-    r->Col2 = c2.toStdString();
-    r->Col3 = c3.toStdString();
-    r->Enabled = r->Used = r->Selected = true;
-    if (t.LastRow == -1)
-        t.LastRow = 0;
     t.LastRow = std::max(t.LastRow, item);
     current_ = item;
     aeq::PeqFilterParams& band = items()[static_cast<std::size_t>(item)];

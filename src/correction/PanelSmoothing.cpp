@@ -147,15 +147,8 @@ void PanelSmoothing::unfocusPlots(int side)
 void PanelSmoothing::CurveChanged(int side, int item, const QString& c1, const QString& c2, const QString& c3)
 {
     GridRowTable& t = rows(side);
-    GridRow* r = t.row(item);
-    if (!r)
+    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
         return;
-    r->Col1 = c1.toStdString();
-    r->Col2 = c2.toStdString();
-    r->Col3 = c3.toStdString();
-    r->Enabled = r->Used = r->Selected = true;
-    if (t.LastRow == -1)
-        t.LastRow = 0;
     grids_[static_cast<std::size_t>(side)]->RefreshRow(item, c1, c2, c3);
     ApplySmooth(side);
     // No row selected (-1) places no lines.

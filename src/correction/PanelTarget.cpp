@@ -111,15 +111,9 @@ void PanelTarget::SendTargetPoint()
 void PanelTarget::SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3)
 {
     GridRowTable& t = segRows();
-    GridRow* r = t.row(item);
-    if (!r)
+    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
         return;
-    r->Col1 = c1.toStdString();
-    r->Col2 = c2.toStdString();
-    r->Col3 = c3.toStdString();
-    r->Enabled = r->Used = r->Selected = true;
-    if (t.LastRow == -1)
-        t.LastRow = 0;
+    const GridRow* r = t.row(item);
     presets_->mark();
     // The row keeps what was typed; the grid shows whole hertz and a tenth of a dB per octave.
     segGrid_->RefreshRow(item, QString::fromStdString(TargetRows::RoundedText(r->Col1, 0)),
@@ -134,15 +128,8 @@ void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const 
                                  const QString& slope)
 {
     GridRowTable& t = segRows();
-    GridRow* r = t.row(row);
-    if (!r)
+    if (!ModAEQTabGrid::CommitTexts(t, row, start.toStdString(), stop.toStdString(), slope.toStdString()))
         return;
-    r->Col1 = start.toStdString();
-    r->Col2 = stop.toStdString();
-    r->Col3 = slope.toStdString();
-    r->Enabled = r->Used = r->Selected = true;
-    if (t.LastRow == -1)
-        t.LastRow = 0;
     presets_->mark();
     segGrid_->RefreshRow(row, start, stop, slope);
     syncSegments();

@@ -18,6 +18,20 @@ void ClearRowSelection(GridRowTable& table)
         row.Selected = false;
 }
 
+bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3)
+{
+    GridRow* row = table.row(r);
+    if (!row)
+        return false;
+    row->Col1 = std::move(c1);
+    row->Col2 = std::move(c2);
+    row->Col3 = std::move(c3);
+    row->Enabled = row->Used = row->Selected = true;
+    if (table.LastRow == -1)
+        table.LastRow = 0;
+    return true;
+}
+
 bool Append(GridRowTable& table, RowGridView* grid)
 {
     const int next = table.LastRow + 1;

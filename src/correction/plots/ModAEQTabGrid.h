@@ -66,6 +66,10 @@ enum class TableKind {
 // Selected False on every row; LastRow, Changed and the texts stay.
 void ClearRowSelection(GridRowTable& table);
 
+// Takes row r's three typed or dragged texts: the row becomes used, enabled and selected. False
+// (nothing changed) when r is not a row of the table.
+bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3);
+
 // Adds an empty, used, not enabled row after the last used one and shows it in the grid. False
 // (nothing changed) when the table is full.
 bool Append(GridRowTable& table, RowGridView* grid);
