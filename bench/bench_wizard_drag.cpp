@@ -26,7 +26,9 @@ bool WaitDrawn(FrmWizTonvera& w, int drawn)
     return w.resultsDrawn() > drawn;
 }
 
-void BM_WizardDragStep(benchmark::State& state)
+// Opens the wizard on the built-in response, lets `prepare` set it up, then times `step(frame, i)`
+// up to the next drawn result.
+template <typename Prepare, typename Step> void TimeSteps(benchmark::State& state, Prepare prepare, Step step)
 {
     deviceTable()[1].Used = true;
     deviceTable()[1].ModelType = 12;
@@ -39,18 +41,28 @@ void BM_WizardDragStep(benchmark::State& state)
         state.SkipWithError("no first design");
         return;
     }
+    prepare(w);
     CalcEditFrame* frame = w.editFrame(1);
-    int step = 0;
+    int i = 0;
     for (auto _ : state) {
         const int drawn = w.resultsDrawn();
-        // What the plot raises for one move of cursor 0: a whole frequency and percent.
-        emit frame->SendAeqCorrCurVal(0, 800 + (step % 50) * 10, 40 + step % 20);
+        step(*frame, i);
         if (!WaitDrawn(w, drawn)) {
             state.SkipWithError("no result drawn");
             return;
         }
-        ++step;
+        ++i;
     }
+}
+
+void BM_WizardDragStep(benchmark::State& state)
+{
+    TimeSteps(
+        state, [](FrmWizTonvera&) {},
+        [](CalcEditFrame& frame, int step) {
+            // What the plot raises for one move of cursor 0: a whole frequency and percent.
+            emit frame.SendAeqCorrCurVal(0, 800 + (step % 50) * 10, 40 + step % 20);
+        });
 }
 BENCHMARK(BM_WizardDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -58,30 +70,13 @@ BENCHMARK(BM_WizardDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 // plotting pass.
 void BM_WizardTargetBandDragStep(benchmark::State& state)
 {
-    deviceTable()[1].Used = true;
-    deviceTable()[1].ModelType = 12;
-    DefaultStateSource source;
-    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
-    w.resize(1400, 1000);
-    w.show();
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    if (!WaitDrawn(w, 0)) {
-        state.SkipWithError("no first design");
-        return;
-    }
-    emit w.targetPanel()->peq().grid()->CurveChanged(0, "1000", "0", "1");
-    CalcEditFrame* frame = w.editFrame(1);
-    int step = 0;
-    for (auto _ : state) {
-        const int drawn = w.resultsDrawn();
-        // What the plot raises for one move of the handle: one decimal each.
-        emit frame->SendPEQ(0, 800 + (step % 50) * 10.5, -6 + (step % 20) * 0.5);
-        if (!WaitDrawn(w, drawn)) {
-            state.SkipWithError("no result drawn");
-            return;
-        }
-        ++step;
-    }
+    TimeSteps(
+        state,
+        [](FrmWizTonvera& w) { emit w.targetPanel()->peq().grid()->CurveChanged(0, "1000", "0", "1"); },
+        [](CalcEditFrame& frame, int step) {
+            // What the plot raises for one move of the handle: one decimal each.
+            emit frame.SendPEQ(0, 800 + (step % 50) * 10.5, -6 + (step % 20) * 0.5);
+        });
 }
 BENCHMARK(BM_WizardTargetBandDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
