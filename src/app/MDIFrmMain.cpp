@@ -451,20 +451,11 @@ void MDIFrmMain::installHooks()
         ModEditGroup::PrintMeterInputGroup(d, k, m.db, m.clip, m.limit);
     };
     ModPoll::views().checkGroupsSync = [] { ModEditGroup::CheckGroupsSync(); };
-    // The edit window after its device switched programs: rebuilt, then its caption.
-    ModAutoUpdate::views().rebuildEditWindow = [](int d) {
-        FrmXRA8* edit = EditWindow();
-        if (!edit || edit->currentDevice() != d)
-            return;
-        const int model = deviceTable()[d].ModelType;
-        if (model == 8 || model == 9)
-            edit->InitGUIRefresh(d);
-        else
-            edit->SetupDevicePage(d);
-        if (deviceTable().SelectedTab[static_cast<std::size_t>(d)] < 16)
-            edit->RefreshChannelView(d);
+    // The edit window's caption after its device's name, link or program changed.
+    WindowHooks::hooks().refreshEditCaption = [](int d) {
+        if (FrmXRA8* edit = EditWindow(); edit && edit->currentDevice() == d)
+            edit->showCaption(d);
     };
-    ModAutoUpdate::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
     ModAutoUpdate::views().refreshSettingsWindow = [](int d) {
         if (FrmSettings* settings = ModSettings::OpenWindow())
             settings->RefreshFormSettings(d);
@@ -502,8 +493,7 @@ void MDIFrmMain::clearHooks()
     ModPoll::views().refreshEditWindow.clear();
     ModPoll::views().printMeterInputGroup.clear();
     ModPoll::views().checkGroupsSync.clear();
-    ModAutoUpdate::views().rebuildEditWindow.clear();
-    ModAutoUpdate::views().refreshEditCaption.clear();
+    WindowHooks::hooks().refreshEditCaption.clear();
     ModAutoUpdate::views().refreshSettingsWindow.clear();
     WindowHooks::hooks().deviceAnnounce = nullptr;
     WindowHooks::hooks().showMonitorWindow.clear();

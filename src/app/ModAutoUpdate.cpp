@@ -9,10 +9,14 @@
 #include "core/DeviceTable.h"
 #include "core/GroupTable.h"
 #include "core/ModCommon.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
+#include "programs/ModLatency.h"
 
 #include <algorithm>
 
@@ -31,6 +35,30 @@ class NoSendGuard
   private:
     bool before_;
 };
+
+// The edit window when it shows the device, or nullptr.
+FrmXRA8* ShownEditWindow(int device)
+{
+    FrmXRA8* edit = EditWindow();
+    return edit && deviceTable()[device].EditWindowOpen && edit->currentDevice() == device ? edit : nullptr;
+}
+
+int SelectedTab(int device)
+{
+    return deviceTable().SelectedTab[static_cast<std::size_t>(device)];
+}
+
+// Copies `count` bytes at `offset` from one record into the other; true when any differed.
+template <typename Record> bool TakeBytes(Record& row, const Record& scratch, int offset, int count)
+{
+    bool changed = false;
+    for (int i = offset; i < offset + count; ++i)
+        if (row[i] != scratch[i]) {
+            row[i] = scratch[i];
+            changed = true;
+        }
+    return changed;
+}
 
 int CurrentProgram(const DeviceSettings& s)
 {
@@ -199,18 +227,29 @@ void AutoUpdateGUI()
     }
 
     if (CurrentProgram(ModVar::SettingsOf(d)) != CurrentProgram(ModVar::ScratchSettings())) {
+        // The amplifier switched programs: everything is taken over and the window rebuilt.
         FullTakeOver(d);
-        {
+        if (FrmXRA8* edit = ShownEditWindow(d)) {
             NoSendGuard noSend;
-            views().rebuildEditWindow(d);
+            if (entry.ModelType == 8 || entry.ModelType == 9)
+                edit->InitGUIRefresh(d);
+            else
+                edit->SetupDevicePage(d);
+            if (SelectedTab(d) < 16) {
+                edit->RefreshChannelView(d);
+                ModGraph::UpdateChannelPlot(d,
+                                            ModFunc::editState().CurrentChannel[static_cast<std::size_t>(d)]);
+            }
+            edit->showCaption(d);
         }
-        views().refreshEditCaption(d);
     } else {
         DeviceImage& row = ModVar::ImageOf(d);
         const DeviceImage& scratch = ModVar::ScratchImage();
         const int model = entry.ModelType;
+        bool outputModeChanged = false;
         if ((model == 8 || model == 9) && row[ImageOffset::OutputMode] != scratch[ImageOffset::OutputMode]) {
             row[ImageOffset::OutputMode] = scratch[ImageOffset::OutputMode];
+            outputModeChanged = true;
             NoSendGuard noSend;
             ModFunc::UpdateOutputMode(d);
         }
@@ -221,12 +260,21 @@ void AutoUpdateGUI()
                 ModVar::RecordOf(d).AdminSession = 0;
             AutoUpdateSettings(d);
             AutoUpdateImage(d);
+            FrmXRA8* edit = ShownEditWindow(d);
+            if (outputModeChanged && edit)
+                edit->InitGUIRefresh(d);
+            if (SelectedTab(d) < 16)
+                ModGraph::UpdateChannelPlot(d, SelectedTab(d));
+            views().refreshSettingsWindow(d);
         }
-        views().refreshSettingsWindow(d);
     }
     GroupClaims(d);
     views().refreshMonitorMutes(d);
     views().refreshAutoswitchWindow(d);
+    if (entry.EditWindowOpen) {
+        NoSendGuard noSend;
+        ModFunc::AlignLinkedLatency(d);
+    }
     WindowHooks::hooks().showGuiUpdating(false);
 }
 
@@ -256,12 +304,54 @@ void AutoUpdateSettings(int d)
     ModFunc::UpdateNoiseGenLevel(d);
     ModFunc::UpdateMasterMute(d);
     ModFunc::UpdateStandbyState(d);
+
+    FrmXRA8* edit = ShownEditWindow(d);
+    const bool shown = deviceTable()[d].EditWindowOpen;
+    // The gate's threshold texts depend on the amplifier gain.
+    if (TakeBytes(row, scratch, SettingsOffset::AmplifierGain, 1) && shown && SelectedTab(d) < 8)
+        ModFunc::SendNoiseGate(d, SelectedTab(d));
+    if (TakeBytes(row, scratch, SettingsOffset::BridgeMode, 1) && edit)
+        edit->ShowChannelBlocks(d);
+    DeviceRecord& rec = ModVar::RecordOf(d);
+    if (TakeBytes(row, scratch, SettingsOffset::InputLinkStates, 2)) {
+        for (int c = 0; c < inputs && c < 8; ++c)
+            rec.LinkStates[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(row.linkState(c));
+        if (edit)
+            for (int p = 0; p < (inputs == 4 ? 2 : 4); ++p)
+                edit->ShowInputLinks(d, 2 * p, 2 * p + 1);
+    }
+    if (TakeBytes(row, scratch, SettingsOffset::OutputLinkStates, 2)) {
+        for (int k = 0; k < outputs && k < 8; ++k)
+            rec.LinkStates[static_cast<std::size_t>(8 + k)] = static_cast<std::int16_t>(row.linkState(8 + k));
+        if (edit)
+            for (int p = 0; p < (outputs == 3 || outputs == 4 ? 2 : 4); ++p)
+                edit->ShowOutputLinks(d, 2 * p, 2 * p + 1);
+    }
+    // The lock buttons; an admin's session keeps the window unlocked whatever the GUI lock.
+    if (TakeBytes(row, scratch, SettingsOffset::GuiLock, 1) && edit && rec.AdminSession == 0) {
+        edit->showToolbarStates(d);
+        edit->ApplyAccessLevel(d);
+    }
+    if (TakeBytes(row, scratch, SettingsOffset::PanelLock, 1) && edit)
+        edit->showToolbarStates(d);
+
     // Group fields of member inputs: a changed PEQ mask, or a group bit the amplifier cleared,
     // is claimed back at once.
     for (int c = 0; c < inputs && c < 8; ++c) {
+        bool delayChanged = false;
+        for (int field : {SettingsOffset::GroupDelayCoarseHigh, SettingsOffset::GroupDelayCoarseLow,
+                          SettingsOffset::GroupDelayFine})
+            delayChanged = TakeBytes(row, scratch, field + c, 1) || delayChanged;
+        if (delayChanged && shown && SelectedTab(d) == c)
+            ModFunc::ShowDelay(d, c);
+        if (TakeBytes(row, scratch, SettingsOffset::GroupGain + c, 1) && shown)
+            ModFunc::ShowGroupGain(d, c);
         if (row.groupPeqMask(c) != scratch.groupPeqMask(c)) {
             row.setGroupPeqMask(c, scratch.groupPeqMask(c));
             ClaimBandMask(d, c);
+            if (shown && SelectedTab(d) == c)
+                for (int b = 0; b < 12; ++b)
+                    ModFunc::SendPeqBandValues(d, b, c);
         }
         if (row.groupBit(c) != scratch.groupBit(c) && !scratch.groupBit(c)) {
             if (const int g = GroupOfMember(d, c); g >= 0) {
@@ -292,6 +382,22 @@ void AutoUpdateImage(int d)
             outs.push_back(8 + k);
     std::vector<int> all = ins;
     all.insert(all.end(), outs.begin(), outs.end());
+
+    // Channel names: six interleaved characters per channel.
+    DeviceImage& row = ModVar::ImageOf(d);
+    bool nameChanged = false;
+    for (int ch : all) {
+        const int base = ch < 8 ? ImageOffset::InputNames + ch : ImageOffset::OutputNames + (ch - 8);
+        bool changed = false;
+        for (int i = 0; i < ImageOffset::ChannelNameLength; ++i)
+            changed = TakeBytes(row, scratch, base + 8 * i, 1) || changed;
+        if (changed)
+            ModVar::RecordOf(d).ChannelNames[static_cast<std::size_t>(ch)] = ModVar::GetChannelName(d, ch);
+        nameChanged = nameChanged || changed;
+    }
+    if (nameChanged)
+        if (FrmXRA8* edit = ShownEditWindow(d))
+            edit->ShowInputSourceLabels(d);
 
     for (int ch : all)
         ModFunc::UpdateGain(d, ch);
@@ -340,7 +446,7 @@ void AutoUpdateImage(int d)
     }
     for (int ch : all)
         ModFunc::UpdateFirEnable(d, ch);
-    ModVar::ImageOf(d) = scratch;
+    row = scratch;
 }
 
 } // namespace ModAutoUpdate

@@ -7,12 +7,11 @@ namespace ModAutoUpdate {
 
 using ModDevice::Hook;
 
-// Windows that follow a device's records. Empty hooks do nothing (the group windows and the
-// settings and autoswitch windows fill theirs when they exist).
+// Windows that follow a device's records besides the edit window, which the auto-update refreshes
+// itself. Empty hooks do nothing (the monitor, settings and autoswitch windows fill theirs while
+// they are open).
 struct AutoUpdateViews
 {
-    Hook<int> rebuildEditWindow;       // the edit window shows d and d switched programs
-    Hook<int> refreshEditCaption;      // the edit window's caption after a program change
     Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device
     Hook<int> refreshSettingsWindow;   // device settings window, when open
     Hook<int> refreshAutoswitchWindow; // autoswitch editor, when open

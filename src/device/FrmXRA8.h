@@ -166,6 +166,10 @@ class FrmXRA8 : public QWidget
 
     // --- Toolbar and service ---
     void ToolbarClick(int index);
+    // The lock and login buttons' colours and tool tips from the device's records.
+    void showToolbarStates(int device);
+    // The window's caption: device name, link, program number and name.
+    void showCaption(int device);
     void IdentifyDown();
     void IdentifyUp();
     void FactoryRecall();
@@ -174,6 +178,8 @@ class FrmXRA8 : public QWidget
     static QString AdjustByteText(int b);
 
     // --- What is on screen (read by the tests and the screenshot tool) ---
+    // The widget a parameter view (ModFunc::Control) of the given index draws on, or nullptr.
+    QWidget* paramTarget(int control, int index) const;
     int pageInFront() const;
     EditParts::PageTab* tab(int t) const { return tabs_[t]; }
     const EditLayout::TabStrip& tabStrip() const { return strip_; }
@@ -356,7 +362,6 @@ class FrmXRA8 : public QWidget
     void showLatencySide(int side);
     void connectSourceEditors();
     void openSourceMenu(int input, int column);
-    QWidget* paramTarget(int control, int index) const;
     void initialiseKitControls();
 
     void CreateControlArrays();
@@ -366,9 +371,7 @@ class FrmXRA8 : public QWidget
     void blockDiagramSetup(int device);
     void thresholdUnitButtons(int device);
     void applyTabStrip();
-    void showToolbarStates(int device);
     void showSourceCaptions(int device);
-    void showCaption(int device);
     void resetAdjustPanel();
     void tabClicked(int t);
     void blockCaptionClicked(int index);

@@ -6,6 +6,9 @@
 #include "app/ModMeters.h"
 #include "app/ModPoll.h"
 #include "app/WindowHooks.h"
+#include "controls/UCButton.h"
+#include "controls/UCLink.h"
+#include "core/Conversions.h"
 #include "core/GroupTable.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
@@ -357,5 +360,62 @@ TEST_F(PollTest, EditWindowShowsReductionTemperaturesAndPotsFromTheBlock)
     EXPECT_EQ(w.remoteVolumePosition(0), 18);
     EXPECT_EQ(w.remoteVolumeText(1)->text(), "--");
     EXPECT_EQ(w.remoteVolumePosition(1), 0);
+    CloseEditWindow();
+}
+
+TEST_F(PollTest, EditWindowFollowsLocksLinksBridgeNamesAndProgramsChangedElsewhere)
+{
+    StartSim({TcpAmp()});
+    Connect(1, 0);
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    DeviceSettings s = ModVar::SettingsOf(1);
+    s[SettingsOffset::Standby] = 0;
+    Amp(0).WriteMemory(0, ModVar::PackDeviceSettings(s));
+    ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
+    ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    OpenEditWindow(1);
+    FrmXRA8& w = *EditWindow();
+    ASSERT_EQ(w.toolButton(4)->toolTip(), "Lock GUI");
+    ASSERT_TRUE(w.bridgePicture(0)->isHidden());
+    QWidget* groupGain = w.paramTarget(static_cast<int>(ModFunc::Control::LabelGainGroup), 1);
+    ASSERT_TRUE(groupGain && groupGain->isHidden());
+
+    // Another user locks the GUI and the panel, links inputs 1-2, bridges outputs 1-2, renames
+    // input 3 and gives input 2 a group gain.
+    s[SettingsOffset::GuiLock] = 1;
+    s[SettingsOffset::PanelLock] = 1;
+    s.setLinkState(0, 2);
+    s.setLinkState(1, 1);
+    s[SettingsOffset::BridgeMode] = 0x01;
+    s[SettingsOffset::GroupGain + 1] = ModCommon::GroupGainZeroDbCode + 6;
+    Amp(0).WriteMemory(0, ModVar::PackDeviceSettings(s));
+    DeviceImage image = ModVar::ImageOf(1);
+    ModVar::SetChannelName(image, "KICK", 2);
+    Amp(0).WriteMemory(192, ModVar::PackDeviceImage(image));
+    Amp(0).ReportRemoteChange(2);
+    Amp(0).ClearFrames();
+    ModPoll::Tick();
+
+    EXPECT_EQ(w.toolButton(4)->toolTip(), "Unlock GUI");
+    EXPECT_EQ(w.toolButton(4)->captionColour(), 33023u);
+    EXPECT_EQ(w.toolButton(15)->toolTip(), "Unlock Panel");
+    EXPECT_EQ(w.inputLinks()->pairButton(0)->status(), 1);
+    EXPECT_EQ(ModVar::RecordOf(1).LinkStates[0], 2);
+    EXPECT_FALSE(w.bridgePicture(0)->isHidden());
+    EXPECT_EQ(w.sourceRowCaption(2)->text().trimmed(), "KICK");
+    EXPECT_EQ(ModVar::RecordOf(1).ChannelNames[2], "KICK");
+    EXPECT_FALSE(groupGain->isHidden());
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdMemoryWrite), 0u); // views only
+
+    // The amplifier recalls program 3: the caption names it.
+    s[SettingsOffset::CurrentProgram] = 2;
+    Amp(0).WriteMemory(0, ModVar::PackDeviceSettings(s));
+    Amp(0).ReportRemoteChange(2);
+    ModPoll::Tick();
+    const QString title = w.windowTitle();
+    EXPECT_TRUE(title.startsWith(QString::fromStdString(deviceTable()[1].Name + " - IP:")))
+        << title.toStdString();
+    EXPECT_TRUE(title.contains(" - P3: ")) << title.toStdString();
+    EXPECT_FALSE(ModRxTx::state().NoSendFlag);
     CloseEditWindow();
 }
