@@ -437,7 +437,12 @@ void MDIFrmMain::installHooks()
             t->setPresence(on);
     };
     window.showDeviceTile = [this](int d) { ShowDeviceTile(d); };
-    window.showGuiUpdating = [this](bool on) { guiUpdating_->setVisible(on); };
+    // Shown while the auto-update reads and refreshes: painted at once, since the reads block.
+    window.showGuiUpdating = [this](bool on) {
+        guiUpdating_->setVisible(on);
+        if (on)
+            guiUpdating_->repaint();
+    };
     window.pollTick = [] { ModPoll::TimerTick(); };
     window.runSearch = [this] { FrmSearch::Run(ModRxTx::links().usb, this); };
     ModPoll::views().showEditMark = [this](int d) {
