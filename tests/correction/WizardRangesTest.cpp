@@ -442,7 +442,7 @@ TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
     EXPECT_EQ(a.LastRow, 0);
     EXPECT_EQ(a.Rows[0], (GridRow{"0", "", "0", true, true, false}));
     EXPECT_EQ(a.Rows[1], (GridRow{"1000", "1/3", "100", false, false, false}));
-    EXPECT_EQ(FindSelectedRow(a), -1);
+    EXPECT_EQ(ModAEQTabGrid::FindSelectedRow(a), -1);
 }
 
 TEST(RangeRules, TypedRangeTexts)
