@@ -15,6 +15,7 @@
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/PlotZoom.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -50,15 +51,7 @@ class WizardRangesTest : public ::testing::Test
         WaitIdle();
         w.reset();
     }
-    // Until the engine is idle and its last result is drawn.
-    void WaitIdle()
-    {
-        QElapsedTimer t;
-        t.start();
-        while ((w->resultsDrawn() < 1 || w->engine().isBusy()) && t.elapsed() < 20000)
-            QTest::qWait(5);
-        QTest::qWait(30);
-    }
+    void WaitIdle() { WaitDrawn(*w); }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
