@@ -26,16 +26,10 @@ namespace {
 void SetBand(int ch, int band, int hz, double gainDb)
 {
     DeviceImage& im = ModVar::ImageOf(1);
-    const bool in = ch < 8;
-    const int x = band * 8 + (in ? ch : ch - 8);
-    im[(in ? ImageOffset::InputPeqType : ImageOffset::OutputPeqType) + x] = 0;
-    im[(in ? ImageOffset::InputPeqFreqHigh : ImageOffset::OutputPeqFreqHigh) + x] =
-        static_cast<std::uint8_t>(hz >> 8);
-    im[(in ? ImageOffset::InputPeqFreqLow : ImageOffset::OutputPeqFreqLow) + x] =
-        static_cast<std::uint8_t>(hz & 255);
-    im[(in ? ImageOffset::InputPeqQ : ImageOffset::OutputPeqQ) + x] = 20;
-    im[(in ? ImageOffset::InputPeqGain : ImageOffset::OutputPeqGain) + x] =
-        static_cast<std::uint8_t>((gainDb + 15.0) * 2.0);
+    im.setPeqType(ch, band, 0);
+    im.setPeqFrequency(ch, band, hz);
+    im.setPeqQByte(ch, band, 20);
+    im.setPeqGainByte(ch, band, static_cast<int>((gainDb + 15.0) * 2.0));
 }
 
 } // namespace
