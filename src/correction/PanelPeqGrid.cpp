@@ -7,8 +7,8 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
 #include "correction/plots/UCPlot.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 
@@ -180,9 +180,7 @@ void PanelPeqGrid::LostFocus()
 void PanelPeqGrid::AddRow()
 {
     GridRowTable& t = rows();
-    if (t.LastRow == -1)
-        t.LastRow = 0;
-    ModAEQTabGrid::Append(t, grid_);
+    ModAEQTabGrid::AddRow(t, grid_);
     sync();
     grid_->setSelection(-1);
     unfocusPlots();
@@ -191,15 +189,9 @@ void PanelPeqGrid::AddRow()
 void PanelPeqGrid::RemoveRow()
 {
     GridRowTable& t = rows();
-    int r = -1;
-    for (int i = 0; i <= t.MaxRow && r < 0; ++i)
-        if (t.Rows[static_cast<std::size_t>(i)].Used && t.Rows[static_cast<std::size_t>(i)].Selected)
-            r = i;
+    const int r = ModAEQTabGrid::FindSelectedRow(t);
     t.Changed = r;
-    const QString text =
-        r < 0 ? QStringLiteral("Remove all items?") : QStringLiteral("Remove selected item?");
-    if (Dialogs::message(text, QStringLiteral("REMOVE"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
-        Dialogs::Answer::Yes)
+    if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         Clear();

@@ -4,13 +4,13 @@
 #include "controls/ControlStyle.h"
 #include "core/NumberText.h"
 #include "correction/AeqEngine.h"
+#include "correction/PanelWidgets.h"
 #include "correction/WizardState.h"
 #include "correction/plots/GridRows.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
-#include "platform/Dialogs.h"
 
 #include <algorithm>
 
@@ -105,14 +105,6 @@ void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, G
             *r = GridRow{DefaultPoint.Col1, DefaultPoint.Col2, DefaultPoint.Col3, false, false, false};
         }
     }
-}
-
-int FindSelectedRow(const GridRowTable& rows)
-{
-    for (int i = 0; i <= rows.MaxRow; ++i)
-        if (const GridRow* r = rows.row(i); r && r->Used && r->Selected)
-            return i;
-    return -1;
 }
 
 PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
@@ -286,12 +278,9 @@ void PanelPoints::AddRow(int kind)
 void PanelPoints::RemoveRow(int kind)
 {
     GridRowTable& used = inUse(kind);
-    const int r = FindSelectedRow(used);
+    const int r = ModAEQTabGrid::FindSelectedRow(used);
     used.Changed = r;
-    const QString text =
-        r < 0 ? QStringLiteral("Remove all items?") : QStringLiteral("Remove selected item?");
-    if (Dialogs::message(text, QStringLiteral("REMOVE"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
-        Dialogs::Answer::Yes)
+    if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);

@@ -40,8 +40,6 @@ void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows);
 // The automatic rows from the engine's points, at most ten: used and enabled rows for the points,
 // the rest free with the default texts. No row is selected afterwards.
 void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows);
-// The first used and selected row, -1 for none.
-int FindSelectedRow(const GridRowTable& rows);
 
 class PanelPoints : public QObject
 {

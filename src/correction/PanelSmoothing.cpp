@@ -11,7 +11,6 @@
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
-#include "platform/Dialogs.h"
 
 #include <QLabel>
 
@@ -173,9 +172,7 @@ void PanelSmoothing::ItemSelected(int side, int item)
 void PanelSmoothing::AddRow(int side)
 {
     GridRowTable& t = rows(side);
-    if (t.LastRow == -1)
-        t.LastRow = 0;
-    ModAEQTabGrid::Append(t, grids_[static_cast<std::size_t>(side)]);
+    ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     t.Changed = -1;
     syncHandles(side);
@@ -185,17 +182,9 @@ void PanelSmoothing::AddRow(int side)
 void PanelSmoothing::RemoveRow(int side)
 {
     GridRowTable& t = rows(side);
-    int r = -1;
-    for (int i = 0; i <= t.MaxRow; ++i)
-        if (t.Rows[static_cast<std::size_t>(i)].Used && t.Rows[static_cast<std::size_t>(i)].Selected) {
-            r = i;
-            break;
-        }
+    const int r = ModAEQTabGrid::FindSelectedRow(t);
     t.Changed = r;
-    const QString text =
-        r < 0 ? QStringLiteral("Remove all items?") : QStringLiteral("Remove selected item?");
-    if (Dialogs::message(text, QStringLiteral("REMOVE"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
-        Dialogs::Answer::Yes)
+    if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         for (GridRow& row : t.Rows)

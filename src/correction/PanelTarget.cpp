@@ -14,6 +14,7 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
 #include "correction/plots/UCPlot.h"
 #include "platform/Dialogs.h"
 
@@ -174,11 +175,7 @@ void PanelTarget::HideSegmentCursor()
 
 int PanelTarget::FindSelectedSegmentRow() const
 {
-    const GridRowTable& t = state_.Rows.TargetSegRows;
-    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i)
-        if (t.Rows[static_cast<std::size_t>(i)].Used && t.Rows[static_cast<std::size_t>(i)].Selected)
-            return i;
-    return -1;
+    return ModAEQTabGrid::FindSelectedRow(state_.Rows.TargetSegRows);
 }
 
 void PanelTarget::SegmentGridLostFocus()
@@ -196,9 +193,7 @@ void PanelTarget::SegmentGridLostFocus()
 void PanelTarget::AddSegment()
 {
     GridRowTable& t = segRows();
-    if (t.LastRow == -1)
-        t.LastRow = 0;
-    ModAEQTabGrid::Append(t, segGrid_);
+    ModAEQTabGrid::AddRow(t, segGrid_);
     segGrid_->setSelection(-1);
     syncSegments();
     HideSegmentCursor();
@@ -220,10 +215,7 @@ void PanelTarget::RemoveSegment()
     GridRowTable& t = segRows();
     const int r = FindSelectedSegmentRow();
     t.Changed = r;
-    const QString text =
-        r < 0 ? QStringLiteral("Remove all items?") : QStringLiteral("Remove selected item?");
-    if (Dialogs::message(text, QStringLiteral("REMOVE"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question) !=
-        Dialogs::Answer::Yes)
+    if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         clearSegments();

@@ -68,6 +68,13 @@ double Round(double value, int decimals)
     return std::nearbyint(value * scale) / scale;
 }
 
+bool ConfirmRemove(bool all)
+{
+    const QString text = all ? QStringLiteral("Remove all items?") : QStringLiteral("Remove selected item?");
+    return Dialogs::message(text, QStringLiteral("REMOVE"), Dialogs::Buttons::YesNo,
+                            Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+}
+
 void WrongValue(const QString& title, bool warning)
 {
     Dialogs::message(QStringLiteral("Wrong Value"), title, Dialogs::Buttons::Ok,

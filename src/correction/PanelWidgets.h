@@ -35,6 +35,9 @@ std::optional<double> Read(const QString& text);
 // Rounds halves to the even neighbour, as every value the panels show is rounded.
 double Round(double value, int decimals);
 
+// The REMOVE question of a grid: every row when none is selected, else the selected one. True for Yes.
+bool ConfirmRemove(bool all);
+
 // "Wrong Value" with the box's title and an OK button.
 void WrongValue(const QString& title, bool warning = false);
 

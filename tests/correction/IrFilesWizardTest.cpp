@@ -12,6 +12,7 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,23 +32,7 @@ namespace {
 class IrFilesWizardTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        home_ = fs::temp_directory_path() / ("xra-irfiles-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        fs::create_directories(home_ / "AEQ" / "Tmp");
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        fs::remove_all(home_);
-    }
+    void SetUp() override { fs::create_directories(home_.path() / "AEQ" / "Tmp"); }
 
     static fs::path IrTmp() { return IrFiles::IrTmpPath(AeqFolderPath()); }
     static std::optional<IrFiles::IrResponse> ReadTmp()
@@ -57,8 +42,7 @@ class IrFilesWizardTest : public ::testing::Test
     // The engine took a response: it processed one.
     static bool Loaded(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(5000); }
 
-    fs::path home_;
-    std::string oldHome_;
+    TempHome home_{"irfiles"};
     ScriptedDialogs dialogs_;
 };
 
@@ -149,7 +133,7 @@ TEST_F(IrFilesWizardTest, ExportWritesTheCurrentResponseUnderTheChosenTitle)
          {Case{"living room", "living room"}, Case{QString::fromUtf8("B\u00fcro \u20ac"), "B\xfcro \x80"}}) {
         SCOPED_TRACE(c.title.toStdString());
         ModIrImportExport::IrImportState state;
-        const fs::path target = home_ / (c.title + ".air").toStdString();
+        const fs::path target = home_.path() / (c.title + ".air").toStdString();
         dialogs_.queueSaveFile(QString::fromStdString(target.string()));
         ASSERT_TRUE(ModIrImportExport::ExportIr(state));
         EXPECT_EQ(state.CurrentIrName, c.title);

@@ -210,18 +210,6 @@ class ListenPageTest : public WizardAmpFixture
             Click(dialog->saveButton());
         });
     }
-    static bool WaitDesigned(FrmWizTonvera& w)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w.resultsDrawn() < 1 || w.engine().isBusy()) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(20);
-        return true;
-    }
     static std::vector<std::string> Rows(PanelListen& p)
     {
         std::vector<std::string> names;
@@ -242,7 +230,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     SaveInSession("s1", "first");
     SaveInSession("s1", "second");
     SaveInSession("s1", "toolong", 600);
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(WaitDrawn(w));
     // Entering the page saves the design on screen and loads it: not in the channel yet.
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();
@@ -370,7 +358,7 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     SaveInSession("s1", "a");
     SaveInSession("s2", "b");
     SaveInSession("s2", "c");
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(WaitDrawn(w));
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();
     ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "a"}));
@@ -459,7 +447,7 @@ TEST_F(ListenPageTest, AutosaveOfAStoredDesignCountsAsStored)
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     w.show();
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(WaitDrawn(w));
     ASSERT_TRUE(w.StoreCurrentCorrection());
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();

@@ -7,6 +7,7 @@
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/WaitFor.h"
 
 #include <QLabel>
 #include <QTest>
@@ -117,18 +118,6 @@ class MeasureWindowsTest : public LinkTest
     }
 
     static void Click(UCButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-
-    template <typename F> static bool WaitFor(F done, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
 
     audio::AsioHost host_{SimOnly()};
     AsioChannels sim_{0, 1, 1};

@@ -6,16 +6,15 @@
 #include "correction/ModAEQAsio.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/TempHome.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class WizardAmpFixture : public LinkTest
@@ -24,14 +23,10 @@ class WizardAmpFixture : public LinkTest
     static constexpr int Dev = 1;
     static constexpr int Channel = 2; // input C
 
-    // `name` keeps the temporary homes of test programs running side by side apart.
+    // `name` names the temporary home.
     void StartWizardWorld(const std::string& name)
     {
-        home_ = std::filesystem::temp_directory_path() / ("xra-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
+        home_.emplace(name);
         audio::simSettings().reset();
         ModAEQAsio::state().reset();
         ModAEQAsio::setHost(&host_);
@@ -46,35 +41,11 @@ class WizardAmpFixture : public LinkTest
         ModAEQAsio::setHost(nullptr);
         ModAEQAsio::state().reset();
         audio::simSettings().reset();
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        std::filesystem::remove_all(home_);
+        home_.reset();
         LinkTest::TearDown();
     }
 
     static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-    template <typename F> static bool WaitFor(F done, int ms = 30000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
-    // Waits until at least `atLeast` results were drawn and the engine rests.
-    static bool WaitDrawn(FrmWizTonvera& w, int atLeast)
-    {
-        const bool ok = WaitFor([&] { return w.resultsDrawn() >= atLeast && !w.engine().isBusy(); });
-        QTest::qWait(30);
-        return ok && !w.engine().isBusy();
-    }
-
-    std::filesystem::path home_;
 
   private:
     static std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
@@ -84,5 +55,5 @@ class WizardAmpFixture : public LinkTest
         return b;
     }
     audio::AsioHost host_{SimOnly()};
-    std::string oldHome_;
+    std::optional<TempHome> home_;
 };

@@ -25,9 +25,10 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCVerticalPic.h"
+#include "tests/correction/WizardWait.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -47,21 +48,13 @@ class WizardFilesTest : public LinkTest
     void SetUp() override
     {
         LinkTest::SetUp();
-        home_ = fs::temp_directory_path() / ("xra-wizfiles-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-        aeq_ = home_ / "AEQ";
+        home_.emplace("wizfiles");
+        aeq_ = home_->path() / "AEQ";
         AeqFolders::CreateAeqFolders(aeq_);
     }
     void TearDown() override
     {
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        fs::remove_all(home_);
+        home_.reset();
         LinkTest::TearDown();
     }
     // An eight-channel amplifier on slot 1 with its factory image.
@@ -72,20 +65,6 @@ class WizardFilesTest : public LinkTest
         StartSim({c});
         ConnectTcp(1);
         ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-    }
-    // Waits (event loop running) until the engine is idle with a correction drawn, at most 20 s.
-    static bool WaitDesigned(FrmWizTonvera& w)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w.engine().isBusy() || !w.lastResult() || !w.lastResult()->Correction ||
-               w.resultsDrawn() == 0) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(30);
-        return !w.engine().isBusy();
     }
     // Answers the next name dialog: types the name and clicks its button; a dialog that stays
     // open (a refusal) is closed. offered receives the name the dialog offered.
@@ -121,8 +100,8 @@ class WizardFilesTest : public LinkTest
             out.push_back(a->text());
         return out;
     }
-    fs::path home_, aeq_;
-    std::string oldHome_;
+    std::optional<TempHome> home_;
+    fs::path aeq_;
 };
 
 class SavedSession : public WizardStateSource

@@ -13,10 +13,10 @@
 #include "correction/PanelWidgets.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -44,14 +44,7 @@ class WizardPanelsTest : public ::testing::Test
         WaitIdle();
         w.reset();
     }
-    void WaitIdle()
-    {
-        QElapsedTimer t;
-        t.start();
-        while ((w->resultsDrawn() < 1 || w->engine().isBusy()) && t.elapsed() < 20000)
-            QTest::qWait(5);
-        QTest::qWait(20);
-    }
+    void WaitIdle() { WaitDrawn(*w); }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->clear();

@@ -8,8 +8,10 @@
 #include "correction/WizardStateFiles.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/plots/PlotLayoutFile.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -174,19 +176,6 @@ class WizardSettingsTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[1].Used = true;
         deviceTable()[1].ModelType = 12;
-        home_ = std::filesystem::temp_directory_path() / ("xra-wizset-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        std::filesystem::remove_all(home_);
     }
     std::unique_ptr<FrmWizTonvera> Open()
     {
@@ -194,18 +183,6 @@ class WizardSettingsTest : public ::testing::Test
         auto w = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, source);
         w->show();
         return w;
-    }
-    static bool WaitDrawn(FrmWizTonvera& w, int atLeast)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w.resultsDrawn() < atLeast || w.engine().isBusy()) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(20);
-        return true;
     }
     // Clicks the wizard's settings button and runs script on the open dialog, which then closes.
     static void WithSettings(FrmWizTonvera& w, const std::function<void(FrmAEQSettings&)>& script)
@@ -222,8 +199,7 @@ class WizardSettingsTest : public ::testing::Test
         EXPECT_TRUE(ran);
     }
     ScriptedDialogs dialogs;
-    std::filesystem::path home_;
-    std::string oldHome_;
+    TempHome home_{"wizset"};
 };
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCScrollV.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,36 +81,12 @@ class WizardPointerTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[1].Used = true;
         deviceTable()[1].ModelType = 12;
-        home_ = std::filesystem::temp_directory_path() / ("xra-wizptr-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
         w_ = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, source_);
         w_->setPointerSource([this] { return pointer_; });
         w_->show();
     }
-    void TearDown() override
-    {
-        w_.reset();
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        std::filesystem::remove_all(home_);
-    }
-    bool WaitDrawn()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w_->resultsDrawn() < 1 || w_->engine().isBusy()) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(20);
-        return true;
-    }
+    void TearDown() override { w_.reset(); }
+    bool WaitDrawn() { return ::WaitDrawn(*w_); }
     // Puts the pointer on a widget's point (its centre unless given) and runs one hover tick.
     void PointAt(const QWidget* at, QPoint local = QPoint(-1, -1))
     {
@@ -135,8 +113,7 @@ class WizardPointerTest : public ::testing::Test
     DefaultStateSource source_;
     std::unique_ptr<FrmWizTonvera> w_;
     QPoint pointer_;
-    std::filesystem::path home_;
-    std::string oldHome_;
+    TempHome home_{"wizptr"};
 };
 
 } // namespace

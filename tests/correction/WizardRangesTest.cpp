@@ -15,6 +15,7 @@
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/PlotZoom.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -50,15 +51,7 @@ class WizardRangesTest : public ::testing::Test
         WaitIdle();
         w.reset();
     }
-    // Until the engine is idle and its last result is drawn.
-    void WaitIdle()
-    {
-        QElapsedTimer t;
-        t.start();
-        while ((w->resultsDrawn() < 1 || w->engine().isBusy()) && t.elapsed() < 20000)
-            QTest::qWait(5);
-        QTest::qWait(30);
-    }
+    void WaitIdle() { WaitDrawn(*w); }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
@@ -442,7 +435,7 @@ TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
     EXPECT_EQ(a.LastRow, 0);
     EXPECT_EQ(a.Rows[0], (GridRow{"0", "", "0", true, true, false}));
     EXPECT_EQ(a.Rows[1], (GridRow{"1000", "1/3", "100", false, false, false}));
-    EXPECT_EQ(FindSelectedRow(a), -1);
+    EXPECT_EQ(ModAEQTabGrid::FindSelectedRow(a), -1);
 }
 
 TEST(RangeRules, TypedRangeTexts)

@@ -8,6 +8,7 @@
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "device/FrmXRA8Parts.h"
+#include "tests/correction/WizardWait.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -24,19 +25,6 @@ class WizardStoreTest : public LinkTest
         StartSim({c});
         ConnectTcp(1);
         ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-    }
-    // Waits until the engine is idle with a correction delivered (20 s at most).
-    static bool WaitDesigned(FrmWizTonvera& w)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w.engine().isBusy() || !w.lastResult() || !w.lastResult()->Correction) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(20);
-        return !w.engine().isBusy();
     }
     // The AEQ page (whose entry applies the channel's limits and may design again), then STORE.
     static bool Store(FrmWizTonvera& w)

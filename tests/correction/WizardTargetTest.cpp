@@ -17,12 +17,13 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -58,11 +59,6 @@ class WizardTargetTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[D].Used = true;
         deviceTable()[D].ModelType = 12;
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        home_ = fs::temp_directory_path() / ("xra-wiztarget-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        setenv("XRA_HOME", home_.c_str(), 1);
         const fs::path aeq = ModAEQProject::AeqFolderPath();
         fs::create_directories(AeqFolders::TargetFolder(aeq));
         fs::create_directories(AeqFolders::PostTargetFolder(aeq));
@@ -82,11 +78,6 @@ class WizardTargetTest : public ::testing::Test
             WaitIdle();
             w.reset();
         }
-        fs::remove_all(home_);
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
     }
     void Open(std::function<void(WizardState&)> fill = {})
     {
@@ -95,14 +86,7 @@ class WizardTargetTest : public ::testing::Test
         w->show();
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
     }
-    void WaitIdle()
-    {
-        QElapsedTimer t;
-        t.start();
-        while ((w->resultsDrawn() < 1 || w->engine().isBusy()) && t.elapsed() < 20000)
-            QTest::qWait(5);
-        QTest::qWait(20);
-    }
+    void WaitIdle() { WaitDrawn(*w); }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->clear();
@@ -147,8 +131,7 @@ class WizardTargetTest : public ::testing::Test
     std::unique_ptr<FrmWizTonvera> w;
     int menuChecked = -2;
     QPoint menuAt;
-    fs::path home_;
-    std::string oldHome_;
+    TempHome home_{"wiztarget"};
 };
 
 TEST_F(WizardTargetTest, TypedSegmentsAndLevelReachTheEngine)
@@ -568,11 +551,7 @@ TEST_F(WizardTargetTest, ATargetEditRedrawsTheTargetCurve)
     WaitIdle();
     const int drawn = w->resultsDrawn();
     Type(target().levelBox()->lineEdit(), "-6");
-    QElapsedTimer t;
-    t.start();
-    while ((w->resultsDrawn() == drawn || w->engine().isBusy()) && t.elapsed() < 20000)
-        QTest::qWait(5);
-    QTest::qWait(20);
+    WaitDrawn(*w, drawn + 1);
     // The result of a target edit carries no new response: the plotted target still follows it.
     const CorrPlot::CurveArrays* a =
         w->calcPlot(1)->context().Curves.get(CorrPlot::Magnitude, CalcCurve::MagnTarget);

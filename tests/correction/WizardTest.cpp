@@ -12,11 +12,12 @@
 #include "correction/WizardPanel.h"
 #include "correction/WizardPanelColumn.h"
 #include "correction/WizardStateFiles.h"
+#include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -38,20 +39,6 @@ class WizardTest : public ::testing::Test
         ResetProgramState();
         deviceTable()[D].Used = true;
         deviceTable()[D].ModelType = 12;
-        // The wizard writes its working response file: each test in a folder of its own.
-        home_ = std::filesystem::temp_directory_path() / ("xra-wizard-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home_);
-        if (const char* old = std::getenv("XRA_HOME"))
-            oldHome_ = old;
-        setenv("XRA_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (oldHome_.empty())
-            unsetenv("XRA_HOME");
-        else
-            setenv("XRA_HOME", oldHome_.c_str(), 1);
-        std::filesystem::remove_all(home_);
     }
     static void SetXoverMode(int output, int mode)
     {
@@ -62,22 +49,9 @@ class WizardTest : public ::testing::Test
         DeviceSettings& s = ModVar::SettingsOf(D);
         s.setUserLockMask(static_cast<std::uint16_t>(s.userLockMask() | (1u << bit)));
     }
-    // Waits (event loop running) until the wizard has drawn a result, at most 20 s.
-    static bool WaitDrawn(FrmWizTonvera& w, int atLeast = 1)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (w.resultsDrawn() < atLeast || w.engine().isBusy()) {
-            if (t.elapsed() > 20000)
-                return false;
-            QTest::qWait(5);
-        }
-        QTest::qWait(20);
-        return true;
-    }
     ScriptedDialogs dialogs;
-    std::filesystem::path home_;
-    std::string oldHome_;
+    // The wizard writes its working response file: each test in a folder of its own.
+    TempHome home_{"wizard"};
 };
 
 class SavedState : public WizardStateSource

@@ -13,8 +13,6 @@ using namespace AeqRecords;
 namespace {
 
 constexpr std::size_t kMaxCurvePoints = 1u << 24;
-constexpr std::size_t kMaxSegments = 65001;
-constexpr std::size_t kMaxRanges = 1024;
 constexpr std::size_t kMaxFileSize = 1u << 30;
 // Curve entries 2, 10 and 12 are single values; the rest are arrays.
 constexpr std::array<int, 3> kSingleAfterArray = {0, 7, 8}; // single follows these array indices
@@ -47,67 +45,24 @@ double CurveBlock::*singleAfter(int arrayIndex)
     return nullptr;
 }
 
+// The design records: every state group in the state files' layout, the reset flag last.
+constexpr std::array<AeqStateFiles::File, 11> kDesignGroups = {
+    AeqStateFiles::File::Device,     AeqStateFiles::File::Param,      AeqStateFiles::File::IrCutParam,
+    AeqStateFiles::File::AeqFir,     AeqStateFiles::File::AeqIir,     AeqStateFiles::File::Peq,
+    AeqStateFiles::File::PostPeq,    AeqStateFiles::File::MagnCorr,   AeqStateFiles::File::PhaseCorr,
+    AeqStateFiles::File::SmoothMagn, AeqStateFiles::File::SmoothPhase};
+
 void writeDesign(ByteWriter& w, const AeqStateFiles::StateData& d)
 {
-    const aeq::AeqSettings& s = d.Settings;
-    WriteView(w, d.View);
-    WriteSettings(w, s);
-    WriteIrWindow(w, s.IrWindow);
-    WriteFir(w, s.Fir);
-    WriteIir(w, s.Iir);
-    WriteTargetHeader(w, s.Target);
-    WritePeqItems(w, s.Target.Peq);
-    WriteRows(w, d.TargetPeqRows, PeqRows);
-    WriteRows(w, d.TargetSegRows, SegmentRows);
-    w.int16(d.TargetPresetEdited ? -1 : 0);
-    w.int16(static_cast<std::int16_t>(d.TargetPresetIndex));
-    WriteCodeName(w, d.TargetPresetName);
-    WriteArrays(w, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, true);
-    WritePeqItems(w, s.PostEq.Peq);
-    WriteRows(w, d.PostPeqRows, PeqRows);
-    w.int16(d.PostPresetEdited ? -1 : 0);
-    w.int16(static_cast<std::int16_t>(d.PostPresetIndex));
-    WriteCodeName(w, d.PostPresetName);
-    WriteCorrection(w, s.CorrMagn);
-    WriteRows(w, d.CorrMagnRows, CorrectionRows);
-    WriteCorrection(w, s.CorrPhase);
-    WriteRows(w, d.CorrPhaseRows, CorrectionRows);
-    WriteArrays(w, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, true);
-    WriteRows(w, d.SmoothMagnRows, SmoothingRows);
-    WriteArrays(w, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, true);
-    WriteRows(w, d.SmoothPhaseRows, SmoothingRows);
+    for (AeqStateFiles::File f : kDesignGroups)
+        AeqStateFiles::WriteGroup(w, f, d, AeqStateFiles::GroupLayout::CorrectionFile);
     w.int16(d.ResetUnusedFilters ? 1 : 0);
 }
 
 void readDesign(ByteReader& r, AeqStateFiles::StateData& d)
 {
-    aeq::AeqSettings& s = d.Settings;
-    ReadView(r, d.View);
-    ReadSettings(r, s);
-    ReadIrWindow(r, s.IrWindow);
-    ReadFir(r, s.Fir);
-    ReadIir(r, s.Iir);
-    ReadTargetHeader(r, s.Target);
-    ReadPeqItems(r, s.Target.Peq);
-    ReadRows(r, d.TargetPeqRows, PeqRows);
-    ReadRows(r, d.TargetSegRows, SegmentRows);
-    d.TargetPresetEdited = r.int16() != 0;
-    d.TargetPresetIndex = r.int16();
-    ReadCodeName(r, d.TargetPresetName);
-    ReadArrays(r, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, true, kMaxSegments);
-    ReadPeqItems(r, s.PostEq.Peq);
-    ReadRows(r, d.PostPeqRows, PeqRows);
-    d.PostPresetEdited = r.int16() != 0;
-    d.PostPresetIndex = r.int16();
-    ReadCodeName(r, d.PostPresetName);
-    ReadCorrection(r, s.CorrMagn);
-    ReadRows(r, d.CorrMagnRows, CorrectionRows);
-    ReadCorrection(r, s.CorrPhase);
-    ReadRows(r, d.CorrPhaseRows, CorrectionRows);
-    ReadArrays(r, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, true, kMaxRanges);
-    ReadRows(r, d.SmoothMagnRows, SmoothingRows);
-    ReadArrays(r, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, true, kMaxRanges);
-    ReadRows(r, d.SmoothPhaseRows, SmoothingRows);
+    for (AeqStateFiles::File f : kDesignGroups)
+        AeqStateFiles::ReadGroup(r, f, d, AeqStateFiles::GroupLayout::CorrectionFile);
     d.ResetUnusedFilters = r.int16() != 0;
 }
 

@@ -104,10 +104,9 @@ std::filesystem::path PathOf(const std::filesystem::path& aeqFolder, File f)
     return TmpFolder(aeqFolder) / FileName(f);
 }
 
-std::vector<std::uint8_t> Encode(File f, const StateData& d)
+void WriteGroup(ByteWriter& w, File f, const StateData& d, GroupLayout layout)
 {
-    ByteWriter w;
-    w.int16(static_cast<std::int16_t>(Version(f)));
+    const bool wide = layout == GroupLayout::CorrectionFile;
     const aeq::AeqSettings& s = d.Settings;
     switch (f) {
     case File::Device:
@@ -124,7 +123,8 @@ std::vector<std::uint8_t> Encode(File f, const StateData& d)
         break;
     case File::AeqIir:
         WriteIir(w, s.Iir);
-        w.int16(d.ResetUnusedFilters ? 1 : 0);
+        if (!wide)
+            w.int16(d.ResetUnusedFilters ? 1 : 0);
         break;
     case File::Peq:
         WriteTargetHeader(w, s.Target);
@@ -134,7 +134,7 @@ std::vector<std::uint8_t> Encode(File f, const StateData& d)
         w.int16(d.TargetPresetEdited ? -1 : 0);
         w.int16(static_cast<std::int16_t>(d.TargetPresetIndex));
         WriteCodeName(w, d.TargetPresetName);
-        WriteArrays(w, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, false);
+        WriteArrays(w, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, wide);
         break;
     case File::PostPeq:
         WritePeqItems(w, s.PostEq.Peq);
@@ -152,23 +152,19 @@ std::vector<std::uint8_t> Encode(File f, const StateData& d)
         WriteRows(w, d.CorrPhaseRows, CorrectionRows);
         break;
     case File::SmoothMagn:
-        WriteArrays(w, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, false);
+        WriteArrays(w, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, wide);
         WriteRows(w, d.SmoothMagnRows, SmoothingRows);
         break;
     case File::SmoothPhase:
-        WriteArrays(w, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, false);
+        WriteArrays(w, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, wide);
         WriteRows(w, d.SmoothPhaseRows, SmoothingRows);
         break;
     }
-    return w.take();
 }
 
-bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
+void ReadGroup(ByteReader& r, File f, StateData& d, GroupLayout layout)
 {
-    ByteReader r(bytes);
-    if (r.int16() != Version(f) || !r.ok())
-        return false;
-    StateData d = data;
+    const bool wide = layout == GroupLayout::CorrectionFile;
     aeq::AeqSettings& s = d.Settings;
     switch (f) {
     case File::Device:
@@ -185,7 +181,8 @@ bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
         break;
     case File::AeqIir:
         ReadIir(r, s.Iir);
-        d.ResetUnusedFilters = r.int16() != 0;
+        if (!wide)
+            d.ResetUnusedFilters = r.int16() != 0;
         break;
     case File::Peq:
         ReadTargetHeader(r, s.Target);
@@ -195,7 +192,7 @@ bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
         d.TargetPresetEdited = r.int16() != 0;
         d.TargetPresetIndex = r.int16();
         ReadCodeName(r, d.TargetPresetName);
-        ReadArrays(r, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, false, kMaxSegments);
+        ReadArrays(r, s.Target.SegStart, s.Target.SegStop, s.Target.SegSlope, wide, kMaxSegments);
         break;
     case File::PostPeq:
         ReadPeqItems(r, s.PostEq.Peq);
@@ -213,16 +210,33 @@ bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
         ReadRows(r, d.CorrPhaseRows, CorrectionRows);
         break;
     case File::SmoothMagn:
-        ReadArrays(r, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, false,
+        ReadArrays(r, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, wide,
                    kMaxRanges);
         ReadRows(r, d.SmoothMagnRows, SmoothingRows);
         break;
     case File::SmoothPhase:
-        ReadArrays(r, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, false,
+        ReadArrays(r, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, wide,
                    kMaxRanges);
         ReadRows(r, d.SmoothPhaseRows, SmoothingRows);
         break;
     }
+}
+
+std::vector<std::uint8_t> Encode(File f, const StateData& d)
+{
+    ByteWriter w;
+    w.int16(static_cast<std::int16_t>(Version(f)));
+    WriteGroup(w, f, d, GroupLayout::StateFile);
+    return w.take();
+}
+
+bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
+{
+    ByteReader r(bytes);
+    if (r.int16() != Version(f) || !r.ok())
+        return false;
+    StateData d = data;
+    ReadGroup(r, f, d, GroupLayout::StateFile);
     if (!r.ok())
         return false;
     data = std::move(d);

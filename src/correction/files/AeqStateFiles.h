@@ -58,6 +58,13 @@ int Version(File f);
 std::filesystem::path TmpFolder(const std::filesystem::path& aeqFolder);
 std::filesystem::path PathOf(const std::filesystem::path& aeqFolder, File f);
 
+// How a group is laid out: alone in its state file, or end to end with the others in a
+// correction file, where array counts are 32-bit and the reset flag leaves the IIR group for the end.
+enum class GroupLayout { StateFile, CorrectionFile };
+void WriteGroup(ByteWriter& w, File f, const StateData& data, GroupLayout layout);
+// On a short or inconsistent group the reader fails; data may then hold part of the group.
+void ReadGroup(ByteReader& r, File f, StateData& data, GroupLayout layout);
+
 // The bytes of one file: version word, then its group.
 std::vector<std::uint8_t> Encode(File f, const StateData& data);
 // Reads one file's group into data; false (data untouched) for a foreign version or a file whose

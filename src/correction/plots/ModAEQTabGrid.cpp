@@ -18,6 +18,14 @@ void ClearRowSelection(GridRowTable& table)
         row.Selected = false;
 }
 
+int FindSelectedRow(const GridRowTable& table)
+{
+    for (int i = 0; i <= table.MaxRow; ++i)
+        if (const GridRow* r = table.row(i); r && r->Used && r->Selected)
+            return i;
+    return -1;
+}
+
 bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3)
 {
     GridRow* row = table.row(r);
@@ -48,6 +56,13 @@ bool Append(GridRowTable& table, RowGridView* grid)
     if (grid)
         grid->AddRowText(next, {}, {}, {}, true, false, false);
     return true;
+}
+
+bool AddRow(GridRowTable& table, RowGridView* grid)
+{
+    if (table.LastRow == -1)
+        table.LastRow = 0;
+    return Append(table, grid);
 }
 
 bool Delete(GridRowTable& table, int r, TableKind kind, RowGridView* grid, PeqItems* items)

@@ -66,6 +66,9 @@ enum class TableKind {
 // Selected False on every row; LastRow, Changed and the texts stay.
 void ClearRowSelection(GridRowTable& table);
 
+// The first used and selected row, -1 for none.
+int FindSelectedRow(const GridRowTable& table);
+
 // Takes row r's three typed or dragged texts: the row becomes used, enabled and selected. False
 // (nothing changed) when r is not a row of the table.
 bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3);
@@ -73,6 +76,10 @@ bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std
 // Adds an empty, used, not enabled row after the last used one and shows it in the grid. False
 // (nothing changed) when the table is full.
 bool Append(GridRowTable& table, RowGridView* grid);
+
+// The ADD button of a grid whose first row stands even while unused: on an empty table the new
+// row goes below that first row.
+bool AddRow(GridRowTable& table, RowGridView* grid);
 
 // Removes row r, moves the rows below it up and rebuilds the grid from the table. False (nothing
 // changed) when r is not a row of the table. For a PEQ table the filter items move with the rows;
