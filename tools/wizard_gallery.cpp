@@ -10,6 +10,7 @@
 #include "correction/PanelPostEq.h"
 #include "correction/PanelTarget.h"
 #include "correction/PanelWidgets.h"
+#include "correction/ProcessingImage.h"
 #include "correction/WizardPanel.h"
 #include "correction/files/IrFile.h"
 #include "correction/plots/GridTab.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 
@@ -52,6 +55,32 @@ int main(int argc, char** argv)
         const QString path =
             QDir(folder).filePath(QStringLiteral("wizard_%1_%2.png").arg(names[page]).arg(scale));
         w.grab().save(path);
+        std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+    // The AEQ page while a design runs: the busy image three frames on.
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    emit w.engine().StartProcessing();
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(w.processingTimer(), "timeout");
+    const QString busy = QDir(folder).filePath(QStringLiteral("wizard_aeq_busy_%1.png").arg(scale));
+    w.grab().save(busy);
+    std::printf("%s\n", busy.toLocal8Bit().constData());
+    emit w.engine().EndProcessing();
+    // Every picture of the busy image side by side, idle first, four times the size on the tool bar.
+    {
+        const int side = ControlStyle::px(480) * 4;
+        QImage strip(side * (ProcessingImage::FrameCount + 1), side, QImage::Format_ARGB32);
+        strip.fill(ControlStyle::bgrColour(ControlStyle::PanelBack));
+        QPainter p(&strip);
+        for (int i = 0; i <= ProcessingImage::FrameCount; ++i) {
+            p.save();
+            p.translate(side * i, 0);
+            DrawProcessingPicture(p, side, i);
+            p.restore();
+        }
+        p.end();
+        const QString path = QDir(folder).filePath(QStringLiteral("wizard_busy_frames_%1.png").arg(scale));
+        strip.save(path);
         std::printf("%s\n", path.toLocal8Bit().constData());
     }
     // The AEQ panel with both filter kinds and its results.

@@ -12,15 +12,21 @@
 #include "app/ModAutoUpdate.h"
 #include "app/ModDiscovery.h"
 #include "app/WindowHooks.h"
+#include "controls/ControlStyle.h"
 #include "core/AppSettings.h"
+#include "core/Views.h"
 #include "correction/FrmWizTonvera.h"
 #include "device/EditWindow.h"
 #include "device/EditXoverCopy.h"
 #include "device/FrmAutoSwitch.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
+#include "dsp/ChannelFirResponse.h"
+#include "dsp/CurveBuffers.h"
 #include "fir/ModFirMir.h"
+#include "groups/GroupViews.h"
 #include "groups/GroupWindows.h"
+#include "link/ModConnect.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModProject.h"
 #include "programs/ModLatency.h"
@@ -54,14 +60,25 @@ void RefreshEditWindow(int device)
         w->RefreshChannelView(device);
 }
 
+// The edit window, when it shows this device.
+FrmXRA8* EditWindowOf(int device)
+{
+    FrmXRA8* w = EditWindow();
+    return w && w->currentDevice() == device ? w : nullptr;
+}
+
+// Which tile a window points at (identify, a held group row): the tile is hatched meanwhile.
+void ShowTilePresence(int device, bool on)
+{
+    WindowHooks::hooks().showTilePresence(device, on);
+}
+
 } // namespace
 
 void Install()
 {
     auto& window = WindowHooks::hooks();
     window.showEditWindow = [](int device) { OpenEditWindow(device); };
-    window.showAbout = [] { ModFirmware::OpenAbout(CurrentDevice()); };
-    window.showDeviceSettings = [](int device) { ModSettings::OpenSettings(device); };
     window.openAddGroup = [] { GroupWindows::OpenAddGroup(); };
     window.showGroupWindow = [](int group) { GroupWindows::OpenGroupWindow(group); };
     GroupWindows::InstallHooks();
@@ -100,9 +117,35 @@ void Install()
     ModFunc::xoverCopyHooks().designSendXoverFir = [](int d, int ch) {
         ModFirMir::DesignSendXoverFir(d, ch);
     };
-    ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) { ModFunc::AlignLinkedLatency(d); };
+    ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) {
+        // The alignment works on the side the edit window's latency display shows.
+        if (ModDevice::IsDeviceSlot(d))
+            ModFunc::latencyState().LatencySide[static_cast<std::size_t>(d)] =
+                static_cast<std::int16_t>(editWindowState().LatencySide[static_cast<std::size_t>(d)]);
+        ModFunc::AlignLinkedLatency(d);
+    };
 
     ModFunc::programViews().refreshEditWindow = RefreshEditWindow;
+    ModFunc::programViews().programCaption = [](int d, const std::string& text) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->showCaption(d, text);
+    };
+    ModFunc::programViews().busy = [](int d, bool on) {
+        if (FrmXRA8* w = EditWindowOf(d)) {
+            if (on)
+                w->setCursor(ControlStyle::pointer(11));
+            else
+                w->unsetCursor();
+        }
+    };
+    ModFunc::programViews().applyAccessLevel = [](int d) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->ApplyAccessLevel(d);
+    };
+    ModFunc::programViews().setLatency = [](int d, int n, const std::string& caption, bool linked) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->ShowLatency(n, QString::fromStdString(caption), linked);
+    };
     ModAutoUpdate::views().refreshAutoswitchWindow = [](int d) {
         if (FrmAutoSwitch* w = FrmAutoSwitch::openWindow())
             w->RefreshFormAutoSwitch(d);
@@ -121,6 +164,37 @@ void Install()
         if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
             w->ShowInputSourceLabels(d);
     };
+    window.showEditOnline = [](int d, bool connected) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->ShowOnline(connected);
+    };
+    window.applyOutputUnit = [](int d) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->ApplyOutputUnit(d);
+    };
+    // A member row shows its device's interface and address.
+    window.refreshGroupMemberLink = [](int g, int) { ModLoadSettings::hooks().refreshGroupList(g); };
+    editSeams().showTileEditPicture = [](int d, bool) { ModDevice::views().refreshTile(d); };
+    editSeams().showTilePresenceHatch = ShowTilePresence;
+    ModEditGroup::groupViews().highlightDevice = ShowTilePresence;
+
+    // A device that came on-line while its edit window was open.
+    ModConnect::hooks().askProgramPassword = [](int d) { ModFunc::OpenProgramPassword(d); };
+    ModConnect::hooks().initEditWindow = [](int d) {
+        if (FrmXRA8* w = EditWindowOf(d))
+            w->InitGUI(d);
+    };
+
+    // The curves follow the records: new FIR taps give a new FIR response, and a new device in a
+    // slot starts without the responses imported for the one before.
+    ModDevice::views().firResponseChanged = [](int d, int channel) {
+        ModImportFdt::ComputeChannelFirResponse(d, channel);
+    };
+    ModDevice::views().clearChannelViews = [](int d) {
+        if (d >= 0 && d < CurveDeviceCount)
+            curveBuffers().ExtIrCurves.release(d);
+    };
+
     ModSettings::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
     ModSettings::views().showGroupInput = [](int d, int ch) {
         if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d && ModFunc::CurrentPageTab(d) == ch)
@@ -131,8 +205,6 @@ void Install()
 void Clear()
 {
     WindowHooks::hooks().showEditWindow.clear();
-    WindowHooks::hooks().showAbout.clear();
-    WindowHooks::hooks().showDeviceSettings.clear();
     WindowHooks::hooks().openAddGroup.clear();
     WindowHooks::hooks().showGroupWindow.clear();
     GroupWindows::CloseAllGroupWindows();
@@ -141,10 +213,18 @@ void Clear()
     ModLoadSettings::hooks().designSendXoverFir = nullptr;
     ModLoadSettings::hooks().buildSendOutputFir = nullptr;
     ModFunc::xoverCopyHooks() = {};
-    ModFunc::programViews().refreshEditWindow.clear();
     ModAutoUpdate::views().refreshAutoswitchWindow.clear();
     ModBackup::restoreViews().refreshEditWindow.clear();
     ModSettings::views().reset();
+    ModFunc::programViews().reset();
+    WindowHooks::hooks().showEditOnline.clear();
+    WindowHooks::hooks().applyOutputUnit.clear();
+    WindowHooks::hooks().refreshGroupMemberLink.clear();
+    ModEditGroup::groupViews().highlightDevice.clear();
+    ModConnect::hooks().askProgramPassword.clear();
+    ModConnect::hooks().initEditWindow.clear();
+    ModDevice::views().firResponseChanged.clear();
+    ModDevice::views().clearChannelViews.clear();
 }
 
 } // namespace AppWiring

@@ -72,7 +72,6 @@ void DeviceSteps(int d, const ModRxTx::PostedExchange& posted)
         st.AutoUpdateFirOutputs = MeterByte(d, ModMeters::FirOutputsChanged);
         st.AutoUpdateDevice = d;
         ModAutoUpdate::AutoUpdateGUI();
-        v.autoUpdated(d);
     }
 
     const int inputs = std::clamp<int>(deviceTable().InputCount[static_cast<std::size_t>(d)], 0, 8);

@@ -49,8 +49,6 @@ struct PollViews
     Hook<int> refreshEditWindow;         // device shown in the edit window: meters, status,
                                          // sources and remote-volume knobs from the block
     Hook<> checkGroupsSync;              // once a round, after every slot: the Sync cells
-    // The change flags of a device went to the auto-update (after it returned).
-    Hook<int> autoUpdated;
 
     void reset() { *this = PollViews{}; }
 };

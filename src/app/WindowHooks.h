@@ -62,12 +62,10 @@ struct Hooks
     // The device's input and output scale captions (device, output unit).
     ModDevice::Hook<int, int> setMonitorScales;
 
-    // --- search, settings, about ---
+    // --- search ---
     // The device search dialog, modal; it fills ModSearch::state() (the found-device table and
     // the cancel flag), which the search-and-add action then turns into slots and tiles.
     ModDevice::Hook<> runSearch;
-    ModDevice::Hook<> showAbout;
-    ModDevice::Hook<int> showDeviceSettings;
 
     // --- status poll and discovery (started at start-up once they are set) ---
     // One 100 ms poll tick.

@@ -19,6 +19,7 @@
 #include "correction/PanelPostEq.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/PanelTarget.h"
+#include "correction/ProcessingImage.h"
 #include "correction/TargetRows.h"
 #include "correction/WizardCurves.h"
 #include "correction/WizardLayout.h"
@@ -101,10 +102,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     });
     connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
     connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
-        if (!engine_->isBusy()) {
-            timerProcessing_->stop();
-            processingLamp_->setText(QString());
-        }
+        // A design already queued behind this one keeps the animation going.
+        if (engine_->isBusy())
+            return;
+        timerProcessing_->stop();
+        processingFrame_ = 0;
+        imageProcessing_->showPicture(processingFrame_);
     });
 
     timerPlot_ = new QTimer(this);
@@ -114,9 +117,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     timerProcessing_ = new QTimer(this);
     timerProcessing_->setInterval(150);
     connect(timerProcessing_, &QTimer::timeout, this, [this] {
-        processingFrame_ = (processingFrame_ + 1) % 9;
-        processingLamp_->setText(QStringLiteral("PROCESSING ") +
-                                 QString(processingFrame_ % 3 + 1, QChar('.')));
+        processingFrame_ = NextProcessingFrame(processingFrame_);
+        imageProcessing_->showPicture(processingFrame_);
     });
 
     ModAEQAsio::FillAsioDrivers();
@@ -161,9 +163,12 @@ FrmWizTonvera::~FrmWizTonvera()
 
 void FrmWizTonvera::buildToolbar()
 {
+    toolBar_ = new QWidget(this);
+    toolBar_->setGeometry(
+        ControlStyle::rect(0, 0, WizardLayout::MinToolbarWidth, WizardLayout::ToolbarHeight));
     for (int i = 0; i < 4; ++i) {
-        UCButton* b =
-            MakeButton(this, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]), QString(), 1005);
+        UCButton* b = MakeButton(toolBar_, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]),
+                                 QString(), 1005);
         Place(b, 120 + i * 1095, 120);
         connect(b, &UCButton::Click, this, [this, i] {
             if (i != page_)
@@ -172,14 +177,15 @@ void FrmWizTonvera::buildToolbar()
         pageButtons_[static_cast<std::size_t>(i)] = b;
     }
     for (int i = 0; i < 3; ++i) {
-        UCButton* b = MakeButton(this, QString::number(i + 1), QStringLiteral("Plots shown"), 405);
+        UCButton* b = MakeButton(toolBar_, QString::number(i + 1), QStringLiteral("Plots shown"), 405);
         Place(b, 4800 + i * 465, 120);
         connect(b, &UCButton::Click, this, [this, i] { SetPlotViewCount(i); });
         viewButtons_[static_cast<std::size_t>(i)] = b;
     }
-    processingLamp_ = MakeLabel(this, QString(), 6300, 165, 1800, 255, Lit, true);
-    storeButton_ =
-        MakeButton(this, QStringLiteral("STORE"), QStringLiteral("Store the correction in the device"), 1005);
+    imageProcessing_ = new ProcessingImage(toolBar_);
+    imageProcessing_->setGeometry(ControlStyle::rect(6300, 60, 480, 480));
+    storeButton_ = MakeButton(toolBar_, QStringLiteral("STORE"),
+                              QStringLiteral("Store the correction in the device"), 1005);
     Place(storeButton_, 8200, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
@@ -411,6 +417,9 @@ void FrmWizTonvera::setUpPlots()
     calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
     calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
     calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
+    // The hover tick that hides a read-out waits for the first results; so does the read-out.
+    for (PlotFamilyContext* ctx : {&calc_, &listen_, &verify_})
+        ctx->HoverReadout = [this] { return resultsPlotted_; };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -483,7 +492,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
         return;
     page_ = page;
     const bool plots = page != PageInfo;
-    processingLamp_->setVisible(plots);
+    imageProcessing_->setVisible(plots);
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
@@ -547,6 +556,20 @@ void FrmWizTonvera::layoutWindow()
 void FrmWizTonvera::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // A minimised window keeps its controls where they were; restoring it lays them out.
+    if (!isMinimized())
+        applyResize();
+}
+
+void FrmWizTonvera::applyResize()
+{
+    const double outer = ControlStyle::units(frameGeometry().width());
+    toolBar_->resize(ControlStyle::px(WizardLayout::ToolbarWidth(outer)), toolBar_->height());
+    // The page frames start level with the plots beside them.
+    const int top = calcPlots_[0]->y();
+    for (WizardPanelColumn* column : columns_)
+        if (column->y() != top)
+            column->move(column->x(), top);
     layoutWindow();
 }
 
@@ -731,6 +754,7 @@ void FrmWizTonvera::plotPending()
     }
     irWindow_->AfterPlotting();
     ++resultsDrawn_;
+    resultsPlotted_ = true;
 }
 
 bool FrmWizTonvera::StoreCurrentCorrection()

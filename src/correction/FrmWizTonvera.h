@@ -31,6 +31,7 @@ class PanelMeasure;
 class PanelPostEq;
 class PanelSmoothing;
 class PanelTarget;
+class ProcessingImage;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -149,8 +150,15 @@ class FrmWizTonvera : public QDialog
     UCButton* bypassButton(int i) const;
     QWidget* bypassLinkButton() const;
     bool processing() const;
+    // The busy image and the timer that advances it while the engine designs.
+    ProcessingImage* processingImage() const { return imageProcessing_; }
+    QTimer* processingTimer() const { return timerProcessing_; }
+    // The strip across the top that holds the tool bar's items.
+    QWidget* toolBar() const { return toolBar_; }
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
+    // Set by the first plotting pass; until then the plots' hover read-out and the hover tick rest.
+    bool resultsPlotted() const { return resultsPlotted_; }
     const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return latest_; }
 
   protected:
@@ -176,6 +184,8 @@ class FrmWizTonvera : public QDialog
     void stackPanels(QWidget* page);
     void setUpPlots();
     void layoutWindow();
+    // What a resize does to a window that is not minimised.
+    void applyResize();
     void showPageButtons();
     void newIr();
     void drawListenCurves();
@@ -203,6 +213,7 @@ class FrmWizTonvera : public QDialog
     int page_ = -1;
     bool firstResult_ = true;
     int resultsDrawn_ = 0;
+    bool resultsPlotted_ = false;
     std::shared_ptr<const aeq::DesignResult> latest_;
     std::shared_ptr<const aeq::DesignResult> snapshot_; // every group of the latest design
     std::shared_ptr<const aeq::DesignResult> toDraw_;   // the last result read into the curves
@@ -235,7 +246,8 @@ class FrmWizTonvera : public QDialog
     bool wheelScrollHold_ = false;
     bool wheelHooked_ = false;
     int wheelRemainder_ = 0;
-    QLabel* processingLamp_ = nullptr;
+    QWidget* toolBar_ = nullptr;
+    ProcessingImage* imageProcessing_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<WizardPanelColumn*, 4> columns_{};
     std::vector<WizardPanel*> panels_;

@@ -61,7 +61,7 @@ bool FrmWizTonvera::SaveCorrectionFile(const fs::path& pathWithoutExtension, std
 
 void FrmWizTonvera::buildFileBar()
 {
-    sessionFrame_ = new QWidget(this);
+    sessionFrame_ = new QWidget(toolBar_);
     sessionFrame_->setGeometry(ControlStyle::rect(9300, 45, 3630, 495));
     auto* label = new QLabel(QStringLiteral("SESSION"), sessionFrame_);
     label->setFont(ControlStyle::font(8, true));
@@ -74,8 +74,8 @@ void FrmWizTonvera::buildFileBar()
     connect(sessionCombo_, &UCComboLabel::Click, this, &FrmWizTonvera::openSessionMenu);
     fileButtons_[AddSession] = BarButton(sessionFrame_, "+", "Add new session", 2660, 75, 375, 345);
     fileButtons_[SaveInSession] = BarButton(sessionFrame_, "SAVE", "Save AEQ in session", 3075, 75, 555, 345);
-    fileButtons_[LoadProject] = BarButton(this, "LOAD PRJ", "Load AEQ Prj", 13020, 120, 900, 345);
-    fileButtons_[SaveProject] = BarButton(this, "SAVE PRJ", "Save AEQ Prj", 13980, 120, 900, 345);
+    fileButtons_[LoadProject] = BarButton(toolBar_, "LOAD PRJ", "Load AEQ Prj", 13020, 120, 900, 345);
+    fileButtons_[SaveProject] = BarButton(toolBar_, "SAVE PRJ", "Save AEQ Prj", 13980, 120, 900, 345);
     for (int i : {SaveInSession, AddSession, SaveProject, LoadProject})
         connect(fileButtons_[static_cast<std::size_t>(i)], &UCButton::Click, this,
                 [this, i] { fileButtonClicked(i); });

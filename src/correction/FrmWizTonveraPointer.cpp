@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <cstdlib>
 
@@ -105,7 +106,7 @@ void FrmWizTonvera::TrackPointer()
 {
     if (pointerSource_)
         hoverPoint_ = pointerSource_();
-    if (resultsDrawn_ == 0)
+    if (!resultsPlotted_)
         return;
     const double x = hoverPoint_.x(), y = hoverPoint_.y();
     switch (page_) {
@@ -197,6 +198,10 @@ void FrmWizTonvera::UnhookWheel()
 
 void FrmWizTonvera::changeEvent(QEvent* event)
 {
+    // Coming back from minimised is a resize of its own: what changed meanwhile is laid out now.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
+        applyResize();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             HookWheel();

@@ -22,7 +22,7 @@ CorrPlot::TraceColourList ToList(const std::array<std::int32_t, 11>& colours)
 
 void FrmWizTonvera::buildSettingsButton()
 {
-    settingsButton_ = new UCButton(this);
+    settingsButton_ = new UCButton(toolBar_);
     settingsButton_->Initialize(QStringLiteral("SETTINGS"), 8, QStringLiteral("Settings"), 0, 1315860, 0,
                                 true, 345, 1005);
     settingsButton_->move(ControlStyle::px(14940), ControlStyle::px(120));

@@ -5,6 +5,11 @@
 
 namespace WizardLayout {
 
+double ToolbarWidth(double outerWidth)
+{
+    return std::max(outerWidth, MinToolbarWidth);
+}
+
 Box PanelColumn(double clientWidth, double clientHeight, double width)
 {
     (void)clientWidth;

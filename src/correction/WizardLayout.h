@@ -17,7 +17,11 @@ inline constexpr double Margin = 60;
 inline constexpr double PlotGap = 60;
 inline constexpr double PanelClosedHeight = 240;
 inline constexpr double PanelGap = 30;
+// The tool bar keeps this width on a narrower window, its items running past the window's edge.
+inline constexpr double MinToolbarWidth = 18390;
 
+// The tool bar's width on a window of that outer width.
+double ToolbarWidth(double outerWidth);
 // The panel column of a client area of the given size, as wide as given.
 Box PanelColumn(double clientWidth, double clientHeight, double width = PanelColumnWidth);
 // The plot area beside a column of that width; on the INFO page (no plots) the whole width below

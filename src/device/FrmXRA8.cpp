@@ -219,9 +219,14 @@ void FrmXRA8::InitGUI(int device)
     labelAutoswitch_->setVisible(autoswitch);
     labelAutoSwitchEn_->setVisible(autoswitch);
     resetAdjustPanel();
-    labelStatusEdit_->setText(table[d].Connected ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"));
-    labelStatusEdit_->setColour(table[d].Connected ? 0x00C000 : 0x808080);
+    ShowOnline(table[d].Connected);
     st.NoSendFlag = false;
+}
+
+void FrmXRA8::ShowOnline(bool connected)
+{
+    labelStatusEdit_->setText(connected ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"));
+    labelStatusEdit_->setColour(connected ? 0x00C000 : 0x808080);
 }
 
 void FrmXRA8::InitGUIRefresh(int device)
@@ -288,13 +293,18 @@ void FrmXRA8::showToolbarStates(int d)
 
 void FrmXRA8::showCaption(int d)
 {
+    showCaption(d, EditLayout::CaptionProgramText(ModVar::SettingsOf(d)[SettingsOffset::CurrentProgram],
+                                                  ModVar::GetProgramName(d)));
+}
+
+void FrmXRA8::showCaption(int d, const std::string& programText)
+{
     const DeviceListEntry& e = deviceTable()[d];
     auto& ws = editWindowState();
     ws.CaptionLinkText[d] = EditLayout::CaptionLinkText(e.LinkKind, e.Address);
-    ws.CaptionProgramText[d] = EditLayout::CaptionProgramText(
-        ModVar::SettingsOf(d)[SettingsOffset::CurrentProgram], ModVar::GetProgramName(d));
-    setWindowTitle(QString::fromStdString(
-        EditLayout::WindowCaption(e.Name, ws.CaptionLinkText[d], ws.CaptionProgramText[d])));
+    ws.CaptionProgramText[d] = programText;
+    setWindowTitle(
+        QString::fromStdString(EditLayout::WindowCaption(e.Name, ws.CaptionLinkText[d], programText)));
 }
 
 // --- Page tabs -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -120,6 +121,12 @@ class FrmXRA8 : public QWidget
     // --- Meters, links, crossover ---
     void ShowMeterScales(int device);
     void ShowLevelMeterScales(int device);
+    // The output meters' scales and the output threshold captions in the chosen output unit.
+    void ApplyOutputUnit(int device);
+    // The status label: "ON-LINE" or "OFF-LINE".
+    void ShowOnline(bool connected);
+    // One cell of the latency display (n 0..7 of the side shown).
+    void ShowLatency(int n, const QString& caption, bool linked);
     void ShowInputLinks(int device, int even, int odd);
     void ShowOutputLinks(int device, int even, int odd);
     // userChange: the user picked the mode (the IIR filters then follow on linked outputs);
@@ -170,6 +177,8 @@ class FrmXRA8 : public QWidget
     void showToolbarStates(int device);
     // The window's caption: device name, link, program number and name.
     void showCaption(int device);
+    // The same with another program part (" - " and a loaded file's title).
+    void showCaption(int device, const std::string& programText);
     void IdentifyDown();
     void IdentifyUp();
     void FactoryRecall();
@@ -191,6 +200,7 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* tabGroupHeader(int side) const { return lblNameTab_[side]; }
     EditParts::ToolButton* toolButton(int index) const;
     EditParts::ToolButton* identifyButton() const { return identify_; }
+    EditParts::Caption* statusLabel() const { return labelStatusEdit_; }
     QWidget* parameterArea() const { return frame1_; }
     QWidget* page(int i) const { return pages_[i]; }
     QWidget* inputRow() const { return frameIn0_; }

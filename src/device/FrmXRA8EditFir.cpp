@@ -48,6 +48,11 @@ void FrmXRA8::firMenuTick()
     }
 }
 
+void FrmXRA8::ShowLatency(int n, const QString& caption, bool linked)
+{
+    latShow_->SetLatency(n, caption, linked ? 1 : 0);
+}
+
 void FrmXRA8::showLatencySide(int side)
 {
     const int d = currentDevice_;

@@ -321,6 +321,25 @@ void FrmXRA8::ShowLevelMeterScales(int d)
     }
 }
 
+void FrmXRA8::ApplyOutputUnit(int d)
+{
+    const DeviceSettings& s = ModVar::SettingsOf(d);
+    const int unit = workspaceTables().OutputUnit;
+    for (int n = 0; n < 8; ++n) {
+        const int scale = OutputScaleIndex(unit, s.speakerDrive(n));
+        if (scale >= 0)
+            meterLevel_[8 + n]->SetLabelScale(scale);
+    }
+    const int tab = deviceTable().SelectedTab[d];
+    if (tab < 8 || tab > 15)
+        return;
+    const int scale = OutputScaleIndex(unit, s.speakerDrive(tab - 8));
+    if (scale >= 0)
+        meterChannel_->SetLabelScale(scale);
+    ModFunc::ShowCompressorThresholdUnit(d, tab);
+    ModFunc::ShowLimiterThresholdUnit(d, tab);
+}
+
 // --- Channel view ------------------------------------------------------------------------------------
 
 void FrmXRA8::RefreshChannelView(int d)

@@ -7,6 +7,7 @@
 #include "core/Views.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncDevice.h"
 #include "device/ParamViews.h"
 
 #include <QSignalBlocker>
@@ -299,6 +300,13 @@ void FrmXRA8::installParamViews()
     v.showFirInfo = [this, mine](int device, int channel) {
         if (mine(device) && channel >= 8 && channel < 16 && ModFunc::CurrentChannel(device) == channel)
             ShowFirInfo(device, channel);
+    };
+    // A standby switched on the tile: the window shows the standby view the switch set.
+    ModDevice::views().showEditStandby = [mine](int device, bool) {
+        if (!mine(device))
+            return;
+        const ModFunc::NoSendFlag quiet;
+        ModFunc::SendStandbyState(device);
     };
     ModDevice::views().showFirNameTooltip = [this, mine](int device, int channel, const std::string& name) {
         if (mine(device) && channel < 8)

@@ -19,7 +19,6 @@ struct GroupViews
     Hook<int, int> memberNames;            // group, member slot: device and channel names of the row
     Hook<int> groupMute;                   // group: the mute-all picture (and the edit window's)
     Hook<int, int, bool> syncCell;         // group, member slot, out of sync: "Yes"/"No"
-    Hook<int> rows;                        // group: the member rows laid out again
     Hook<int, int, int, bool, bool> meter; // group, member slot, level dB, clip, limit
     Hook<int, bool> highlightDevice;       // device, on: its tile is marked while a row is held
     // --- group edit window ---

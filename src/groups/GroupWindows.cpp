@@ -76,10 +76,6 @@ void InstallHooks()
         if (FrmGroup* w = WindowOf(g))
             w->RefreshStatusSync(s, out);
     };
-    v.rows = [](int g) {
-        if (FrmGroup* w = WindowOf(g))
-            w->InitFrmGroup();
-    };
     v.meter = [](int g, int s, int db, bool clip, bool limit) {
         if (FrmGroup* w = WindowOf(g))
             w->GestVuMeterGroup(s, db, clip, limit);

@@ -18,12 +18,6 @@
 
 #include <cmath>
 
-GroupGraphHooks& groupGraphHooks()
-{
-    static GroupGraphHooks hooks;
-    return hooks;
-}
-
 namespace ModGraph {
 
 namespace {
@@ -183,12 +177,7 @@ void RedrawGroupGraph(int group)
 {
     if (group < 0 || group >= GroupCount)
         return;
-    GroupGraphSurface* surface = groupGraphHooks().surface ? groupGraphHooks().surface(group) : nullptr;
-    if (!surface) {
-        ComputeGroupResponse(group);
-        return;
-    }
-    RedrawGroupGraph(group, *surface);
+    ComputeGroupResponse(group);
 }
 
 } // namespace ModGraph

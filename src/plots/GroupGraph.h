@@ -27,13 +27,6 @@ struct GroupGraphSurface
     std::function<void()> refresh;       // shows the new drawing
 };
 
-// The group edit windows hand out their surfaces through this hook while they exist.
-struct GroupGraphHooks
-{
-    std::function<GroupGraphSurface*(int group)> surface;
-};
-GroupGraphHooks& groupGraphHooks();
-
 namespace ModGraph {
 
 // Colours of the graph (PlotColors entry 1 for the trace).
@@ -52,11 +45,11 @@ void DrawGroupMagnitude(QPainter& painter, int group);
 // Also replaces the group's phase curve by its running wrap into -180..+180.
 void DrawGroupPhase(QPainter& painter, int group);
 
-// The whole redraw: recompute the group's response, clear the picture, grid and labels, the
-// trace of the group's view, refresh. Without a surface for the group only the response is
-// recomputed. A group outside 0..15 is ignored.
+// Recomputes the group's response; an open group edit window then draws it through its graph
+// view. A group outside 0..15 is ignored.
 void RedrawGroupGraph(int group);
-// The same onto a given surface (the windows' and the tests' entry).
+// The whole redraw onto a surface: recompute the group's response, clear the picture, grid and
+// labels, the trace of the group's view, refresh.
 void RedrawGroupGraph(int group, GroupGraphSurface& surface);
 
 } // namespace ModGraph

@@ -224,10 +224,8 @@ TEST_F(PollTest, ChangesByAnotherUserReachTheRecords)
     std::vector<std::uint8_t> reply(5);
     ASSERT_EQ(other.Receive(5, reply, 2000), 0);
 
-    std::vector<int> updated;
-    ModPoll::views().autoUpdated = [&](int d) { updated.push_back(d); };
     ModPoll::Tick();
-    ASSERT_EQ(updated, std::vector<int>{1});
+    EXPECT_EQ(ModPoll::state().AutoUpdateDevice, 1);
     EXPECT_EQ(ModVar::ImageOf(1)[936 + 3], 150);
     EXPECT_EQ(ModPoll::state().AutoUpdateFlag1, 0);
     EXPECT_EQ(ModPoll::state().AutoUpdateFirInputs, 0);

@@ -125,11 +125,15 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
     // The hover tick first comes after 1.5 s, then every 150 ms.
     EXPECT_EQ(w_->hoverTimer()->interval(), 1500);
     EXPECT_TRUE(w_->hoverTimer()->isActive());
-    // Before the first results nothing is tracked.
+    // Before the first results nothing is tracked and hovering a plot shows no read-out.
     ASSERT_EQ(w_->resultsDrawn(), 0);
+    EXPECT_FALSE(w_->resultsPlotted());
     PointAt(w_->panelColumn(FrmWizTonvera::PageAeq));
     EXPECT_EQ(w_->wheelTarget(), Target{});
+    Hover(w_->calcPlot(2)); // PHASE: its read-out needs no ranges
+    EXPECT_FALSE(w_->calcPlot(2)->readoutVisible());
     ASSERT_TRUE(WaitDrawn());
+    EXPECT_TRUE(w_->resultsPlotted());
     QElapsedTimer t;
     t.start();
     while (w_->hoverTimer()->interval() != 150 && t.elapsed() < 3000)
@@ -138,6 +142,7 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
     for (int i = 0; i < 3; ++i)
         Hover(w_->calcPlot(i));
     ASSERT_TRUE(w_->calcPlot(0)->readoutVisible());
+    EXPECT_FALSE(w_->calcPlot(1)->readoutText().isEmpty());
     PointAt(w_->calcPlot(1));
     EXPECT_FALSE(w_->calcPlot(0)->readoutVisible());
     EXPECT_TRUE(w_->calcPlot(1)->readoutVisible());

@@ -1,21 +1,26 @@
 // The correction wizard window: channel rules, restore, page switching, correction types, panels and
 // the engine's results reaching the plots; closing ends the engine's worker.
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
 #include "correction/AeqChannel.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/ProcessingImage.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
+#include "correction/WizardPanelColumn.h"
 #include "correction/WizardStateFiles.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempHome.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +236,86 @@ TEST_F(WizardTest, ClosingHandsTheStateToItsSinkAndTheFilesBringItBack)
     EXPECT_EQ(again.engine().settings().CorrectionType, 2);
     ASSERT_TRUE(WaitDrawn(again));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(WizardTest, BusyImageRunsItsFramesFromStartToEndOfProcessing)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    ProcessingImage* image = w.processingImage();
+    QTimer* timer = w.processingTimer();
+    EXPECT_EQ(image->picture(), 0);
+    EXPECT_FALSE(image->isVisible()); // INFO has no busy image
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    EXPECT_TRUE(image->isVisible());
+    ASSERT_TRUE(WaitDrawn(w));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 150);
+    EXPECT_EQ(image->picture(), 0);
+
+    // A second start while it runs changes nothing; each tick shows the next frame, 8 wraps to 1.
+    emit w.engine().StartProcessing();
+    emit w.engine().StartProcessing();
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_TRUE(w.processing());
+    std::vector<int> shown;
+    for (int i = 0; i < 10; ++i) {
+        QMetaObject::invokeMethod(timer, "timeout");
+        shown.push_back(image->picture());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2}));
+    emit w.engine().EndProcessing();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(image->picture(), 0);
+    // The next run starts again from frame 1; an end without a start only shows the idle picture.
+    emit w.engine().StartProcessing();
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(image->picture(), 1);
+    emit w.engine().EndProcessing();
+    emit w.engine().EndProcessing();
+    EXPECT_EQ(image->picture(), 0);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(WizardTest, ResizeKeepsTheToolBarWideAndThePageFramesLevelWithThePlots)
+{
+    using ControlStyle::px;
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    ASSERT_TRUE(WaitDrawn(w));
+    const auto framesLevel = [&w] {
+        for (int p = 0; p < 4; ++p)
+            if (w.panelColumn(p)->y() != w.calcPlot(0)->y())
+                return false;
+        return true;
+    };
+    for (double width : {12000.0, 20000.0}) {
+        w.resize(px(width), px(9000));
+        QApplication::processEvents();
+        EXPECT_EQ(w.toolBar()->width(),
+                  std::max(w.frameGeometry().width(), px(WizardLayout::MinToolbarWidth)))
+            << width;
+        EXPECT_TRUE(framesLevel()) << width;
+    }
+    EXPECT_EQ(w.toolBar()->width(), w.frameGeometry().width());
+
+    // Minimised, nothing moves; restored, the new size is laid out.
+    w.showMinimized();
+    QApplication::processEvents();
+    const QRect plot = w.calcPlot(0)->geometry();
+    const int bar = w.toolBar()->width();
+    w.resize(px(24000), px(12000));
+    QApplication::processEvents();
+    EXPECT_EQ(w.calcPlot(0)->geometry(), plot);
+    EXPECT_EQ(w.toolBar()->width(), bar);
+    w.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(w.toolBar()->width(), w.frameGeometry().width());
+    EXPECT_GT(w.calcPlot(0)->width(), plot.width());
+    EXPECT_TRUE(framesLevel());
 }
 
 TEST(WizardLayoutTest, PlotStackSplitsTheAreaAndNeverGoesNegative)

@@ -189,8 +189,7 @@ TEST_F(GroupGraphTest, FullBoostTouchesTheTopAtTheStrongestZoom)
     ComputeGroupPeqBandCurve(3, 0);
     GroupGraphScale().Zoom = 0;
     FakeGroupWindow win;
-    groupGraphHooks().surface = [&](int group) { return group == 3 ? &win.surface : nullptr; };
-    RedrawGroupGraph(3);
+    RedrawGroupGraph(3, win.surface);
     // 1 kHz lies at x = log10(50) / 3 of the width.
     const int x = static_cast<int>(591 * std::log10(50.0) / 3.0);
     EXPECT_TRUE(TraceInColumn(win.picture, x, 0, 2));

@@ -73,6 +73,8 @@ struct PlotFamilyContext
     std::function<void()> CheckMinMaxGroupDelay;
     // save the layout files of every plot after a trace change (else the plot saves its own);
     std::function<void()> SaveLayouts;
+    // whether the hover read-out may show now (always when empty).
+    std::function<bool()> HoverReadout;
 
     // Rebuilds Colours from TraceColours.
     void applyTraceColours();

@@ -43,6 +43,8 @@ void UCPlot::hideLabelShowAxis()
 
 void UCPlot::hover(double x, double y)
 {
+    if (ctx_.HoverReadout && !ctx_.HoverReadout())
+        return;
     ReadoutInput in;
     in.Type = plotType_;
     in.XMode = xAxisMode(plotType_);

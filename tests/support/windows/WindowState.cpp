@@ -11,6 +11,5 @@ void InstallWindowStateReset()
         groupGraphViews().reset();
         GroupGraphScale().reset();
         PlotFrame().reset();
-        groupGraphHooks() = {};
     };
 }

@@ -1,0 +1,108 @@
+// The edit window and the tiles follow what the main window, the tiles and the connect road change.
+#include "AppFixture.h"
+
+#include "app/FrmConnect.h"
+#include "app/FrmDevice.h"
+#include "controls/UCLatencyShow.h"
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceSettings.h"
+#include "device/EditWindow.h"
+#include "device/FrmXRA8.h"
+#include "programs/ModLatency.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+class EditWindowFollowsTest : public AppTest
+{
+  protected:
+    // A quiet amplifier whose program is called "LIVE" and which is not in standby, on an
+    // off-line slot whose tile is up.
+    int StartWithSlot()
+    {
+        StartSim(1, Quiet());
+        DeviceImage image = ModVar::BuildFactoryImage();
+        ModVar::SetProgramName(image, "LIVE");
+        Amp(0).WriteMemory(192, ModVar::PackDeviceImage(image));
+        StartMain();
+        return AddSimSlot(0);
+    }
+
+    void ConnectAll()
+    {
+        OnNextModal<FrmConnect>(
+            [](FrmConnect& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+        QTest::mouseClick(main_->deviceButton(3), Qt::LeftButton);
+    }
+
+    void ChooseOutputUnit(int item)
+    {
+        auto& menus = main_->menus();
+        QTimer::singleShot(0, [&menus, item] {
+            menus.menu(PopupMenus::Menu::Generic)->close();
+            menus.choose(PopupMenus::Menu::Generic, item);
+        });
+        QTest::mouseClick(main_->outUnitButton(), Qt::LeftButton);
+    }
+};
+
+TEST_F(EditWindowFollowsTest, EditWindowFollowsTheConnectRoadTheTileAndTheOutputUnit)
+{
+    const int slot = StartWithSlot();
+    FrmDevice& tile = *main_->tile(slot);
+    QTest::mouseClick(tile.ImageEditDev(), Qt::LeftButton);
+    FrmXRA8* w = EditWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(tile.ImageEditDev()->isOn());
+    EXPECT_EQ(w->statusLabel()->text(), "OFF-LINE");
+    EXPECT_FALSE(w->windowTitle().contains("LIVE"));
+
+    // Connected: the window is bound again to what the amplifier holds.
+    ConnectAll();
+    ASSERT_TRUE(deviceTable()[slot].Connected);
+    EXPECT_EQ(w->statusLabel()->text(), "ON-LINE");
+    EXPECT_TRUE(w->windowTitle().contains(" - P1: LIVE")) << w->windowTitle().toStdString();
+
+    // The latency display shows the latencies of the side its selector picks, and the alignment
+    // works on that side.
+    EXPECT_NE(w->latencyShow()->value(0), "20.10");
+    QTest::mouseClick(w->latencySideLabel(1), Qt::LeftButton);
+    EXPECT_EQ(ModFunc::latencyState().LatencySide[static_cast<std::size_t>(slot)], 1);
+    EXPECT_NE(w->latencyShow()->value(0), "20.10");
+
+    // The tile's standby switch: the window shows the standby view, and leaves it again.
+    const bool before = w->standbyStatusCover(0)->isVisibleTo(w);
+    QTest::mouseClick(tile.ImgStandBy(), Qt::LeftButton);
+    EXPECT_NE(w->standbyStatusCover(0)->isVisibleTo(w), before);
+    QTest::mouseClick(tile.ImgStandBy(), Qt::LeftButton);
+    EXPECT_EQ(w->standbyStatusCover(0)->isVisibleTo(w), before);
+
+    // Identify hatches the tile while it is held.
+    QTest::mousePress(w->identifyButton(), Qt::LeftButton);
+    EXPECT_TRUE(tile.presence());
+    QTest::mouseRelease(w->identifyButton(), Qt::LeftButton);
+    EXPECT_FALSE(tile.presence());
+
+    // The output unit reaches the thresholds of the output page shown.
+    QTest::mouseClick(w->tab(8), Qt::LeftButton);
+    ASSERT_EQ(deviceTable().SelectedTab[slot], 8);
+    ChooseOutputUnit(0);
+    EXPECT_EQ(w->compressorCaption(16)->text(), "[Vrms]");
+    ChooseOutputUnit(3);
+    EXPECT_EQ(w->compressorCaption(16)->text(), "[dBu]");
+
+    // Disconnected: the status label says so.
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    EXPECT_EQ(w->statusLabel()->text(), "OFF-LINE");
+
+    // Closed by the user: the tile's edit picture goes out.
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(tile.ImageEditDev()->isOn());
+}
+
+} // namespace
