@@ -96,7 +96,7 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
 
 FrmXRA8::~FrmXRA8()
 {
-    ModFunc::paramViews().reset();
+    ModFunc::paramViews().resetEditViews();
     ModDevice::views().showEditStandby.clear();
     ModDevice::views().showFirNameTooltip.clear();
 }

@@ -174,6 +174,16 @@ struct ParamViews
     Hook<int, int> refreshMonitorMute; // device, channel
 
     void reset() { *this = ParamViews{}; }
+    // What the edit window installed; the neighbours' hooks stay, since their windows outlive it.
+    void resetEditViews()
+    {
+        ParamViews kept;
+        kept.groupMaxDelayChanged = groupMaxDelayChanged;
+        kept.checkGroupEqBypass = checkGroupEqBypass;
+        kept.refreshGroupMutes = refreshGroupMutes;
+        kept.refreshMonitorMute = refreshMonitorMute;
+        *this = kept;
+    }
 };
 
 ParamViews& paramViews();

@@ -3,12 +3,17 @@
 
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
+#include "app/FrmMonitorMeter.h"
+#include "app/ModTileActions.h"
+#include "app/MonitorDeviceFrame.h"
 #include "controls/UCLatencyShow.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
+#include "groups/FrmGroup.h"
+#include "groups/GroupWindows.h"
 #include "programs/ModLatency.h"
 
 #include <QMenu>
@@ -103,6 +108,53 @@ TEST_F(EditWindowFollowsTest, EditWindowFollowsTheConnectRoadTheTileAndTheOutput
     w->close();
     QApplication::processEvents();
     EXPECT_FALSE(tile.ImageEditDev()->isOn());
+}
+
+TEST_F(EditWindowFollowsTest, GroupWindowFollowsTheMonitorAndTheLinkAndMarksTheTileOfAHeldRow)
+{
+    const int slot = StartWithSlot();
+    ConnectAll();
+    ASSERT_TRUE(deviceTable()[slot].Connected);
+    const MemberSlot member = ToMemberSlot(slot, 2);
+    ChannelGroup& g = channelGroupTable()[0];
+    g = EmptyGroupRecord();
+    g.InUse = true;
+    g.Name = "Stage";
+    g.setMember(member, true);
+    g.area(GroupArea::MemberPosition, member) = 0;
+    GroupWindows::OpenGroupWindow(0);
+    FrmGroup* group = FrmGroup::of(0);
+    ASSERT_NE(group, nullptr);
+    const FrmGroup::Row* row = group->row(member);
+    ASSERT_NE(row, nullptr);
+
+    // A held row marks its device's tile.
+    FrmDevice& tile = *main_->tile(slot);
+    QTest::mousePress(row->device, Qt::LeftButton);
+    EXPECT_TRUE(tile.presence());
+    QTest::mouseRelease(row->device, Qt::LeftButton);
+    EXPECT_FALSE(tile.presence());
+
+    // The edit window came and went; a mute in the monitor still reaches the group's row.
+    QTest::mouseClick(tile.ImageEditDev(), Qt::LeftButton);
+    ASSERT_NE(EditWindow(), nullptr);
+    EditWindow()->close();
+    QApplication::processEvents();
+    QTest::mouseClick(main_->imageButton(MDIFrmMain::MonitorButton), Qt::LeftButton);
+    FrmMonitorMeter* monitor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<FrmMonitorMeter*>(top))
+            monitor = m;
+    ASSERT_NE(monitor, nullptr);
+    MonitorDeviceFrame* frame = monitor->frame(slot);
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->muteCentre(2));
+    EXPECT_EQ(row->mute->toolTip(), "Muted");
+    monitor->close();
+
+    // A new address of the device reaches the row.
+    ModTileActions::ChangeInterface(slot, "127.0.0.99", LinkKindLan);
+    EXPECT_EQ(row->ip->text(), "127.0.0.99");
 }
 
 } // namespace
