@@ -14,8 +14,10 @@
 #include "device/FrmXRA8.h"
 #include "groups/FrmGroup.h"
 #include "groups/GroupWindows.h"
+#include "programs/FrmExportProgram.h"
 #include "programs/ModLatency.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 
@@ -24,13 +26,17 @@ namespace {
 class EditWindowFollowsTest : public AppTest
 {
   protected:
-    // A quiet amplifier whose program is called "LIVE" and which is not in standby, on an
-    // off-line slot whose tile is up.
-    int StartWithSlot()
+    // A quiet amplifier whose program is called "LIVE" (locked by its own password when
+    // programLocks is set), on an off-line slot whose tile is up.
+    int StartWithSlot(int programLocks = 0)
     {
         StartSim(1, Quiet());
         DeviceImage image = ModVar::BuildFactoryImage();
         ModVar::SetProgramName(image, "LIVE");
+        image.setProgramLockMask(programLocks);
+        if (programLocks != 0)
+            for (int i = 0; i < 6; ++i)
+                image[ImageOffset::ProgramPassword + i] = static_cast<std::uint8_t>("secret"[i]);
         Amp(0).WriteMemory(192, ModVar::PackDeviceImage(image));
         StartMain();
         return AddSimSlot(0);
@@ -108,6 +114,43 @@ TEST_F(EditWindowFollowsTest, EditWindowFollowsTheConnectRoadTheTileAndTheOutput
     w->close();
     QApplication::processEvents();
     EXPECT_FALSE(tile.ImageEditDev()->isOn());
+}
+
+TEST_F(EditWindowFollowsTest, AdminReconnectingToALockedProgramIsOfferedItsPassword)
+{
+    const int slot = StartWithSlot(0x0008);
+    ConnectAll();
+    ModVar::RecordOf(slot).AdminSession = 1; // the admin logged in
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(main_->deviceButton(0), Qt::LeftButton);
+    ASSERT_FALSE(deviceTable()[slot].Connected);
+    QTest::mouseClick(main_->tile(slot)->ImageEditDev(), Qt::LeftButton);
+    ASSERT_NE(EditWindow(), nullptr);
+
+    bool asked = false;
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    OnNextModal<FrmConnect>([](FrmConnect& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+    OnNextModal<FrmPwdProgram>([&asked](FrmPwdProgram&) { asked = true; });
+    QTest::mouseClick(main_->deviceButton(3), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_->sawMessage("Program Locked"));
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(EditWindowFollowsTest, LoadedProgramNamesItsFileInTheCaption)
+{
+    const int slot = StartWithSlot();
+    ConnectAll();
+    QTest::mouseClick(main_->tile(slot)->ImageEditDev(), Qt::LeftButton);
+    FrmXRA8* w = EditWindow();
+    ASSERT_NE(w, nullptr);
+    const QString path = QString::fromStdString(HomeFile("Show.xra"));
+    dialogs_->queueSaveFile(path);
+    QTest::mouseClick(w->toolButton(1), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path));
+
+    dialogs_->queueOpenFile(path);
+    QTest::mouseClick(w->toolButton(0), Qt::LeftButton);
+    EXPECT_TRUE(w->windowTitle().endsWith(" - Show.xra")) << w->windowTitle().toStdString();
 }
 
 TEST_F(EditWindowFollowsTest, GroupWindowFollowsTheMonitorAndTheLinkAndMarksTheTileOfAHeldRow)
