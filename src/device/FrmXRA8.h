@@ -358,6 +358,11 @@ class FrmXRA8 : public QWidget
     void buildStatusRow();
     void buildAdjustPanel();
     void buildStatusParts();
+    // The block diagram's channel blocks of the model's inputs and outputs, and no bridge of an
+    // absent output pair.
+    void showPresentBlocks(int inputs, int outputs);
+    // Routing lines that leave an absent channel step out of the diagram; then it repaints.
+    void finishBlockLines(int inputs, int outputs);
     void showPotFaces(int device);
     void installParamViews();
     void connectPeqEditors();

@@ -77,25 +77,38 @@ Counts CountsOf(int d)
 
 } // namespace
 
-void FrmXRA8::ShowBlockScheme(int d)
+void FrmXRA8::showPresentBlocks(int inputs, int outputs)
 {
-    const Counts n = CountsOf(d);
     for (int i = 0; i < 8; ++i) {
-        channelBlock_[i]->setVisible(i < n.in);
-        label300_[i]->setVisible(i < n.in);
-        labelNGenFix_[i]->setVisible(i < n.in);
+        channelBlock_[i]->setVisible(i < inputs);
+        label300_[i]->setVisible(i < inputs);
+        labelNGenFix_[i]->setVisible(i < inputs);
     }
     for (int o = 0; o < 8; ++o) {
-        const bool present = o < n.out;
+        const bool present = o < outputs;
         channelBlock_[8 + o]->setVisible(present);
         label300_[8 + o]->setVisible(present);
         if (!present) {
             imgBlockBridge_[o / 2]->hide();
-            lineBridge_[o / 2].visible = false;
-            lineChnBridge_[o / 2].visible = false;
+            lineBridge_[o / 2].visible = lineChnBridge_[o / 2].visible = false;
             lineChnOut_[8 + o].visible = false;
         }
     }
+}
+
+void FrmXRA8::finishBlockLines(int inputs, int outputs)
+{
+    for (int out = 0; out < 8; ++out)
+        for (int in = 0; in < 8; ++in)
+            if (EditLayout::LineMovedOut(in, out, inputs, outputs))
+                lineOut1_[8 * out + in].x1 = lineOut1_[8 * out + in].x2 = EditLayout::LineOutX;
+    blockLines_->update();
+}
+
+void FrmXRA8::ShowBlockScheme(int d)
+{
+    const Counts n = CountsOf(d);
+    showPresentBlocks(n.in, n.out);
     MoveTo(channelBlock_[9], PlaceOf(channelBlock_[9]).left, Top(channelBlock_[8]) + 420);
     for (int ch : {8, 9}) {
         EditLayout::TwipRect r = PlaceOf(channelBlock_[ch]);
@@ -114,32 +127,13 @@ void FrmXRA8::ShowBlockScheme(int d)
     lineChnOut_[9].x1 = 10;
     lineChnOut_[9].y1 = lineChnOut_[9].y2 = 660;
     MoveTo(label300_[9], PlaceOf(label300_[9]).left, 1020);
-    for (int out = 0; out < 8; ++out)
-        for (int in = 0; in < 8; ++in)
-            if (EditLayout::LineMovedOut(in, out, n.in, n.out))
-                lineOut1_[8 * out + in].x1 = lineOut1_[8 * out + in].x2 = EditLayout::LineOutX;
-    blockLines_->update();
+    finishBlockLines(n.in, n.out);
 }
 
 void FrmXRA8::ShowBlockSchemeBrix(int d)
 {
     const Counts n = CountsOf(d);
-    // Steps 1 and 2 of the plain diagram.
-    for (int i = 0; i < 8; ++i) {
-        channelBlock_[i]->setVisible(i < n.in);
-        label300_[i]->setVisible(i < n.in);
-        labelNGenFix_[i]->setVisible(i < n.in);
-    }
-    for (int o = 0; o < 8; ++o) {
-        const bool present = o < n.out;
-        channelBlock_[8 + o]->setVisible(present);
-        label300_[8 + o]->setVisible(present);
-        if (!present) {
-            imgBlockBridge_[o / 2]->hide();
-            lineBridge_[o / 2].visible = lineChnBridge_[o / 2].visible = false;
-            lineChnOut_[8 + o].visible = false;
-        }
-    }
+    showPresentBlocks(n.in, n.out);
     frameParam8_->show();
     frameParam8_->raise();
     const int mode = ModVar::ImageOf(d)[ImageOffset::OutputMode];
@@ -164,31 +158,13 @@ void FrmXRA8::ShowBlockSchemeBrix(int d)
     lineChnOut_[9].x1 = twoBand ? 0 : 10;
     lineChnOut_[9].y1 = lineChnOut_[9].y2 = twoBand ? 1080 : 660;
     MoveTo(label300_[9], PlaceOf(label300_[9]).left, twoBand ? 1440 : 1020);
-    for (int out = 0; out < 8; ++out)
-        for (int in = 0; in < 8; ++in)
-            if (EditLayout::LineMovedOut(in, out, n.in, n.out))
-                lineOut1_[8 * out + in].x1 = lineOut1_[8 * out + in].x2 = EditLayout::LineOutX;
-    blockLines_->update();
+    finishBlockLines(n.in, n.out);
 }
 
 void FrmXRA8::ShowBlockScheme4Brix(int d)
 {
     const Counts n = CountsOf(d);
-    for (int i = 0; i < 8; ++i) {
-        channelBlock_[i]->setVisible(i < n.in);
-        label300_[i]->setVisible(i < n.in);
-        labelNGenFix_[i]->setVisible(i < n.in);
-    }
-    for (int o = 0; o < 8; ++o) {
-        const bool present = o < n.out;
-        channelBlock_[8 + o]->setVisible(present);
-        label300_[8 + o]->setVisible(present);
-        if (!present) {
-            imgBlockBridge_[o / 2]->hide();
-            lineBridge_[o / 2].visible = lineChnBridge_[o / 2].visible = false;
-            lineChnOut_[8 + o].visible = false;
-        }
-    }
+    showPresentBlocks(n.in, n.out);
     frameParam27_->show();
     frameParam27_->raise();
     for (int k = 12; k <= 15; ++k)
