@@ -19,18 +19,6 @@ namespace {
 // (command, address or d1, length or d2) of each memory write and latency apply.
 using Frame = std::tuple<int, int, int>;
 
-std::vector<Frame> FirFrames(const Sim::SimAmp& amp)
-{
-    std::vector<Frame> out;
-    for (const auto& f : amp.Frames()) {
-        if (f.command == CmdMemoryWrite)
-            out.emplace_back(f.command, f.d(1) << 16 | f.d(2) << 8 | f.d(3), f.d(4) << 8 | f.d(5));
-        else if (f.command == CmdLatencyApply)
-            out.emplace_back(f.command, f.d(1), f.d(2));
-    }
-    return out;
-}
-
 // What one channel's FIR write sends: name, tap counts, (output) design type, latencies, flag,
 // taps in 384-byte chunks, latency apply.
 std::vector<Frame> ChannelFir(int channel)
@@ -73,11 +61,7 @@ class AeqStoreTest : public LinkTest
   protected:
     void StartAmp()
     {
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7; // 8 inputs, 8 outputs
-        StartSim({c});
-        ConnectTcp(1);
-        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        StartFactoryAmp();
         for (int ch = 0; ch < 16; ++ch)
             ModVar::ResetFirToImpulse(1, ch);
     }
@@ -135,7 +119,7 @@ TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
         auto expected = ChannelFir(c.channel);
         const auto copy = ChannelFir(c.partner);
         expected.insert(expected.end(), copy.begin(), copy.end());
-        EXPECT_EQ(FirFrames(Amp()), expected);
+        EXPECT_EQ(StoreFrames(Amp()), expected);
         EXPECT_EQ(Amp().FrameCount(CmdPeqBand), 0u);
 
         const bool out = c.channel >= 8;

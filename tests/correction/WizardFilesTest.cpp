@@ -57,15 +57,6 @@ class WizardFilesTest : public LinkTest
         home_.reset();
         LinkTest::TearDown();
     }
-    // An eight-channel amplifier on slot 1 with its factory image.
-    void StartAmp()
-    {
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7;
-        StartSim({c});
-        ConnectTcp(1);
-        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-    }
     // Answers the next name dialog: types the name and clicks its button; a dialog that stays
     // open (a refusal) is closed. offered receives the name the dialog offered.
     static void AnswerNameDialog(const QString& name, QString* offered = nullptr)
@@ -157,7 +148,7 @@ void ExpectSameCurve(const CorrPlot::PlotCurveStore& saved, int savedCurve,
 
 TEST_F(WizardFilesTest, SavedCorrectionCarriesTheCurvesTheEngineComputed)
 {
-    StartAmp();
+    StartFactoryAmp();
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
     w.show();
@@ -210,7 +201,7 @@ TEST_F(WizardFilesTest, SavedCorrectionCarriesTheCurvesTheEngineComputed)
 
 TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
 {
-    StartAmp();
+    StartFactoryAmp();
     {
         // No session yet: the selector and the save button do nothing, ADD SESSION makes one.
         DefaultStateSource source;
@@ -283,7 +274,7 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
 
 TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
 {
-    StartAmp();
+    StartFactoryAmp();
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
     w.show();
@@ -349,7 +340,7 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
 
 TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage)
 {
-    StartAmp();
+    StartFactoryAmp();
     // An FIR+IIR correction, saved as a project and as a session file.
     {
         DefaultStateSource source;
@@ -397,7 +388,7 @@ TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage
 
 TEST_F(WizardFilesTest, ClosingAndReopeningBringsEveryPanelPresetAndSessionBack)
 {
-    StartAmp();
+    StartFactoryAmp();
     fs::create_directories(aeq_ / "Sessions" / "a");
     fs::create_directories(aeq_ / "Sessions" / "b");
     {

@@ -18,14 +18,6 @@ namespace {
 class WizardStoreTest : public LinkTest
 {
   protected:
-    void StartAmp()
-    {
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7; // 8 inputs, 8 outputs
-        StartSim({c});
-        ConnectTcp(1);
-        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
-    }
     // The AEQ page (whose entry applies the channel's limits and may design again), then STORE.
     static bool Store(FrmWizTonvera& w)
     {
@@ -57,11 +49,7 @@ class WizardStoreTest : public LinkTest
 
 TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
 {
-    Sim::AmpConfig c = TcpAmp();
-    c.modelType = 7; // 8 inputs, 8 outputs
-    StartSim({c});
-    ConnectTcp(1);
-    ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+    StartFactoryAmp();
 
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
@@ -95,7 +83,7 @@ TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
 
 TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWindowShowsIt)
 {
-    StartAmp();
+    StartFactoryAmp();
     // Outputs 1 and 2 a stereo pair, both with FIR crossovers; the edit window shows output 1.
     for (int ch : {8, 9}) {
         ModVar::ImageOf(1)[ImageOffset::XoverMode + ch - 8] = 1;
@@ -139,7 +127,7 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
 
 TEST_F(WizardStoreTest, LockedFiltersStoreNothingAndTheAmplifierOffLineIsSaid)
 {
-    StartAmp();
+    StartFactoryAmp();
     // An output in FIR crossover mode whose PEQ is locked and whose FIR may not take a correction.
     ModVar::ImageOf(1)[ImageOffset::XoverMode + 0] = 1;
     DefaultStateSource source;

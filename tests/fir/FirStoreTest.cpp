@@ -18,18 +18,6 @@ namespace {
 // (command, address, length) of each frame; CmdLatencyApply as (16, d1, d2).
 using Frame = std::tuple<int, int, int>;
 
-std::vector<Frame> Received(const Sim::SimAmp& amp)
-{
-    std::vector<Frame> out;
-    for (const auto& f : amp.Frames()) {
-        if (f.command == CmdMemoryWrite)
-            out.emplace_back(f.command, f.d(1) << 16 | f.d(2) << 8 | f.d(3), f.d(4) << 8 | f.d(5));
-        else if (f.command == CmdLatencyApply)
-            out.emplace_back(f.command, f.d(1), f.d(2));
-    }
-    return out;
-}
-
 std::vector<Frame> Taps(int channel, int bytes = 1536)
 {
     std::vector<Frame> out;
@@ -63,11 +51,7 @@ class FirStoreTest : public LinkTest
     // One 8-in, 8-out amplifier on slot 1 with the factory image and unit-impulse FIRs.
     void StartAmp(std::uint8_t model = 7)
     {
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = model;
-        StartSim({c});
-        ConnectTcp(1);
-        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        StartFactoryAmp(model);
         for (int ch = 0; ch < 16; ++ch)
             ModVar::ResetFirToImpulse(1, ch);
     }
@@ -123,7 +107,7 @@ TEST_F(FirStoreTest, InputAndOutputStoreWriteEachFieldInOrderThenApply)
         Amp().ClearFrames();
         const auto fir = Pending("Sub48");
         ASSERT_TRUE(ModFirStore::WriteFirToDevice(1, c.channel, fir));
-        EXPECT_EQ(Received(Amp()), c.frames);
+        EXPECT_EQ(StoreFrames(Amp()), c.frames);
 
         const bool out = c.channel >= 8;
         const int side = c.channel % 8;
@@ -244,12 +228,12 @@ TEST_F(FirStoreTest, StereoPartnerFollowsTheStore)
     ASSERT_TRUE(ModFirStore::WriteFirToDevice(1, 3, fir));
     Amp().ClearFrames();
     ASSERT_TRUE(ModFirStore::CopyFirToLinked(1, 3));
-    EXPECT_EQ(Received(Amp()), Join({{21, 192 + 694 + 32, 16},
-                                     {21, 192 + 678, 16},
-                                     {21, 192 + 1660 + 2, 1},
-                                     {21, 192 + 1668 + 2, 1},
-                                     {21, 192 + 1692, 1}},
-                                    Join(Taps(2), {{16, 0, 2}})));
+    EXPECT_EQ(StoreFrames(Amp()), Join({{21, 192 + 694 + 32, 16},
+                                        {21, 192 + 678, 16},
+                                        {21, 192 + 1660 + 2, 1},
+                                        {21, 192 + 1668 + 2, 1},
+                                        {21, 192 + 1692, 1}},
+                                       Join(Taps(2), {{16, 0, 2}})));
     EXPECT_EQ(Text(Amp().ReadMemory(192 + 694 + 32, 16)), "Pair            ");
     EXPECT_EQ(Amp().MemoryByte(192 + 678 + 2), 1);
     EXPECT_EQ(Amp().MemoryByte(192 + 1660 + 2), 1);
@@ -289,7 +273,7 @@ TEST_F(FirStoreTest, DesignedOutputFirIsRebuiltAndSent)
     image[O::FirDesignAttenuation + o] = 32;
     ASSERT_TRUE(ModFirMir::BuildSendOutputFir(1, ch));
     EXPECT_EQ(
-        Received(Amp()),
+        StoreFrames(Amp()),
         Join({{21, 192 + 1427 + 32, 16}, {21, 192 + 1411, 16}, {21, 192 + 1555 + 2, 1}, {21, 192 + 1676, 18}},
              Taps(ch)));
     EXPECT_EQ(Text(Amp().ReadMemory(192 + 1427 + 32, 16)), "Low Pass        ");
@@ -367,7 +351,7 @@ TEST_F(FirStoreTest, MirCrossoverFirStore)
     for (int t = 0; t < 512; ++t)
         ModVar::RecordOf(1).firTap(t, ch) = 0x000123;
     ASSERT_TRUE(ModFirMir::DesignSendXoverFir(1, ch));
-    EXPECT_EQ(Received(Amp()), Join({{21, 1868, 19}}, Taps(ch, 768)));
+    EXPECT_EQ(StoreFrames(Amp()), Join({{21, 1868, 19}}, Taps(ch, 768)));
     const int latency = image[O::OutputFirData1 + o] << 8 | image[O::OutputFirData2 + o];
     EXPECT_GT(latency, 0);
     EXPECT_FALSE(image.channelBit(ImageSide::FirMask, ch)); // a low pass: band limit shown
@@ -393,5 +377,5 @@ TEST_F(FirStoreTest, MirCrossoverFirStore)
     Amp().ClearFrames();
     Amp().SetFault(Sim::FaultKind::DropConnection, CmdMemoryWrite, 1);
     EXPECT_FALSE(ModFirMir::DesignSendXoverFir(1, ch));
-    EXPECT_EQ(Received(Amp()), (std::vector<Frame>{{21, 1868, 19}}));
+    EXPECT_EQ(StoreFrames(Amp()), (std::vector<Frame>{{21, 1868, 19}}));
 }

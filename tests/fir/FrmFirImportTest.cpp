@@ -58,11 +58,7 @@ class FrmFirImportTest : public LinkTest
         std::filesystem::create_directories(home_);
         setenv("XRA_HOME", home_.c_str(), 1);
         dspObjects().xoverDesigner.setSystemData(SysData::builtIn());
-        Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7;
-        StartSim({c});
-        ConnectTcp(1);
-        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+        StartFactoryAmp();
         for (int ch = 0; ch < 16; ++ch) {
             ModVar::ResetFirToImpulse(1, ch);
             ModVar::RecordOf(1).FirNames[static_cast<std::size_t>(ch)] = "FLAT";

@@ -1,6 +1,7 @@
 // Fixture for link tests: fresh tables, real TCP and serial link objects, scripted dialogs.
 #pragma once
 
+#include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class LinkTest : public SimFixture
@@ -97,6 +99,17 @@ class LinkTest : public SimFixture
         return c;
     }
 
+    // Slot 1 on-line over TCP to one simulated amplifier of the model (eight inputs and eight
+    // outputs unless told), its image the factory program.
+    void StartFactoryAmp(std::uint8_t model = 7)
+    {
+        Sim::AmpConfig c = TcpAmp();
+        c.modelType = model;
+        StartSim({c});
+        ConnectTcp(1);
+        ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+    }
+
     // A byte pattern that differs at every position of a block.
     static std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed)
     {
@@ -111,3 +124,17 @@ class LinkTest : public SimFixture
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::optional<std::string> oldSerialPorts_;
 };
+
+// What a FIR store sends, in order: (command, memory address, length) of each memory write and
+// (command, d1, d2) of each latency apply.
+inline std::vector<std::tuple<int, int, int>> StoreFrames(const Sim::SimAmp& amp)
+{
+    std::vector<std::tuple<int, int, int>> out;
+    for (const auto& f : amp.Frames()) {
+        if (f.command == ModRxTx::CmdMemoryWrite)
+            out.emplace_back(f.command, f.d(1) << 16 | f.d(2) << 8 | f.d(3), f.d(4) << 8 | f.d(5));
+        else if (f.command == ModRxTx::CmdLatencyApply)
+            out.emplace_back(f.command, f.d(1), f.d(2));
+    }
+    return out;
+}
