@@ -21,21 +21,28 @@ std::vector<uint8_t> Identify()
     return {0xF0, 0x70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
 }
 
+// A listening socket on a free loopback port for one client; port receives the port.
+int ListenOnLoopback(int& port)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    listen(listener, 1);
+    return listener;
+}
+
 // A one-connection loopback server that answers every request with a fixed byte string.
 class ScriptedServer
 {
   public:
     explicit ScriptedServer(std::vector<uint8_t> answer) : answer_(std::move(answer))
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        listen(listener_, 1);
+        listener_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~ScriptedServer()
@@ -75,15 +82,7 @@ class FloodingServer
   public:
     FloodingServer()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        listen(listener_, 1);
+        listener_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~FloodingServer()
