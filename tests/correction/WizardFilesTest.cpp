@@ -120,6 +120,15 @@ void LoadRoomIr(FrmWizTonvera& w)
     w.measurePanel()->setIrName(QStringLiteral("Room"));
 }
 
+// The wizard shown on the FIR+IIR correction of the room response; true once that design is drawn.
+bool ShowDesigned(FrmWizTonvera& w)
+{
+    w.show();
+    w.LabelSelCorr_Click(2);
+    LoadRoomIr(w);
+    return WaitDesigned(w);
+}
+
 const std::vector<double>& Values(const CorrPlot::Samples& s)
 {
     static const std::vector<double> none;
@@ -151,10 +160,7 @@ TEST_F(WizardFilesTest, SavedCorrectionCarriesTheCurvesTheEngineComputed)
     StartFactoryAmp();
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
-    w.show();
-    w.LabelSelCorr_Click(2);
-    LoadRoomIr(w);
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(ShowDesigned(w));
     const aeq::CorrectionGroup& c = *w.lastResult()->Correction;
 
     fs::create_directories(aeq_ / "Sessions" / "s1");
@@ -225,10 +231,7 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
     // The session the wizard closed with comes back; the menu lists the folders by name.
     SavedSession source("b");
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
-    w.show();
-    w.LabelSelCorr_Click(2);
-    LoadRoomIr(w);
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(ShowDesigned(w));
     w.ShowWizardPage(FrmWizTonvera::PageAeq);
     EXPECT_EQ(w.sessionSelector()->captionText(), "b");
     QTest::mouseClick(w.sessionSelector(), Qt::LeftButton);
@@ -277,10 +280,7 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     StartFactoryAmp();
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
-    w.show();
-    w.LabelSelCorr_Click(2);
-    LoadRoomIr(w);
-    ASSERT_TRUE(WaitDesigned(w));
+    ASSERT_TRUE(ShowDesigned(w));
 
     Click(w.fileButton(FrmWizTonvera::LoadProject));
     EXPECT_TRUE(dialogs_->sawMessage("Project Folder Empty"));
@@ -345,10 +345,7 @@ TEST_F(WizardFilesTest, ProjectTheChannelCannotTakeLeavesTheListenFileAndThePage
     {
         DefaultStateSource source;
         FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
-        w.show();
-        w.LabelSelCorr_Click(2);
-        LoadRoomIr(w);
-        ASSERT_TRUE(WaitDesigned(w));
+        ASSERT_TRUE(ShowDesigned(w));
         fs::create_directories(aeq_ / "Project" / "P1");
         fs::create_directories(aeq_ / "Sessions" / "S");
         ASSERT_TRUE(w.SaveCorrectionFile(aeq_ / "Project" / "P1" / "P1"));
