@@ -98,6 +98,28 @@ bool AutoUpdateAllowed(int device)
     return e.Used && e.EditWindowOpen;
 }
 
+bool AutoUpdateChannel(int device, int channel)
+{
+    return AutoUpdateAllowed(device) && (IsServedInput(device, channel) || (channel >= 8 && channel <= 15));
+}
+
+bool TakePolledBytes(int device, std::span<const int> offsets)
+{
+    DeviceImage& img = ModVar::ImageOf(device);
+    const DeviceImage& polled = ModVar::ScratchImage();
+    bool changed = false;
+    for (int at : offsets) {
+        changed = changed || img[at] != polled[at];
+        img[at] = polled[at];
+    }
+    return changed;
+}
+
+bool TakePolledBytes(int device, std::initializer_list<int> offsets)
+{
+    return TakePolledBytes(device, std::span<const int>(offsets.begin(), offsets.size()));
+}
+
 int InputCountOf(int device)
 {
     return ModDevice::IsDeviceSlot(device) ? deviceTable().InputCount[static_cast<std::size_t>(device)] : 0;

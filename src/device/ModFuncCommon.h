@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace ModFunc {
@@ -69,6 +71,11 @@ int SendMemoryWrite(int device, std::uint32_t address, int length);
 
 // The slot is used and its edit window is open: auto-updates run only then.
 bool AutoUpdateAllowed(int device);
+// Auto-updates of a channel parameter reach a served input or any output while they run.
+bool AutoUpdateChannel(int device, int channel);
+// Copies the image bytes at these offsets from the polled image; true when any of them differed.
+bool TakePolledBytes(int device, std::span<const int> offsets);
+bool TakePolledBytes(int device, std::initializer_list<int> offsets);
 // The channel counts kept in the device table for the slot (0 for no slot).
 int InputCountOf(int device);
 int OutputCountOf(int device);

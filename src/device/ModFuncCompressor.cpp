@@ -236,22 +236,13 @@ void SendCompressorLinked(int device, int channel)
 
 void UpdateCompressor(int device, int channel)
 {
-    if (!AutoUpdateAllowed(device))
+    if (!AutoUpdateChannel(device, channel))
         return;
-    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
-        return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
-    bool changed = false;
     std::array<int, 7> bytes{};
     for (int p = 0; p < 6; ++p)
         bytes[static_cast<std::size_t>(p)] = ParamByte(channel, p);
     bytes[6] = AutoFlagsByte(channel);
-    for (int b : bytes) {
-        changed = changed || img[b] != polled[b];
-        img[b] = polled[b];
-    }
-    if (!changed || CurrentPageTab(device) != channel)
+    if (!TakePolledBytes(device, bytes) || CurrentPageTab(device) != channel)
         return;
     SendCompressor(device, channel);
     if (HasAutoModes(device)) {

@@ -172,19 +172,10 @@ void SendDelayLinked(int device, int channel)
 
 void UpdateDelay(int device, int channel)
 {
-    if (!AutoUpdateAllowed(device))
+    if (!AutoUpdateChannel(device, channel))
         return;
-    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
-        return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
     const DelayBytes b = BytesOf(channel);
-    bool changed = false;
-    for (int at : {b.low, b.high, b.fine}) {
-        changed = changed || img[at] != polled[at];
-        img[at] = polled[at];
-    }
-    if (!changed || CurrentPageTab(device) != channel)
+    if (!TakePolledBytes(device, {b.low, b.high, b.fine}) || CurrentPageTab(device) != channel)
         return;
     if (channel < 8) {
         // An input's delay is cut to its group's limit as the amplifier applies it.

@@ -132,14 +132,8 @@ void UpdateNoiseGate(int device, int input)
 {
     if (!AutoUpdateAllowed(device) || !IsServedInput(device, input))
         return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
-    bool changed = false;
-    for (int base : {GateRel, GateThr, GateAtt}) {
-        changed = changed || img[base + input] != polled[base + input];
-        img[base + input] = polled[base + input];
-    }
-    if (changed && CurrentPageTab(device) == input)
+    if (TakePolledBytes(device, {GateRel + input, GateThr + input, GateAtt + input}) &&
+        CurrentPageTab(device) == input)
         SendNoiseGate(device, input);
 }
 
@@ -200,14 +194,7 @@ void UpdateLfBoost(int device, int input)
 {
     if (!AutoUpdateAllowed(device) || !IsServedInput(device, input))
         return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
-    bool changed = false;
-    for (int base : {LfHiByte, LfLoByte}) {
-        changed = changed || img[base + input] != polled[base + input];
-        img[base + input] = polled[base + input];
-    }
-    if (changed && CurrentPageTab(device) == input)
+    if (TakePolledBytes(device, {LfHiByte + input, LfLoByte + input}) && CurrentPageTab(device) == input)
         SendLfBoost(device, input);
 }
 

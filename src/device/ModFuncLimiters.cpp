@@ -163,14 +163,8 @@ void UpdatePeakLimiter(int device, int channel)
 {
     if (!AutoUpdateAllowed(device) || !IsOutput(channel))
         return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
-    bool changed = false;
-    for (int base : {LimRel, LimThr, LimAtt}) {
-        changed = changed || img[base + channel - 8] != polled[base + channel - 8];
-        img[base + channel - 8] = polled[base + channel - 8];
-    }
-    if (changed && CurrentPageTab(device) == channel)
+    const int o = channel - 8;
+    if (TakePolledBytes(device, {LimRel + o, LimThr + o, LimAtt + o}) && CurrentPageTab(device) == channel)
         SendPeakLimiter(device, channel);
 }
 

@@ -113,9 +113,7 @@ void SendPolarityLinked(int device, int index)
 
 void UpdatePolarity(int device, int channel)
 {
-    if (!AutoUpdateAllowed(device))
-        return;
-    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
+    if (!AutoUpdateChannel(device, channel))
         return;
     const bool polled = PolledBit(ImageSide::Polarity, channel);
     if (polled == PolarityBit(device, channel))
@@ -170,9 +168,7 @@ void SendEqBypassLinked(int device, int channel)
 
 void UpdateEqBypass(int device, int channel)
 {
-    if (!AutoUpdateAllowed(device))
-        return;
-    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
+    if (!AutoUpdateChannel(device, channel))
         return;
     const bool polled = PolledBit(ImageSide::EqBypass, channel);
     if (polled == EqBypassBit(device, channel))
@@ -304,9 +300,7 @@ void SendChannelMuteLinked(int device, int index)
 
 void UpdateChannelMute(int device, int channel)
 {
-    if (!AutoUpdateAllowed(device))
-        return;
-    if (!IsServedInput(device, channel) && !(channel >= 8 && channel <= 15))
+    if (!AutoUpdateChannel(device, channel))
         return;
     const bool polled = PolledBit(ImageSide::Mutes, channel);
     if (polled == ChannelMuteBit(device, channel))

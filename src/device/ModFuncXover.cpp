@@ -113,15 +113,8 @@ void UpdateHpLp(int device, int which, int channel)
 {
     if (!AutoUpdateAllowed(device) || !IsOutput(channel) || (which != XoverHighPass && which != XoverLowPass))
         return;
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
     const FilterBytes b = BytesOf(which, channel - 8);
-    bool changed = false;
-    for (int at : {b.low, b.high, b.slope}) {
-        changed = changed || img[at] != polled[at];
-        img[at] = polled[at];
-    }
-    if (!changed)
+    if (!TakePolledBytes(device, {b.low, b.high, b.slope}))
         return;
     ModGraph::ComputeXoverCurve(device, which, channel);
     if (CurrentPageTab(device) == channel)
