@@ -21,12 +21,10 @@ constexpr int Channel = 8;
 void SetBand(int band, int hz, int gainCode)
 {
     DeviceImage& im = ModVar::ImageOf(Device);
-    const int x = 8 * band;
-    im[ImageOffset::OutputPeqType + x] = 0;
-    im[ImageOffset::OutputPeqFreqHigh + x] = static_cast<std::uint8_t>(hz / 256);
-    im[ImageOffset::OutputPeqFreqLow + x] = static_cast<std::uint8_t>(hz % 256);
-    im[ImageOffset::OutputPeqQ + x] = 20;
-    im[ImageOffset::OutputPeqGain + x] = static_cast<std::uint8_t>(gainCode);
+    im.setPeqType(Channel, band, 0);
+    im.setPeqFrequency(Channel, band, hz);
+    im.setPeqQByte(Channel, band, 20);
+    im.setPeqGainByte(Channel, band, gainCode);
 }
 
 void BM_PeqDragStep(benchmark::State& state)

@@ -24,20 +24,15 @@ namespace {
 
 constexpr int Device = 1;
 
+// Band numbers run on from the twelve input bands for an output (12..19), as the curves count them.
 void SetBand(int device, int channel, int band, int type, int hz, int qCode, int gainCode)
 {
     DeviceImage& im = ModVar::ImageOf(device);
-    const bool out = channel > 7;
-    const int index = out ? 8 * (band - 12) + (channel - 8) : 8 * band + channel;
-    im[(out ? ImageOffset::OutputPeqType : ImageOffset::InputPeqType) + index] =
-        static_cast<std::uint8_t>(type);
-    im[(out ? ImageOffset::OutputPeqFreqHigh : ImageOffset::InputPeqFreqHigh) + index] =
-        static_cast<std::uint8_t>(hz / 256);
-    im[(out ? ImageOffset::OutputPeqFreqLow : ImageOffset::InputPeqFreqLow) + index] =
-        static_cast<std::uint8_t>(hz % 256);
-    im[(out ? ImageOffset::OutputPeqQ : ImageOffset::InputPeqQ) + index] = static_cast<std::uint8_t>(qCode);
-    im[(out ? ImageOffset::OutputPeqGain : ImageOffset::InputPeqGain) + index] =
-        static_cast<std::uint8_t>(gainCode);
+    const int b = channel > 7 ? band - ImageOffset::InputPeqBands : band;
+    im.setPeqType(channel, b, type);
+    im.setPeqFrequency(channel, b, hz);
+    im.setPeqQByte(channel, b, qCode);
+    im.setPeqGainByte(channel, b, gainCode);
 }
 
 // Every band active (no two alike) with a mix of types, "-48dB/oct LR" crossovers, a 512-tap FIR

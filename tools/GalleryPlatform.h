@@ -1,11 +1,41 @@
-// The picture tools draw under the offscreen platform when there is no display to show on.
+// What the picture tools share: the offscreen platform when there is no display to show on, white
+// titles on their dark pages, and pictures saved in the temporary folder.
 #pragma once
 
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QWidget>
 #include <QtGlobal>
+
+#include <cstdio>
 
 inline void UseOffscreenWithoutDisplay()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A white caption at (x, y) on a dark page.
+inline QLabel* GalleryTitle(QWidget* parent, const QString& text, int x, int y)
+{
+    auto* l = new QLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// Shows the widget, lets it lay out and paint, saves its picture as name in the temporary folder
+// and prints the path.
+inline void SaveInTemp(QWidget& w, const QString& name)
+{
+    w.show();
+    QApplication::processEvents();
+    const QString path = QDir::temp().filePath(name);
+    w.grab().save(path);
+    std::printf("%s\n", path.toLocal8Bit().constData());
 }

@@ -23,17 +23,6 @@
 
 namespace {
 
-QLabel* title(QWidget* parent, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 template <typename W> W* place(QWidget* parent, int x, int y)
 {
     auto* w = new W(parent);
@@ -61,7 +50,8 @@ int main(int argc, char** argv)
     page.resize(1500, 1250);
 
     int y = 10;
-    title(&page, "UCButton: unlit, lit, disabled, focused; UCCombo: plain, Center(1), disabled", 10, y);
+    GalleryTitle(&page, "UCButton: unlit, lit, disabled, focused; UCCombo: plain, Center(1), disabled", 10,
+                 y);
     y += 22;
     int x = 10;
     const auto button = [&](const QString& caption, int status, bool enabled) {
@@ -86,7 +76,7 @@ int main(int argc, char** argv)
     }
 
     y += 40;
-    title(&page, "UCShapeText: enabled, disabled; UCTextUpDown: enabled, disabled", 10, y);
+    GalleryTitle(&page, "UCShapeText: enabled, disabled; UCTextUpDown: enabled, disabled", 10, y);
     y += 22;
     x = 10;
     for (int e = 0; e < 2; ++e) {
@@ -101,7 +91,7 @@ int main(int argc, char** argv)
     }
 
     y += 40;
-    title(&page, "UCLink: 8 inputs (B and C&D lit), 4 outputs (1&2 lit and locked), 2 outputs", 10, y);
+    GalleryTitle(&page, "UCLink: 8 inputs (B and C&D lit), 4 outputs (1&2 lit and locked), 2 outputs", 10, y);
     y += 22;
     auto* linkIn = place<UCLink>(&page, 10, y);
     linkIn->Initialize(0, 8);
@@ -115,7 +105,7 @@ int main(int argc, char** argv)
     linkTwo->SetBtnMn(0, 1, 1);
 
     y += 40;
-    title(&page, "UCLatencyShow: 8 input cells (C and F marked), 4 output cells", 10, y);
+    GalleryTitle(&page, "UCLatencyShow: 8 input cells (C and F marked), 4 output cells", 10, y);
     y += 22;
     auto* lat = place<UCLatencyShow>(&page, 10, y);
     lat->Inizialize(8);
@@ -128,7 +118,7 @@ int main(int argc, char** argv)
         latOut->SetLatency(i, "0.67", i == 0 ? 1 : 0);
 
     y += 50;
-    title(&page, "UCBlock: mode 0, mode 1 (mutes 8 and 10), mode 3 (mute 13), mode 2 locked", 10, y);
+    GalleryTitle(&page, "UCBlock: mode 0, mode 1 (mutes 8 and 10), mode 3 (mute 13), mode 2 locked", 10, y);
     y += 22;
     x = 10;
     const int blockArgs[4][5] = {{0, 0, 1, 0, 0}, {1, 0, 2, 5, 0}, {3, 1, 2, 32, 0}, {2, 0, 0, 3, 1}};
@@ -139,8 +129,8 @@ int main(int argc, char** argv)
     }
 
     y += 510;
-    title(&page, "UCMeterLabel: input -6 dB clip, output 46 dBu scale in dBu / Vrms / W@4; UCMeterChn", 10,
-          y);
+    GalleryTitle(&page, "UCMeterLabel: input -6 dB clip, output 46 dBu scale in dBu / Vrms / W@4; UCMeterChn",
+                 10, y);
     y += 22;
     x = 10;
     struct MeterCase

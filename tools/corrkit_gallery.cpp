@@ -23,17 +23,6 @@ using ControlStyle::px;
 
 namespace {
 
-QLabel* Title(QWidget* parent, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 // A black picture with the plot's 0 dB and +-15 dB lines, to lay the handles over.
 class Picture : public QWidget
 {
@@ -72,7 +61,7 @@ int main(int argc, char** argv)
     page.resize(S(1500), S(1300));
 
     // Column 1: grids.
-    Title(&page, "Target PEQ (row 1 selected)", S(10), S(5));
+    GalleryTitle(&page, "Target PEQ (row 1 selected)", S(10), S(5));
     auto* peq = new GridTab(&page);
     peq->InitGrid(9, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0, "EQ Frequency [Hz]",
                   "EQ Gain [dB]", "EQ Q", true);
@@ -82,7 +71,7 @@ int main(int argc, char** argv)
     peq->setSelection(1);
     peq->move(S(10), S(25));
 
-    Title(&page, "Slope segments (7 rows, scrolled)", S(10), S(270));
+    GalleryTitle(&page, "Slope segments (7 rows, scrolled)", S(10), S(270));
     auto* seg = new GridTab(&page);
     seg->InitGrid(39, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
                   "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
@@ -91,7 +80,7 @@ int main(int argc, char** argv)
                     false);
     seg->move(S(10), S(290));
 
-    Title(&page, "Smoothing / correction / IIR (read-only)", S(260), S(5));
+    GalleryTitle(&page, "Smoothing / correction / IIR (read-only)", S(260), S(5));
     auto* smooth = new GridTab(&page);
     smooth->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, 0,
                      "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
@@ -110,7 +99,7 @@ int main(int argc, char** argv)
     iir->refreshGrid();
     iir->move(S(260), S(195));
 
-    Title(&page, "Session files (row 1 ticked)", S(260), S(300));
+    GalleryTitle(&page, "Session files (row 1 ticked)", S(260), S(300));
     auto* files = new GridTabFile(&page);
     files->InitGrid(0, true);
     files->RemoveAllRow();
@@ -121,14 +110,14 @@ int main(int argc, char** argv)
     files->move(S(260), S(320));
 
     // Column 3: small controls.
-    Title(&page, "Bar", S(510), S(5));
+    GalleryTitle(&page, "Bar", S(510), S(5));
     auto* bar = new UCvScroll(&page);
     bar->InitUCvScroll(10, 0, 3, true, 200);
     bar->resize(px(165), S(200));
     bar->setUcmValue(3);
     bar->move(S(520), S(25));
 
-    Title(&page, "Tabs", S(570), S(5));
+    GalleryTitle(&page, "Tabs", S(570), S(5));
     const char* tabs[] = {"DEVICE", "IR WIN", "SMOOTH"};
     for (int i = 0; i < 3; ++i) {
         auto* t = new UCVerticalPic(&page);
@@ -136,7 +125,7 @@ int main(int argc, char** argv)
         t->InitPic(tabs[i], i == 2);
     }
 
-    Title(&page, "Combo labels", S(510), S(240));
+    GalleryTitle(&page, "Combo labels", S(510), S(240));
     auto* session = new UCComboLabel(&page);
     session->Initialize("Session", 10, "", 0x181818, 0xC0C0C0, true, 315, 2220);
     session->move(S(510), S(260));
@@ -144,7 +133,7 @@ int main(int argc, char** argv)
     channel->Initialize("IN.A", 10, "", 0x202020, 0xC0C0C0, false, 315, 1920);
     channel->move(S(510), S(290));
 
-    Title(&page, "Traces (TIME)", S(510), S(330));
+    GalleryTitle(&page, "Traces (TIME)", S(510), S(330));
     static TraceHandOver hand;
     const char* names[] = {"IR", "IR-C", "IR-C Win", "AEQ", "IR-CS"};
     const quint32 colours[] = {0xFF8080, 0x00FFFF, 0x0080FF, 0x1CA0FA, 0x80FF80};
@@ -160,7 +149,7 @@ int main(int argc, char** argv)
     sel2->ToggleExpanded();
     sel2->move(S(510), S(460));
 
-    Title(&page, "Markers", S(690), S(330));
+    GalleryTitle(&page, "Markers", S(690), S(330));
     auto* line = new UCverticalLine(&page);
     line->resize(px(240), S(120));
     line->move(S(690), S(350));
@@ -171,7 +160,7 @@ int main(int argc, char** argv)
     c1->move(S(740), S(380));
 
     // Handles over a magnitude picture.
-    Title(&page, "Editing handles on a MAGNITUDE picture", S(10), S(520));
+    GalleryTitle(&page, "Editing handles on a MAGNITUDE picture", S(10), S(520));
     auto* pic = new Picture(&page);
     pic->setGeometry(S(10), S(540), S(820), S(300));
     static HandleContext ctx;
@@ -206,7 +195,7 @@ int main(int argc, char** argv)
     frame->RefreshHandles();
 
     // The same handles attached to a calculation plot.
-    Title(&page, "Handles on a calculation plot (MAGNITUDE)", S(10), S(860));
+    GalleryTitle(&page, "Handles on a calculation plot (MAGNITUDE)", S(10), S(860));
     static CorrPlot::PlotFamilyContext pctx{CorrPlot::Family::Calculation};
     pctx.LayoutFolder = "/nonexistent";
     for (auto& r : pctx.Ranges.Magn)

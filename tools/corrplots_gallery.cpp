@@ -91,15 +91,6 @@ void Click(QWidget* w)
     }
 }
 
-void Save(QWidget& w, const QString& name)
-{
-    w.show();
-    QApplication::processEvents();
-    const QString path = QDir::temp().filePath(name);
-    w.grab().save(path);
-    std::printf("%s\n", path.toLocal8Bit().constData());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,14 +128,15 @@ int main(int argc, char** argv)
         plot.setUcPlotEnabled(true);
         for (int t = 0; t < CurveTypeCount; ++t) {
             plot.MenuPlotType(t);
-            Save(plot, QStringLiteral("corrplot_%1_%2").arg(QString::fromLatin1(name)).arg(t) + suffix);
+            SaveInTemp(plot, QStringLiteral("corrplot_%1_%2").arg(QString::fromLatin1(name)).arg(t) + suffix);
         }
         // Linear amplitude and a linear frequency axis, each zoomed once.
         for (int t : {int(Time), int(Magnitude)}) {
             plot.MenuPlotType(t);
             Click(plot.toolButton(UCPlot::Tool::Lin));
             Click(plot.toolButton(UCPlot::Tool::ZoomIn));
-            Save(plot, QStringLiteral("corrplot_%1_%2_lin").arg(QString::fromLatin1(name)).arg(t) + suffix);
+            SaveInTemp(plot,
+                       QStringLiteral("corrplot_%1_%2_lin").arg(QString::fromLatin1(name)).arg(t) + suffix);
         }
     }
     return 0;

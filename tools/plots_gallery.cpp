@@ -26,25 +26,10 @@ namespace {
 void SetBand(int ch, int band, int hz, double gainDb)
 {
     DeviceImage& im = ModVar::ImageOf(1);
-    const bool in = ch < 8;
-    const int x = band * 8 + (in ? ch : ch - 8);
-    im[(in ? ImageOffset::InputPeqType : ImageOffset::OutputPeqType) + x] = 0;
-    im[(in ? ImageOffset::InputPeqFreqHigh : ImageOffset::OutputPeqFreqHigh) + x] =
-        static_cast<std::uint8_t>(hz >> 8);
-    im[(in ? ImageOffset::InputPeqFreqLow : ImageOffset::OutputPeqFreqLow) + x] =
-        static_cast<std::uint8_t>(hz & 255);
-    im[(in ? ImageOffset::InputPeqQ : ImageOffset::OutputPeqQ) + x] = 20;
-    im[(in ? ImageOffset::InputPeqGain : ImageOffset::OutputPeqGain) + x] =
-        static_cast<std::uint8_t>((gainDb + 15.0) * 2.0);
-}
-
-void Save(QWidget& w, const QString& name)
-{
-    w.show();
-    QApplication::processEvents();
-    const QString path = QDir::temp().filePath(name);
-    w.grab().save(path);
-    std::printf("%s\n", path.toLocal8Bit().constData());
+    im.setPeqType(ch, band, 0);
+    im.setPeqFrequency(ch, band, hz);
+    im.setPeqQByte(ch, band, 20);
+    im.setPeqGainByte(ch, band, static_cast<int>((gainDb + 15.0) * 2.0));
 }
 
 } // namespace
@@ -85,16 +70,16 @@ int main(int argc, char** argv)
     plot.SetAllPosCursor(1, 8);
     plot.PrintExtIR(1, 8);
     plot.RefreshPlot(1, 8);
-    Save(plot, QStringLiteral("plot_magnitude") + suffix);
+    SaveInTemp(plot, QStringLiteral("plot_magnitude") + suffix);
     plot.PlotMenuItemSelected(1);
-    Save(plot, QStringLiteral("plot_phase") + suffix);
+    SaveInTemp(plot, QStringLiteral("plot_phase") + suffix);
 
     workspaceTables().ViewAllSelection[1][0] = 1;
     workspaceTables().ViewAllSelection[1][8] = 1;
     workspaceTables().ViewAllSelection[1][9] = 1;
     workspaceTables().ViewAllSelection[1][16 + 8 * 1 + 1] = 1;
     FrmViewGraph view(1, 8, nullptr);
-    Save(view, QStringLiteral("view_all") + suffix);
+    SaveInTemp(view, QStringLiteral("view_all") + suffix);
 
     const QString txt = QDir::temp().filePath(QStringLiteral("gallery_ir.txt"));
     QFile f(txt);
@@ -108,7 +93,7 @@ int main(int argc, char** argv)
         f.close();
     }
     FrmImportFdt import(1, 8, nullptr);
-    Save(import, QStringLiteral("import_stored") + suffix);
+    SaveInTemp(import, QStringLiteral("import_stored") + suffix);
     struct OneFile : Dialogs::Responder
     {
         QString path;
@@ -132,7 +117,7 @@ int main(int argc, char** argv)
     import.clickOpen();
     import.SmoothingMenuItemSelected(3);
     import.Timer1Tick();
-    Save(import, QStringLiteral("import_read") + suffix);
+    SaveInTemp(import, QStringLiteral("import_read") + suffix);
     Dialogs::Install(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
+#include "core/RecordLayout.h"
 
 #include <stdexcept>
 
@@ -110,17 +111,8 @@ constexpr std::array<RecordField, 97> Layout{{
     {"reserved", 158, 0},
 }};
 
-constexpr bool CoversRecord()
-{
-    int total = 0;
-    for (const RecordField& f : Layout) {
-        if (f.name == nullptr || (f.perChannel != 0 && f.perChannel * 8 != f.width))
-            return false;
-        total += f.width;
-    }
-    return total == DeviceImage::Size;
-}
-static_assert(CoversRecord(), "image layout must cover the 1920 bytes exactly");
+static_assert(RecordLayout::Covers(Layout, DeviceImage::Size),
+              "image layout must cover the 1920 bytes exactly");
 
 // The record offsets of the address-map entries 1..27, looked up by field name in the layout
 // so the map follows the layout walk.

@@ -54,17 +54,8 @@ constexpr std::array<RecordField, 42> Layout{{
     {"reserved 180", 12, 0},
 }};
 
-constexpr bool CoversRecord()
-{
-    int total = 0;
-    for (const RecordField& f : Layout) {
-        if (f.name == nullptr || (f.perChannel != 0 && f.perChannel * 8 != f.width))
-            return false;
-        total += f.width;
-    }
-    return total == DeviceSettings::Size;
-}
-static_assert(CoversRecord(), "settings layout must cover the 192 bytes exactly");
+static_assert(RecordLayout::Covers(Layout, DeviceSettings::Size),
+              "settings layout must cover the 192 bytes exactly");
 
 // Layout index of the field behind each address-map entry (entry 1..31).
 constexpr std::array<int, ModVar::SettingsMapEntryCount + 1> MapFields{

@@ -15,6 +15,19 @@ struct RecordField
 
 namespace RecordLayout {
 
+// True when every field is named, every per-channel field holds exactly eight channels, and the
+// widths add up to the record's size: a layout the transpositions below can trust.
+constexpr bool Covers(std::span<const RecordField> layout, int size)
+{
+    int total = 0;
+    for (const RecordField& f : layout) {
+        if (f.name == nullptr || (f.perChannel != 0 && f.perChannel * 8 != f.width))
+            return false;
+        total += f.width;
+    }
+    return total == size;
+}
+
 // Host order -> device order: byte k of channel c moves from host offset + 8k + c to device
 // offset + perChannel*c + k; every other byte keeps its place. Both spans hold the whole record.
 void ToDevice(std::span<const RecordField> layout, std::span<const std::uint8_t> host,

@@ -53,7 +53,7 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
 
 FrmMeasure::~FrmMeasure()
 {
-    if (switchedOff_)
+    if (processes_.isOff())
         finish();
 }
 
@@ -65,12 +65,11 @@ void FrmMeasure::setText(QLabel* label, const QString& text)
 
 void FrmMeasure::start()
 {
-    if (switchedOff_ || !UCBtnStart->clickEnabled())
+    if (processes_.isOff() || !UCBtnStart->clickEnabled())
         return;
-    switched_ = rows->options();
+    const ProcessOptions options = rows->options();
     rows->setEnabled(false);
-    switchedOff_ = true;
-    BypassProcesses(device_, channel_, mode_, false, switched_);
+    processes_.off(device_, channel_, mode_, options);
     int rate = 48000;
     const std::string refused = engine_.StartMeasurement(asio_.driver, asio_.input, asio_.output, rate, 1000);
     if (!refused.empty()) {
@@ -130,7 +129,7 @@ void FrmMeasure::pollStep(int& marker)
         const bool taken = !handOff_ || handOff_(ir_);
         if (!taken) {
             BypassProcesses(device_, channel_, mode_, true,
-                            switched_); // once more, as every failing hand-off
+                            processes_.options()); // once more, as every failing hand-off
             UCBtnStart->eEnabled(true);
             UCBtnStart->eStatus(0, QStringLiteral("START"));
             succeeded_ = false;
@@ -154,10 +153,7 @@ void FrmMeasure::finish()
     TimerTimeOut.stop();
     if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
         engine_.Abort();
-    if (switchedOff_) {
-        switchedOff_ = false;
-        BypassProcesses(device_, channel_, mode_, true, switched_);
-    }
+    processes_.restore();
     rows->setEnabled(true);
 }
 
@@ -176,25 +172,25 @@ void FrmMeasure::timeOut()
     fail(QStringLiteral("timeout"));
 }
 
-void FrmMeasure::closeEvent(QCloseEvent* event)
+void FrmMeasure::stopOnClose()
 {
-    if (switchedOff_) {
+    if (processes_.isOff()) {
         finish();
         Dialogs::message(
             QStringLiteral("Measurement stopped: the amplifier's processes are switched on again"),
             QStringLiteral("MEASURE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     }
+}
+
+void FrmMeasure::closeEvent(QCloseEvent* event)
+{
+    stopOnClose();
     QDialog::closeEvent(event);
 }
 
 void FrmMeasure::reject()
 {
     // Escape or the close box: the same road as closing the window.
-    if (switchedOff_) {
-        finish();
-        Dialogs::message(
-            QStringLiteral("Measurement stopped: the amplifier's processes are switched on again"),
-            QStringLiteral("MEASURE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-    }
+    stopOnClose();
     QDialog::reject();
 }

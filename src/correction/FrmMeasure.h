@@ -46,7 +46,7 @@ class FrmMeasure : public QDialog
     // The measured response (also when the hand-off refused it), and its round trip in samples.
     const std::vector<double>& impulseResponse() const { return ir_; }
     std::size_t latencySamples() const { return latency_; }
-    bool running() const { return switchedOff_; }
+    bool running() const { return processes_.isOff(); }
 
     QLabel* Labelinfo = nullptr;
     QLabel* LblPeakMis = nullptr;
@@ -72,14 +72,15 @@ class FrmMeasure : public QDialog
     // Stops both timers and the engine and switches the processes back; every ending runs it.
     void finish();
     void fail(const QString& text);
+    // Closing while measuring stops the measurement and tells the user the processes are back.
+    void stopOnClose();
     void setText(QLabel* label, const QString& text);
 
     int device_, channel_, mode_;
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
     HandOff handOff_;
-    ModMeasure::ProcessOptions switched_{}; // the options the processes were switched off with
-    bool switchedOff_ = false;
+    ModMeasure::ProcessSwitch processes_;
     bool succeeded_ = false;
     std::vector<double> ir_;
     std::size_t latency_ = 0;

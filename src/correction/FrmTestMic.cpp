@@ -79,7 +79,7 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
                              true, 345, 1155);
     }
     connect(UCBtn[0], &UCButton::Click, this, [this] {
-        if (!switchedOff_)
+        if (!processes_.isOff())
             done(QDialog::Rejected);
     });
     connect(UCBtn[1], &UCButton::Click, this, &FrmTestMic::start);
@@ -93,7 +93,7 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
 
 FrmTestMic::~FrmTestMic()
 {
-    if (switchedOff_)
+    if (processes_.isOff())
         finish();
 }
 
@@ -107,13 +107,12 @@ int FrmTestMic::MeterWidth(double db)
 
 void FrmTestMic::start()
 {
-    if (switchedOff_)
+    if (processes_.isOff())
         return;
     UCBtn[1]->eStatus(1, QStringLiteral("TEST"));
-    switched_ = rows->options();
+    const ProcessOptions options = rows->options();
     rows->setEnabled(false);
-    switchedOff_ = true;
-    BypassProcesses(device_, channel_, ModeMeasure, false, switched_);
+    processes_.off(device_, channel_, ModeMeasure, options);
     int rate = 48000;
     const std::string refused = engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate);
     if (!refused.empty()) {
@@ -176,10 +175,7 @@ void FrmTestMic::finish()
     TimerTimeOut.stop();
     if (engine_.MicTestBusy())
         engine_.Abort();
-    if (switchedOff_) {
-        switchedOff_ = false;
-        BypassProcesses(device_, channel_, ModeMeasure, true, switched_);
-    }
+    processes_.restore();
     rows->setEnabled(true);
 }
 
@@ -197,7 +193,7 @@ void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
 void FrmTestMic::reject()
 {
     // The close box during a test: stop the engine and switch the processes back first.
-    if (switchedOff_) {
+    if (processes_.isOff()) {
         finish();
         Dialogs::message(QStringLiteral("Test stopped: the amplifier's processes are switched on again"),
                          QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);

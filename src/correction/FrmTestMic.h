@@ -24,7 +24,7 @@ class FrmTestMic : public QDialog
                QWidget* parent = nullptr);
     ~FrmTestMic() override;
 
-    bool testing() const { return switchedOff_; }
+    bool testing() const { return processes_.isOff(); }
     // Meter bar width in layout units for a level in dB (150 per dB, 6000 at 0 dBFS), or 0 when
     // the bar is hidden (-40 dB or less).
     static int MeterWidth(double db);
@@ -52,6 +52,5 @@ class FrmTestMic : public QDialog
     int device_, channel_;
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
-    ModMeasure::ProcessOptions switched_{};
-    bool switchedOff_ = false;
+    ModMeasure::ProcessSwitch processes_;
 };

@@ -32,6 +32,37 @@ void SendCmpRmsMis(int device, int channel, bool restore);
 // channel's EQ bypass bit, then an input's FIR bit. The amplifier's stored image is only read.
 void BypassProcesses(int device, int channel, int mode, bool restore, const ProcessOptions& options);
 
+// What a measuring dialog switched off, so that it is switched back exactly once however the
+// dialog ends.
+class ProcessSwitch
+{
+  public:
+    void off(int device, int channel, int mode, const ProcessOptions& options)
+    {
+        device_ = device;
+        channel_ = channel;
+        mode_ = mode;
+        options_ = options;
+        off_ = true;
+        BypassProcesses(device, channel, mode, false, options);
+    }
+    // Back to the stored state; nothing when nothing is off.
+    void restore()
+    {
+        if (!off_)
+            return;
+        off_ = false;
+        BypassProcesses(device_, channel_, mode_, true, options_);
+    }
+    bool isOff() const { return off_; }
+    const ProcessOptions& options() const { return options_; }
+
+  private:
+    int device_ = 0, channel_ = 0, mode_ = ModeMeasure;
+    ProcessOptions options_{};
+    bool off_ = false;
+};
+
 // 8.686 x ln(peak) rounded to a whole number, halves to even; no value for a peak of 0 or less.
 bool PeakLevelDb(float peak, int& db);
 // "Peak Level = -6 dB", or "Peak Level = --" while the input is silent.

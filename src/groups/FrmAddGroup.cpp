@@ -37,16 +37,6 @@ QString KindName(int kind)
     return Q(std::string(CaptionTables::LinkKindNames[static_cast<std::size_t>(std::clamp(kind, 0, 2))]));
 }
 
-ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width, double height)
-{
-    auto* b = GroupLook::NewClickLabel(text, parent);
-    b->setGeometry(R(left, top, width, height));
-    b->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
-    b->setCursor(Qt::PointingHandCursor);
-    GroupLook::Switch(b, false);
-    return b;
-}
-
 QScrollArea* ListArea(QWidget* parent)
 {
     auto* a = new QScrollArea(parent);
@@ -83,7 +73,7 @@ FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
     LabelTitleBar = GroupLook::Text(this, QString(), 120, 90, 6000, 285, 0xFFFFFF, true, 8.5);
     auto* strip = new DragStrip(this, this);
     strip->setGeometry(R(0, 0, Width - 450, 450));
-    auto* close = Button(this, QStringLiteral("X"), Width - 420, 60, 330, 330);
+    auto* close = GroupLook::Button(this, QStringLiteral("X"), Width - 420, 60, 330, 330);
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &ClickLabel::clicked, this, &QDialog::reject);
 
@@ -133,14 +123,14 @@ FrmAddGroup::FrmAddGroup(bool editMode, int group, QWidget* parent)
     });
 
     GroupLook::Text(this, QStringLiteral("MOVE SELECTED ITEM"), 8400, 5060, 2100, 240, 0xC0C0C0, true, 7.5);
-    auto* up = Button(this, QStringLiteral("^"), 8400, 5320, 450, 330);
-    auto* down = Button(this, QStringLiteral("v"), 8950, 5320, 450, 330);
+    auto* up = GroupLook::Button(this, QStringLiteral("^"), 8400, 5320, 450, 330);
+    auto* down = GroupLook::Button(this, QStringLiteral("v"), 8950, 5320, 450, 330);
     connect(up, &ClickLabel::clicked, this, [this] { ClickMove(-1); });
     connect(down, &ClickLabel::clicked, this, [this] { ClickMove(1); });
 
-    ButtonStore =
-        Button(this, editMode ? QStringLiteral("OK") : QStringLiteral("Add"), 7400, 5860, 1400, 390);
-    ButtonCancel = Button(this, QStringLiteral("Cancel"), 9000, 5860, 1400, 390);
+    ButtonStore = GroupLook::Button(this, editMode ? QStringLiteral("OK") : QStringLiteral("Add"), 7400, 5860,
+                                    1400, 390);
+    ButtonCancel = GroupLook::Button(this, QStringLiteral("Cancel"), 9000, 5860, 1400, 390);
     connect(ButtonStore, &ClickLabel::clicked, this, [this] { ClickStore(); });
     connect(ButtonCancel, &ClickLabel::clicked, this, &QDialog::reject);
 

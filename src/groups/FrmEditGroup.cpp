@@ -55,15 +55,11 @@ QLineEdit* Field(QWidget* parent, double left, double top, double width)
     return e;
 }
 
+// The edit window's buttons: a smaller face, most of them one field high.
 ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width,
                    double height = 285)
 {
-    auto* b = GroupLook::NewClickLabel(text, parent);
-    b->setGeometry(R(left, top, width, height));
-    b->setFont(ControlStyle::font(QStringLiteral("Arial"), 7.5, true));
-    b->setCursor(Qt::PointingHandCursor);
-    GroupLook::Switch(b, false);
-    return b;
+    return GroupLook::Button(parent, text, left, top, width, height, 7.5);
 }
 
 QWidget* Frame(QWidget* parent)

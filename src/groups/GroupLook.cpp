@@ -50,6 +50,17 @@ ClickLabel* NewClickLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width, double height,
+                   double pointSize)
+{
+    auto* b = NewClickLabel(text, parent);
+    b->setGeometry(ControlStyle::rect(left, top, width, height));
+    b->setFont(ControlStyle::font(QStringLiteral("Arial"), pointSize, true));
+    b->setCursor(Qt::PointingHandCursor);
+    Switch(b, false);
+    return b;
+}
+
 } // namespace GroupLook
 
 DragStrip::DragStrip(QWidget* target, QWidget* parent) : ClickLabel(QString(), parent), target_(target)

@@ -28,6 +28,9 @@ void Fill(QLabel* label, quint32 fill, quint32 border, quint32 text);
 
 // A click label that keeps its mouse events, its text centred: the windows' button faces.
 ClickLabel* NewClickLabel(const QString& text, QWidget* parent);
+// An unlit button face of the given place (layout units) with bold text of the given size.
+ClickLabel* Button(QWidget* parent, const QString& text, double left, double top, double width, double height,
+                   double pointSize = 8.0);
 
 } // namespace GroupLook
 

@@ -3,34 +3,16 @@
 #include "correction/files/AeqNames.h"
 #include "correction/files/TargetPresetFile.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace TargetPresetFile;
 
 namespace {
-
-class TempFolder
-{
-  public:
-    TempFolder()
-        : path_(fs::temp_directory_path() /
-                ("aeqfolders-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
-    {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
 
 void Touch(const fs::path& p)
 {
@@ -161,7 +143,7 @@ TEST(TargetPresetFile, WrittenPresetsReadBackAsTheyWere)
 
 TEST(AeqFolders, ListingsInAFixedOrder)
 {
-    TempFolder aeq;
+    TempFolder aeq("aeqfolders");
     ASSERT_TRUE(AeqFolders::CreateAeqFolders(aeq.path()));
     auto none = AeqFolders::ListSessions(aeq.path());
     EXPECT_EQ(none.LastIndex, -1);
@@ -200,7 +182,7 @@ TEST(AeqFolders, ListingsInAFixedOrder)
 
 TEST(AeqFolders, RenameExistsAndValueOrDefault)
 {
-    TempFolder aeq;
+    TempFolder aeq("aeqfolders");
     const fs::path a = aeq.path() / "A", b = aeq.path() / "B", c = aeq.path() / "C";
     fs::create_directories(a);
     fs::create_directories(b);

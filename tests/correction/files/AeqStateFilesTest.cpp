@@ -2,34 +2,16 @@
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/Cp1252.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace AeqStateFiles;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder
-{
-  public:
-    TempFolder()
-        : path_(fs::temp_directory_path() /
-                ("aeqstate-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
-    {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
 
 GridRowTable Table(int rows)
 {
@@ -93,7 +75,7 @@ StateData Sample()
 
 TEST(AeqStateFiles, EveryFileRoundTripsAndOneMissingFileLeavesOnlyItsGroup)
 {
-    TempFolder folder;
+    TempFolder folder("aeqstate");
     const StateData saved = Sample();
     ASSERT_TRUE(WriteAll(folder.path(), saved));
 
@@ -180,7 +162,7 @@ TEST(AeqStateFiles, RowTableAndExtraSizes)
     // Version, one range (2 + 24 bytes), then 10 bytes of shape, 31 empty rows and 6 of trailer.
     EXPECT_EQ(Encode(File::SmoothPhase, d).size(), 2u + 26u + 10u + 31u * 12u + 6u);
 
-    TempFolder folder;
+    TempFolder folder("aeqstate");
     ASSERT_TRUE(WriteExtra(folder.path(), ""));
     EXPECT_EQ(fs::file_size(TmpFolder(folder.path()) / "extra.tmp"), 2u);
     EXPECT_EQ(ReadExtra(folder.path()), std::optional<std::string>(""));
@@ -191,7 +173,7 @@ TEST(AeqStateFiles, RowTableAndExtraSizes)
 
 TEST(AeqStateFiles, TraceColoursRoundTripAndShortFilesAreRefused)
 {
-    TempFolder folder;
+    TempFolder folder("aeqstate");
     TraceColors colors = DefaultTraceColors();
     colors[3] = 0x123456;
     const fs::path path = TraceColorPath(folder.path());
@@ -259,7 +241,7 @@ TEST(AeqStateFiles, EveryFormHasAGoodAndABrokenFixture)
     EXPECT_FALSE(ReadTraceColorFile(FixturePath("correction/TraceColor_broken.tmp"), colors));
     EXPECT_EQ(colors[0], 0x123456);
 
-    TempFolder folder;
+    TempFolder folder("aeqstate");
     fs::create_directories(TmpFolder(folder.path()));
     fs::copy_file(FixturePath("correction/extra_good.tmp"), TmpFolder(folder.path()) / "extra.tmp");
     EXPECT_EQ(ReadExtra(folder.path()), std::optional<std::string>("Salle à manger"));
