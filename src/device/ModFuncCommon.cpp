@@ -56,25 +56,6 @@ FillingControls::~FillingControls()
     editState().FillingControls = saved_;
 }
 
-namespace {
-int KnobTop(int position, int maximum, int travel, int offset)
-{
-    if (maximum <= 1)
-        return offset;
-    return static_cast<int>(static_cast<double>(position - 1) / (maximum - 1) * travel + offset);
-}
-} // namespace
-
-int LevelKnobTop(int position, int maximum)
-{
-    return KnobTop(position, maximum, 2940, 460);
-}
-
-int ChannelKnobTop(int position, int maximum)
-{
-    return KnobTop(position, maximum, 1970, 390);
-}
-
 int Send(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3, std::uint8_t d4,
          std::uint8_t d5, std::uint8_t d6, std::uint8_t d7, std::uint8_t d8)
 {

@@ -58,10 +58,6 @@ class FillingControls
     bool saved_;
 };
 
-// Knob tops in 1/1440 inch: level page (travel 2940 from 460) and channel page (1970 from 390).
-int LevelKnobTop(int position, int maximum);
-int ChannelKnobTop(int position, int maximum);
-
 // Sends one frame and keeps its result in LastSendResult; returns it.
 int Send(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0, std::uint8_t d3 = 0,
          std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0, std::uint8_t d7 = 0,

@@ -61,11 +61,6 @@ int ControlIndex(int channel, int param)
     return (channel < 8 ? 0 : 6) + param;
 }
 
-int ThumbTop(int position, int maximum)
-{
-    return ChannelKnobTop(position, maximum);
-}
-
 // Text of a parameter whose slider shows m = Max - Value.
 std::string ParamText(int param, int m)
 {
@@ -108,7 +103,6 @@ void ShowSlider(int device, int channel, int param, int pos)
     const int idx = ControlIndex(channel, param);
     const int max = CompSliderMax(device, channel, param);
     v.slider(device, Control::SliderCmp, idx, pos);
-    v.knob(device, Control::CmpSl, idx, ThumbTop(pos, max));
     if (param == CompThreshold) {
         if (channel < 8)
             v.text(device, Control::CmpText, idx, NumberText((max - pos) / 5.0 - 16));

@@ -61,7 +61,6 @@ void ShowNoiseTypeAndLevel(int device)
     const int pos = Clamp(NoiseLevelMax - code, 1, NoiseLevelMax);
     v.slider(device, Control::SliderNoiseLev, 0, pos);
     v.text(device, Control::TextNoiseLev, 0, code < NoiseLevelMax ? NumberText(code - 40) : std::string());
-    v.knob(device, Control::SlNoiseLev, 0, ChannelKnobTop(pos, NoiseLevelMax));
 }
 
 void ShowStandby(int device)

@@ -50,7 +50,6 @@ void ShowLevelControl(int device, int index, int code)
     v.slider(device, Control::Slider1, index, pos);
     v.text(device, Control::GainText, index,
            index == GainMasterVolume ? ModCommon::GainCodeText(max - pos) : GainDbText(max - pos));
-    v.knob(device, Control::GainSl, index, LevelKnobTop(pos, max));
 }
 
 void SendChannelGainFrame(int device, int channel)
@@ -118,7 +117,6 @@ void SendGain(int device, int index)
     ParamViews& v = paramViews();
     v.slider(device, Control::Slider1, GainChannelPage, pos);
     v.text(device, Control::GainText, GainChannelPage, GainDbText(ChannelGainMax - pos));
-    v.knob(device, Control::GainSl, GainChannelPage, ChannelKnobTop(pos, ChannelGainMax));
     ShowLevelControl(device, k, img[GainOffset(k)]);
     SendChannelGainFrame(device, k);
     ModGraph::UpdateChannelPlot(device, k);

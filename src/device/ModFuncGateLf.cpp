@@ -84,7 +84,6 @@ void SendNoiseGate(int device, int input)
         }
         v.slider(device, Control::SliderNG, p, pos);
         v.text(device, Control::NGText, p, text);
-        v.knob(device, Control::NGSl, p, ChannelKnobTop(pos, max));
     }
     SendGateFrame(device, input);
 }
@@ -150,7 +149,6 @@ void SendLfBoost(int device, int input)
         const int pos = PositionOf(amounts[w], LfMax);
         v.slider(device, Control::SliderDLF, w, pos);
         v.text(device, Control::TextDLF, w, amounts[w] < LfMax ? std::to_string(amounts[w]) : std::string());
-        v.knob(device, Control::DLFSl, w, ChannelKnobTop(pos, LfMax));
     }
     SendLfFrame(device, input);
 }

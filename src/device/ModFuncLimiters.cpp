@@ -111,7 +111,6 @@ void SendPeakLimiter(int device, int channel)
     for (int p = 0; p < 3; ++p) {
         const int pos = LimPosition(device, channel, p);
         v.slider(device, Control::SliderLim, p, pos);
-        v.knob(device, Control::LimSl, p, ChannelKnobTop(pos, LimSliderMax(p)));
     }
     ShowLimiterThresholdUnit(device, channel);
     v.text(device, Control::LimText, 1,
@@ -194,7 +193,6 @@ void SendHardLimiter(int device, int channel)
     if (SpeakerDriveCode(device, o) != 0) {
         // Only the normal load takes a hard limit: the control is shown refused.
         v.text(device, Control::HLimText, 0, "--");
-        v.knob(device, Control::HLimSl, 0, 390);
         v.picture(device, Control::HLimSl, 0, Picture::FaderCapOff);
         v.enabled(device, Control::HLimFrame, 0, false);
     } else {
@@ -204,7 +202,6 @@ void SendHardLimiter(int device, int channel)
         v.slider(device, Control::SliderHLim, 0, pos);
         v.text(device, Control::HLimText, 0, FormatHardLimiterValue(device, index));
         v.picture(device, Control::HLimSl, 0, Picture::FaderCap);
-        v.knob(device, Control::HLimSl, 0, ChannelKnobTop(pos, HardLimiterMax));
         Send(device, ModRxTx::CmdHardLimiter, static_cast<std::uint8_t>(o), static_cast<std::uint8_t>(index));
     }
     ShowHardLimiterUnit(device);

@@ -165,7 +165,6 @@ void SendPeqBandValues(int device, int band, int channel, const PeqBandInput& in
     v.text(device, Control::TxtEqGain, band, PeqGainText(FaderMax - fader));
     v.slider(device, Control::Slider2, band, fader);
     v.text(device, Control::TxtEqFreq, band, NumberText(frequency));
-    v.knob(device, Control::ImgEQGain, band, (fader - 1) * 1190 / 60 + 690);
 
     img.setPeqFrequency(channel, b, frequency);
     img.setPeqQByte(channel, b, q);

@@ -141,8 +141,6 @@ struct ParamViews
     Hook<int, Control, int, int> slider;
     // Maximum of a step slider whose range changes (the input compressor threshold).
     Hook<int, Control, int, int> sliderMax;
-    // Top of a knob or thumb picture, in 1/1440 inch.
-    Hook<int, Control, int, int> knob;
     // A UCButton's eStatus (state 1 lit) and caption.
     Hook<int, Control, int, int, const std::string&> button;
     // A mark, lamp or option shape lit (or not).

@@ -42,11 +42,6 @@ TEST_F(GainTest, PositionGivesRecordTextAndFrame)
         EXPECT_EQ(Frames(), std::vector<Frame>{c.frame});
         EXPECT_EQ(AmpImage()[c.recordOffset], c.code);
     }
-    // Knob tops of the level page: position 1 at the top of the track, the maximum at its foot.
-    SendGain(Dev, 4, 1);
-    EXPECT_EQ(ViewLog::Get(views_.knob, Control::GainSl, 4), 460);
-    SendGain(Dev, 4, 241);
-    EXPECT_EQ(ViewLog::Get(views_.knob, Control::GainSl, 4), 3400);
 }
 
 TEST_F(GainTest, ChannelPageMovesTheLevelPageControlOfTheCurrentChannel)
@@ -58,7 +53,6 @@ TEST_F(GainTest, ChannelPageMovesTheLevelPageControlOfTheCurrentChannel)
     EXPECT_EQ(views_.Text(Control::GainText, GainChannelPage), "2");
     EXPECT_EQ(views_.Text(Control::GainText, 12), "2");
     EXPECT_EQ(ViewLog::Get(views_.slider, Control::Slider1, 12), 101);
-    EXPECT_EQ(ViewLog::Get(views_.knob, Control::GainSl, GainChannelPage), 390 + 1970 * 100 / 240);
     EXPECT_EQ(Frames(), std::vector<Frame>{F(4, {1, 4, 140})});
 }
 

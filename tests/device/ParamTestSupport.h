@@ -21,7 +21,7 @@ struct ViewLog
 {
     using Key = std::pair<ModFunc::Control, int>;
     std::map<Key, std::string> text;
-    std::map<Key, int> slider, sliderMax, knob, state, colour, value;
+    std::map<Key, int> slider, sliderMax, state, colour, value;
     std::map<Key, bool> lit, enabled, visible;
     std::map<Key, ModFunc::Picture> picture;
     std::vector<std::pair<int, int>> posCursors;
@@ -46,7 +46,6 @@ struct ViewLog
         v.text = [this](int, Control c, int i, const std::string& s) { ++calls, text[{c, i}] = s; };
         v.slider = [this](int, Control c, int i, int p) { ++calls, slider[{c, i}] = p; };
         v.sliderMax = [this](int, Control c, int i, int p) { ++calls, sliderMax[{c, i}] = p; };
-        v.knob = [this](int, Control c, int i, int p) { ++calls, knob[{c, i}] = p; };
         v.button = [this](int, Control c, int i, int s, const std::string& t) {
             ++calls, state[{c, i}] = s, text[{c, i}] = t;
         };
