@@ -33,6 +33,16 @@ class ConnectTest : public LinkTest
         e.ModelType = Amp(amp).ModelType();
         e.SlotIndex = static_cast<std::int16_t>(device);
     }
+    // Slot 1 used, off-line, on the USB link.
+    static DeviceListEntry& AddUsbSlot()
+    {
+        DeviceListEntry& e = deviceTable()[1];
+        e.Used = true;
+        e.LinkKind = LinkKindUsb;
+        e.Address = "USB";
+        e.ModelType = 12;
+        return e;
+    }
 
     bool Connect(int device, ConnectMode mode)
     {
@@ -341,11 +351,7 @@ TEST_F(ConnectTest, UsbSlotsOneAtATime)
 {
     StartSim({SerialAmp(), TcpAmp()});
     ConnectUsb(2); // slot 2 is an on-line USB amplifier
-    DeviceListEntry& e = deviceTable()[1];
-    e.Used = true;
-    e.LinkKind = LinkKindUsb;
-    e.Address = "USB";
-    e.ModelType = 12;
+    AddUsbSlot();
     EXPECT_FALSE(Connect(1, ConnectMode::Read));
     EXPECT_EQ(ModConnect::state().ConnectFailReason, FailUsbInUse);
     EXPECT_TRUE(dialogs_->sawMessage("USB already used"));
@@ -358,11 +364,7 @@ TEST_F(ConnectTest, UsbSlotConnectsThroughThePortScan)
 {
     StartSim({SerialAmp()});
     setenv("XRA_SERIAL_PORTS", Amp().PtyPath().c_str(), 1);
-    DeviceListEntry& e = deviceTable()[1];
-    e.Used = true;
-    e.LinkKind = LinkKindUsb;
-    e.Address = "USB";
-    e.ModelType = 12;
+    DeviceListEntry& e = AddUsbSlot();
     ASSERT_TRUE(Connect(1, ConnectMode::Read)) << dialogs_->transcript().join("|").toStdString();
     EXPECT_EQ(e.UniqueId, Amp().UniqueIdText());
 
@@ -732,11 +734,7 @@ TEST_F(ConnectTest, UsbSlotWithAnotherUnitGoesOnAfterYes)
 {
     StartSim({SerialAmp()});
     setenv("XRA_SERIAL_PORTS", Amp().PtyPath().c_str(), 1);
-    DeviceListEntry& e = deviceTable()[1];
-    e.Used = true;
-    e.LinkKind = LinkKindUsb;
-    e.Address = "USB";
-    e.ModelType = 12;
+    DeviceListEntry& e = AddUsbSlot();
     e.UniqueId = "000000000001";
     // The port is closed before the question; the first exchange after it opens it again.
     dialogs_->queueAnswer(Dialogs::Answer::Yes);
