@@ -24,11 +24,7 @@ int main(int argc, char** argv)
 {
     UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
-    ControlStyle::setScreenScale(scale > 0 ? scale : 1.0);
-    QDir().mkpath(folder);
-    const QString suffix = QStringLiteral("-%1.png").arg(scale);
+    const auto [folder, scale, suffix] = FolderAndScale(argc, argv);
 
     // Three amplifiers, off-line, so nothing is sent.
     const char* names[3] = {"STAGE LEFT", "STAGE RIGHT", "DELAY TOWER"};
