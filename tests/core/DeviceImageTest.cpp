@@ -1,9 +1,9 @@
 // Image record: transposed arrays, peak-limiter clamp, round trips, address map and name helpers.
 #include "core/DeviceImage.h"
+#include "tests/core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 namespace {
@@ -12,19 +12,12 @@ using Buffer = std::array<std::uint8_t, DeviceImage::Size>;
 
 Buffer IndexBuffer()
 {
-    Buffer b{};
-    for (std::size_t i = 0; i < b.size(); ++i)
-        b[i] = static_cast<std::uint8_t>(i & 0xFF);
-    return b;
+    return IndexBytes<DeviceImage::Size>();
 }
 
 Buffer RandomBuffer(unsigned seed)
 {
-    std::mt19937 rng(seed);
-    Buffer b{};
-    for (auto& x : b)
-        x = static_cast<std::uint8_t>(rng() & 0xFF);
-    return b;
+    return RandomBytes<DeviceImage::Size>(seed);
 }
 
 struct Interleaved

@@ -1,9 +1,8 @@
 // Settings record: host/device transposition, round trips, address map and field accessors.
 #include "core/DeviceSettings.h"
+#include "tests/core/RecordBytes.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace {
 
@@ -11,19 +10,12 @@ using Buffer = std::array<std::uint8_t, DeviceSettings::Size>;
 
 Buffer IndexBuffer()
 {
-    Buffer b{};
-    for (std::size_t i = 0; i < b.size(); ++i)
-        b[i] = static_cast<std::uint8_t>(i);
-    return b;
+    return IndexBytes<DeviceSettings::Size>();
 }
 
 Buffer RandomBuffer(unsigned seed)
 {
-    std::mt19937 rng(seed);
-    Buffer b{};
-    for (auto& x : b)
-        x = static_cast<std::uint8_t>(rng() & 0xFF);
-    return b;
+    return RandomBytes<DeviceSettings::Size>(seed);
 }
 
 bool InInterleavedArray(int i)
