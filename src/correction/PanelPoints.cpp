@@ -266,13 +266,18 @@ void PanelPoints::AddRow(int kind)
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
     if (!ModAEQTabGrid::Append(t, g))
         return;
-    TransferPoints(t, params(kind));
+    rowsAddedOrRemoved(kind);
+    showCursors(kind);
+}
+
+void PanelPoints::rowsAddedOrRemoved(int kind)
+{
+    TransferPoints(manual(kind), params(kind));
     handOff(kind);
-    g->setSelection(-1);
+    grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     manual(kind).Changed = -1;
     automatic(kind).Changed = -1;
     syncHandles(kind);
-    showCursors(kind);
 }
 
 void PanelPoints::RemoveRow(int kind)
@@ -298,12 +303,7 @@ void PanelPoints::RemoveRow(int kind)
         t.Rows[static_cast<std::size_t>(r)].clear();
         ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
     }
-    TransferPoints(t, params(kind));
-    handOff(kind);
-    g->setSelection(-1);
-    manual(kind).Changed = -1;
-    automatic(kind).Changed = -1;
-    syncHandles(kind);
+    rowsAddedOrRemoved(kind);
     unfocusCursors(kind);
     showCursors(kind);
 }

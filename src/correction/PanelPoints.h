@@ -93,6 +93,8 @@ class PanelPoints : public QObject
     void leaveAutomatic(int kind);
     void handOff(int kind, bool relayout = true);
     void syncHandles(int kind);
+    // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
+    void rowsAddedOrRemoved(int kind);
     void fillGrid(int kind, const GridRowTable& rows);
     void clearSelections(int kind);
     void setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip = nullptr);
