@@ -22,7 +22,6 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -256,10 +255,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     const int lit = p->UCBtnSession[4]->status();
     p->RefreshSessionInfo();
     EXPECT_EQ(p->UCBtnSession[4]->status(), 1 - lit);
-    QElapsedTimer blink;
-    blink.start();
-    while (p->UCBtnSession[4]->status() != lit && blink.elapsed() < 1500)
-        QTest::qWait(10);
+    WaitFor([&] { return p->UCBtnSession[4]->status() == lit; }, 1500);
     EXPECT_EQ(p->UCBtnSession[4]->status(), lit);
     QTest::qWait(50);
     EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
@@ -288,8 +284,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
 
     // A double click stores the file into the channel (once the first design is done: a store
     // waits for no design).
-    for (int i = 0; i < 4000 && w.engine().isBusy(); ++i)
-        QTest::qWait(5);
+    WaitFor([&] { return !w.engine().isBusy(); }, 20000);
     p->GridTabSession->doubleClickName(1);
     EXPECT_GT(Amp().FrameCount(), before);
     EXPECT_TRUE(p->fileIsStored());

@@ -20,7 +20,6 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -357,10 +356,7 @@ TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
     const int drawn = w->resultsDrawn();
     emit w->engine().DataAvailable(first);
     emit w->engine().DataAvailable(second);
-    QElapsedTimer t;
-    t.start();
-    while (w->resultsDrawn() == drawn && t.elapsed() < 5000)
-        QTest::qWait(5);
+    WaitFor([&] { return w->resultsDrawn() != drawn; }, 5000);
     EXPECT_EQ(w->resultsDrawn(), drawn + 1);
     const CorrPlot::CurveArrays* a = w->calcPlot(0)->context().Curves.get(CorrPlot::Time, 0);
     ASSERT_NE(a, nullptr);
@@ -411,8 +407,7 @@ TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
     GridTab* g = other.aeqPanel()->points().grid(Kind::Magn);
     EXPECT_EQ(g->cellText(2, 1), "500");
     EXPECT_FALSE(g->rowShown(3));
-    for (int i = 0; i < 200 && other.engine().isBusy(); ++i)
-        QTest::qWait(10);
+    WaitFor([&] { return !other.engine().isBusy(); }, 2000);
 }
 
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)

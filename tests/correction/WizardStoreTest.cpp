@@ -10,7 +10,6 @@
 #include "device/FrmXRA8Parts.h"
 #include "tests/correction/WizardWait.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -55,19 +54,14 @@ TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
     w.show();
     w.LabelSelCorr_Click(2);
-    QElapsedTimer t;
-    t.start();
-    while ((w.engine().isBusy() || !w.lastResult() || !w.lastResult()->Correction) && t.elapsed() < 20000)
-        QTest::qWait(5);
-    QTest::qWait(20);
+    WaitDesigned(w);
     ASSERT_TRUE(w.lastResult() && w.lastResult()->Correction);
     EXPECT_TRUE(w.storeButton()->isEnabled());
 
     Amp(0).ClearFrames();
     QTest::mouseClick(w.pageButton(FrmWizTonvera::PageAeq), Qt::LeftButton);
     // Entering the page applies the channel's limits, which may start a design: store after it.
-    while (w.engine().isBusy() && t.elapsed() < 20000)
-        QTest::qWait(5);
+    WaitFor([&] { return !w.engine().isBusy(); }, 20000);
     QTest::qWait(20);
     QTest::mouseClick(w.storeButton(), Qt::LeftButton);
     int firChunks = 0;

@@ -246,8 +246,7 @@ TEST_F(WizardTargetTest, BandsAndHandleDragsReachTheEngine)
     const aeq::TargetParams was = sent().Target;
     QTest::mousePress(stop, Qt::LeftButton, {}, {4, 4});
     QTest::mouseMove(stop, {34, -16});
-    for (int i = 0; i < 200 && sent().Target.SegStop == was.SegStop; ++i)
-        QTest::qWait(10); // the plot's drag timer
+    WaitFor([&] { return sent().Target.SegStop != was.SegStop; }, 2000); // the plot's drag timer
     QTest::mouseRelease(stop, Qt::LeftButton, {}, {34, -16});
     ASSERT_EQ(sent().Target.SegStop.size(), 1u);
     EXPECT_GT(sent().Target.SegStop[0], 2000);
