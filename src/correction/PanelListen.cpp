@@ -500,15 +500,21 @@ void PanelListen::deleteSession()
     LayoutListenPage();
 }
 
-void PanelListen::renameSession()
+AeqNameActions::Context PanelListen::nameContext()
 {
-    if (sessions_.LastIndex < 0)
-        return;
     AeqNameActions::Context c;
     c.aeqFolder = ModAEQProject::AeqFolderPath();
     c.state = &state_;
     c.sessions = sessions_;
     c.currentSession = current_;
+    return c;
+}
+
+void PanelListen::renameSession()
+{
+    if (sessions_.LastIndex < 0)
+        return;
+    AeqNameActions::Context c = nameContext();
     const std::string before = sessionName();
     const ModRxTx::ModalBusyGuard busy;
     UCBtnSession[1]->eStatus(1, QStringLiteral("RENAME"));
@@ -560,11 +566,7 @@ void PanelListen::renameFile()
 {
     if (selectedRow_ < 0 || !sel_.Loaded)
         return;
-    AeqNameActions::Context c;
-    c.aeqFolder = ModAEQProject::AeqFolderPath();
-    c.state = &state_;
-    c.sessions = sessions_;
-    c.currentSession = current_;
+    AeqNameActions::Context c = nameContext();
     c.listenSessionName = sel_.Session;
     c.listenFileName = sel_.Name;
     const ModRxTx::ModalBusyGuard busy;

@@ -25,6 +25,9 @@ class UCButton;
 class UCCombo;
 class WizardPanel;
 struct WizardState;
+namespace AeqNameActions {
+struct Context;
+}
 
 class PanelListen : public QWidget
 {
@@ -103,6 +106,8 @@ class PanelListen : public QWidget
     void onStoreFile(int item);
     void openSessionMenu();
     void deleteSession();
+    // What the name dialog needs of this page: the AEQ folder, the state and the sessions.
+    AeqNameActions::Context nameContext();
     void renameSession();
     void deleteFile();
     void renameFile();
