@@ -117,13 +117,7 @@ void Install()
     ModFunc::xoverCopyHooks().designSendXoverFir = [](int d, int ch) {
         ModFirMir::DesignSendXoverFir(d, ch);
     };
-    ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) {
-        // The alignment works on the side the edit window's latency display shows.
-        if (ModDevice::IsDeviceSlot(d))
-            ModFunc::latencyState().LatencySide[static_cast<std::size_t>(d)] =
-                static_cast<std::int16_t>(editWindowState().LatencySide[static_cast<std::size_t>(d)]);
-        ModFunc::AlignLinkedLatency(d);
-    };
+    ModFunc::xoverCopyHooks().alignLinkedLatency = [](int d) { ModFunc::AlignLinkedLatency(d); };
 
     ModFunc::programViews().refreshEditWindow = RefreshEditWindow;
     ModFunc::programViews().programCaption = [](int d, const std::string& text) {

@@ -185,10 +185,10 @@ void FrmXRA8::InitGUI(int device)
     labelOutLatency_[1]->setText(QStringLiteral("LINK"));
     labelLatencySel_[0]->setText(QStringLiteral("INP"));
     labelLatencySel_[1]->setText(QStringLiteral("OUT"));
-    const int side = editWindowState().LatencySide[d];
+    const int side = ModFunc::editState().LatencySide[d];
     labelLatencySel_[0]->setColour(side == 0 ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     labelLatencySel_[1]->setColour(side != 0 ? EditParts::ActiveOrange : EditParts::CaptionGrey);
-    ControlHooks::hooks().latencySide = [d] { return editWindowState().LatencySide[d]; };
+    ControlHooks::hooks().latencySide = [d] { return ModFunc::editState().LatencySide[d]; };
     latShow_->Inizialize(side == 0 ? ModDevice::GetInputCountVar(d) : ModDevice::GetOutputCountVar(d));
     if (ModFunc::xoverCopyHooks().alignLinkedLatency)
         ModFunc::xoverCopyHooks().alignLinkedLatency(d);

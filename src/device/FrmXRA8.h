@@ -75,7 +75,6 @@ struct EditWindowState
 {
     std::array<std::string, 33> CaptionLinkText;
     std::array<std::string, 33> CaptionProgramText;
-    std::array<int, 33> LatencySide{};
     std::array<int, 33> EditPlotType{};
     std::array<std::array<int, 3>, 5> AdjustBytes{};
     void reset() { *this = EditWindowState{}; }

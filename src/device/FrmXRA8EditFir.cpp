@@ -56,9 +56,9 @@ void FrmXRA8::ShowLatency(int n, const QString& caption, bool linked)
 void FrmXRA8::showLatencySide(int side)
 {
     const int d = currentDevice_;
-    if (editWindowState().LatencySide[d] == side)
+    if (ModFunc::editState().LatencySide[d] == side)
         return;
-    editWindowState().LatencySide[d] = side;
+    ModFunc::editState().LatencySide[d] = static_cast<std::int16_t>(side);
     labelLatencySel_[0]->setColour(side == 0 ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     labelLatencySel_[1]->setColour(side != 0 ? EditParts::ActiveOrange : EditParts::CaptionGrey);
     latShow_->Inizialize(side == 0 ? ModDevice::GetInputCountVar(d) : ModDevice::GetOutputCountVar(d));
@@ -121,6 +121,6 @@ void FrmXRA8::connectFirAndLinkEditors()
         connect(labelLatencySel_[side], &EditParts::Caption::clicked, this,
                 [this, side] { showLatencySide(side); });
     connect(latShow_, &UCLatencyShow::LatencyClick, this, [this](int n) {
-        EditFir::ToggleLatencyLink(currentDevice_, editWindowState().LatencySide[currentDevice_], n);
+        EditFir::ToggleLatencyLink(currentDevice_, ModFunc::editState().LatencySide[currentDevice_], n);
     });
 }

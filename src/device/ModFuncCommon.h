@@ -18,6 +18,9 @@ struct EditState
     int CurrentDevice = 0;
     // Channel 0..15 last shown on the channel page, per device slot.
     std::array<std::int16_t, DeviceSlotCount> CurrentChannel{};
+    // Side the latency display shows and the alignment works on, per device slot: 0 inputs,
+    // 1 outputs.
+    std::array<std::int16_t, DeviceSlotCount> LatencySide{};
     // Set while controls are filled from the records: the editors' change handlers return.
     bool FillingControls = false;
     // Set while a group window pushes a group mute to its members: the mute views then leave

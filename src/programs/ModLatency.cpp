@@ -89,7 +89,7 @@ void AlignLinkedLatency(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
         return;
-    const int side = latencyState().LatencySide.at(static_cast<std::size_t>(device));
+    const int side = editState().LatencySide.at(static_cast<std::size_t>(device));
     if (side != 0 && side != 1)
         return;
     DeviceImage& img = ModVar::ImageOf(device);

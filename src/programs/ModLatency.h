@@ -11,8 +11,6 @@ namespace ModFunc {
 
 struct LatencyState
 {
-    // Side the latency display shows per device slot: 0 inputs, 1 outputs.
-    std::array<std::int16_t, DeviceSlotCount> LatencySide{};
     // A limit warning is on screen: a poll that runs the alignment meanwhile shows none.
     bool WarningShown = false;
     void reset() { *this = LatencyState{}; }

@@ -12,6 +12,7 @@
 #include "core/DeviceSettings.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
+#include "device/ModFuncCommon.h"
 #include "groups/FrmGroup.h"
 #include "groups/GroupWindows.h"
 #include "programs/FrmExportProgram.h"
@@ -81,7 +82,7 @@ TEST_F(EditWindowFollowsTest, EditWindowFollowsTheConnectRoadTheTileAndTheOutput
     // works on that side.
     EXPECT_NE(w->latencyShow()->value(0), "20.10");
     QTest::mouseClick(w->latencySideLabel(1), Qt::LeftButton);
-    EXPECT_EQ(ModFunc::latencyState().LatencySide[static_cast<std::size_t>(slot)], 1);
+    EXPECT_EQ(ModFunc::editState().LatencySide[static_cast<std::size_t>(slot)], 1);
     EXPECT_NE(w->latencyShow()->value(0), "20.10");
 
     // The tile's standby switch: the window shows the standby view, and leaves it again.

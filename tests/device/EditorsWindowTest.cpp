@@ -268,7 +268,7 @@ TEST_F(EditorsWindowTest, FirSaveLinksAndLatencyLinksFromTheWindow)
     EXPECT_EQ(ModVar::RecordOf(D).LinkStates[10], 2);
     EXPECT_EQ(ModVar::RecordOf(D).LinkStates[11], 2);
     QTest::mouseClick(w.latencySideLabel(1), Qt::LeftButton);
-    EXPECT_EQ(editWindowState().LatencySide[D], 1);
+    EXPECT_EQ(ModFunc::editState().LatencySide[D], 1);
     im[ImageOffset::OutputLatencyLinkMask] = 0;
     emit w.latencyShow()->LatencyClick(1);
     EXPECT_EQ(im[ImageOffset::OutputLatencyLinkMask], 0x02);

@@ -63,7 +63,7 @@ TEST_F(LatencyTest, ChannelLatencies)
 
 TEST_F(LatencyTest, LinkedOutputsTakeTheSlowestLatency)
 {
-    ModFunc::latencyState().LatencySide[Dev] = 1;
+    ModFunc::editState().LatencySide[Dev] = 1;
     Output(0, 1, 100, false, 0); // 254
     Output(2, 0, 0, false, 15);  // 5
     Img()[1761] = 0x05;
@@ -107,7 +107,7 @@ TEST_F(LatencyTest, LimitsWarnAndClamp)
         SCOPED_TRACE(c.side * 10000 + c.slowFir);
         Img() = DeviceImage{};
         dialogs_->clear();
-        ModFunc::latencyState().LatencySide[Dev] = static_cast<std::int16_t>(c.side);
+        ModFunc::editState().LatencySide[Dev] = static_cast<std::int16_t>(c.side);
         if (c.side == 0) {
             Img()[677] = 0x02; // input 1 FIR off: latency 0
             Input(0, c.slowFir);
@@ -132,7 +132,7 @@ TEST_F(LatencyTest, LimitsWarnAndClamp)
 
 TEST_F(LatencyTest, QuietRunsOnlyShowAndNeverStackWarnings)
 {
-    ModFunc::latencyState().LatencySide[Dev] = 1;
+    ModFunc::editState().LatencySide[Dev] = 1;
     Output(0, 1, 2000, false, 0);
     Output(1, 0, 0, false, 0);
     Output(2, 0, 0, false, 0);
