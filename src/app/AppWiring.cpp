@@ -47,8 +47,8 @@ int CurrentDevice()
 // The whole edit window refilled from the records, as after a program load or a restore.
 void RefreshEditWindow(int device)
 {
-    FrmXRA8* w = EditWindow();
-    if (!w || w->currentDevice() != device)
+    FrmXRA8* w = EditWindowShowing(device);
+    if (!w)
         return;
     ModFunc::NoSendFlag quiet(true);
     const int model = deviceTable()[device].ModelType;
@@ -58,13 +58,6 @@ void RefreshEditWindow(int device)
         w->SetupDevicePage(device);
     if (ModFunc::CurrentPageTab(device) < 16 && model != 8 && model != 9)
         w->RefreshChannelView(device);
-}
-
-// The edit window, when it shows this device.
-FrmXRA8* EditWindowOf(int device)
-{
-    FrmXRA8* w = EditWindow();
-    return w && w->currentDevice() == device ? w : nullptr;
 }
 
 // Which tile a window points at (identify, a held group row): the tile is hatched meanwhile.
@@ -121,11 +114,11 @@ void Install()
 
     ModFunc::programViews().refreshEditWindow = RefreshEditWindow;
     ModFunc::programViews().programCaption = [](int d, const std::string& text) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->showCaption(d, text);
     };
     ModFunc::programViews().busy = [](int d, bool on) {
-        if (FrmXRA8* w = EditWindowOf(d)) {
+        if (FrmXRA8* w = EditWindowShowing(d)) {
             if (on)
                 w->setCursor(ControlStyle::pointer(11));
             else
@@ -133,11 +126,11 @@ void Install()
         }
     };
     ModFunc::programViews().applyAccessLevel = [](int d) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ApplyAccessLevel(d);
     };
     ModFunc::programViews().setLatency = [](int d, int n, const std::string& caption, bool linked) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowLatency(n, QString::fromStdString(caption), linked);
     };
     ModAutoUpdate::views().refreshAutoswitchWindow = [](int d) {
@@ -147,23 +140,23 @@ void Install()
     ModBackup::restoreViews().refreshEditWindow = RefreshEditWindow;
     ModSettings::views().sendSpeakerDrive = [](int d, int output) { ModFunc::SendSpeakerDrive(d, output); };
     ModSettings::views().showChannelBlocks = [](int d) {
-        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowChannelBlocks(d);
     };
     ModSettings::views().afterAmpGain = [](int d) {
-        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowMeterScales(d);
     };
     ModSettings::views().showInputSourceLabels = [](int d) {
-        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d)
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowInputSourceLabels(d);
     };
     window.showEditOnline = [](int d, bool connected) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowOnline(connected);
     };
     window.applyOutputUnit = [](int d) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->ApplyOutputUnit(d);
     };
     // A member row shows its device's interface and address.
@@ -175,7 +168,7 @@ void Install()
     // A device that came on-line while its edit window was open.
     ModConnect::hooks().askProgramPassword = [](int d) { ModFunc::OpenProgramPassword(d); };
     ModConnect::hooks().initEditWindow = [](int d) {
-        if (FrmXRA8* w = EditWindowOf(d))
+        if (FrmXRA8* w = EditWindowShowing(d))
             w->InitGUI(d);
     };
 
@@ -191,7 +184,7 @@ void Install()
 
     ModSettings::views().refreshEditCaption = [](int d) { WindowHooks::hooks().refreshEditCaption(d); };
     ModSettings::views().showGroupInput = [](int d, int ch) {
-        if (FrmXRA8* w = EditWindow(); w && w->currentDevice() == d && ModFunc::CurrentPageTab(d) == ch)
+        if (FrmXRA8* w = EditWindowShowing(d); w && ModFunc::CurrentPageTab(d) == ch)
             w->RefreshChannelView(d);
     };
 }

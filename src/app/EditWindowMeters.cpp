@@ -19,8 +19,8 @@ namespace EditWindowMeters {
 
 void Refresh(int device)
 {
-    FrmXRA8* window = EditWindow();
-    if (!window || window->currentDevice() != device)
+    FrmXRA8* window = EditWindowShowing(device);
+    if (!window)
         return;
     const ModMeters::Block block = ModPoll::BlockOf(device);
     const int model = deviceTable()[device].ModelType;

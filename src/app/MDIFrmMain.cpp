@@ -458,7 +458,7 @@ void MDIFrmMain::installHooks()
     ModPoll::views().checkGroupsSync = [] { ModEditGroup::CheckGroupsSync(); };
     // The edit window's caption after its device's name, link or program changed.
     WindowHooks::hooks().refreshEditCaption = [](int d) {
-        if (FrmXRA8* edit = EditWindow(); edit && edit->currentDevice() == d)
+        if (FrmXRA8* edit = EditWindowShowing(d))
             edit->showCaption(d);
     };
     ModAutoUpdate::views().refreshSettingsWindow = [](int d) {

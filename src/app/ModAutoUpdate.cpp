@@ -36,28 +36,9 @@ class NoSendGuard
     bool before_;
 };
 
-// The edit window when it shows the device, or nullptr.
-FrmXRA8* ShownEditWindow(int device)
-{
-    FrmXRA8* edit = EditWindow();
-    return edit && deviceTable()[device].EditWindowOpen && edit->currentDevice() == device ? edit : nullptr;
-}
-
 int SelectedTab(int device)
 {
     return deviceTable().SelectedTab[static_cast<std::size_t>(device)];
-}
-
-// Copies `count` bytes at `offset` from one record into the other; true when any differed.
-template <typename Record> bool TakeBytes(Record& row, const Record& scratch, int offset, int count)
-{
-    bool changed = false;
-    for (int i = offset; i < offset + count; ++i)
-        if (row[i] != scratch[i]) {
-            row[i] = scratch[i];
-            changed = true;
-        }
-    return changed;
 }
 
 int CurrentProgram(const DeviceSettings& s)
@@ -229,7 +210,7 @@ void AutoUpdateGUI()
     if (CurrentProgram(ModVar::SettingsOf(d)) != CurrentProgram(ModVar::ScratchSettings())) {
         // The amplifier switched programs: everything is taken over and the window rebuilt.
         FullTakeOver(d);
-        if (FrmXRA8* edit = ShownEditWindow(d)) {
+        if (FrmXRA8* edit = EditWindowShowing(d)) {
             NoSendGuard noSend;
             if (entry.ModelType == 8 || entry.ModelType == 9)
                 edit->InitGUIRefresh(d);
@@ -260,7 +241,7 @@ void AutoUpdateGUI()
                 ModVar::RecordOf(d).AdminSession = 0;
             AutoUpdateSettings(d);
             AutoUpdateImage(d);
-            FrmXRA8* edit = ShownEditWindow(d);
+            FrmXRA8* edit = EditWindowShowing(d);
             if (outputModeChanged && edit)
                 edit->InitGUIRefresh(d);
             if (SelectedTab(d) < 16)
@@ -305,22 +286,24 @@ void AutoUpdateSettings(int d)
     ModFunc::UpdateMasterMute(d);
     ModFunc::UpdateStandbyState(d);
 
-    FrmXRA8* edit = ShownEditWindow(d);
+    FrmXRA8* edit = EditWindowShowing(d);
     const bool shown = deviceTable()[d].EditWindowOpen;
     // The gate's threshold texts depend on the amplifier gain.
-    if (TakeBytes(row, scratch, SettingsOffset::AmplifierGain, 1) && shown && SelectedTab(d) < 8)
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::AmplifierGain}) && shown && SelectedTab(d) < 8)
         ModFunc::SendNoiseGate(d, SelectedTab(d));
-    if (TakeBytes(row, scratch, SettingsOffset::BridgeMode, 1) && edit)
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::BridgeMode}) && edit)
         edit->ShowChannelBlocks(d);
     DeviceRecord& rec = ModVar::RecordOf(d);
-    if (TakeBytes(row, scratch, SettingsOffset::InputLinkStates, 2)) {
+    if (ModFunc::TakePolledSettingsBytes(
+            d, {SettingsOffset::InputLinkStates, SettingsOffset::InputLinkStates + 1})) {
         for (int c = 0; c < inputs && c < 8; ++c)
             rec.LinkStates[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(row.linkState(c));
         if (edit)
             for (int p = 0; p < (inputs == 4 ? 2 : 4); ++p)
                 edit->ShowInputLinks(d, 2 * p, 2 * p + 1);
     }
-    if (TakeBytes(row, scratch, SettingsOffset::OutputLinkStates, 2)) {
+    if (ModFunc::TakePolledSettingsBytes(
+            d, {SettingsOffset::OutputLinkStates, SettingsOffset::OutputLinkStates + 1})) {
         for (int k = 0; k < outputs && k < 8; ++k)
             rec.LinkStates[static_cast<std::size_t>(8 + k)] = static_cast<std::int16_t>(row.linkState(8 + k));
         if (edit)
@@ -328,23 +311,22 @@ void AutoUpdateSettings(int d)
                 edit->ShowOutputLinks(d, 2 * p, 2 * p + 1);
     }
     // The lock buttons; an admin's session keeps the window unlocked whatever the GUI lock.
-    if (TakeBytes(row, scratch, SettingsOffset::GuiLock, 1) && edit && rec.AdminSession == 0) {
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::GuiLock}) && edit && rec.AdminSession == 0) {
         edit->showToolbarStates(d);
         edit->ApplyAccessLevel(d);
     }
-    if (TakeBytes(row, scratch, SettingsOffset::PanelLock, 1) && edit)
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::PanelLock}) && edit)
         edit->showToolbarStates(d);
 
     // Group fields of member inputs: a changed PEQ mask, or a group bit the amplifier cleared,
     // is claimed back at once.
     for (int c = 0; c < inputs && c < 8; ++c) {
-        bool delayChanged = false;
-        for (int field : {SettingsOffset::GroupDelayCoarseHigh, SettingsOffset::GroupDelayCoarseLow,
-                          SettingsOffset::GroupDelayFine})
-            delayChanged = TakeBytes(row, scratch, field + c, 1) || delayChanged;
+        const bool delayChanged = ModFunc::TakePolledSettingsBytes(
+            d, {SettingsOffset::GroupDelayCoarseHigh + c, SettingsOffset::GroupDelayCoarseLow + c,
+                SettingsOffset::GroupDelayFine + c});
         if (delayChanged && shown && SelectedTab(d) == c)
             ModFunc::ShowDelay(d, c);
-        if (TakeBytes(row, scratch, SettingsOffset::GroupGain + c, 1) && shown)
+        if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::GroupGain + c}) && shown)
             ModFunc::ShowGroupGain(d, c);
         if (row.groupPeqMask(c) != scratch.groupPeqMask(c)) {
             row.setGroupPeqMask(c, scratch.groupPeqMask(c));
@@ -383,20 +365,19 @@ void AutoUpdateImage(int d)
     std::vector<int> all = ins;
     all.insert(all.end(), outs.begin(), outs.end());
 
-    // Channel names: six interleaved characters per channel.
+    // Channel names: a changed name goes to the record's name list and the captions.
     DeviceImage& row = ModVar::ImageOf(d);
     bool nameChanged = false;
     for (int ch : all) {
-        const int base = ch < 8 ? ImageOffset::InputNames + ch : ImageOffset::OutputNames + (ch - 8);
-        bool changed = false;
-        for (int i = 0; i < ImageOffset::ChannelNameLength; ++i)
-            changed = TakeBytes(row, scratch, base + 8 * i, 1) || changed;
-        if (changed)
-            ModVar::RecordOf(d).ChannelNames[static_cast<std::size_t>(ch)] = ModVar::GetChannelName(d, ch);
-        nameChanged = nameChanged || changed;
+        const std::string name = ModVar::GetChannelName(scratch, ch);
+        if (name == ModVar::GetChannelName(row, ch))
+            continue;
+        ModVar::SetChannelName(row, name, ch);
+        ModVar::RecordOf(d).ChannelNames[static_cast<std::size_t>(ch)] = name;
+        nameChanged = true;
     }
     if (nameChanged)
-        if (FrmXRA8* edit = ShownEditWindow(d))
+        if (FrmXRA8* edit = EditWindowShowing(d))
             edit->ShowInputSourceLabels(d);
 
     for (int ch : all)

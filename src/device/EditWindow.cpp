@@ -29,6 +29,12 @@ FrmXRA8* EditWindow()
     return Window().data();
 }
 
+FrmXRA8* EditWindowShowing(int device)
+{
+    FrmXRA8* w = Window().data();
+    return w && w->currentDevice() == device ? w : nullptr;
+}
+
 void OpenEditWindow(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))

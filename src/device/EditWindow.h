@@ -11,3 +11,5 @@ void OpenEditWindow(int device);
 void CloseEditWindow(bool byCode = true);
 // The open edit window, or nullptr.
 FrmXRA8* EditWindow();
+// The open edit window when it shows `device`, or nullptr.
+FrmXRA8* EditWindowShowing(int device);

@@ -84,16 +84,27 @@ bool AutoUpdateChannel(int device, int channel)
     return AutoUpdateAllowed(device) && (IsServedInput(device, channel) || (channel >= 8 && channel <= 15));
 }
 
-bool TakePolledBytes(int device, std::span<const int> offsets)
+namespace {
+template <typename Record> bool TakeBytes(Record& held, const Record& polled, std::span<const int> offsets)
 {
-    DeviceImage& img = ModVar::ImageOf(device);
-    const DeviceImage& polled = ModVar::ScratchImage();
     bool changed = false;
     for (int at : offsets) {
-        changed = changed || img[at] != polled[at];
-        img[at] = polled[at];
+        changed = changed || held[at] != polled[at];
+        held[at] = polled[at];
     }
     return changed;
+}
+} // namespace
+
+bool TakePolledBytes(int device, std::span<const int> offsets)
+{
+    return TakeBytes(ModVar::ImageOf(device), ModVar::ScratchImage(), offsets);
+}
+
+bool TakePolledSettingsBytes(int device, std::initializer_list<int> offsets)
+{
+    return TakeBytes(ModVar::SettingsOf(device), ModVar::ScratchSettings(),
+                     std::span<const int>(offsets.begin(), offsets.size()));
 }
 
 bool TakePolledBytes(int device, std::initializer_list<int> offsets)

@@ -75,6 +75,8 @@ bool AutoUpdateChannel(int device, int channel);
 // Copies the image bytes at these offsets from the polled image; true when any of them differed.
 bool TakePolledBytes(int device, std::span<const int> offsets);
 bool TakePolledBytes(int device, std::initializer_list<int> offsets);
+// The same for the settings record's bytes.
+bool TakePolledSettingsBytes(int device, std::initializer_list<int> offsets);
 // The channel counts kept in the device table for the slot (0 for no slot).
 int InputCountOf(int device);
 int OutputCountOf(int device);
