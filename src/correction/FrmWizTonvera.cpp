@@ -106,8 +106,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         if (engine_->isBusy())
             return;
         timerProcessing_->stop();
-        processingFrame_ = 0;
-        imageProcessing_->showPicture(processingFrame_);
+        imageProcessing_->showPicture(0);
     });
 
     timerPlot_ = new QTimer(this);
@@ -116,10 +115,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     connect(timerPlot_, &QTimer::timeout, this, &FrmWizTonvera::plotPending);
     timerProcessing_ = new QTimer(this);
     timerProcessing_->setInterval(150);
-    connect(timerProcessing_, &QTimer::timeout, this, [this] {
-        processingFrame_ = NextProcessingFrame(processingFrame_);
-        imageProcessing_->showPicture(processingFrame_);
-    });
+    connect(timerProcessing_, &QTimer::timeout, this,
+            [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
 
     ModAEQAsio::FillAsioDrivers();
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
@@ -419,7 +416,7 @@ void FrmWizTonvera::setUpPlots()
     calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
     // The hover tick that hides a read-out waits for the first results; so does the read-out.
     for (PlotFamilyContext* ctx : {&calc_, &listen_, &verify_})
-        ctx->HoverReadout = [this] { return resultsPlotted_; };
+        ctx->HoverReadout = [this] { return resultsPlotted(); };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
@@ -565,11 +562,7 @@ void FrmWizTonvera::applyResize()
 {
     const double outer = ControlStyle::units(frameGeometry().width());
     toolBar_->resize(ControlStyle::px(WizardLayout::ToolbarWidth(outer)), toolBar_->height());
-    // The page frames start level with the plots beside them.
-    const int top = calcPlots_[0]->y();
-    for (WizardPanelColumn* column : columns_)
-        if (column->y() != top)
-            column->move(column->x(), top);
+    // Places the page columns level with the plots beside them, and the plots.
     layoutWindow();
 }
 
@@ -754,7 +747,6 @@ void FrmWizTonvera::plotPending()
     }
     irWindow_->AfterPlotting();
     ++resultsDrawn_;
-    resultsPlotted_ = true;
 }
 
 bool FrmWizTonvera::StoreCurrentCorrection()

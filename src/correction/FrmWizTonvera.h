@@ -158,7 +158,7 @@ class FrmWizTonvera : public QDialog
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
     // Set by the first plotting pass; until then the plots' hover read-out and the hover tick rest.
-    bool resultsPlotted() const { return resultsPlotted_; }
+    bool resultsPlotted() const { return resultsDrawn_ > 0; }
     const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return latest_; }
 
   protected:
@@ -213,7 +213,6 @@ class FrmWizTonvera : public QDialog
     int page_ = -1;
     bool firstResult_ = true;
     int resultsDrawn_ = 0;
-    bool resultsPlotted_ = false;
     std::shared_ptr<const aeq::DesignResult> latest_;
     std::shared_ptr<const aeq::DesignResult> snapshot_; // every group of the latest design
     std::shared_ptr<const aeq::DesignResult> toDraw_;   // the last result read into the curves
@@ -272,7 +271,6 @@ class FrmWizTonvera : public QDialog
     QMenu* projectMenu_ = nullptr;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
-    int processingFrame_ = 0;
 };
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for

@@ -106,7 +106,7 @@ void FrmWizTonvera::TrackPointer()
 {
     if (pointerSource_)
         hoverPoint_ = pointerSource_();
-    if (!resultsPlotted_)
+    if (!resultsPlotted())
         return;
     const double x = hoverPoint_.x(), y = hoverPoint_.y();
     switch (page_) {
