@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
     // A target (two segments, a level, two bands) and a post EQ, with the other panels closed.
-    for (const char* title : {"DEVICE", "SMOOTHING", "AEQ"})
+    for (const char* title : {"DEVICE INFO", "SMOOTHING", "AEQ"})
         if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
             p->setOpen(false);
     const int drawnBefore = w.resultsDrawn();
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     // The correction blocks alone, with their handles on the plots: ranges, a second point, the
     // phase block and a PHASE UNWRAP view.
     w.LabelSelCorr_Click(0);
-    for (const char* title : {"DEVICE", "SMOOTHING"})
+    for (const char* title : {"DEVICE INFO", "SMOOTHING"})
         if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
             p->setOpen(false);
     PanelCorrection& corr = *w.aeqPanel();

@@ -5,10 +5,12 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
+#include "controls/WarningState.h"
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
+#include "correction/GeometryPictures.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
@@ -80,31 +82,81 @@ void Place(QWidget* w, double left, double top)
 
 } // namespace
 
+WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
+                                int channel, PresetRestore* presets)
+{
+    WizardState state = DefaultWizardState();
+    source.restore(state);
+    ApplyRestoreRules(state);
+    // The channel decides which correction types are possible before anything is designed.
+    const int allowed = AeqChannel::AllowedCorrectionType(
+        AeqChannel::GetCorrectionCapability(resources, device, channel), state.Settings.CorrectionType);
+    if (allowed >= 0)
+        state.Settings.CorrectionType = allowed;
+    // The saved target and post EQ come back only while their presets still name the same files.
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    const WizardState saved = state;
+    PresetRestore outcome;
+    outcome.TargetKind = TargetRows::RestorePresets(state, TargetPresetFile::ListTargets(folder),
+                                                    TargetPresetFile::ListPostTargets(folder));
+    outcome.TargetUnmatched = state.TargetPresetIndex != saved.TargetPresetIndex ||
+                              state.TargetPresetName != saved.TargetPresetName;
+    outcome.PostUnmatched =
+        state.PostPresetIndex != saved.PostPresetIndex || state.PostPresetName != saved.PostPresetName;
+    if (presets)
+        *presets = outcome;
+    return state;
+}
+
 FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
                              WizardStateSource& source, QWidget* parent)
-    : QDialog(parent), device_(device), channel_(channel), resources_(resources)
+    : QDialog(parent), device_(device), channel_(channel), resources_(resources),
+      state_(RestoreCheckedState(source, resources, device, channel, &presetRestore_))
 {
+    // Every opening asks again before a store overwrites a FIR crossover.
+    Warning::state().DontAskAeqLoad = 0;
     setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
     setPalette(pal);
 
-    // The saved state first, so that the engine's first design already follows it.
-    state_ = DefaultWizardState();
-    source.restore(state_);
-    ApplyRestoreRules(state_);
+    startEngine();
+    ModAEQAsio::FillAsioDrivers();
+    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
 
+    buildToolbar();
+    buildPages();
+    setUpPlots();
+    ApplyTraceColors();
+
+    // The engine's first design follows the restored state, on the last response worked on (else
+    // the built-in one).
+    engine_->setSettings(state_.Settings);
+    QString irName;
+    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+        measurePanel_->setIrName(irName);
+
+    PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
+    resize(ControlStyle::px(16200), ControlStyle::px(10200));
+    showDevicePanel();
+    showTypeButtons();
+    layoutInfoPage();
+    ShowWizardPage(PageInfo);
+    ShowGeometry(0);
+    startPointerTimers();
+}
+
+void FrmWizTonvera::startEngine()
+{
     engine_ = std::make_unique<AeqEngine>();
     connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
         if (!timerProcessing_->isActive())
             timerProcessing_->start();
     });
     connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
+    // A design queued behind this one posts its own start when the worker takes it up.
     connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
-        // A design already queued behind this one keeps the animation going.
-        if (engine_->isBusy())
-            return;
         timerProcessing_->stop();
         imageProcessing_->showPicture(0);
     });
@@ -117,33 +169,6 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     timerProcessing_->setInterval(150);
     connect(timerProcessing_, &QTimer::timeout, this,
             [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
-
-    ModAEQAsio::FillAsioDrivers();
-    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
-
-    buildToolbar();
-    buildPages();
-    setUpPlots();
-    ApplyTraceColors();
-
-    // The channel decides which correction types are possible before the engine designs anything.
-    const int allowed = AeqChannel::AllowedCorrectionType(
-        AeqChannel::GetCorrectionCapability(resources_, device_, channel_), state_.Settings.CorrectionType);
-    if (allowed >= 0)
-        state_.Settings.CorrectionType = allowed;
-    engine_->setSettings(state_.Settings);
-    // The last response worked on, else the built-in one.
-    QString irName;
-    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
-        measurePanel_->setIrName(irName);
-
-    PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(16200), ControlStyle::px(10200));
-    showDevicePanel();
-    showTypeButtons();
-    layoutInfoPage();
-    ShowWizardPage(PageInfo);
-    startPointerTimers();
 }
 
 FrmWizTonvera::~FrmWizTonvera()
@@ -173,26 +198,32 @@ void FrmWizTonvera::buildToolbar()
         });
         pageButtons_[static_cast<std::size_t>(i)] = b;
     }
+    // The right-hand group (session, store, plot views, busy image) is placed by the layout pass.
+    const std::array<const char*, 3> viewTips{"View 1 plot", "View 2 plots", "View 3 plots"};
     for (int i = 0; i < 3; ++i) {
-        UCButton* b = MakeButton(toolBar_, QString::number(i + 1), QStringLiteral("Plots shown"), 405);
-        Place(b, 4800 + i * 465, 120);
+        UCButton* b = MakeButton(toolBar_, QString::number(i + 1),
+                                 QString::fromLatin1(viewTips[static_cast<std::size_t>(i)]), 405);
+        Place(b, 0, 120);
         connect(b, &UCButton::Click, this, [this, i] { SetPlotViewCount(i); });
         viewButtons_[static_cast<std::size_t>(i)] = b;
     }
     imageProcessing_ = new ProcessingImage(toolBar_);
-    imageProcessing_->setGeometry(ControlStyle::rect(6300, 60, 480, 480));
+    imageProcessing_->setGeometry(ControlStyle::rect(0, 120, 480, 480));
     storeButton_ = MakeButton(toolBar_, QStringLiteral("STORE"),
                               QStringLiteral("Store the correction in the device"), 1005);
-    Place(storeButton_, 8200, 120);
+    Place(storeButton_, 0, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     buildFileBar();
     buildSettingsButton();
 }
 
-WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, double openHeight)
+WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const QString& tab,
+                                     double openHeight, bool open)
 {
     auto* p = new WizardPanel(title, openHeight, page);
+    p->setTabText(tab);
+    p->setOpen(open);
     panels_.push_back(p);
     connect(p, &WizardPanel::toggled, this, [this, page] { stackPanels(page); });
     return p;
@@ -227,92 +258,129 @@ void FrmWizTonvera::stackPanels(QWidget* page)
 QWidget* FrmWizTonvera::buildInfoPage()
 {
     auto* page = new QWidget(this);
-    const std::array<const char*, 5> text{
-        "Welcome to TONVERA Wizard",
-        "TONVERA is a tool for correcting the impulse response of a loudspeaker or a room by means of "
-        "FIR/IIR "
-        "filtering.",
-        "- \"IR\": in this page the impulse response can be measured by means of an ASIO sound card and a "
-        "measurement "
-        "microphone. It is also possible to import an existing impulse response file and skip the "
-        "measurement "
-        "process.",
-        "- \"AEQ\": in this view the FIR/IIR filters (i.e. the AEQ), which correct the impulse response "
-        "function, are "
-        "computed and can be directly loaded in the processor or saved in a tuning \"session\".",
-        "- \"LISTEN\": the LISTEN view allows to quickly load and compare a set of AEQ in a session, while "
-        "an audio "
-        "track is playing."};
-    double top = 120;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        QLabel* l = MakeLabel(page, QString::fromLatin1(text[i]), 120, top, 9000, i == 0 ? 360 : 700,
-                              i == 0 ? Lit : 0xC0C0C0, i == 0);
-        l->setWordWrap(true);
-        top += i == 0 ? 480 : 760;
+    infoTitle_ = MakeLabel(page, QStringLiteral("Welcome to TONVERA Wizard"), 90, 90, 13500, 495, Lit, true);
+    infoTitle_->setFont(ControlStyle::font(14, true));
+    // Each view's heading ("- "IR":") beside its lines.
+    struct Line
+    {
+        const char* heading;
+        const char* text;
+    };
+    const std::array<Line, 10> lines{{
+        {nullptr, "TONVERA is a tool for correcting the impulse response of a loudspeaker or a room by means "
+                  "of FIR/IIR filtering."},
+        {nullptr, "The Wizard will guide you through all the procedure from the IR measurement to FIR/IIR "
+                  "calcutation, providing a set of three main views:"},
+        {"- \"IR\":",
+         "in this page the impulse response can be measured by means of an ASIO sound card and a "
+         "measurement microphone."},
+        {nullptr, "Please be sure to set output HP/LP filters and delays before proceeding witht the "
+                  "measurement."},
+        {nullptr, "It is also possible to import an existing impulse response file and skip the measurement "
+                  "process."},
+        {"- \"AEQ\":", "in this view the FIR/IIR filters (i.e. the AEQ), which correct the impulse response "
+                       "function, "},
+        {nullptr, "are computed and can be directly loaded in the processor or saved in a tuning "
+                  "\"session\""},
+        {nullptr, "The tool provides a rich set of parameters (IR cut window, magnitude and phase smoothing, "
+                  "target curve, etc.) to customize the AEQ generation. "},
+        {"- \"LISTEN\":",
+         "the LISTEN view allows to quickly load and compare a set of AEQ in a session, while "
+         "an audio track is playing."},
+        {nullptr, "Here it is also possible to \"verify\" the impulse response correction by measuring again "
+                  "the audio system with the AEQ activated."},
+    }};
+    double top = 720;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const bool indented = i >= 2;
+        if (l.heading) {
+            top += 150;
+            MakeLabel(page, QString::fromLatin1(l.heading), 270, top, 1200, 255, 0xC0C0C0, true);
+        }
+        infoLines_.push_back(MakeLabel(page, QString::fromLatin1(l.text), indented ? 1500 : 270, top,
+                                       indented ? 13500 : 14730));
+        top += 285;
     }
-    MakeLabel(page, QStringLiteral("MODE"), 120, top + 45, 900, 255, 0xC0C0C0, true);
+    top += 330;
+    MakeLabel(page, QStringLiteral("MODE"), 270, top + 90, 900, 255, 0xC0C0C0, true);
     modeCombo_ =
         MakeButton(page, QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]),
-                   QStringLiteral("AEQ mode"), 2805);
-    Place(modeCombo_, 1100, top);
+                   QStringLiteral("AEQ mode"), 3735, 435);
+    Place(modeCombo_, 1500, top);
     connect(modeCombo_, &UCButton::Click, this, &FrmWizTonvera::openModeMenu);
-    top += 600;
-    speakerOnly_.push_back(MakeLabel(page, QStringLiteral("GEOMETRY:"), 120, top, 1500, 255, 0xC0C0C0, true));
+    top += 660;
+    speakerOnly_.push_back(MakeLabel(page, QStringLiteral("GEOMETRY:"), 270, top, 1200, 255, 0xC0C0C0, true));
     const std::array<const char*, 3> geometries{"P.A. suspended loudspeaker", "P.A. loudspeaker on ground",
                                                 "Ground monitor loudspeaker"};
-    for (std::size_t i = 0; i < geometries.size(); ++i)
-        speakerOnly_.push_back(MakeLabel(page, QString::fromLatin1(geometries[i]),
-                                         1700 + 2700 * static_cast<double>(i), top, 2600, 255,
-                                         i == 0 ? Lit : Grey));
+    for (std::size_t i = 0; i < geometries.size(); ++i) {
+        auto* l = new ClickLabel(QString::fromLatin1(geometries[i]), page);
+        l->setFont(ControlStyle::font(8, true));
+        l->setGeometry(ControlStyle::rect(1500 + 3000 * static_cast<double>(i), top, 2900, 255));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setKeepsMouse(true);
+        connect(l, &ClickLabel::clicked, this, [this, i] { ShowGeometry(static_cast<int>(i)); });
+        geometryLabels_[i] = l;
+        speakerOnly_.push_back(l);
+    }
+    top += 360;
+    for (std::size_t i = 0; i < geometryImages_.size(); ++i) {
+        auto* image = new QLabel(page);
+        image->setGeometry(ControlStyle::rect(1500 + 4500 * static_cast<double>(i), top, 4200, 2400));
+        geometryImages_[i] = image;
+        speakerOnly_.push_back(image);
+    }
+    top += 2520;
+    speakerOnly_.push_back(MakeLabel(
+        page, QStringLiteral("Obstancles distance must be equal or greater than the values in the pictures"),
+        1500, top, 9000));
     speakerOnly_.push_back(
-        MakeLabel(page,
-                  QStringLiteral("Obstancles distance must be equal or greater than the values in "
-                                 "the pictures"),
-                  120, top + 360, 9000));
-    speakerOnly_.push_back(
-        MakeLabel(page, QStringLiteral("Cabinet-microphone distance should be the one indicated."), 120,
-                  top + 660, 9000));
-    MakeLabel(
+        MakeLabel(page, QStringLiteral("Cabinet-microphone distance should be the one indicated."), 1500,
+                  top + 285, 9000));
+    infoNote_ = MakeLabel(
         page,
         QStringLiteral("Note: every change to the selected channel parameters will be applied to the linked "
                        "channels too"),
-        120, top + 1080, 9000);
+        270, 9480, 10140, 300);
     return page;
 }
 
 QWidget* FrmWizTonvera::buildIrPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), 1560);
-    irWindow_ =
-        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
-    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    // The IR page's panels start open.
+    WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
+                                 AsioCardPanel::Height + 990, true);
     asioPanels_[0] = new AsioCardPanel(0, card->body());
-    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE IR"), PanelMeasure::Height + 300);
+    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE"), QStringLiteral("MEASURE"), 1080, true);
+    WizardPanel* files =
+        addPanel(page, QStringLiteral("IMPORT/EXPORT"), QStringLiteral("IMPORT IR"), 1170, true);
     measurePanel_ = new PanelMeasure(
-        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body());
+        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body(), files->body());
     return page;
 }
 
 QWidget* FrmWizTonvera::buildAeqPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE"), 1170);
+    // The AEQ page's panels start closed; the variable ones size themselves from their contents.
+    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), 2040, false);
     const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
     for (std::size_t i = 0; i < 3; ++i) {
         MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
-    WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+    WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
     smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
-    // The saved target and post EQ come back only while their presets still name the same files.
-    const int kind = TargetRows::RestorePresets(state_, TargetPresetFile::ListTargets(folder),
-                                                TargetPresetFile::ListPostTargets(folder));
-    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), 4845);
-    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder, kind);
-    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), 1320);
+    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
+    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder,
+                              presetRestore_.TargetKind);
+    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
     aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
     for (int i = 0; i < 3; ++i)
@@ -320,17 +388,23 @@ QWidget* FrmWizTonvera::buildAeqPage()
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
     iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
-    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), 2745);
+    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
     postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
+    // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
+    if (presetRestore_.TargetUnmatched)
+        target_->presets().showNameOnly();
+    if (presetRestore_.PostUnmatched)
+        postEq_->presets().showNameOnly();
     return page;
 }
 
 QWidget* FrmWizTonvera::buildListenPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* card = addPanel(page, QStringLiteral("SOUND CARD"), AsioCardPanel::Height + 300);
+    WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
+                                 AsioCardPanel::Height + 990, true);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
-    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), 1620);
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
     listenPanel_->setHooks({[this] { return engine_->isBusy(); },
                             [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
@@ -512,38 +586,63 @@ void FrmWizTonvera::ShowWizardPage(int page)
 void FrmWizTonvera::layoutWindow()
 {
     using namespace WizardLayout;
-    const double w = ControlStyle::units(width()), h = ControlStyle::units(height());
-    const bool plots = page_ != PageInfo && page_ >= 0;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        const Box col = i != PageInfo ? PanelColumn(w, h, columns_[i]->widthUnits()) : PlotArea(w, h, false);
-        const QRect want = ControlStyle::rect(col.Left, col.Top, col.Width, col.Height);
+    using ControlStyle::units;
+    const double outerWidth = units(frameGeometry().width()), outerHeight = units(frameGeometry().height());
+
+    // The tool bar's right-hand group keeps to the bar's right edge, one frame thickness inside.
+    const double frame = (outerWidth - units(width())) / 2;
+    ToolbarWidths widths;
+    widths.Processing = units(imageProcessing_->width());
+    for (std::size_t i = 0; i < 3; ++i)
+        widths.View[i] = units(viewButtons_[i]->width());
+    widths.Store = units(storeButton_->width());
+    widths.Session = units(sessionFrame_->width());
+    const ToolbarLefts lefts = ToolbarRightGroup(units(toolBar_->width()), frame, widths);
+    const auto moveLeft = [](QWidget* w, double left) { w->move(ControlStyle::px(left), w->y()); };
+    moveLeft(imageProcessing_, lefts.Processing);
+    for (std::size_t i = 0; i < 3; ++i)
+        moveLeft(viewButtons_[i], lefts.View[i]);
+    moveLeft(storeButton_, lefts.Store);
+    moveLeft(sessionFrame_, lefts.Session);
+
+    // Every page frame sits level with the plots; the plot pages are as tall as their plot stack
+    // and as wide as their panel column, the INFO page as wide as the tool bar.
+    const double infoHeight = InfoPageHeight(outerHeight);
+    const QRect info = ControlStyle::rect(0, PageTop, units(toolBar_->width()), infoHeight);
+    if (columns_[PageInfo]->geometry() != info)
+        columns_[PageInfo]->setGeometry(info);
+    infoTitle_->resize(columns_[PageInfo]->width() - infoTitle_->x(), infoTitle_->height());
+    infoNote_->move(infoNote_->x(), ControlStyle::px(InfoNoteTop(infoHeight, units(infoNote_->height()),
+                                                                 state_.Settings.Mode)));
+    for (std::size_t i = PageIr; i < pages_.size(); ++i) {
+        const double pageWidth = columns_[i]->widthUnits();
+        const Box area = PlotArea(outerWidth, outerHeight, 0, pageWidth);
+        const QRect want = ControlStyle::rect(0, PageTop, pageWidth, area.Height);
         if (columns_[i]->geometry() != want)
             columns_[i]->setGeometry(want);
         else
             columns_[i]->layoutPanels();
     }
-    const double columnWidth = plots ? columns_[static_cast<std::size_t>(page_)]->widthUnits() : 0;
-    const std::vector<Box> stack = PlotStack(PlotArea(w, h, true, columnWidth), state_.PlotViewCount + 1);
+
+    const bool plots = page_ != PageInfo && page_ >= 0;
+    const double pageWidth = plots ? columns_[static_cast<std::size_t>(page_)]->widthUnits() : 0;
+    const std::vector<Box> stack =
+        PlotStack(PlotArea(outerWidth, outerHeight, 0, pageWidth), state_.PlotViewCount + 1);
+    const auto place = [](CorrPlot::UCPlot* plot, bool shown, const Box& b) {
+        if (plot->isVisibleTo(plot->parentWidget()) != shown)
+            plot->setVisible(shown);
+        const QRect want = ControlStyle::rect(b.Left, b.Top, b.Width, b.Height);
+        if (shown && plot->geometry() != want)
+            plot->setGeometry(want);
+    };
     const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
     for (std::size_t i = 0; i < 3; ++i) {
-        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]}) {
-            if (!plot)
-                continue;
-            const bool shown =
-                page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown;
-            plot->setVisible(shown);
-            if (shown)
-                plot->setGeometry(
-                    ControlStyle::rect(stack[i].Left, stack[i].Top, stack[i].Width, stack[i].Height));
-        }
-    }
-    for (std::size_t i = 0; i < calcPlots_.size(); ++i) {
-        CorrPlot::UCPlot* plot = calcPlots_[i];
-        const bool shown = plots && page_ != PageListen && i < stack.size();
-        plot->setVisible(shown);
-        if (shown)
-            plot->setGeometry(
-                ControlStyle::rect(stack[i].Left, stack[i].Top, stack[i].Width, stack[i].Height));
+        const Box b = i < stack.size() ? stack[i] : Box{};
+        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]})
+            if (plot)
+                place(plot,
+                      page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown, b);
+        place(calcPlots_[i], plots && page_ != PageListen && i < stack.size(), b);
     }
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
@@ -673,6 +772,40 @@ void FrmWizTonvera::layoutInfoPage()
 {
     for (QWidget* w : speakerOnly_)
         w->setVisible(state_.Settings.Mode != 0);
+    // The note's place follows the mode.
+    layoutWindow();
+}
+
+void FrmWizTonvera::ShowGeometry(int geometry)
+{
+    if (geometry < 0 || geometry >= GeometryCount)
+        return;
+    geometry_ = geometry;
+    for (std::size_t k = 0; k < geometryLabels_.size(); ++k) {
+        QPalette p = geometryLabels_[k]->palette();
+        p.setColor(QPalette::WindowText,
+                   ControlStyle::bgrColour(static_cast<int>(k) == geometry ? Lit : Grey));
+        geometryLabels_[k]->setPalette(p);
+    }
+    QLabel* set = geometryImages_[0];
+    QLabel* clearance = geometryImages_[1];
+    set->setPixmap(SpeakerPicture(geometry, set->width(), set->height()));
+    clearance->setPixmap(
+        ClearancePicture(ClearancePictureOf(geometry), clearance->width(), clearance->height()));
+}
+
+void FrmWizTonvera::PromptExternalChange()
+{
+    if (page_ != PageAeq && page_ != PageListen)
+        return;
+    if (Dialogs::message(QStringLiteral("An external User have changed the channel settings.\r\n"
+                                        "do you want to update the AEQ intefarce settings?"),
+                         QStringLiteral("AEQ"), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return;
+    showDevicePanel();
+    LoadInfoDevice();
+    listenPanel_->ShowBypassButtons();
 }
 
 bool FrmWizTonvera::processing() const
@@ -752,7 +885,7 @@ void FrmWizTonvera::plotPending()
 bool FrmWizTonvera::StoreCurrentCorrection()
 {
     // A design still running would store filters the page does not show yet.
-    if (engine_->isBusy() || !latest_ || !latest_->Correction)
+    if (processing() || engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
     if (!deviceTable()[device_].Connected) {
         Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),

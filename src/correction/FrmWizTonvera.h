@@ -44,6 +44,14 @@ namespace audio {
 class MeasureEngine;
 }
 
+// What the restore made of the saved target and post-EQ presets.
+struct PresetRestore
+{
+    int TargetKind = 0;           // the kind of target the restored preset designs
+    bool TargetUnmatched = false; // the saved preset no longer names the same file: FLAT
+    bool PostUnmatched = false;
+};
+
 class FrmWizTonvera : public QDialog
 {
     Q_OBJECT
@@ -60,6 +68,20 @@ class FrmWizTonvera : public QDialog
     void SetPlotViewCount(int count); // 0..2: plots shown minus one
     int plotViewCount() const { return state_.PlotViewCount; }
     void AEQModeItemSelected(int index);
+    // The INFO page's loudspeaker geometry 0..2: its label lit, its pictures shown. Shown only, never
+    // saved; every opening starts at 0.
+    void ShowGeometry(int geometry);
+    int geometry() const { return geometry_; }
+    QLabel* geometryLabel(int i) const { return geometryLabels_[static_cast<std::size_t>(i)]; }
+    // 0 the set-up picture, 1 the clearances.
+    QLabel* geometryImage(int i) const { return geometryImages_[static_cast<std::size_t>(i)]; }
+    QLabel* infoNote() const { return infoNote_; }
+    const std::vector<QLabel*>& infoLines() const { return infoLines_; }
+    // On the AEQ and LISTEN pages: asks whether to take another user's change of the channel, and
+    // on Yes shows the channel again (DEVICE INFO, correction type and limits, bypass buttons).
+    void PromptExternalChange();
+    // Another user changed the channel: the next hover tick asks.
+    void NotifyExternalChange() { externalChange_ = true; }
     // Correction type 0 FIR, 1 IIR, 2 FIR+IIR; refused (with its message) when the channel cannot
     // take it.
     void LabelSelCorr_Click(int type);
@@ -168,6 +190,7 @@ class FrmWizTonvera : public QDialog
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void startEngine();
     void buildToolbar();
     void buildSettingsButton();
     void startPointerTimers();
@@ -180,7 +203,8 @@ class FrmWizTonvera : public QDialog
     QWidget* buildIrPage();
     QWidget* buildAeqPage();
     QWidget* buildListenPage();
-    WizardPanel* addPanel(QWidget* page, const QString& title, double openHeight);
+    WizardPanel* addPanel(QWidget* page, const QString& title, const QString& tab, double openHeight,
+                          bool open);
     void stackPanels(QWidget* page);
     void setUpPlots();
     void layoutWindow();
@@ -209,6 +233,7 @@ class FrmWizTonvera : public QDialog
     int channel_;
     std::function<void(const WizardState&)> stateSink_;
     AeqChannel::Resources resources_;
+    PresetRestore presetRestore_;
     WizardState state_;
     int page_ = -1;
     bool firstResult_ = true;
@@ -252,6 +277,13 @@ class FrmWizTonvera : public QDialog
     std::vector<WizardPanel*> panels_;
     UCButton* modeCombo_ = nullptr;
     std::vector<QWidget*> speakerOnly_;
+    QLabel* infoTitle_ = nullptr;
+    QLabel* infoNote_ = nullptr;
+    std::vector<QLabel*> infoLines_;
+    std::array<QLabel*, 3> geometryLabels_{};
+    std::array<QLabel*, 2> geometryImages_{};
+    int geometry_ = 0;
+    bool externalChange_ = false;
     std::array<UCButton*, 3> typeButtons_{};
     std::array<QLabel*, 3> deviceLabels_{};
     QLabel* latencyLabel_ = nullptr;
@@ -272,6 +304,12 @@ class FrmWizTonvera : public QDialog
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
 };
+
+// The saved state as the wizard starts from it: restored from the source, brought within the
+// restore rules and to a correction type the channel can take, the target and post-EQ rows kept
+// only while their presets still name the same files.
+WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
+                                int channel, PresetRestore* presets = nullptr);
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.

@@ -97,6 +97,11 @@ void FrmWizTonvera::startPointerTimers()
     timerMouseDisplay_->setInterval(1500);
     connect(timerMouseDisplay_, &QTimer::timeout, this, [this] {
         TrackPointer();
+        // Cleared before asking: the question's own event loop delivers further ticks.
+        if (externalChange_) {
+            externalChange_ = false;
+            PromptExternalChange();
+        }
         timerMouseDisplay_->setInterval(150);
     });
     timerMouseDisplay_->start();

@@ -1,5 +1,5 @@
-// The IR page's MEASURE IR panel: measurement, microphone test, response import and export, and the
-// name of the response in use.
+// The IR page's MEASURE and IMPORT/EXPORT panels: measurement, microphone test, response import
+// and export, and the name of the response in use.
 #include "correction/PanelMeasure.h"
 
 #include "controls/ControlStyle.h"
@@ -21,10 +21,13 @@ UCButton* Button(QWidget* parent, const QString& caption, const QString& tip, do
 } // namespace
 
 PanelMeasure::PanelMeasure(int device, int channel, AeqEngine& engine, audio::MeasureEngine& measure,
-                           std::function<void()> newIr, QWidget* parent)
+                           std::function<void()> newIr, QWidget* parent, QWidget* importParent)
     : QWidget(parent), engine_(engine), newIr_(std::move(newIr))
 {
-    resize(ControlStyle::px(Width), ControlStyle::px(Height));
+    // Without a panel of their own the import and export sit below the measuring buttons.
+    QWidget* files = importParent ? importParent : this;
+    const double filesTop = importParent ? 90 : 525;
+    resize(ControlStyle::px(Width), ControlStyle::px(importParent ? 600 : Height));
     ctx_.device = device;
     ctx_.channel = channel;
     ctx_.engine = &engine;
@@ -46,13 +49,13 @@ PanelMeasure::PanelMeasure(int device, int channel, AeqEngine& engine, audio::Me
                 [this, i, u] { ModMeasureButtons::Click(i, *UCBtnAsio[u], ctx_); });
     }
     ImageBtnIr[0] =
-        Button(this, QStringLiteral("IMPORT"), QStringLiteral("Import an impulse response"), 120, 525);
-    ImageBtnIr[1] =
-        Button(this, QStringLiteral("EXPORT"), QStringLiteral("Export the impulse response"), 1440, 525);
+        Button(files, QStringLiteral("IMPORT"), QStringLiteral("Import an impulse response"), 120, filesTop);
+    ImageBtnIr[1] = Button(files, QStringLiteral("EXPORT"), QStringLiteral("Export the impulse response"),
+                           1440, filesTop);
     connect(ImageBtnIr[0], &UCButton::Click, this, &PanelMeasure::importClick);
     connect(ImageBtnIr[1], &UCButton::Click, this, &PanelMeasure::exportClick);
-    LabelImportExportIR =
-        MeasureLook::Label(this, QString(), 2760, 570, 1400, 240, ControlStyle::LightGrey, 8.25, true);
+    LabelImportExportIR = MeasureLook::Label(files, QString(), 2760, filesTop + 45, 1400, 240,
+                                             ControlStyle::LightGrey, 8.25, true);
 }
 
 void PanelMeasure::setIrName(const QString& name)

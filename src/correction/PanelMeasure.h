@@ -1,5 +1,5 @@
-// The IR page's MEASURE IR panel: measurement, microphone test, response import and export, and the
-// name of the response in use.
+// The IR page's MEASURE and IMPORT/EXPORT panels: measurement, microphone test, response import
+// and export, and the name of the response in use.
 #pragma once
 
 #include "correction/ModIrImportExport.h"
@@ -18,9 +18,10 @@ class PanelMeasure : public QWidget
 {
     Q_OBJECT
   public:
-    // newIr runs after the engine was handed a measured or imported response.
+    // newIr runs after the engine was handed a measured or imported response. The import and export
+    // controls go into importParent when one is given.
     PanelMeasure(int device, int channel, AeqEngine& engine, audio::MeasureEngine& measure,
-                 std::function<void()> newIr, QWidget* parent = nullptr);
+                 std::function<void()> newIr, QWidget* parent = nullptr, QWidget* importParent = nullptr);
 
     static constexpr double Width = 4200;
     static constexpr double Height = 1140;

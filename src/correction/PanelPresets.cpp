@@ -130,6 +130,11 @@ void PresetList::showCaption()
     list_->cCaption(QString::fromStdString(name) + (edited() ? QStringLiteral(" *") : QString()));
 }
 
+void PresetList::showNameOnly()
+{
+    list_->cCaption(QString::fromStdString(post_ ? state_.PostPresetName : state_.TargetPresetName));
+}
+
 void PresetList::placeList(double top)
 {
     using ControlStyle::px;

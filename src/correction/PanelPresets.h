@@ -48,6 +48,8 @@ class PresetList : public QObject
     void mark();
     // The caption from the state: the current name, " *" when edited.
     void showCaption();
+    // The current name alone: a saved preset that no longer matched came back as the first one.
+    void showNameOnly();
     // Puts back what an earlier snapshot held (a refused preset leaves everything as it was).
     struct Snapshot
     {

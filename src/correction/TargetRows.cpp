@@ -113,9 +113,8 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
                                         : (target.Kind >= 0 && target.Kind <= 2 ? target.Kind : 2);
         target.Kind = kind;
     } else {
-        // The edits the flag stood for are gone with the rows.
+        // FLAT with empty rows; the edited flag stays as it was saved.
         s.TargetPresetIndex = 0;
-        s.TargetPresetEdited = false;
         s.TargetPresetName = targetNames.empty() ? std::string("FLAT") : targetNames.front();
         s.Rows.TargetSegRows = GridRowTable(SegmentMaxRow);
         s.Rows.TargetPeqRows = GridRowTable(PeqMaxRow);
@@ -126,7 +125,6 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
         s.Rows.PostPeqRows = RestoredRows(s.Rows.PostPeqRows, PeqMaxRow);
     } else {
         s.PostPresetIndex = 0;
-        s.PostPresetEdited = false;
         s.PostPresetName = postNames.empty() ? std::string("FLAT") : postNames.front();
         s.Rows.PostPeqRows = GridRowTable(PeqMaxRow);
         ClearBands(s.Rows.PostPeqRows, s.Settings.PostEq.Peq);

@@ -47,9 +47,9 @@ bool PresetMatches(const std::vector<std::string>& names, int index, const std::
 
 // Restores the target and post-EQ rows against the current lists. A saved preset that still
 // matches brings back its rows (used, committed as saved, none selected); one that does not
-// (renamed, added or removed preset files) gives FLAT, unmarked, with empty tables, and the target
-// or post EQ is emptied with them so that the engine designs what the page shows. Returns the target kind a
-// file preset hands over (the restored target's own kind).
+// (renamed, added or removed preset files) gives FLAT with empty tables (its edited flag as saved), and the
+// target or post EQ is emptied with them so that the engine designs what the page shows. Returns the target
+// kind a file preset hands over (the restored target's own kind).
 int RestorePresets(WizardState& state, const std::vector<std::string>& targetNames,
                    const std::vector<std::string>& postNames);
 

@@ -1,4 +1,4 @@
-// Correction wizard geometry as pure functions of the client size.
+// Correction wizard geometry as pure functions of the window's size.
 #include "correction/WizardLayout.h"
 
 #include <algorithm>
@@ -10,17 +10,43 @@ double ToolbarWidth(double outerWidth)
     return std::max(outerWidth, MinToolbarWidth);
 }
 
-Box PanelColumn(double clientWidth, double clientHeight, double width)
+ToolbarLefts ToolbarRightGroup(double toolbarWidth, double frameThickness, const ToolbarWidths& w)
 {
-    (void)clientWidth;
-    return {Margin, ToolbarHeight + Margin, width, std::max(0.0, clientHeight - ToolbarHeight - 2 * Margin)};
+    ToolbarLefts l;
+    l.Processing = toolbarWidth - w.Processing - 240 - frameThickness;
+    l.View[2] = l.Processing - w.View[2] - 260;
+    l.View[1] = l.View[2] - w.View[1] - 45;
+    l.View[0] = l.View[1] - w.View[0] - 45;
+    l.Store = l.View[0] - w.Store - 180;
+    l.Session = l.Store - w.Session - 60;
+    return l;
 }
 
-Box PlotArea(double clientWidth, double clientHeight, bool withPanels, double columnWidth)
+double PanelPageWidth(double fixWidth, bool barShown)
 {
-    const double left = withPanels ? 2 * Margin + columnWidth : Margin;
-    return {left, ToolbarHeight + Margin, std::max(0.0, clientWidth - left - Margin),
-            std::max(0.0, clientHeight - ToolbarHeight - 2 * Margin)};
+    // Outline around fixed frame and bar, plus the margins on either side of it.
+    return barShown ? (BarWidth + fixWidth + 100) + 240 : (fixWidth + 60) + 90;
+}
+
+PanelColumnBoxes PanelColumn(double fixWidth, double tabStripWidth, bool barShown, double pageHeight)
+{
+    PanelColumnBoxes c;
+    const double x = barShown ? tabStripWidth : 60;
+    const double fixHeight = std::max(0.0, pageHeight - 75);
+    c.PageWidth = PanelPageWidth(fixWidth, barShown);
+    c.Fixed = {x + 60, 30, fixWidth, fixHeight};
+    c.Bar = {c.Fixed.Left + fixWidth + 30, 0, BarWidth, fixHeight + 15};
+    c.Tabs = {0, 30, tabStripWidth, fixHeight};
+    c.Outline = {x + 30, 0, barShown ? BarWidth + fixWidth + 100 : fixWidth + 60, pageHeight};
+    return c;
+}
+
+Box PlotArea(double outerWidth, double outerHeight, double pageLeft, double pageWidth, double top)
+{
+    const double left = pageLeft + pageWidth + 60;
+    const double w = std::max(outerWidth - left, MinPlotAreaWidth);
+    const double h = std::max(outerHeight - top, MinPlotAreaHeight);
+    return {left, top, w - PlotRightMargin, h - StackBottomMargin};
 }
 
 std::vector<Box> PlotStack(const Box& area, int count)
@@ -31,6 +57,18 @@ std::vector<Box> PlotStack(const Box& area, int count)
     for (int i = 0; i < count; ++i)
         out.push_back({area.Left, area.Top + i * (h + PlotGap), area.Width, h});
     return out;
+}
+
+double InfoPageHeight(double outerHeight, double top)
+{
+    return std::max(outerHeight - top, MinPlotAreaHeight);
+}
+
+double InfoNoteTop(double pageHeight, double noteHeight, int mode)
+{
+    if (mode == 1 && pageHeight <= 10400)
+        return 10400 - noteHeight - 600;
+    return pageHeight - noteHeight - 600;
 }
 
 } // namespace WizardLayout

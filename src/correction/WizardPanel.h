@@ -24,6 +24,9 @@ class WizardPanel : public QWidget
     void setOpenHeight(double units);
     double heightUnits() const;
     QString title() const;
+    // The text of the panel's vertical tab; the title unless set.
+    QString tabText() const { return tabText_.isEmpty() ? title_ : tabText_; }
+    void setTabText(const QString& text) { tabText_ = text; }
 
   signals:
     void toggled(bool open);
@@ -34,6 +37,7 @@ class WizardPanel : public QWidget
 
   private:
     QString title_;
+    QString tabText_;
     QLabel* titleBar_ = nullptr;
     QWidget* body_ = nullptr;
     double openHeight_ = 0;

@@ -2,14 +2,26 @@
 #include "correction/WizardPanelColumn.h"
 
 #include "controls/ControlStyle.h"
+#include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
 #include "correction/plots/UCScrollV.h"
 #include "correction/plots/UCVerticalPic.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 using ControlStyle::px;
+
+namespace {
+
+QRect box(const WizardLayout::Box& b)
+{
+    return ControlStyle::rect(b.Left, b.Top, b.Width, b.Height);
+}
+
+} // namespace
 
 WizardPanelColumn::WizardPanelColumn(QWidget* content, bool tabsOpenPanels, QWidget* parent)
     : QWidget(parent), content_(content), tabsOpenPanels_(tabsOpenPanels)
@@ -40,7 +52,7 @@ std::vector<WizardPanel*> WizardPanelColumn::panels() const
 
 double WizardPanelColumn::widthUnits() const
 {
-    return barShown_ ? TabWidth + TabGap + WindowWidth + BarGap + BarWidth : WindowWidth;
+    return WizardLayout::PanelPageWidth(WindowWidth, barShown_);
 }
 
 int WizardPanelColumn::value() const
@@ -59,6 +71,15 @@ UCVerticalPic* WizardPanelColumn::tab(int index) const
                                                                 : nullptr;
 }
 
+void WizardPanelColumn::paintEvent(QPaintEvent*)
+{
+    if (outline_.isEmpty())
+        return;
+    QPainter p(this);
+    p.setPen(ControlStyle::bgrColour(OutlineColour));
+    p.drawRect(outline_.adjusted(0, 0, -1, -1));
+}
+
 void WizardPanelColumn::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -72,13 +93,13 @@ bool WizardPanelColumn::layoutPanels()
     while (tabs_.size() < list.size()) {
         auto* t = new UCVerticalPic(strip_);
         const int index = static_cast<int>(tabs_.size());
-        t->InitPic(list[static_cast<std::size_t>(index)]->title(), false);
+        t->InitPic(list[static_cast<std::size_t>(index)]->tabText(), false);
         connect(t, &UCVerticalPic::SelectedPic, this, [this, index] { tabClicked(index); });
         tabs_.push_back(t);
     }
 
     // Stacked 30 apart in order, hidden panels included.
-    // Beside the bar and the tabs the panels keep their width; a column without panels (the INFO
+    // The panels keep their width beside the bar and the tabs; a column without panels (the INFO
     // page) gives its page the whole width.
     const int windowWidth = list.empty() ? width() : px(WindowWidth);
     double top = 0;
@@ -89,10 +110,12 @@ bool WizardPanelColumn::layoutPanels()
         top += p->heightUnits() + PanelGap;
     }
     contentHeight_ = top;
-    const double windowHeight = ControlStyle::units(height());
+    const double pageHeight = ControlStyle::units(height());
+    const double windowHeight =
+        WizardLayout::PanelColumn(WindowWidth, TabWidth, false, pageHeight).Fixed.Height;
 
     const bool was = barShown_;
-    barShown_ = contentHeight_ > windowHeight;
+    barShown_ = !list.empty() && contentHeight_ > windowHeight + 0.5;
     if (barShown_) {
         bar_->setUcmMax(static_cast<int>(std::floor((contentHeight_ - windowHeight) / RangeStep)));
         if (bar_->ucmValue() > bar_->ucmMax())
@@ -101,21 +124,23 @@ bool WizardPanelColumn::layoutPanels()
         bar_->setUcmValue(0);
     }
 
-    const double left = barShown_ ? TabWidth + TabGap : 0;
-    const QRect win(px(left), 0, windowWidth, height());
+    const WizardLayout::PanelColumnBoxes boxes =
+        WizardLayout::PanelColumn(WindowWidth, TabWidth, barShown_, pageHeight);
+    const QRect win = list.empty() ? rect() : box(boxes.Fixed);
     if (window_->geometry() != win)
         window_->setGeometry(win);
-    const QRect barRect(win.right() + 1 + px(BarGap), 0, px(BarWidth), height());
+    const QRect barRect = box(boxes.Bar);
     if (bar_->geometry() != barRect)
         bar_->setGeometry(barRect);
     bar_->setVisible(barShown_);
-    const QRect stripRect(0, 0, px(TabWidth), height());
+    const QRect stripRect = box(boxes.Tabs);
     if (strip_->geometry() != stripRect)
         strip_->setGeometry(stripRect);
     strip_->setVisible(barShown_);
+    outline_ = list.empty() ? QRect() : box(boxes.Outline);
     // The tabs share the strip when it is shorter than they are.
     if (!tabs_.empty()) {
-        const int h = std::min(px(TabHeight), height() / static_cast<int>(tabs_.size()));
+        const int h = std::min(px(TabHeight), strip_->height() / static_cast<int>(tabs_.size()));
         for (std::size_t i = 0; i < tabs_.size(); ++i) {
             const QRect r(0, static_cast<int>(i) * h, px(TabWidth), h);
             if (tabs_[i]->geometry() != r) {

@@ -16,7 +16,8 @@ class WizardPanelColumn : public QWidget
   public:
     // Layout units.
     static constexpr double WindowWidth = 4335; // the panels' width
-    static constexpr double TabWidth = 195, TabHeight = 1455, TabGap = 45, BarGap = 30, BarWidth = 165;
+    static constexpr double TabWidth = 195, TabHeight = 1455;
+    static constexpr unsigned OutlineColour = 0x404040;
     static constexpr double PanelGap = 30;
     static constexpr double RangeStep = 120; // the bar's range counts the overflow in these
     static constexpr double MoveStep = 135;  // one bar step moves the panels this far
@@ -32,7 +33,8 @@ class WizardPanelColumn : public QWidget
     // value and marks the tab of the first open panel in view. True when the bar came or went
     // (the column's width changed).
     bool layoutPanels();
-    // The column's width in layout units, wider while the bar is shown.
+    // The column is its page's frame: the window that clips the panels sits 30 below its top and
+    // ends 45 above its bottom. Its width in layout units, wider while the bar is shown.
     double widthUnits() const;
 
     bool barShown() const { return barShown_; }
@@ -56,6 +58,7 @@ class WizardPanelColumn : public QWidget
     void widthChanged();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -71,4 +74,5 @@ class WizardPanelColumn : public QWidget
     bool barShown_ = false;
     int markedTab_ = 255;
     double contentHeight_ = 0;
+    QRect outline_; // around the panels' window and the bar
 };

@@ -16,7 +16,7 @@ using ControlStyle::px;
 
 namespace {
 
-// A column 3000 layout units tall over panels of the given open heights.
+// A page 3075 layout units tall (a panel window of 3000) over panels of the given open heights.
 struct Column
 {
     QWidget* content = new QWidget;
@@ -31,7 +31,7 @@ struct Column
             QObject::connect(p, &WizardPanel::toggled, &column, [this] { column.layoutPanels(); });
             panels.push_back(p);
         }
-        column.resize(px(WizardPanelColumn::WindowWidth), px(3000));
+        column.resize(px(WizardPanelColumn::WindowWidth), px(3075));
         column.show();
         column.layoutPanels();
     }
@@ -45,13 +45,19 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
     {
         Column c({1470, 1470}); // 1500 + 1500: exactly as tall as the window
         EXPECT_FALSE(c.column.barShown());
-        EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+        EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth + 150);
+        // The window clips the panels from 30 below the page's top to 45 above its bottom.
+        EXPECT_EQ(c.column.panelWindow()->geometry(), QRect(px(120), px(30), px(4335), px(3000)));
     }
     Column c({1970, 1970}); // 1000 taller
     ASSERT_TRUE(c.column.barShown());
     EXPECT_TRUE(c.column.bar()->isVisible());
     EXPECT_TRUE(c.column.tab(0)->isVisible());
-    EXPECT_GT(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+    EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth + 505);
+    // Beside the tab strip, the bar 30 to the window's right and 60 shorter than the page.
+    EXPECT_EQ(c.column.panelWindow()->x(), px(WizardPanelColumn::TabWidth + 60));
+    EXPECT_EQ(c.column.bar()->geometry(),
+              QRect(px(WizardPanelColumn::TabWidth + 60 + 4335 + 30), 0, px(165), px(3015)));
     EXPECT_EQ(c.column.maxValue(), 8);
     c.column.scrollTo(8);
     EXPECT_EQ(c.contentTop(), -px(1080));
@@ -74,7 +80,7 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
     EXPECT_EQ(c.column.value(), 0);
     EXPECT_EQ(c.contentTop(), 0);
     EXPECT_EQ(narrowed.count(), 1);
-    EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth);
+    EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth + 150);
 }
 
 TEST(WizardPanelColumn, HiddenPanelsKeepTheirPlaceAndNoOpenPanelInViewLeavesTheMark)

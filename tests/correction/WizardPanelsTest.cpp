@@ -11,6 +11,7 @@
 #include "correction/PanelResults.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/PanelWidgets.h"
+#include "correction/WizardPanel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "tests/correction/WizardWait.h"
@@ -38,6 +39,8 @@ class WizardPanelsTest : public ::testing::Test
         w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
         w->show();
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        // The page's panels start closed: open the one these tests drive, as a user would.
+        w->panel(QStringLiteral("AEQ"))->setOpen(true);
     }
     void TearDown() override
     {

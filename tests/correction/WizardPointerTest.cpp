@@ -150,7 +150,7 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
     // One plot shown: only that one is looked at.
     w_->SetPlotViewCount(0);
     Hover(w_->calcPlot(0));
-    PointAt(w_->panel(QStringLiteral("DEVICE")), QPoint(5, 5));
+    PointAt(w_->panel(QStringLiteral("DEVICE INFO")), QPoint(5, 5));
     EXPECT_FALSE(w_->calcPlot(0)->readoutVisible());
     EXPECT_EQ(w_->wheelTarget(), (Target{true, -1}));
     // The INFO page only reads the pointer: the wheel target stays as the AEQ page left it.
@@ -168,13 +168,13 @@ TEST_F(WizardPointerTest, WheelScrollsTheStripThenAGridOnlyAfterTheHold)
     for (int i = 0; i < 6 && grid->LastUsedIndex() < 5; ++i)
         emit grid->SendAddRow();
     ASSERT_GT(grid->LastUsedIndex(), 4);
-    for (const char* title : {"DEVICE", "SMOOTHING", "TARGET", "AEQ", "POST EQ"})
+    for (const char* title : {"DEVICE INFO", "SMOOTHING", "TARGET", "AEQ", "POST EQ"})
         if (WizardPanel* p = w_->panel(QString::fromLatin1(title)))
             p->setOpen(true);
     QApplication::processEvents();
     WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
     ASSERT_TRUE(column->barShown());
-    WizardPanel* device = w_->panel(QStringLiteral("DEVICE"));
+    WizardPanel* device = w_->panel(QStringLiteral("DEVICE INFO"));
 
     // Over the column's title bar: the strip takes the wheel, two steps a notch, clamped at 0.
     PointAt(device, QPoint(5, 5));
@@ -217,12 +217,12 @@ TEST_F(WizardPointerTest, WheelEventsReachTheRoutingWhileTheWindowIsActive)
 {
     ASSERT_TRUE(WaitDrawn());
     w_->ShowWizardPage(FrmWizTonvera::PageAeq);
-    for (const char* title : {"DEVICE", "SMOOTHING", "TARGET", "AEQ", "POST EQ"})
+    for (const char* title : {"DEVICE INFO", "SMOOTHING", "TARGET", "AEQ", "POST EQ"})
         if (WizardPanel* p = w_->panel(QString::fromLatin1(title)))
             p->setOpen(true);
     QApplication::processEvents();
     WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
-    WizardPanel* device = w_->panel(QStringLiteral("DEVICE"));
+    WizardPanel* device = w_->panel(QStringLiteral("DEVICE INFO"));
     w_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
     EXPECT_TRUE(w_->wheelHooked());
@@ -266,6 +266,8 @@ TEST_F(WizardPointerTest, ListenPageWheelScrollsTheSessionFilesWhenTheyOverflow)
 
 TEST_F(WizardPointerTest, PlotsMoveRightByWhatTheColumnGainsWithItsBar)
 {
+    // Wide enough that the plots' width stays above its floor either way.
+    w_->resize(ControlStyle::px(24000), ControlStyle::px(12000));
     w_->ShowWizardPage(FrmWizTonvera::PageAeq);
     const std::vector<WizardPanel*> panels = w_->panelColumn(FrmWizTonvera::PageAeq)->panels();
     for (WizardPanel* p : panels)
@@ -273,12 +275,12 @@ TEST_F(WizardPointerTest, PlotsMoveRightByWhatTheColumnGainsWithItsBar)
     WizardPanelColumn* column = w_->panelColumn(FrmWizTonvera::PageAeq);
     ASSERT_FALSE(column->barShown());
     const QRect before = w_->calcPlot(0)->geometry();
+    const double narrow = column->widthUnits();
     for (WizardPanel* p : panels)
         p->setOpen(true);
     ASSERT_TRUE(column->barShown());
     const QRect after = w_->calcPlot(0)->geometry();
-    const int grown =
-        ControlStyle::px(column->widthUnits()) - ControlStyle::px(WizardPanelColumn::WindowWidth);
+    const int grown = ControlStyle::px(column->widthUnits()) - ControlStyle::px(narrow);
     EXPECT_NEAR(after.left() - before.left(), grown, 1);
     EXPECT_NEAR(after.right(), before.right(), 1);
     for (WizardPanel* p : panels)

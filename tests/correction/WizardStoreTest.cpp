@@ -84,7 +84,6 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
         ModVar::SettingsOf(1).setLinkState(ch, 2);
         ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(ch)] = 2;
     }
-    Warning::state().DontAskAeqLoad = 1;
     deviceTable().SelectedTab[1] = 8;
     OpenEditWindow(1);
     FrmXRA8& edit = *EditWindow();
@@ -93,6 +92,8 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
     DefaultStateSource source;
     FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
     w.show();
+    // Each opening asks again; this user already said not to.
+    Warning::state().DontAskAeqLoad = 1;
     struct Case
     {
         int type;

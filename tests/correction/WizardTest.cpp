@@ -197,13 +197,13 @@ TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
     w.show();
     w.AEQModeItemSelected(1);
     EXPECT_EQ(w.engine().settings().Mode, 1);
-    QTest::mouseClick(w.pageButton(FrmWizTonvera::PageIr), Qt::LeftButton);
+    QTest::mouseClick(w.pageButton(FrmWizTonvera::PageAeq), Qt::LeftButton);
     WizardPanel* win = w.panel("IR WINDOW");
     ASSERT_NE(win, nullptr);
-    const int open = win->height();
+    const int closed = win->height();
     win->toggle();
-    EXPECT_FALSE(win->isOpen());
-    EXPECT_LT(win->height(), open);
+    EXPECT_TRUE(win->isOpen());
+    EXPECT_GT(win->height(), closed);
     w.SetPlotViewCount(0);
     EXPECT_TRUE(w.calcPlot(0)->isVisible());
     EXPECT_FALSE(w.calcPlot(1)->isVisible());

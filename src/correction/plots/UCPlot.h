@@ -103,9 +103,9 @@ class UCPlot : public QWidget
 {
     Q_OBJECT
   public:
-    // Design pixels: below this the picture keeps its size and runs past the control's edge. The
-    // width still holds the tool strip and the plot-type button side by side.
-    static constexpr int MinPlotWidth = 600;
+    // Design pixels: a plot smaller than this lays its picture out as at this size, running past the
+    // control's edge (the wizard's layout floors keep its plots above it).
+    static constexpr int MinPlotWidth = 822;
     static constexpr int MinPlotHeight = 154;
 
     enum class Tool { Log, Lin, ToOriginal, Zoom, ZoomIn, ZoomOut, Undo, Redo, Adapt, Shift };

@@ -101,8 +101,10 @@ TEST(UCPlot, LayoutKeepsThePictureEvenAndAtLeastTheMinimumSize)
 {
     CalcPlot c;
     EXPECT_EQ(c.plot->picture()->size(), QSize(1036, 296));
-    c.plot->resize(500, 100); // laid out as 600 x 154
-    EXPECT_EQ(c.plot->picture()->size(), QSize(552, 108));
+    c.plot->resize(500, 100); // laid out as 822 x 154
+    EXPECT_EQ(c.plot->picture()->size(), QSize(774, 108));
+    c.plot->resize(822, 154);
+    EXPECT_EQ(c.plot->picture()->size(), QSize(774, 108));
 }
 
 TEST(UCPlot, NarrowPlotKeepsSelectorInsideAndPlotTypeButtonClearOfTheToolStrip)
