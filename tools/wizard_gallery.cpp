@@ -57,6 +57,15 @@ int main(int argc, char** argv)
         w.grab().save(path);
         std::printf("%s\n", path.toLocal8Bit().constData());
     }
+    // The INFO page in speaker correction, the third geometry chosen.
+    w.ShowWizardPage(FrmWizTonvera::PageInfo);
+    w.AEQModeItemSelected(1);
+    w.ShowGeometry(2);
+    QApplication::processEvents();
+    const QString speaker = QDir(folder).filePath(QStringLiteral("wizard_info_speaker_%1.png").arg(scale));
+    w.grab().save(speaker);
+    std::printf("%s\n", speaker.toLocal8Bit().constData());
+    w.AEQModeItemSelected(0);
     // The AEQ page while a design runs: the busy image three frames on.
     w.ShowWizardPage(FrmWizTonvera::PageAeq);
     emit w.engine().StartProcessing();
@@ -83,8 +92,9 @@ int main(int argc, char** argv)
         strip.save(path);
         std::printf("%s\n", path.toLocal8Bit().constData());
     }
-    // The AEQ panel with both filter kinds and its results.
+    // The AEQ panel with both filter kinds and its results (the page's panels start closed).
     w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    w.panel(QStringLiteral("AEQ"))->setOpen(true);
     w.LabelSelCorr_Click(2);
     t.restart();
     while (w.engine().isBusy() && t.elapsed() < 20000)
@@ -97,6 +107,9 @@ int main(int argc, char** argv)
     for (const char* title : {"DEVICE INFO", "SMOOTHING", "AEQ"})
         if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
             p->setOpen(false);
+    for (const char* title : {"TARGET", "POST EQ"})
+        if (WizardPanel* p = w.panel(QString::fromLatin1(title)))
+            p->setOpen(true);
     const int drawnBefore = w.resultsDrawn();
     PanelTarget& target = *w.targetPanel();
     emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");

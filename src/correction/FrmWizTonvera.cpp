@@ -138,7 +138,9 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    resize(ControlStyle::px(16200), ControlStyle::px(10200));
+    // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
+    // start above their floors.
+    resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
     showDevicePanel();
     showTypeButtons();
     layoutInfoPage();

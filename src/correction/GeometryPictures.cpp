@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,7 +37,12 @@ void Dimension(QPainter& p, QPointF a, QPointF b, const QString& text)
     p.drawLine(a, b);
     p.setPen(QPen(Lit, 1));
     const QPointF m = (a + b) / 2;
-    p.drawText(QRectF(m.x() - 60, m.y() - 18, 120, 16), Qt::AlignCenter, text);
+    const int h = p.fontMetrics().height();
+    // Above a level line, beside an upright one.
+    if (std::abs(b.x() - a.x()) < std::abs(b.y() - a.y()))
+        p.drawText(QRectF(m.x() + 4, m.y() - h / 2.0, 120, h), Qt::AlignLeft | Qt::AlignVCenter, text);
+    else
+        p.drawText(QRectF(m.x() - 60, m.y() - h - 2, 120, h), Qt::AlignCenter, text);
 }
 
 void Microphone(QPainter& p, QPointF at, double size)
