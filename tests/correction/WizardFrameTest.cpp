@@ -296,6 +296,26 @@ TEST_F(WizardFrameTest, OpeningAsksAgainBeforeAStoreAndAMismatchedPresetKeepsIts
     ASSERT_TRUE(WaitDrawn(w));
 }
 
+TEST_F(WizardFrameTest, TheRestoreReturnsACheckedStateBeforeAnyWindowExists)
+{
+    ModVar::ImageOf(D)[ImageOffset::XoverMode + 0] = 0; // output 1 in IIR crossover: IIR only
+    SavedState saved([](WizardState& s) {
+        s.PlotViewCount = 7;
+        s.Settings.CorrectionType = 2;
+        s.Settings.Target.Enabled = false;
+        s.TargetPresetIndex = 9;
+        s.TargetPresetName = "Gone";
+    });
+    PresetRestore presets;
+    const WizardState s = RestoreCheckedState(saved, AeqChannel::Resources{}, D, 8, &presets);
+    EXPECT_EQ(s.PlotViewCount, 2);
+    EXPECT_EQ(s.Settings.CorrectionType, 1);
+    EXPECT_TRUE(s.Settings.Target.Enabled);
+    EXPECT_EQ(s.TargetPresetIndex, 0);
+    EXPECT_TRUE(presets.TargetUnmatched);
+    EXPECT_FALSE(presets.PostUnmatched);
+}
+
 TEST_F(WizardFrameTest, ExternalChangeIsAskedOnTheAeqAndListenPagesAndRefreshesOnYes)
 {
     // Output 1 in FIR crossover mode: FIR and IIR possible, the FIR bypass button shown.
