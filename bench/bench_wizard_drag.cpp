@@ -3,8 +3,8 @@
 // thread, the result's delivery and the plotting pass that draws it. Real time; the budget is what
 // a user notices while dragging (100 ms).
 #include "core/DeviceTable.h"
-#include "correction/FrmWizTonvera.h"
-#include "correction/PanelTarget.h"
+#include "correction/design/PanelTarget.h"
+#include "correction/frame/FrmWizTonvera.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 

@@ -1,6 +1,6 @@
 // Renders the wizard's name dialog in its modes to PNG files for checking by eye.
 #include "controls/ControlStyle.h"
-#include "correction/FrmAEQSaveFile.h"
+#include "correction/session/FrmAEQSaveFile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 //   measure_gallery <folder> [scale]      (uses the offscreen platform when no display is set)
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
-#include "correction/AsioCardPanel.h"
-#include "correction/FrmMeasure.h"
-#include "correction/FrmTestMic.h"
-#include "correction/ModAEQAsio.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/measure/AsioCardPanel.h"
+#include "correction/measure/FrmMeasure.h"
+#include "correction/measure/FrmTestMic.h"
+#include "correction/measure/ModAEQAsio.h"
 #include "tools/GalleryPlatform.h"
 
 #include <QApplication>

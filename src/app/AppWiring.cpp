@@ -15,7 +15,7 @@
 #include "controls/ControlStyle.h"
 #include "core/AppSettings.h"
 #include "core/Views.h"
-#include "correction/FrmWizTonvera.h"
+#include "correction/frame/FrmWizTonvera.h"
 #include "device/EditWindow.h"
 #include "device/EditXoverCopy.h"
 #include "device/FrmAutoSwitch.h"

@@ -1,5 +1,5 @@
 // The wizard's engine object: signal order, coalescing of a burst, and a clean end mid-design.
-#include "correction/AeqEngine.h"
+#include "correction/state/AeqEngine.h"
 
 #include <QEventLoop>
 #include <QTimer>

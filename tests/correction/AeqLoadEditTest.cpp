@@ -1,5 +1,5 @@
 // Loading a stored correction's design into the wizard's state: the IR question, rows, presets, limits.
-#include "correction/AeqLoadEdit.h"
+#include "correction/state/AeqLoadEdit.h"
 #include "correction/files/IrFile.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,8 +1,8 @@
 // The name dialog driven as a user would: typed names, refusals, questions, and what lands on disk.
 #include "controls/UCButton.h"
-#include "correction/FrmAEQSaveFile.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/TargetPresetFile.h"
+#include "correction/session/FrmAEQSaveFile.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>

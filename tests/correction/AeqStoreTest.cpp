@@ -3,7 +3,7 @@
 
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
-#include "correction/ModAEQDevice.h"
+#include "correction/store/ModAEQDevice.h"
 #include "device/ParamViews.h"
 #include "dsp/CurveBuffers.h"
 

@@ -1,9 +1,9 @@
 // The sound-card choice: driver, input and output lists, the two pages' combos, remembered indexes.
 #include "controls/UCCombo.h"
-#include "correction/AsioCardPanel.h"
-#include "correction/ModAEQAsio.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/measure/AsioCardPanel.h"
+#include "correction/measure/ModAEQAsio.h"
 
 #include <QMenu>
 #include <QTest>

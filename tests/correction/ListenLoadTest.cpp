@@ -1,10 +1,10 @@
 // The LISTEN page's files: a session's correction read for comparison (taps, bands, facts, curves),
 // refused files leaving nothing storable, and the verification against the file's curves.
 #include "core/FileBytes.h"
-#include "correction/ModAEQSession.h"
-#include "correction/ModListenLoad.h"
-#include "correction/ModListenVerify.h"
 #include "correction/files/IrFile.h"
+#include "correction/listen/ModListenLoad.h"
+#include "correction/listen/ModListenVerify.h"
+#include "correction/session/ModAEQSession.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The measurement and microphone-test dialogs against the amplifier simulator and the simulated sound card.
 #include "controls/ClickLabel.h"
 #include "controls/UCButton.h"
-#include "correction/FrmMeasure.h"
-#include "correction/FrmTestMic.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/measure/FrmMeasure.h"
+#include "correction/measure/FrmTestMic.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/WaitFor.h"
 

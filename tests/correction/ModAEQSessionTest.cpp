@@ -1,5 +1,5 @@
 // Correction files written from the wizard's state and read back by the project load, with its checks.
-#include "correction/ModAEQSession.h"
+#include "correction/session/ModAEQSession.h"
 #include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -2,10 +2,10 @@
 // and a temporary program home, all put back as they were when the test ends.
 #pragma once
 
-#include "correction/FrmWizTonvera.h"
-#include "correction/ModAEQAsio.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/frame/FrmWizTonvera.h"
+#include "correction/measure/ModAEQAsio.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/TempHome.h"

@@ -1,8 +1,8 @@
 // A wizard page's panel column: when the bar and the tabs come and go, the bar's range and its
 // overshooting steps, the tab of the first open panel in view, and a tab click opening its panel.
-#include "correction/WizardPanelColumn.h"
+#include "correction/kit/WizardPanelColumn.h"
 #include "controls/ControlStyle.h"
-#include "correction/WizardPanel.h"
+#include "correction/kit/WizardPanel.h"
 #include "correction/plots/UCScrollV.h"
 #include "correction/plots/UCVerticalPic.h"
 

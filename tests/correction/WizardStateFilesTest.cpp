@@ -1,5 +1,5 @@
 // The wizard's state through its files: closing and reopening brings every group back.
-#include "correction/WizardStateFiles.h"
+#include "correction/session/WizardStateFiles.h"
 
 #include <gtest/gtest.h>
 

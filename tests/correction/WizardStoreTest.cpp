@@ -4,7 +4,7 @@
 #include "controls/UCButton.h"
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
-#include "correction/FrmWizTonvera.h"
+#include "correction/frame/FrmWizTonvera.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "device/FrmXRA8Parts.h"

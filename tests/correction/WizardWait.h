@@ -1,8 +1,8 @@
 // Waiting with the event loop running for the wizard's engine to rest with a result drawn.
 #pragma once
 
-#include "correction/AeqEngine.h"
-#include "correction/FrmWizTonvera.h"
+#include "correction/frame/FrmWizTonvera.h"
+#include "correction/state/AeqEngine.h"
 #include "tests/support/WaitFor.h"
 
 #include <QTest>

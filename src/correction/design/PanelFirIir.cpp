@@ -1,0 +1,382 @@
+// The FIR and IIR design blocks and the maximum boost of the AEQ panel.
+#include "correction/design/PanelFirIir.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "controls/UCTextUpDown.h"
+#include "correction/design/PanelResults.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/plots/GridTab.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace PanelWidgets;
+
+namespace {
+
+constexpr double BlockWidth = 4200;
+
+UCTextUpDown* Spinner(QWidget* parent, double left, double top, int min, int max, int value)
+{
+    auto* s = new UCTextUpDown(parent);
+    s->Initialize(QString::number(value), 0, 0xFFFFFF, 0, true, min, max, value, 285, 1200);
+    s->move(ControlStyle::px(left), ControlStyle::px(top));
+    return s;
+}
+
+} // namespace
+
+double FirLatencyLimit(int taps)
+{
+    // The factor sits just below 1/48 so that quotients ending in 5 at the second decimal go down.
+    return Round((taps - 48) * 0.0208333333333333, 1);
+}
+
+PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state,
+                         AeqEngine& engine, int device, int channel,
+                         const ModAEQDevice::ChannelAccess& access)
+    : state_(state), engine_(engine), device_(device), channel_(channel), access_(access)
+{
+    fir_ = new QWidget(body);
+    fir_->resize(ControlStyle::px(BlockWidth), ControlStyle::px(1560));
+    Label(fir_, QStringLiteral("FIR"), 0, 0, 1000, PanelLook::On, true);
+    taps_ = new NumberBox(fir_, QStringLiteral("Taps"), 0, 300, 1950, false);
+    latency_ = new NumberBox(fir_, QStringLiteral("Latency [ms]"), 2100, 300, 2100, true);
+    Label(fir_, QStringLiteral("Auto Latency"), 0, 720, 1500);
+    autoLatency_ = Button(fir_, QStringLiteral("ENABLE"), QStringLiteral("Auto Latency"), 1500, 675, 1005);
+    const std::array<const char*, 4> captions{"Minimize Latency", "Minimize Error", "Minimum Phase",
+                                              "Linear Phase"};
+    for (std::size_t i = 0; i < 4; ++i)
+        checks_[i] = new OptionCheck(fir_, QString::fromLatin1(captions[i]), i % 2 ? 2100 : 0,
+                                     i < 2 ? 1050 : 1320, 2000);
+    connect(taps_, &NumberBox::entered, this, [this] { SetLimitFIRTap(); });
+    connect(latency_, &NumberBox::entered, this, &PanelFirIir::latencyEntered);
+    connect(autoLatency_, &UCButton::Click, this, &PanelFirIir::ClickAutoLatency);
+    connect(checks_[MinLatency], &OptionCheck::clicked, this, &PanelFirIir::ToggleMinimizeLatency);
+    connect(checks_[MinError], &OptionCheck::clicked, this, &PanelFirIir::ToggleMinimizeError);
+    connect(checks_[MinPhase], &OptionCheck::clicked, this, &PanelFirIir::ToggleMinimumPhase);
+    connect(checks_[LinearPhase], &OptionCheck::clicked, this, &PanelFirIir::ToggleLinearPhase);
+    connect(taps_, &NumberBox::refused, this, [this] {
+        WrongValue(QStringLiteral("Taps"));
+        taps_->setText(Number(state_.Settings.Fir.Taps));
+    });
+    connect(latency_, &NumberBox::refused, this, [this] {
+        WrongValue(QStringLiteral("Taps"));
+        latency_->setText(Number(Round(state_.Settings.Fir.Latency, 2)));
+    });
+
+    iir_ = new QWidget(body);
+    iir_->resize(ControlStyle::px(BlockWidth), ControlStyle::px(900));
+    Label(iir_, QStringLiteral("IIR"), 0, 0, 1000, PanelLook::On, true);
+    iirCaption_ = Label(iir_, QStringLiteral("Nr. Filters"), 0, 330, 1500);
+    iirCount_ = Spinner(iir_, 1500, 300, 1, 50, state_.Settings.Iir.FilterCount);
+    resetUnused_ = new OptionCheck(iir_, QStringLiteral("Reset unused filters"), 0, 660, 3000);
+    connect(iirCount_, &UCTextUpDown::KeyUpDown, this, &PanelFirIir::iirSpun);
+    connect(iirCount_, &UCTextUpDown::KeyPress, this, [this] { SetLimitNrIIR(); });
+    connect(iirCount_, &UCTextUpDown::KeyPressError, this, [this] {
+        WrongValue(QStringLiteral("Number Filters"), true);
+        // The box types the refused key after reporting it: put the value back once it has.
+        QTimer::singleShot(0, this, [this] {
+            iirCount_->SetValues(Number(state_.Settings.Iir.FilterCount), state_.Settings.Iir.FilterCount);
+        });
+    });
+    connect(resetUnused_, &OptionCheck::clicked, this, &PanelFirIir::ToggleResetUnused);
+    iirGrid_ = new GridTab(iir_);
+    iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
+                       "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
+
+    Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
+    const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
+    boost_ = Spinner(magnBlock, 1500, boostTop, 0, 30, boost);
+    connect(boost_, &UCTextUpDown::KeyUpDown, this, [this] {
+        if (!filling_)
+            applyMaxBoost();
+    });
+    connect(boost_, &UCTextUpDown::KeyPress, this, &PanelFirIir::boostEntered);
+    connect(boost_, &UCTextUpDown::KeyPressError, this, [this] {
+        WrongValue(QStringLiteral("Max Boost"));
+        QTimer::singleShot(0, this, [this] { boost_->SetValues(Number(boost_->value()), boost_->value()); });
+    });
+
+    ShowState();
+}
+
+void PanelFirIir::ShowState()
+{
+    const aeq::FirParams& f = state_.Settings.Fir;
+    taps_->setText(Number(f.Taps));
+    latency_->setText(Number(Round(f.Latency, 2)));
+    firLatencyLimit_ = FirLatencyLimit(f.Taps);
+    iirCount_->SetValues(Number(state_.Settings.Iir.FilterCount), state_.Settings.Iir.FilterCount);
+    const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
+    filling_ = true;
+    boost_->SetValues(Number(boost), boost);
+    filling_ = false;
+    RefreshFirOptions();
+    showResetUnused();
+}
+
+int PanelFirIir::maxIirFilters()
+{
+    return ModAEQDevice::GetMaxIirFilters(channel_, access_, state_.Settings.Iir);
+}
+
+void PanelFirIir::SetLimitFIRTap()
+{
+    const int max = ModAEQDevice::GetMaxFirTaps(device_, channel_);
+    limits_[0] = max;
+    std::optional<double> n = Read(taps_->text());
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (!n) {
+        WrongValue(QStringLiteral("Taps"));
+        taps_->setText(Number(f.Taps));
+        return;
+    }
+    if (*n > max)
+        n = max;
+    if (*n < 256)
+        n = 256;
+    f.Taps = static_cast<int>(std::nearbyint(*n));
+    taps_->setText(Number(f.Taps));
+    firLatencyLimit_ = FirLatencyLimit(f.Taps);
+    const std::optional<double> typed = Read(latency_->text());
+    if (!f.AutoLatency && typed && *typed > firLatencyLimit_) {
+        f.Latency = Round(firLatencyLimit_, 2);
+        latency_->setText(Number(f.Latency));
+    }
+    sendFir();
+}
+
+void PanelFirIir::latencyEntered(const QString& text)
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    std::optional<double> n = Read(text);
+    if (!n) {
+        WrongValue(QStringLiteral("Taps"));
+        latency_->setText(Number(Round(f.Latency, 2)));
+        return;
+    }
+    if (*n > firLatencyLimit_)
+        n = firLatencyLimit_;
+    if (*n < 1)
+        n = 1;
+    f.Latency = Round(*n, 2);
+    latency_->setText(Number(f.Latency));
+    f.AutoLatency = false;
+    if (!state_.Settings.CorrPhase.Enabled) {
+        f.MinimumPhase = false;
+        f.LinearPhase = false;
+    }
+    RefreshFirOptions();
+    sendFir();
+}
+
+void PanelFirIir::RefreshFirOptions()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (!state_.Settings.CorrPhase.Enabled) {
+        if (f.MinimumPhase) {
+            f.LinearPhase = false;
+            f.AutoLatency = false;
+        } else if (f.LinearPhase) {
+            f.AutoLatency = false;
+        }
+        checks_[MinPhase]->draw(f.MinimumPhase);
+        checks_[LinearPhase]->draw(f.LinearPhase);
+    } else {
+        checks_[MinPhase]->draw(false, false);
+        checks_[LinearPhase]->draw(false, false);
+    }
+    autoLatency_->eStatus(f.AutoLatency ? 1 : 0, QStringLiteral("ENABLE"));
+    if (f.AutoLatency) {
+        checks_[MinLatency]->draw(f.MinimizeLatency);
+        checks_[MinError]->draw(f.MinimizeError);
+    } else {
+        checks_[MinLatency]->draw(false, false);
+        checks_[MinError]->draw(false, false);
+        latency_->setText(Number(Round(f.Latency, 2)));
+    }
+}
+
+void PanelFirIir::ClickAutoLatency()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    f.AutoLatency = !f.AutoLatency;
+    if (!state_.Settings.CorrPhase.Enabled && f.AutoLatency) {
+        f.LinearPhase = false;
+        f.MinimumPhase = false;
+    }
+    RefreshFirOptions();
+    sendFir();
+}
+
+void PanelFirIir::ToggleMinimumPhase()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (state_.Settings.CorrPhase.Enabled)
+        return;
+    f.MinimumPhase = !f.MinimumPhase;
+    if (f.MinimumPhase) {
+        f.LinearPhase = false;
+        f.AutoLatency = false;
+    }
+    RefreshFirOptions();
+    sendFir();
+}
+
+void PanelFirIir::ToggleLinearPhase()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (state_.Settings.CorrPhase.Enabled)
+        return;
+    f.LinearPhase = !f.LinearPhase;
+    if (f.LinearPhase) {
+        f.MinimumPhase = false;
+        f.AutoLatency = false;
+    }
+    RefreshFirOptions();
+    sendFir();
+}
+
+namespace {
+// At least one goal stays set: a click on the only set goal moves the choice to the other one.
+void ToggleGoal(bool& goal, bool& other)
+{
+    if (other) {
+        goal = !goal;
+    } else if (goal) {
+        goal = false;
+        other = true;
+    } else {
+        goal = true;
+    }
+}
+} // namespace
+
+void PanelFirIir::ToggleMinimizeLatency()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (!f.AutoLatency)
+        return;
+    ToggleGoal(f.MinimizeLatency, f.MinimizeError);
+    RefreshFirOptions();
+    sendFir();
+}
+
+void PanelFirIir::ToggleMinimizeError()
+{
+    aeq::FirParams& f = state_.Settings.Fir;
+    if (!f.AutoLatency)
+        return;
+    ToggleGoal(f.MinimizeError, f.MinimizeLatency);
+    RefreshFirOptions();
+    sendFir();
+}
+
+void PanelFirIir::ShowEngineLatency(double ms)
+{
+    const aeq::FirParams& f = state_.Settings.Fir;
+    const bool phaseDesign = !state_.Settings.CorrPhase.Enabled && (f.MinimumPhase || f.LinearPhase);
+    if (f.AutoLatency || phaseDesign)
+        latency_->setText(Number(Round(ms, 2)));
+}
+
+void PanelFirIir::SetLimitNrIIR()
+{
+    const int max = maxIirFilters();
+    limits_[1] = max;
+    aeq::IirParams& iir = state_.Settings.Iir;
+    std::optional<double> n = Read(iirCount_->text());
+    if (!n) {
+        WrongValue(QStringLiteral("Number Filters"), true);
+        iirCount_->SetValues(Number(iir.FilterCount), iir.FilterCount);
+        return;
+    }
+    if (*n > max)
+        n = max;
+    if (*n < 1)
+        n = 1;
+    filling_ = true;
+    iir.FilterCount = static_cast<int>(std::nearbyint(*n));
+    iirCount_->SetValues(Number(iir.FilterCount), iir.FilterCount);
+    filling_ = false;
+    sendIir();
+}
+
+void PanelFirIir::iirSpun(int value)
+{
+    if (filling_)
+        return;
+    const int max = maxIirFilters();
+    if (value > max) {
+        filling_ = true;
+        value = max;
+        filling_ = false;
+    }
+    state_.Settings.Iir.FilterCount = value;
+    iirCount_->SetValues(Number(value), value);
+    sendIir();
+}
+
+void PanelFirIir::boostEntered(const QString& text)
+{
+    std::optional<double> n = Read(text);
+    if (!n) {
+        WrongValue(QStringLiteral("Max Boost"));
+        boost_->SetValues(Number(boost_->value()), boost_->value());
+        return;
+    }
+    n = std::clamp(*n, 0.0, 30.0);
+    filling_ = true;
+    boost_->SetValues(Number(*n), static_cast<int>(std::nearbyint(*n)));
+    filling_ = false;
+    applyMaxBoost();
+}
+
+void PanelFirIir::applyMaxBoost()
+{
+    const int v = boost_->value();
+    boost_->SetValues(Number(v), v);
+    state_.Settings.MaxBoost = v;
+    engine_.setMaxBoost(v);
+}
+
+void PanelFirIir::ToggleResetUnused()
+{
+    state_.ResetUnusedFilters = !state_.ResetUnusedFilters;
+    showResetUnused();
+}
+
+void PanelFirIir::showResetUnused()
+{
+    resetUnused_->draw(state_.ResetUnusedFilters);
+}
+
+void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
+{
+    GridRowTable& t = state_.Rows.IirResultRows;
+    t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, state_.Settings.Iir.FilterCount);
+    for (int i = 0; i <= t.MaxRow; ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        iirGrid_->AddAllRowUsed(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                                QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
+    }
+    iirGrid_->refreshGrid();
+    t.Changed = -1;
+}
+
+void PanelFirIir::sendFir()
+{
+    engine_.setFir(state_.Settings.Fir);
+}
+
+void PanelFirIir::sendIir()
+{
+    engine_.setIir(state_.Settings.Iir);
+}

@@ -1,0 +1,290 @@
+// The IR WINDOW panel.
+#include "correction/design/PanelIrWindow.h"
+
+#include "controls/UCButton.h"
+#include "controls/UCTextUpDown.h"
+#include "core/ModCommon.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardCurves.h"
+#include "correction/state/WizardState.h"
+
+#include "controls/ControlStyle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace PanelWidgets;
+
+namespace {
+const QString CutTitle = QStringLiteral("IR Cut window");
+const QString TaperTitle = QStringLiteral("Taper %");
+constexpr double SecondsPerSample = 2.08333333333333e-05;
+} // namespace
+
+QString CutTimeText(float seconds)
+{
+    QString t = QString::number(static_cast<double>(seconds * 1000.0f), 'g', 7);
+    if (ModCommon::DecimalComma)
+        t.replace(QChar('.'), QChar(','));
+    return t;
+}
+
+PanelIrWindow::PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                             CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
+                             const std::array<CalcEditFrame*, 3>& frames)
+    : QObject(body), state_(state), engine_(engine), handles_(handles), curves_(curves), plots_(plots),
+      frames_(frames)
+{
+    cut_[0] = new NumberBox(body, QStringLiteral("Cut Start [ms]"), 120, 90, 2000, true, true);
+    cut_[1] = new NumberBox(body, QStringLiteral("Cut Stop [ms]"), 2250, 90, 2000, true, true);
+    Label(body, QStringLiteral("Lenght [ms]"), 120, 480, 1100);
+    length_ = Label(body, QString(), 1250, 480, 870, 0xFFFFFF);
+    Label(body, QStringLiteral("Taper [%]"), 2250, 480, 1000);
+    taper_ = new UCTextUpDown(body);
+    taper_->Initialize(QStringLiteral("50"), 0, 0xFFFFFF, 0, true, 0, 20, 10, 285, 1000);
+    taper_->move(ControlStyle::px(3250), ControlStyle::px(450));
+    Label(body, QStringLiteral("Auto Win"), 120, 870, 1100);
+    auto_ =
+        Button(body, QStringLiteral("ENABLE"), QStringLiteral("Automatic IR cut window"), 1250, 825, 1005);
+    for (int i = 0; i < 2; ++i) {
+        connect(cut_[static_cast<std::size_t>(i)], &NumberBox::entered, this,
+                [this, i](const QString& text) { cutEntered(i, text); });
+        connect(cut_[static_cast<std::size_t>(i)], &NumberBox::refused, this, [this, i] {
+            WrongValue(CutTitle);
+            restoreCut(i);
+        });
+    }
+    connect(taper_, &UCTextUpDown::KeyPress, this, &PanelIrWindow::taperEntered);
+    connect(taper_, &UCTextUpDown::KeyUpDown, this, [this](int v) {
+        if (!filling_)
+            ApplyIrTaper(v * 5);
+    });
+    connect(taper_, &UCTextUpDown::KeyPressError, this, [this] {
+        WrongValue(TaperTitle);
+        QTimer::singleShot(0, this, [this] { showTaper(state_.Settings.IrWindow.IrCutWinTaper); });
+    });
+    connect(auto_, &UCButton::Click, this, &PanelIrWindow::ClickAuto);
+    RefreshIrWindowState();
+}
+
+void PanelIrWindow::ConnectPlots()
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            connect(f, &CalcEditFrame::UpdateIrCutWindow, this, &PanelIrWindow::UpdateIrCutWindow);
+}
+
+double& PanelIrWindow::pairStart()
+{
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    return state_.Settings.Mode == 0 ? w.RoomStart : w.SpeakerStart;
+}
+
+double& PanelIrWindow::pairStop()
+{
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    return state_.Settings.Mode == 0 ? w.RoomStop : w.SpeakerStop;
+}
+
+void PanelIrWindow::send()
+{
+    ++engineCalls_;
+    engine_.setIrWindow(state_.Settings.IrWindow);
+}
+
+void PanelIrWindow::redrawTrace()
+{
+    const aeq::WindowTrace t =
+        aeq::MakeWindowTrace(drawnStart_, drawnStop_, centre_, state_.Settings.IrWindow.IrCutWinTaper);
+    StoreWindowTrace(t, curves_);
+    for (CorrPlot::UCPlot* p : plots_)
+        if (p)
+            p->AddCurve(CalcCurve::TimeIrCWin, CorrPlot::Time);
+}
+
+void PanelIrWindow::DrawIrWindowTrace(float start, float stop)
+{
+    drawnStart_ = start;
+    drawnStop_ = stop;
+    redrawTrace();
+    cut_[0]->setText(CutTimeText(start));
+    cut_[1]->setText(CutTimeText(stop));
+    length_->setText(CutTimeText(stop - start));
+}
+
+void PanelIrWindow::ApplyIrWindow(float start, float stop)
+{
+    DrawIrWindowTrace(start, stop);
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    w.Automatic = false;
+    if (const std::optional<double> t = Read(taper_->text()))
+        w.IrCutWinTaper = static_cast<int>(std::nearbyint(*t));
+    auto_->eStatus(0, QStringLiteral("ENABLE"));
+    pairStart() = start;
+    pairStop() = stop;
+    send();
+}
+
+void PanelIrWindow::restoreCut(int index)
+{
+    const double v = index == 0 ? pairStart() : pairStop();
+    cut_[static_cast<std::size_t>(index)]->setText(Number(Round(v * 1000, 3)));
+}
+
+void PanelIrWindow::cutEntered(int index, const QString& text)
+{
+    std::optional<double> n = Read(text);
+    if (!n) {
+        WrongValue(CutTitle);
+        restoreCut(index);
+        return;
+    }
+    double v = Round(*n, 3);
+    const std::array<double, 2>& range = handles_.IrFullTimeRange;
+    if (index == 1) {
+        if (v < 2)
+            v = 2;
+        const double end = range[1] > 0.5 ? 500 : Round(range[1] * 1000, 3);
+        if (v > end)
+            v = end;
+    } else {
+        if (v > -2)
+            v = -2;
+        const double begin = -0.1 > range[0] ? -100 : Round(range[0] * 1000, 3);
+        if (v < begin)
+            v = begin;
+    }
+    cut_[static_cast<std::size_t>(index)]->setText(Number(v));
+    const std::optional<double> a = Read(cut_[0]->text()), b = Read(cut_[1]->text());
+    if (!a || !b) {
+        // The other field holds something unread: it shows the stored value again and is taken as such.
+        restoreCut(a ? 1 : 0);
+    }
+    pairStart() = Read(cut_[0]->text()).value_or(pairStart() * 1000) * 0.001;
+    pairStop() = Read(cut_[1]->text()).value_or(pairStop() * 1000) * 0.001;
+    ApplyIrWindow(static_cast<float>(pairStart()), static_cast<float>(pairStop()));
+}
+
+void PanelIrWindow::UpdateIrCutWindow(float start, float stop)
+{
+    start = std::min(start, -0.002f);
+    stop = std::max(stop, 0.002f);
+    dragged_ = true;
+    if (CutTimeText(start) != cut_[0]->text() || CutTimeText(stop) != cut_[1]->text())
+        ApplyIrWindow(start, stop);
+}
+
+void PanelIrWindow::showTaper(int taper)
+{
+    filling_ = true;
+    taper_->SetValues(QString::number(taper), taper / 5);
+    filling_ = false;
+}
+
+void PanelIrWindow::taperEntered(const QString& text)
+{
+    const std::optional<double> n = Read(text);
+    if (!n) {
+        WrongValue(TaperTitle);
+        showTaper(state_.Settings.IrWindow.IrCutWinTaper);
+        return;
+    }
+    const int t = std::clamp(static_cast<int>(std::nearbyint(std::clamp(*n, -1.0, 1000.0))), 0, 100);
+    const int b = t / 5 * 5;
+    filling_ = true;
+    taper_->SetValues(QString::number(t), b / 5);
+    filling_ = false;
+    ApplyIrTaper(b);
+}
+
+void PanelIrWindow::ApplyIrTaper(int taper)
+{
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    if (w.Automatic) {
+        // The automatic limits on show become the manual ones.
+        if (const auto a = Read(cut_[0]->text()))
+            pairStart() = *a * 0.001;
+        if (const auto b = Read(cut_[1]->text()))
+            pairStop() = *b * 0.001;
+        length_->setText(CutTimeText(static_cast<float>(pairStop() - pairStart())));
+        w.Automatic = false;
+    }
+    w.IrCutWinTaper = taper;
+    auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
+    showTaper(taper);
+    send();
+}
+
+void PanelIrWindow::ClickAuto()
+{
+    state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
+    RefreshIrWindowState();
+    send();
+}
+
+void PanelIrWindow::RefreshIrWindowState()
+{
+    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    const bool room = state_.Settings.Mode == 0;
+    auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
+    handles_.IrWindowMarks = {
+        w.Automatic ? (room ? w.AutoRoomStart : w.AutoSpeakerStart) : (room ? w.RoomStart : w.SpeakerStart),
+        w.Automatic ? (room ? w.AutoRoomStop : w.AutoSpeakerStop) : (room ? w.RoomStop : w.SpeakerStop),
+        centre_ * SecondsPerSample};
+    if (w.Automatic)
+        showAutoIrWindow();
+    else
+        showManualIrWindow();
+}
+
+void PanelIrWindow::showAutoIrWindow()
+{
+    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    showTaper(w.AutoTaper);
+    if (state_.Settings.Mode == 0)
+        DrawIrWindowTrace(static_cast<float>(w.AutoRoomStart), static_cast<float>(w.AutoRoomStop));
+    else if (state_.Settings.Mode == 1)
+        DrawIrWindowTrace(static_cast<float>(w.AutoSpeakerStart), static_cast<float>(w.AutoSpeakerStop));
+}
+
+void PanelIrWindow::showManualIrWindow()
+{
+    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    showTaper(w.IrCutWinTaper);
+    if (state_.Settings.Mode == 0)
+        DrawIrWindowTrace(static_cast<float>(w.RoomStart), static_cast<float>(w.RoomStop));
+    else if (state_.Settings.Mode == 1)
+        DrawIrWindowTrace(static_cast<float>(w.SpeakerStart), static_cast<float>(w.SpeakerStop));
+}
+
+void PanelIrWindow::ShowResult(const aeq::DesignResult& r)
+{
+    centre_ = r.WindowCentreSample;
+    if (r.Ir && !r.Ir->TimeAxis.empty())
+        handles_.IrFullTimeRange = {r.Ir->TimeAxis.front(), r.Ir->TimeAxis.back()};
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    w.AutoRoomStart = r.Window.AutoRoomStart;
+    w.AutoRoomStop = r.Window.AutoRoomStop;
+    w.AutoSpeakerStart = r.Window.AutoSpeakerStart;
+    w.AutoSpeakerStop = r.Window.AutoSpeakerStop;
+    w.AutoTaper = r.Window.AutoTaper;
+    if (!dragged_ && w.Automatic)
+        RefreshIrWindowState();
+    else if (!dragged_)
+        handles_.IrWindowMarks[2] = centre_ * SecondsPerSample;
+}
+
+void PanelIrWindow::AfterPlotting()
+{
+    if (!dragged_)
+        return;
+    redrawTrace();
+    dragged_ = false;
+}

@@ -1,0 +1,260 @@
+// The target and post-EQ band grids.
+#include "correction/design/PanelPeqGrid.h"
+
+#include "correction/kit/PanelWidgets.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+
+#include <QApplication>
+
+void OnGridFocusLost(GridTab* grid, QObject* context, std::function<void()> handler)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, context,
+                     [grid, handler = std::move(handler)](QWidget* old, QWidget* now) {
+                         // Another window (a message box, another program) taking the focus is no
+                         // move away from the grid.
+                         if (!old || !now || now->window() != grid->window())
+                             return;
+                         if (grid->isAncestorOf(old) && !grid->isAncestorOf(now))
+                             handler();
+                     });
+}
+
+PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngine& engine,
+                           HandleContext& handles, const std::array<CorrPlot::UCPlot*, 3>& plots,
+                           const std::array<CalcEditFrame*, 3>& frames)
+    : QObject(parent), set_(set), state_(state), engine_(engine), handles_(handles), plots_(plots),
+      frames_(frames), bands_(set == Target ? state.Settings.Target.Peq : state.Settings.PostEq.Peq)
+{
+    (set_ == Target ? handles_.targetPeq : handles_.postPeq) = &bands_;
+    grid_ = new GridTab(parent);
+    grid_->InitGrid(TargetRows::PeqMaxRow, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
+                    "EQ Frequency [Hz]", "EQ Gain [dB]", "EQ Q", true);
+    connect(grid_, &GridTab::CurveChanged, this, &PanelPeqGrid::CurveChanged);
+    connect(grid_, &GridTab::SendItemSelect, this, &PanelPeqGrid::ItemSelected);
+    connect(grid_, &GridTab::SendAddRow, this, &PanelPeqGrid::AddRow);
+    connect(grid_, &GridTab::SendRemoveRow, this, &PanelPeqGrid::RemoveRow);
+    OnGridFocusLost(grid_, this, [this] { LostFocus(); });
+    ShowRows();
+}
+
+GridRowTable& PanelPeqGrid::rows()
+{
+    return set_ == Target ? state_.Rows.TargetPeqRows : state_.Rows.PostPeqRows;
+}
+
+std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& PanelPeqGrid::items()
+{
+    return set_ == Target ? state_.Settings.Target.Peq : state_.Settings.PostEq.Peq;
+}
+
+void PanelPeqGrid::sync()
+{
+    (set_ == Target ? handles_.rows.TargetPeqRows : handles_.rows.PostPeqRows) = rows();
+}
+
+void PanelPeqGrid::send()
+{
+    if (set_ == Target)
+        engine_.setTarget(state_.Settings.Target);
+    else
+        engine_.setPostEq(state_.Settings.PostEq);
+}
+
+void PanelPeqGrid::showHandles(int exceptPlot)
+{
+    for (int i = 0; i < 3; ++i) {
+        CorrPlot::UCPlot* p = plots_[static_cast<std::size_t>(i)];
+        if (!p || i == exceptPlot)
+            continue;
+        set_ == Target ? p->setUcShowCursor(true) : p->setUcShowCursorPost(true);
+    }
+}
+
+void PanelPeqGrid::unfocusPlots()
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            set_ == Target ? f->LostFocusPEQ() : f->LostFocusPEQPost();
+}
+
+void PanelPeqGrid::apply(int plot, int item)
+{
+    if (item < 0 || item >= aeq::kPeqItemCount || !items()[static_cast<std::size_t>(item)].Enabled)
+        return;
+    sync();
+    // The target re-places the other plots' handles before the engine hears of it; the post EQ
+    // after. The plot that moved the band already shows it.
+    if (set_ == Target) {
+        showHandles(plot);
+        send();
+    } else {
+        send();
+        showHandles(plot);
+    }
+}
+
+void PanelPeqGrid::CurveChanged(int item, const QString& c1, const QString& c2, const QString& c3)
+{
+    GridRowTable& t = rows();
+    const auto f = PanelWidgets::Read(c1), g = PanelWidgets::Read(c2), q = PanelWidgets::Read(c3);
+    if (!f || !g || !q ||
+        !ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+        return;
+    t.LastRow = std::max(t.LastRow, item);
+    current_ = item;
+    aeq::PeqFilterParams& band = items()[static_cast<std::size_t>(item)];
+    band.Type = 0;
+    band.Gain = *g;
+    band.Q = *q;
+    band.Frequency = *f;
+    band.Enabled = true;
+    grid_->RefreshRow(item, c1, c2, c3);
+    apply(0, item);
+    emit edited();
+}
+
+void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
+{
+    GridRow* r = rows().row(item);
+    if (!r)
+        return;
+    const QString f = PanelWidgets::Number(PanelWidgets::Round(freq, 0));
+    const QString g = PanelWidgets::Number(PanelWidgets::Round(gain, 1));
+    // A step that does not change the shown texts changes nothing else either.
+    if (f.toStdString() != r->Col1 || g.toStdString() != r->Col2) {
+        aeq::PeqFilterParams& band = items()[static_cast<std::size_t>(item)];
+        const QString q = PanelWidgets::Number(band.Q);
+        r->Col1 = f.toStdString();
+        r->Col2 = g.toStdString();
+        r->Col3 = q.toStdString();
+        r->Enabled = r->Used = true;
+        current_ = item;
+        band.Gain = gain;
+        band.Frequency = freq;
+        band.Enabled = true;
+        grid_->RefreshRow(item, PanelWidgets::Number(PanelWidgets::Round(band.Frequency, 0)),
+                          PanelWidgets::Number(PanelWidgets::Round(band.Gain, 1)), q);
+        apply(plot, current_);
+        emit edited();
+    }
+    // The dragged band stays the highlighted one on every plot.
+    grid_->setSelection(current_);
+}
+
+void PanelPeqGrid::PeqPicked(int plot, int item)
+{
+    current_ = item;
+    showHandles(plot);
+}
+
+void PanelPeqGrid::ItemSelected(int item)
+{
+    GridRowTable& t = rows();
+    ModAEQTabGrid::ClearRowSelection(t);
+    GridRow* r = t.row(item);
+    t.Changed = r ? item : -1;
+    if (r)
+        r->Selected = true;
+    sync();
+    unfocusPlots();
+    if (r && r->Enabled)
+        for (CalcEditFrame* f : frames_)
+            if (f)
+                set_ == Target ? f->SetFocusPEQ(item) : f->SetFocusPEQPost(item);
+}
+
+void PanelPeqGrid::LostFocus()
+{
+    ModAEQTabGrid::ClearRowSelection(rows());
+    sync();
+    grid_->setSelection(-1);
+    unfocusPlots();
+}
+
+void PanelPeqGrid::AddRow()
+{
+    GridRowTable& t = rows();
+    ModAEQTabGrid::AddRow(t, grid_);
+    sync();
+    grid_->setSelection(-1);
+    unfocusPlots();
+}
+
+void PanelPeqGrid::RemoveRow()
+{
+    GridRowTable& t = rows();
+    const int r = ModAEQTabGrid::FindSelectedRow(t);
+    t.Changed = r;
+    if (!PanelWidgets::ConfirmRemove(r < 0))
+        return;
+    if (r < 0) {
+        Clear();
+    } else {
+        t.Rows[static_cast<std::size_t>(r)].clear();
+        items()[static_cast<std::size_t>(r)].Gain = 0;
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_, &bands_);
+    }
+    LoadRemove();
+    grid_->setSelection(-1);
+    emit edited();
+}
+
+void PanelPeqGrid::Clear()
+{
+    TargetRows::ClearBands(rows(), items());
+    grid_->RemoveRow(true, 0);
+    sync();
+}
+
+void PanelPeqGrid::LoadRemove()
+{
+    sync();
+    send();
+    showHandles(-1);
+}
+
+void PanelPeqGrid::ShowRows()
+{
+    GridRowTable& t = rows();
+    ModAEQTabGrid::ClearRowSelection(t);
+    t.Changed = -1;
+    grid_->RemoveRow(true, 0);
+    for (int i = 0; i <= t.MaxRow; ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        if (r.Used)
+            grid_->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                          QString::fromStdString(r.Col3), true, r.Enabled, false);
+    }
+    grid_->refreshGrid();
+    grid_->setSelection(-1);
+    sync();
+}
+
+void PanelPeqGrid::ConnectPlots()
+{
+    for (int i = 0; i < 3; ++i) {
+        CalcEditFrame* f = frames_[static_cast<std::size_t>(i)];
+        if (!f)
+            continue;
+        if (set_ == Target) {
+            connect(f, &CalcEditFrame::SendPEQ, this,
+                    [this, i](int item, double freq, double gain) { PeqDragged(i, item, freq, gain); });
+            connect(f, &CalcEditFrame::SendPEQSelected, this, [this, i](int item) { PeqPicked(i, item); });
+            connect(f, &CalcEditFrame::SendFocusToTargetPEQ, this,
+                    [this](int item) { grid_->SettaFocus(item); });
+        } else {
+            connect(f, &CalcEditFrame::SendPEQPost, this,
+                    [this, i](int item, double freq, double gain) { PeqDragged(i, item, freq, gain); });
+            connect(f, &CalcEditFrame::SendPEQSelectedPost, this,
+                    [this, i](int item) { PeqPicked(i, item); });
+            connect(f, &CalcEditFrame::SendFocusToTargetPEQPost, this,
+                    [this](int item) { grid_->SettaFocus(item); });
+        }
+    }
+}

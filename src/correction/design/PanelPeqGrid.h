@@ -1,0 +1,76 @@
+// One PEQ grid of the AEQ page, the target's or the post EQ's ten bands: typed rows, handle drags
+// on the calculation plots, selection, ADD and REMOVE, each handed to the engine at once.
+#pragma once
+
+#include "correction/design/TargetRows.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class AeqEngine;
+class CalcEditFrame;
+class GridTab;
+class QWidget;
+struct HandleContext;
+struct WizardState;
+namespace CorrPlot {
+class UCPlot;
+}
+
+// Runs handler when the keyboard focus leaves the grid for another control of its window.
+void OnGridFocusLost(GridTab* grid, QObject* context, std::function<void()> handler);
+
+class PanelPeqGrid : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Set : int { Target = 0, Post = 1 };
+
+    PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                 const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames);
+
+    GridTab* grid() const { return grid_; }
+    int current() const { return current_; }
+    void setCurrent(int item) { current_ = item; }
+
+    void CurveChanged(int item, const QString& c1, const QString& c2, const QString& c3);
+    void ItemSelected(int item);
+    void LostFocus();
+    void AddRow();
+    void RemoveRow();
+    // A band handle of plot `plot` dragged to freq (Hz) and gain (dB), one decimal each.
+    void PeqDragged(int plot, int item, double freq, double gain);
+    void PeqPicked(int plot, int item);
+    // The whole set to the engine and the handles shown on every plot (LoadPEQRemove).
+    void LoadRemove();
+    // The grid again from the row table, no row selected.
+    void ShowRows();
+    // Empties the table: no rows, every band at 0 dB and on.
+    void Clear();
+    void ConnectPlots();
+
+  signals:
+    // A band was committed, dragged or removed: the preset is no longer as applied.
+    void edited();
+
+  private:
+    GridRowTable& rows();
+    std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items();
+    void sync();
+    void send();
+    void apply(int plot, int item);
+    void showHandles(int exceptPlot);
+    void unfocusPlots();
+
+    int set_;
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    const std::array<CorrPlot::UCPlot*, 3>& plots_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    PeqBandItems bands_;
+    GridTab* grid_ = nullptr;
+    int current_ = 0;
+};

@@ -1,0 +1,484 @@
+// The correction point grids of the AEQ panel.
+#include "correction/design/PanelPoints.h"
+
+#include "controls/ControlStyle.h"
+#include "core/NumberText.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/plots/GridRows.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+
+#include <algorithm>
+
+namespace {
+
+const GridRow DefaultPoint{"1000", "1/3", "100", true, true, false};
+
+std::string Text(double v)
+{
+    return NumberText::FormatNumber(v);
+}
+
+double Number(const std::string& text)
+{
+    return NumberText::ParseNumber(text).value_or(0.0);
+}
+
+} // namespace
+
+std::optional<double> BandwidthValue(const std::string& name)
+{
+    for (std::size_t i = 0; i < BandwidthOctaveNames.size(); ++i)
+        if (name == BandwidthOctaveNames[i])
+            return BandwidthOctaveValues[i];
+    return std::nullopt;
+}
+
+std::optional<std::string> BandwidthName(double octaves)
+{
+    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
+        if (octaves == BandwidthOctaveValues[i])
+            return std::string(BandwidthOctaveNames[i]);
+    return std::nullopt;
+}
+
+void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point)
+{
+    if (!row.Used || !row.Enabled) {
+        point.Correction = 1.0;
+        return;
+    }
+    if (const auto f = NumberText::ParseNumber(row.Col1))
+        point.Frequency = *f;
+    if (const auto bw = BandwidthValue(row.Col2))
+        point.Bandwidth = *bw;
+    point.Correction = Number(row.Col3) * 0.01;
+}
+
+void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params)
+{
+    for (std::size_t i = 0; i < params.Points.size(); ++i) {
+        if (const GridRow* r = rows.row(static_cast<int>(i)))
+            TransferPoint(*r, params.Points[i]);
+        else
+            params.Points[i].Correction = 1.0;
+    }
+}
+
+void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
+{
+    for (std::size_t i = 0; i < params.Points.size(); ++i) {
+        GridRow* r = rows.row(static_cast<int>(i));
+        if (!r)
+            continue;
+        const aeq::CorrectionPointParams& p = params.Points[i];
+        r->Col1 = Text(p.Frequency);
+        if (const auto name = BandwidthName(p.Bandwidth))
+            r->Col2 = *name;
+        r->Col3 = Text(p.Correction * 100);
+    }
+}
+
+void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows)
+{
+    // The rows hold ten points; an engine that finds more keeps its first ten.
+    const int n = std::min<int>(static_cast<int>(points.size()), rows.MaxRow + 1);
+    rows.LastRow = n - 1;
+    rows.Changed = -1;
+    for (int j = 0; j <= rows.MaxRow; ++j) {
+        GridRow* r = rows.row(j);
+        if (!r)
+            continue;
+        if (j < n) {
+            const aeq::CorrectionPointParams& p = points[static_cast<std::size_t>(j)];
+            r->Used = r->Enabled = true;
+            r->Selected = false;
+            r->Col1 = Text(p.Frequency);
+            if (const auto name = BandwidthName(p.Bandwidth))
+                r->Col2 = *name;
+            r->Col3 = Text(p.Correction * 100);
+        } else {
+            *r = GridRow{DefaultPoint.Col1, DefaultPoint.Col2, DefaultPoint.Col3, false, false, false};
+        }
+    }
+}
+
+PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
+                         AeqEngine& engine, HandleContext& handles,
+                         const std::array<CalcEditFrame*, 3>& frames)
+    : state_(state), engine_(engine), handles_(handles), frames_(frames)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        auto* g = new GridTab(kind == Magn ? magnBlock : phaseBlock);
+        g->InitGrid(9, "FREQ", "BW", "AEQ%", 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, kind, "Frequency [Hz]",
+                    "Band width [Oct]", "Correction [%]", true);
+        g->move(0, ControlStyle::px(gridTop));
+        grids_[static_cast<std::size_t>(kind)] = g;
+        autoPoints_[static_cast<std::size_t>(kind)] = {aeq::CorrectionPointParams{0, 0, 0}};
+
+        // The saved rows keep their own flags and lose their selection; none saved gives one point.
+        GridRowTable& t = manual(kind);
+        if (t.LastRow < 0) {
+            t = GridRowTable(9);
+            t.LastRow = 0;
+            t.Rows[0] = DefaultPoint;
+            t.Rows[0].Selected = true;
+        } else {
+            // A saved table of another size still gives ten rows.
+            t.Rows.resize(10);
+            t.MaxRow = 9;
+            t.LastRow = std::min(t.LastRow, 9);
+            for (GridRow& r : t.Rows)
+                r.Selected = false;
+        }
+        t.Changed = -1;
+        automatic(kind) = GridRowTable(9);
+        for (int i = 0; i <= t.LastRow; ++i) {
+            const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+            g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                      QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
+        }
+        g->BtnAutoCorr(params(kind).AutoPoints);
+        syncHandles(kind);
+
+        connect(g, &GridTab::CurveChanged, this,
+                [this, kind](int item, const QString& a, const QString& b, const QString& c) {
+                    CurveChanged(kind, item, a, b, c);
+                });
+        connect(g, &GridTab::SendAddRow, this, [this, kind] { AddRow(kind); });
+        connect(g, &GridTab::SendRemoveRow, this, [this, kind] { RemoveRow(kind); });
+        connect(g, &GridTab::SendAutoCorr, this, [this, kind] { AutoClicked(kind); });
+        connect(g, &GridTab::SendItemSelect, this, [this, kind](int item) { ItemSelected(kind, item); });
+        connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
+        connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
+    }
+}
+
+aeq::CorrectionParams& PanelPoints::params(int kind)
+{
+    return kind == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+}
+
+GridRowTable& PanelPoints::manual(int kind)
+{
+    return kind == Magn ? state_.Rows.CorrMagnRows : state_.Rows.CorrPhaseRows;
+}
+
+GridRowTable& PanelPoints::automatic(int kind)
+{
+    return kind == Magn ? state_.Rows.AutoCorrMagnRows : state_.Rows.AutoCorrPhaseRows;
+}
+
+GridRowTable& PanelPoints::inUse(int kind)
+{
+    return params(kind).AutoPoints ? automatic(kind) : manual(kind);
+}
+
+void PanelPoints::syncHandles(int kind)
+{
+    if (kind == Magn) {
+        handles_.rows.CorrMagnRows = manual(kind);
+        handles_.rows.AutoCorrMagnRows = automatic(kind);
+        handles_.CorrMagnAutoPoints = params(kind).AutoPoints;
+    } else {
+        handles_.rows.CorrPhaseRows = manual(kind);
+        handles_.rows.AutoCorrPhaseRows = automatic(kind);
+        handles_.CorrPhaseAutoPoints = params(kind).AutoPoints;
+    }
+}
+
+void PanelPoints::leaveAutomatic(int kind)
+{
+    params(kind).AutoPoints = false;
+    grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(false);
+    manual(kind) = automatic(kind);
+}
+
+void PanelPoints::handOff(int kind, bool relayout)
+{
+    syncHandles(kind);
+    if (kind == Magn)
+        engine_.setCorrMagn(params(kind));
+    else
+        engine_.setCorrPhase(params(kind));
+    if (relayout)
+        emit layoutWanted();
+}
+
+void PanelPoints::fillGrid(int kind, const GridRowTable& rows)
+{
+    GridTab* g = grids_[static_cast<std::size_t>(kind)];
+    for (int i = 0; i <= rows.MaxRow; ++i) {
+        const GridRow& r = rows.Rows[static_cast<std::size_t>(i)];
+        g->AddAllRowUsed(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                         QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
+    }
+    g->refreshGrid();
+}
+
+void PanelPoints::clearSelections(int kind)
+{
+    ModAEQTabGrid::ClearRowSelection(manual(kind));
+    ModAEQTabGrid::ClearRowSelection(automatic(kind));
+    grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
+    manual(kind).Changed = -1;
+    automatic(kind).Changed = -1;
+}
+
+void PanelPoints::setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f && f != skip)
+            kind == Magn ? f->SetCursorAeqCorrCur(row, freq, percent)
+                         : f->SetCursorAeqCorrCurPhase(row, freq, percent);
+}
+
+void PanelPoints::focusCursor(int kind, int row, CalcEditFrame* skip)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f && f != skip)
+            kind == Magn ? f->SetFocusAeqCorrCur(row) : f->SetFocusAeqCorrCurPhase(row);
+}
+
+void PanelPoints::showCursors(int kind, CalcEditFrame* skip)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f && f != skip)
+            kind == Magn ? f->ShowCursorAeqCorrCur() : f->ShowCursorAeqCorrCurPhase();
+}
+
+void PanelPoints::unfocusCursors(int kind)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            kind == Magn ? f->LostFocusAeqCorrCur() : f->LostFocusAeqCorrCurPhase();
+}
+
+void PanelPoints::AddRow(int kind)
+{
+    if (params(kind).AutoPoints)
+        leaveAutomatic(kind);
+    GridRowTable& t = manual(kind);
+    GridTab* g = grids_[static_cast<std::size_t>(kind)];
+    if (!ModAEQTabGrid::Append(t, g))
+        return;
+    rowsAddedOrRemoved(kind);
+    showCursors(kind);
+}
+
+void PanelPoints::rowsAddedOrRemoved(int kind)
+{
+    TransferPoints(manual(kind), params(kind));
+    handOff(kind);
+    grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
+    manual(kind).Changed = -1;
+    automatic(kind).Changed = -1;
+    syncHandles(kind);
+}
+
+void PanelPoints::RemoveRow(int kind)
+{
+    GridRowTable& used = inUse(kind);
+    const int r = ModAEQTabGrid::FindSelectedRow(used);
+    used.Changed = r;
+    if (!PanelWidgets::ConfirmRemove(r < 0))
+        return;
+    if (params(kind).AutoPoints)
+        leaveAutomatic(kind);
+    GridRowTable& t = manual(kind);
+    GridTab* g = grids_[static_cast<std::size_t>(kind)];
+    if (r < 0) {
+        for (int i = 1; i <= t.MaxRow; ++i) {
+            t.Rows[static_cast<std::size_t>(i)].clear();
+            g->RemoveRowNotUsed(i);
+        }
+        t.LastRow = 0;
+        t.Rows[0] = DefaultPoint;
+        g->AddRow(0, "1000", "1/3", "100", true, true, false);
+    } else {
+        t.Rows[static_cast<std::size_t>(r)].clear();
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
+    }
+    rowsAddedOrRemoved(kind);
+    unfocusCursors(kind);
+    showCursors(kind);
+}
+
+void PanelPoints::CurveChanged(int kind, int item, const QString& c1, const QString& c2, const QString& c3)
+{
+    GridRowTable& t = manual(kind);
+    const bool wasAuto = params(kind).AutoPoints;
+    if (wasAuto)
+        leaveAutomatic(kind);
+    GridRow* row = t.row(item);
+    if (!row)
+        return;
+    row->Col1 = c1.toStdString();
+    row->Col2 = c2.toStdString();
+    row->Col3 = c3.toStdString();
+    row->Used = row->Enabled = true;
+    t.LastRow = std::max(t.LastRow, item);
+    if (!wasAuto) {
+        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(item)]);
+        setCursor(kind, item, Number(row->Col1), Number(row->Col3));
+    } else {
+        TransferPoints(t, params(kind));
+        for (int i = 0; i <= t.MaxRow; ++i)
+            if (const GridRow& r = t.Rows[static_cast<std::size_t>(i)]; r.Used && r.Enabled)
+                setCursor(kind, i, Number(r.Col1), Number(r.Col3));
+    }
+    handOff(kind);
+    t.Changed = item;
+    syncHandles(kind);
+    // A row committed for the first time gets its cursor now.
+    showCursors(kind);
+    if (row->Enabled)
+        focusCursor(kind, item);
+}
+
+void PanelPoints::AutoClicked(int kind)
+{
+    aeq::CorrectionParams& p = params(kind);
+    p.AutoPoints = !p.AutoPoints;
+    grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(p.AutoPoints);
+    if (p.AutoPoints)
+        ShowAutoCorrRows(kind);
+    else
+        ShowCorrRows(kind);
+    handOff(kind, false);
+    clearSelections(kind);
+    syncHandles(kind);
+    unfocusCursors(kind);
+    showCursors(kind);
+}
+
+void PanelPoints::ItemSelected(int kind, int item)
+{
+    GridRowTable& t = inUse(kind);
+    ModAEQTabGrid::ClearRowSelection(t);
+    GridRow* r = t.row(item);
+    t.Changed = r ? item : -1;
+    if (!r)
+        return;
+    r->Selected = true;
+    syncHandles(kind);
+    focusCursor(kind, item);
+}
+
+void PanelPoints::GridLostFocus(int kind)
+{
+    // A cursor held on a plot took the focus: its row stays selected.
+    if (kind == Magn ? handles_.flags.CorrMagnDragging : handles_.flags.CorrPhaseDragging)
+        return;
+    clearSelections(kind);
+    syncHandles(kind);
+    unfocusCursors(kind);
+}
+
+void PanelPoints::CursorSelected(int kind, int n)
+{
+    if (n < 0 || n > manual(kind).MaxRow)
+        return;
+    manual(kind).Changed = n;
+    automatic(kind).Changed = n;
+    // The grid's selection runs ItemSelected before it returns.
+    grids_[static_cast<std::size_t>(kind)]->setSelection(n);
+    if (const GridRow* r = inUse(kind).row(n); r && r->Enabled)
+        focusCursor(kind, n);
+}
+
+void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double freq, double percent)
+{
+    GridRowTable& t = manual(kind);
+    if (!t.row(n))
+        return;
+    const std::string f = Text(freq), v = Text(percent);
+    // Only a change of the whole hertz or percent goes to the engine.
+    if (f == t.row(n)->Col1 && v == t.row(n)->Col3)
+        return;
+    const bool wasAuto = params(kind).AutoPoints;
+    if (wasAuto)
+        leaveAutomatic(kind);
+    GridRow* row = t.row(n);
+    row->Col1 = f;
+    row->Col3 = v;
+    if (!wasAuto) {
+        row->Used = row->Enabled = true;
+        t.LastRow = std::max(t.LastRow, n);
+    }
+    grids_[static_cast<std::size_t>(kind)]->RefreshRow(n, QString::fromStdString(row->Col1),
+                                                       QString::fromStdString(row->Col2),
+                                                       QString::fromStdString(row->Col3));
+    if (wasAuto)
+        TransferPoints(t, params(kind));
+    else
+        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(n)]);
+    handOff(kind);
+    t.Changed = n;
+    syncHandles(kind);
+    if (row->Enabled) {
+        // The dragging plot keeps the cursor where the mouse holds it.
+        focusCursor(kind, n, from);
+        showCursors(kind, from);
+    }
+}
+
+void PanelPoints::ShowCorrRows(int kind)
+{
+    RowsFromPoints(params(kind), manual(kind));
+    fillGrid(kind, manual(kind));
+    syncHandles(kind);
+}
+
+void PanelPoints::ShowAutoCorrRows(int kind)
+{
+    RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
+    fillGrid(kind, automatic(kind));
+    syncHandles(kind);
+}
+
+void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
+                             const std::vector<aeq::CorrectionPointParams>& phase)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        if (!params(kind).AutoPoints)
+            continue;
+        const auto& pts = kind == Magn ? magn : phase;
+        auto& kept = autoPoints_[static_cast<std::size_t>(kind)];
+        kept.assign(pts.begin(), pts.begin() + std::min<std::ptrdiff_t>(std::ssize(pts), 10));
+        ShowAutoCorrRows(kind);
+        showCursors(kind);
+    }
+}
+
+void PanelPoints::Refresh()
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(params(kind).AutoPoints);
+        fillGrid(kind, inUse(kind));
+        syncHandles(kind);
+        showCursors(kind);
+    }
+}
+
+void PanelPoints::ConnectPlots()
+{
+    for (CalcEditFrame* f : frames_) {
+        if (!f)
+            continue;
+        // A phase cursor that loses the focus takes its row's highlight with it; a magnitude
+        // cursor leaves its row as it is.
+        f->setCorrectionGrids(nullptr, grids_[Phase]);
+        connect(f, &CalcEditFrame::SendAeqCorrCurSelected, this, [this](int n) { CursorSelected(Magn, n); });
+        connect(f, &CalcEditFrame::SendAeqCorrCurPhaseSelected, this,
+                [this](int n) { CursorSelected(Phase, n); });
+        connect(f, &CalcEditFrame::SendAeqCorrCurVal, this,
+                [this, f](int n, double freq, double v) { CursorDragged(Magn, f, n, freq, v); });
+        connect(f, &CalcEditFrame::SendAeqCorrCurPhaseVal, this,
+                [this, f](int n, double freq, double v) { CursorDragged(Phase, f, n, freq, v); });
+    }
+}

@@ -1,0 +1,100 @@
+// The POST EQ panel.
+#include "correction/design/PanelPostEq.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "core/ModCommon.h"
+#include "correction/files/TargetPresetFile.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/kit/WizardLayout.h"
+#include "correction/kit/WizardPanel.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/state/WizardState.h"
+#include "platform/Dialogs.h"
+
+#include <QLabel>
+
+PanelPostEq::PanelPostEq(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                         const std::array<CorrPlot::UCPlot*, 3>& plots,
+                         const std::array<CalcEditFrame*, 3>& frames, const std::filesystem::path& aeqFolder)
+    : QObject(&panel), panel_(panel), state_(state), plots_(plots)
+{
+    QWidget* body = panel.body();
+    presets_ = new PresetList(body, true, state, aeqFolder);
+    connect(presets_, &PresetList::chosen, this, &PanelPostEq::SetFileTargetPost);
+    peqLabel_ = PanelWidgets::Label(body, QStringLiteral("PEQ"), 120, 0, 1500, PanelLook::Text, true);
+    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Post, state, engine, handles, plots, frames);
+    connect(peq_, &PanelPeqGrid::edited, presets_, &PresetList::mark);
+    connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelPostEq::LayoutPostEqPanel);
+    presets_->showCaption();
+    LayoutPostEqPanel();
+}
+
+void PanelPostEq::showHandles()
+{
+    for (CorrPlot::UCPlot* p : plots_)
+        if (p)
+            p->setUcShowCursorPost(true);
+}
+
+void PanelPostEq::SetFileTargetPost(int index)
+{
+    if (index < 0 || index >= static_cast<int>(presets_->names().size()))
+        return;
+    std::optional<TargetPresetFile::Preset> file;
+    if (index >= 1) {
+        file = TargetPresetFile::Read(presets_->presetPath(index), false, ModCommon::DecimalComma);
+        if (!file) {
+            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Warning);
+            return;
+        }
+    }
+    presets_->applied(index);
+    aeq::PostEqParams& post = state_.Settings.PostEq;
+    if (!file) {
+        peq_->Clear();
+        for (std::size_t i = 0; i < post.Peq.size(); ++i)
+            post.Peq[i] = aeq::PeqFilterParams{true, 0, TargetRows::OctaveFreqs[i], 0.0, 1.0};
+        peq_->grid()->setSelection(-1);
+    } else {
+        TargetPresetFile::ApplyPost(*file, post, state_.Rows.PostPeqRows);
+        peq_->ShowRows();
+    }
+    peq_->LoadRemove();
+    LayoutPostEqPanel();
+    showHandles();
+}
+
+void PanelPostEq::LayoutPostEqPanel()
+{
+    using ControlStyle::px;
+    using ControlStyle::units;
+    presets_->placeList(120);
+    const double labelTop = 120 + units(presets_->control()->height()) + 60;
+    if (peqLabel_->pos() != QPoint(px(120), px(labelTop)))
+        peqLabel_->move(px(120), px(labelTop));
+    const double gridTop = labelTop + units(peqLabel_->height()) + 40;
+    if (peq_->grid()->pos() != QPoint(px(120), px(gridTop)))
+        peq_->grid()->move(px(120), px(gridTop));
+    const double saveTop = gridTop + units(peq_->grid()->height()) + 100;
+    presets_->placeSave(saveTop);
+    panel_.setOpenHeight(WizardLayout::PanelClosedHeight + saveTop + units(presets_->saveButton()->height()) +
+                         100);
+}
+
+void PanelPostEq::ShowState()
+{
+    presets_->showCaption();
+    peq_->ShowRows();
+    LayoutPostEqPanel();
+    showHandles();
+}
+
+void PanelPostEq::ConnectPlots()
+{
+    peq_->ConnectPlots();
+    if (state_.Rows.PostPeqRows.LastRow >= 0)
+        showHandles();
+}

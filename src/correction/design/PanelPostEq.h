@@ -1,0 +1,49 @@
+// The POST EQ panel of the AEQ page: its preset list, the ten post-EQ bands (grid and handles) and
+// the save button; every change hands the post EQ to the engine.
+#pragma once
+
+#include "correction/design/PanelPeqGrid.h"
+#include "correction/design/PanelPresets.h"
+
+#include <QObject>
+
+#include <array>
+#include <filesystem>
+
+class AeqEngine;
+class CalcEditFrame;
+class QLabel;
+class WizardPanel;
+struct HandleContext;
+struct WizardState;
+namespace CorrPlot {
+class UCPlot;
+}
+
+class PanelPostEq : public QObject
+{
+    Q_OBJECT
+  public:
+    PanelPostEq(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames,
+                const std::filesystem::path& aeqFolder);
+
+    // 0 FLAT (the ten octave bands at 0 dB), then the preset files. A refused file changes nothing.
+    void SetFileTargetPost(int index);
+    void LayoutPostEqPanel();
+    void ShowState();
+    void ConnectPlots();
+
+    PanelPeqGrid& peq() const { return *peq_; }
+    PresetList& presets() const { return *presets_; }
+
+  private:
+    void showHandles();
+
+    WizardPanel& panel_;
+    WizardState& state_;
+    const std::array<CorrPlot::UCPlot*, 3>& plots_;
+    PresetList* presets_ = nullptr;
+    PanelPeqGrid* peq_ = nullptr;
+    QLabel* peqLabel_ = nullptr;
+};

@@ -1,0 +1,190 @@
+// The correction ranges of the AEQ panel.
+#include "correction/design/PanelRanges.h"
+
+#include "controls/UCButton.h"
+#include "core/NumberText.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+
+#include <QLineEdit>
+
+using namespace PanelWidgets;
+
+RangeTexts ClampTypedRange(bool minEdited, RangeTexts t)
+{
+    const auto lo = NumberText::ParseNumber(t.Min), hi = NumberText::ParseNumber(t.Max);
+    if (minEdited) {
+        if (lo && hi && *hi < *lo)
+            t.Min = t.Max;
+        if (const auto v = NumberText::ParseNumber(t.Min); v && *v < 20)
+            t.Min = "20";
+    } else {
+        if (lo && hi && *lo > *hi)
+            t.Max = t.Min;
+        if (const auto v = NumberText::ParseNumber(t.Max); v && *v > 20000)
+            t.Max = "20000";
+    }
+    return t;
+}
+
+PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop,
+                         WizardState& state, AeqEngine& engine, HandleContext& handles,
+                         const std::array<CalcEditFrame*, 3>& frames)
+    : state_(state), engine_(engine), handles_(handles), frames_(frames)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        QWidget* block = kind == Magn ? magnBlock : phaseBlock;
+        const double top = kind == Magn ? magnTop : phaseTop;
+        Label(block, QStringLiteral("Auto Range"), 0, top + 30, 1400);
+        UCButton* b = Button(block, QStringLiteral("ENABLE"), QString(), 1500, top, 1095);
+        connect(b, &UCButton::Click, this, [this, kind] { AutoClicked(kind); });
+        autoButtons_[static_cast<std::size_t>(kind)] = b;
+        for (int side = 0; side < 2; ++side) {
+            const int k = kind * 2 + side;
+            auto* box = new NumberBox(
+                block, side == 0 ? QStringLiteral("Min Freq [Hz]") : QStringLiteral("Max Freq [Hz]"),
+                side * 2100, top + 390, 2000, false);
+            connect(box, &NumberBox::entered, this, [this, k](const QString& text) { Typed(k, text); });
+            connect(box, &NumberBox::refused, this, [this, k] { Typed(k, QString()); });
+            boxes_[static_cast<std::size_t>(k)] = box;
+        }
+    }
+    Refresh();
+}
+
+aeq::CorrectionParams& PanelRanges::params(int kind)
+{
+    return kind == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+}
+
+void PanelRanges::setBox(int k, const QString& text)
+{
+    boxes_[static_cast<std::size_t>(k)]->setText(text);
+    // The plots place the range lines from the boxes' texts.
+    handles_.TextFreqMinMax[static_cast<std::size_t>(k)] = text.toStdString();
+}
+
+void PanelRanges::drawAutoButton(int kind)
+{
+    autoButtons_[static_cast<std::size_t>(kind)]->eStatus(params(kind).AutoRange ? 1 : 0,
+                                                          QStringLiteral("ENABLE"));
+}
+
+void PanelRanges::handOff(int kind)
+{
+    if (kind == Magn)
+        engine_.setCorrMagn(params(kind));
+    else
+        engine_.setCorrPhase(params(kind));
+}
+
+void PanelRanges::Refresh()
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        setBox(kind * 2, Number(params(kind).LowFreq));
+        setBox(kind * 2 + 1, Number(params(kind).HighFreq));
+        drawAutoButton(kind);
+        RefreshCorrRangeLines(kind);
+    }
+}
+
+void PanelRanges::RefreshCorrRangeLines(int kind)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            kind == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
+}
+
+void PanelRanges::AutoClicked(int kind)
+{
+    aeq::CorrectionParams& p = params(kind);
+    p.AutoRange = !p.AutoRange;
+    drawAutoButton(kind);
+    if (p.AutoRange) {
+        setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
+        setBox(kind * 2 + 1, Number(Round(p.AutoHighFreq, 0)));
+    } else {
+        setBox(kind * 2, Number(p.LowFreq));
+        setBox(kind * 2 + 1, Number(p.HighFreq));
+    }
+    RefreshCorrRangeLines(kind);
+    handOff(kind);
+}
+
+void PanelRanges::Typed(int k, const QString& text)
+{
+    if (k < 0 || k > 3)
+        return;
+    const int kind = k / 2;
+    const bool minBox = k % 2 == 0;
+    aeq::CorrectionParams& p = params(kind);
+    if (!Read(text)) {
+        WrongValue(QStringLiteral("Frequency"));
+        setBox(k, Number(minBox ? p.LowFreq : p.HighFreq));
+        return;
+    }
+    const RangeTexts t = ClampTypedRange(minBox, {boxes_[std::size_t(kind * 2)]->text().toStdString(),
+                                                  boxes_[std::size_t(kind * 2 + 1)]->text().toStdString()});
+    setBox(kind * 2, QString::fromStdString(t.Min));
+    setBox(kind * 2 + 1, QString::fromStdString(t.Max));
+    if (const auto lo = NumberText::ParseNumber(t.Min))
+        p.LowFreq = *lo;
+    if (const auto hi = NumberText::ParseNumber(t.Max))
+        p.HighFreq = *hi;
+    if (p.AutoRange) {
+        p.AutoRange = false;
+        drawAutoButton(kind);
+    }
+    RefreshCorrRangeLines(kind);
+    handOff(kind);
+}
+
+void PanelRanges::Dragged(int kind, CalcEditFrame* from, double start, double stop)
+{
+    aeq::CorrectionParams& p = params(kind);
+    QString lo = Number(start), hi = Number(stop);
+    if (stop < start)
+        lo = hi;
+    setBox(kind * 2, lo);
+    setBox(kind * 2 + 1, hi);
+    p.LowFreq = Read(lo).value_or(p.LowFreq);
+    p.HighFreq = Read(hi).value_or(p.HighFreq);
+    if (p.AutoRange) {
+        p.AutoRange = false;
+        drawAutoButton(kind);
+    }
+    handOff(kind);
+    for (CalcEditFrame* f : frames_)
+        if (f && f != from)
+            kind == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
+}
+
+void PanelRanges::ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        aeq::CorrectionParams& p = params(kind);
+        if (!p.AutoRange)
+            continue;
+        const aeq::CorrectionParams& r = kind == Magn ? magn : phase;
+        p.AutoLowFreq = r.AutoLowFreq;
+        p.AutoHighFreq = r.AutoHighFreq;
+        setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
+        setBox(kind * 2 + 1, Number(Round(p.AutoHighFreq, 0)));
+        RefreshCorrRangeLines(kind);
+    }
+}
+
+void PanelRanges::ConnectPlots()
+{
+    for (CalcEditFrame* f : frames_) {
+        if (!f)
+            continue;
+        connect(f, &CalcEditFrame::SendCorrMagnVal, this,
+                [this, f](int, double a, double b) { Dragged(Magn, f, a, b); });
+        connect(f, &CalcEditFrame::SendCorrPhaseVal, this,
+                [this, f](int, double a, double b) { Dragged(Phase, f, a, b); });
+    }
+}

@@ -1,0 +1,255 @@
+// The SMOOTHING panel.
+#include "correction/design/PanelSmoothing.h"
+
+#include "controls/ControlStyle.h"
+#include "core/NumberText.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/kit/WizardPanel.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
+{
+    aeq::SmoothingParams p;
+    p.StartFreqs.clear();
+    p.StopFreqs.clear();
+    p.Octaves.clear();
+    for (const GridRow& r : rows.Rows) {
+        if (!r.Used || !r.Enabled || r.Col1.empty() || r.Col2.empty())
+            continue;
+        const auto a = NumberText::ParseNumber(r.Col1), b = NumberText::ParseNumber(r.Col2);
+        if (!a || !b)
+            continue;
+        double value = 0;
+        for (std::size_t i = 0; i < SmoothingOctaveNames.size(); ++i)
+            if (r.Col3 == SmoothingOctaveNames[i]) {
+                value = SmoothingOctaveValues[i];
+                break;
+            }
+        p.StartFreqs.push_back(*a);
+        p.StopFreqs.push_back(*b);
+        p.Octaves.push_back(value);
+    }
+    return p;
+}
+
+PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine& engine,
+                               HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
+    : QObject(&panel), panel_(panel), state_(state), engine_(engine), handles_(handles), frames_(frames)
+{
+    for (int side = 0; side < 2; ++side) {
+        labels_[static_cast<std::size_t>(side)] = PanelWidgets::Label(
+            panel.body(), QString::fromLatin1(side == 0 ? "MAGN" : "PHASE"), 120, 330, 1500, 0xC0C0C0, true);
+        auto* g = new GridTab(panel.body());
+        g->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, side,
+                    "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
+        grids_[static_cast<std::size_t>(side)] = g;
+        fillGrid(side);
+        connect(g, &GridTab::CurveChanged, this,
+                [this, side](int item, const QString& a, const QString& b, const QString& c) {
+                    CurveChanged(side, item, a, b, c);
+                });
+        connect(g, &GridTab::SendItemSelect, this, [this, side](int item) { ItemSelected(side, item); });
+        connect(g, &GridTab::SendAddRow, this, [this, side] { AddRow(side); });
+        connect(g, &GridTab::SendRemoveRow, this, [this, side] { RemoveRow(side); });
+        connect(g, &GridTab::AutoSizeGrid, this, &PanelSmoothing::LayoutSmoothingPanel);
+        syncHandles(side);
+    }
+    LayoutSmoothingPanel();
+}
+
+void PanelSmoothing::fillGrid(int side)
+{
+    GridTab* g = grids_[static_cast<std::size_t>(side)];
+    const GridRowTable& t = rows(side);
+    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        if (r.Used)
+            g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
+                      QString::fromStdString(r.Col3), true, r.Enabled, false);
+    }
+}
+
+void PanelSmoothing::ShowState()
+{
+    for (int side = 0; side < 2; ++side) {
+        grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
+        fillGrid(side);
+        syncHandles(side);
+    }
+    LayoutSmoothingPanel();
+}
+
+GridRowTable& PanelSmoothing::rows(int side)
+{
+    return side == Magn ? state_.Rows.SmoothMagnRows : state_.Rows.SmoothPhaseRows;
+}
+
+void PanelSmoothing::syncHandles(int side)
+{
+    (side == Magn ? handles_.rows.SmoothMagnRows : handles_.rows.SmoothPhaseRows) = rows(side);
+}
+
+void PanelSmoothing::resetToFullBand(int side)
+{
+    GridRowTable& t = rows(side);
+    t.LastRow = -1;
+    grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
+    t.LastRow = 0;
+    t.Rows[0] = GridRow{"0", "24000", "OFF", true, true, true};
+    grids_[static_cast<std::size_t>(side)]->AddRow(0, "0", "24000", "OFF", true, true, true);
+}
+
+void PanelSmoothing::ApplySmooth(int side)
+{
+    aeq::SmoothingParams p = SmoothingFromRows(rows(side));
+    if (p.StartFreqs.empty()) {
+        // The engine never gets an empty table: the full band without smoothing stands in.
+        resetToFullBand(side);
+        p = SmoothingFromRows(rows(side));
+    }
+    syncHandles(side);
+    if (side == Magn) {
+        state_.Settings.SmoothMagn = p;
+        engine_.setSmoothMagn(p);
+    } else {
+        state_.Settings.SmoothPhase = p;
+        engine_.setSmoothPhase(p);
+    }
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            f->ucShowCursorSmooth = true;
+}
+
+void PanelSmoothing::focusPlots(int side, int item)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            side == Magn ? f->SetFocusSmoothMagn(item) : f->SetFocusSmoothPhase(item);
+}
+
+void PanelSmoothing::unfocusPlots(int side)
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            side == Magn ? f->LostFocusSmoothMagn() : f->LostFocusSmoothPhase();
+}
+
+void PanelSmoothing::CurveChanged(int side, int item, const QString& c1, const QString& c2, const QString& c3)
+{
+    GridRowTable& t = rows(side);
+    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+        return;
+    grids_[static_cast<std::size_t>(side)]->RefreshRow(item, c1, c2, c3);
+    ApplySmooth(side);
+    // No row selected (-1) places no lines.
+    if (const GridRow* sel = t.selectedRow(); sel && sel->Enabled)
+        focusPlots(side, item);
+}
+
+void PanelSmoothing::ItemSelected(int side, int item)
+{
+    GridRowTable& t = rows(side);
+    ModAEQTabGrid::ClearRowSelection(t);
+    GridRow* r = t.row(item);
+    t.Changed = r ? item : -1;
+    if (!r)
+        return;
+    r->Selected = true;
+    syncHandles(side);
+    if (r->Enabled)
+        focusPlots(side, item);
+}
+
+void PanelSmoothing::AddRow(int side)
+{
+    GridRowTable& t = rows(side);
+    ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
+    grids_[static_cast<std::size_t>(side)]->setSelection(-1);
+    t.Changed = -1;
+    syncHandles(side);
+    unfocusPlots(side);
+}
+
+void PanelSmoothing::RemoveRow(int side)
+{
+    GridRowTable& t = rows(side);
+    const int r = ModAEQTabGrid::FindSelectedRow(t);
+    t.Changed = r;
+    if (!PanelWidgets::ConfirmRemove(r < 0))
+        return;
+    if (r < 0) {
+        for (GridRow& row : t.Rows)
+            row.clear();
+        resetToFullBand(side);
+    } else {
+        t.Rows[static_cast<std::size_t>(r)].clear();
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing,
+                              grids_[static_cast<std::size_t>(side)]);
+    }
+    ApplySmooth(side);
+    grids_[static_cast<std::size_t>(side)]->setSelection(-1);
+    t.Changed = -1;
+    syncHandles(side);
+}
+
+void PanelSmoothing::ConnectPlots()
+{
+    for (CalcEditFrame* f : frames_) {
+        if (!f)
+            continue;
+        connect(f, &CalcEditFrame::SendSmoothVal, this,
+                [this](int, double a, double b) { SmoothDragged(Magn, a, b); });
+        connect(f, &CalcEditFrame::SendSmoothPhaseVal, this,
+                [this](int, double a, double b) { SmoothDragged(Phase, a, b); });
+        connect(f, &CalcEditFrame::SendFocusToGridSmoothMagn, this,
+                [this](int row) { grids_[Magn]->SettaFocus(row); });
+        connect(f, &CalcEditFrame::SendFocusToGridSmoothPhase, this,
+                [this](int row) { grids_[Phase]->SettaFocus(row); });
+    }
+}
+
+void PanelSmoothing::SmoothDragged(int side, double start, double stop)
+{
+    GridRowTable& t = rows(side);
+    const int r = t.Changed;
+    GridRow* row = t.row(r);
+    if (!row)
+        return;
+    const std::string a = NumberText::FormatNumber(std::nearbyint(start));
+    const std::string b = NumberText::FormatNumber(std::nearbyint(stop));
+    if (a != row->Col1 || b != row->Col2) {
+        row->Col1 = a;
+        row->Col2 = b;
+        grids_[static_cast<std::size_t>(side)]->RefreshRow(
+            r, QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(row->Col3));
+        ApplySmooth(side);
+    }
+    grids_[static_cast<std::size_t>(side)]->setSelection(r);
+}
+
+void PanelSmoothing::LayoutSmoothingPanel()
+{
+    using ControlStyle::px;
+    using ControlStyle::units;
+    double top = 330;
+    for (int side = 0; side < 2; ++side) {
+        QWidget* l = labels_[static_cast<std::size_t>(side)];
+        GridTab* g = grids_[static_cast<std::size_t>(side)];
+        if (l->y() != px(top))
+            l->move(px(120), px(top));
+        const double gridTop = top + units(l->height()) + 20;
+        if (g->y() != px(gridTop))
+            g->move(px(120), px(gridTop));
+        top = gridTop + units(g->height()) + (side == 0 ? 150 : 100);
+    }
+    panel_.setOpenHeight((std::floor(top / 240) + 1) * 240);
+}

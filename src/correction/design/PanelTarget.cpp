@@ -1,0 +1,379 @@
+// The TARGET panel.
+#include "correction/design/PanelTarget.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "controls/UCTextUpDown.h"
+#include "core/ModCommon.h"
+#include "correction/files/TargetPresetFile.h"
+#include "correction/kit/PanelWidgets.h"
+#include "correction/kit/WizardLayout.h"
+#include "correction/kit/WizardPanel.h"
+#include "correction/plots/GridTab.h"
+#include "correction/plots/HandleContext.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/ModAEQTabGrid.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/state/AeqEngine.h"
+#include "correction/state/WizardState.h"
+#include "platform/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+const QString LevelTitle = QStringLiteral("Target Level");
+} // namespace
+
+PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                         const std::array<CorrPlot::UCPlot*, 3>& plots,
+                         const std::array<CalcEditFrame*, 3>& frames, const std::filesystem::path& aeqFolder,
+                         int kind)
+    : QObject(&panel), panel_(panel), state_(state), engine_(engine), handles_(handles), plots_(plots),
+      frames_(frames), kind_(kind)
+{
+    QWidget* body = panel.body();
+    presets_ = new PresetList(body, false, state, aeqFolder);
+    connect(presets_, &PresetList::chosen, this, &PanelTarget::SetFileTarget);
+    connect(presets_, &PresetList::saved, this, [this] { kind_ = state_.Settings.Target.Kind; });
+
+    levelLabel_ = PanelWidgets::Label(body, QStringLiteral("Level [dB]"), 120, 0, 900);
+    level_ = new UCTextUpDown(body);
+    level_->Initialize(QStringLiteral("0"), 0, 0xFFFFFF, 1, true, 0, TargetRows::LevelSteps, 100, 285, 1000);
+    connect(level_, &UCTextUpDown::KeyUpDown, this, [this] {
+        if (!filling_)
+            LoadTargetLevel();
+    });
+    connect(level_, &UCTextUpDown::KeyPress, this, &PanelTarget::LevelEntered);
+    connect(level_, &UCTextUpDown::KeyPressError, this, [this] {
+        PanelWidgets::WrongValue(LevelTitle);
+        // The refused key is typed after this; the box shows the level once it is.
+        QTimer::singleShot(0, this, [this] { showLevel(); });
+    });
+
+    segLabel_ = PanelWidgets::Label(body, QStringLiteral("SEGMENTS"), 120, 0, 1500, PanelLook::Text, true);
+    segGrid_ = new GridTab(body);
+    segGrid_->InitGrid(TargetRows::SegmentMaxRow, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0,
+                       100, -100, 255, "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
+    connect(segGrid_, &GridTab::CurveChanged, this, &PanelTarget::SegmentCommitted);
+    connect(segGrid_, &GridTab::SendItemSelect, this, &PanelTarget::SegmentSelected);
+    connect(segGrid_, &GridTab::SendAddRow, this, &PanelTarget::AddSegment);
+    connect(segGrid_, &GridTab::SendRemoveRow, this, &PanelTarget::RemoveSegment);
+    connect(segGrid_, &GridTab::AutoSizeGrid, this, &PanelTarget::LayoutTargetPanel);
+    OnGridFocusLost(segGrid_, this, [this] { SegmentGridLostFocus(); });
+
+    peqLabel_ = PanelWidgets::Label(body, QStringLiteral("PEQ"), 120, 0, 1500, PanelLook::Text, true);
+    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Target, state, engine, handles, plots, frames);
+    connect(peq_, &PanelPeqGrid::edited, presets_, &PresetList::mark);
+    connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelTarget::LayoutTargetPanel);
+
+    presets_->showCaption();
+    showSegmentRows();
+    showLevel();
+    LayoutTargetPanel();
+}
+
+GridRowTable& PanelTarget::segRows()
+{
+    return state_.Rows.TargetSegRows;
+}
+
+void PanelTarget::syncSegments()
+{
+    handles_.rows.TargetSegRows = segRows();
+}
+
+template <typename F> void PanelTarget::keepingDragState(F&& f)
+{
+    // Placing a handle ends any drag state the plots share; a drag running on another plot goes on.
+    const bool dragging = handles_.flags.SegCursorState;
+    f();
+    handles_.flags.SegCursorState = dragging;
+}
+
+void PanelTarget::showHandles()
+{
+    for (CorrPlot::UCPlot* p : plots_)
+        if (p)
+            p->setUcShowCursor(true);
+}
+
+// ---- segments ------------------------------------------------------------------------------------
+
+void PanelTarget::SendTargetPoint()
+{
+    const int kind = state_.TargetPresetIndex <= 1 ? state_.TargetPresetIndex : kind_;
+    TargetRows::ApplySegments(state_.Settings.Target, TargetRows::SegmentsFromRows(segRows()), kind);
+    syncSegments();
+    engine_.setTarget(state_.Settings.Target);
+}
+
+void PanelTarget::SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3)
+{
+    GridRowTable& t = segRows();
+    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+        return;
+    const GridRow* r = t.row(item);
+    presets_->mark();
+    // The row keeps what was typed; the grid shows whole hertz and a tenth of a dB per octave.
+    segGrid_->RefreshRow(item, QString::fromStdString(TargetRows::RoundedText(r->Col1, 0)),
+                         QString::fromStdString(TargetRows::RoundedText(r->Col2, 0)),
+                         QString::fromStdString(TargetRows::RoundedText(r->Col3, 1)));
+    syncSegments();
+    ShowSegmentCursor(item);
+    SendTargetPoint();
+}
+
+void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const QString& stop,
+                                 const QString& slope)
+{
+    GridRowTable& t = segRows();
+    if (!ModAEQTabGrid::CommitTexts(t, row, start.toStdString(), stop.toStdString(), slope.toStdString()))
+        return;
+    presets_->mark();
+    segGrid_->RefreshRow(row, start, stop, slope);
+    syncSegments();
+    keepingDragState([&] {
+        for (int i = 0; i < 3; ++i)
+            if (CalcEditFrame* f = frames_[static_cast<std::size_t>(i)]; f && i != plot)
+                f->SetCursorSeg(row);
+    });
+    SendTargetPoint();
+}
+
+void PanelTarget::SegmentSelected(int item)
+{
+    GridRowTable& t = segRows();
+    ModAEQTabGrid::ClearRowSelection(t);
+    GridRow* r = t.row(item);
+    t.Changed = r ? item : -1;
+    if (r)
+        r->Selected = true;
+    syncSegments();
+    ShowSegmentCursor(item);
+}
+
+void PanelTarget::ShowSegmentCursor(int row)
+{
+    const GridRow* r = segRows().row(row);
+    if (!r || !r->Used || !r->Enabled || !r->Selected)
+        return;
+    keepingDragState([&] {
+        for (CalcEditFrame* f : frames_)
+            if (f)
+                f->SetCursorSeg(row);
+    });
+}
+
+void PanelTarget::HideSegmentCursor()
+{
+    for (CalcEditFrame* f : frames_)
+        if (f)
+            f->HideCursorSeg();
+}
+
+int PanelTarget::FindSelectedSegmentRow() const
+{
+    return ModAEQTabGrid::FindSelectedRow(state_.Rows.TargetSegRows);
+}
+
+void PanelTarget::SegmentGridLostFocus()
+{
+    // A segment drag on a plot keeps its row selected.
+    if (handles_.flags.SegCursorState)
+        return;
+    HideSegmentCursor();
+    ModAEQTabGrid::ClearRowSelection(segRows());
+    segRows().Changed = -1;
+    segGrid_->setSelection(-1);
+    syncSegments();
+}
+
+void PanelTarget::AddSegment()
+{
+    GridRowTable& t = segRows();
+    ModAEQTabGrid::AddRow(t, segGrid_);
+    segGrid_->setSelection(-1);
+    syncSegments();
+    HideSegmentCursor();
+}
+
+void PanelTarget::clearSegments()
+{
+    GridRowTable& t = segRows();
+    for (GridRow& r : t.Rows)
+        r.clear();
+    t.LastRow = -1;
+    t.Changed = -1;
+    segGrid_->RemoveRow(true, 0);
+    syncSegments();
+}
+
+void PanelTarget::RemoveSegment()
+{
+    GridRowTable& t = segRows();
+    const int r = FindSelectedSegmentRow();
+    t.Changed = r;
+    if (!PanelWidgets::ConfirmRemove(r < 0))
+        return;
+    if (r < 0) {
+        clearSegments();
+    } else {
+        t.Rows[static_cast<std::size_t>(r)].clear();
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain, segGrid_);
+    }
+    HideSegmentCursor();
+    SendTargetPoint();
+    segGrid_->setSelection(-1);
+    presets_->mark();
+}
+
+void PanelTarget::showSegmentRows()
+{
+    GridRowTable& t = segRows();
+    ModAEQTabGrid::ClearRowSelection(t);
+    t.Changed = -1;
+    segGrid_->RemoveRow(true, 0);
+    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
+        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
+        if (r.Used)
+            segGrid_->AddRow(i, QString::fromStdString(TargetRows::RoundedText(r.Col1, 0)),
+                             QString::fromStdString(TargetRows::RoundedText(r.Col2, 0)),
+                             QString::fromStdString(TargetRows::RoundedText(r.Col3, 1)), true, r.Enabled,
+                             false);
+    }
+    segGrid_->refreshGrid();
+    segGrid_->setSelection(-1);
+    syncSegments();
+}
+
+// ---- level ---------------------------------------------------------------------------------------
+
+void PanelTarget::showLevel()
+{
+    const int step = TargetRows::LevelStep(state_.Settings.Target.Level);
+    level_->SetValues(PanelWidgets::Number(TargetRows::LevelOfStep(step)), step);
+}
+
+void PanelTarget::LoadTargetLevel()
+{
+    const double level = TargetRows::LevelOfStep(level_->value());
+    const QString text = PanelWidgets::Number(level);
+    if (level_->text() != text)
+        level_->SetValues(text, level_->value());
+    state_.Settings.Target.Level = level;
+    engine_.setTarget(state_.Settings.Target);
+}
+
+void PanelTarget::LevelEntered(const QString& text)
+{
+    const std::optional<double> v = PanelWidgets::Read(text);
+    if (!v) {
+        PanelWidgets::WrongValue(LevelTitle);
+        showLevel();
+        return;
+    }
+    const double typed = std::clamp(*v, -50.0, 50.0);
+    filling_ = true;
+    level_->SetValues(PanelWidgets::Number(typed), TargetRows::NearestHalfDbStep(typed));
+    filling_ = false;
+    LoadTargetLevel();
+}
+
+// ---- presets -------------------------------------------------------------------------------------
+
+void PanelTarget::SetFileTarget(int index)
+{
+    if (index < 0 || index >= static_cast<int>(presets_->names().size()))
+        return;
+    std::optional<TargetPresetFile::Preset> file;
+    if (index >= 2) {
+        // Read before anything changes: a refused file leaves the preset, its mark and kind, the
+        // rows and the engine as they were.
+        const std::filesystem::path path = presets_->presetPath(index);
+        file = TargetPresetFile::Read(path, true, ModCommon::DecimalComma, 2);
+        if (!file) {
+            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Warning);
+            return;
+        }
+    }
+    presets_->applied(index);
+    HideSegmentCursor();
+    aeq::TargetParams& target = state_.Settings.Target;
+    if (!file) {
+        clearSegments();
+        segGrid_->setSelection(-1);
+        peq_->Clear();
+        peq_->grid()->setSelection(-1);
+        SendTargetPoint();
+    } else {
+        TargetPresetFile::ApplyTarget(*file, target, state_.Rows.TargetSegRows, state_.Rows.TargetPeqRows);
+        kind_ = file->kind;
+        target.Enabled = true;
+        target.Kind = kind_;
+        showSegmentRows();
+        peq_->ShowRows();
+        engine_.setTarget(target);
+    }
+    LayoutTargetPanel();
+    showHandles();
+}
+
+// ---- layout and state ----------------------------------------------------------------------------
+
+void PanelTarget::LayoutTargetPanel()
+{
+    using ControlStyle::px;
+    using ControlStyle::units;
+    const auto place = [](QWidget* w, double left, double top) {
+        if (w->pos() != QPoint(px(left), px(top)))
+            w->move(px(left), px(top));
+    };
+    presets_->placeList(120);
+    const double listBottom = 120 + units(presets_->control()->height());
+    place(levelLabel_, 120, listBottom + 130);
+    place(level_, 1020, listBottom + 100);
+    const double segTop = listBottom + 100 + units(level_->height()) + 100;
+    place(segLabel_, 120, segTop);
+    const double segGridTop = segTop + units(segLabel_->height()) + 40;
+    place(segGrid_, 120, segGridTop);
+    const double peqTop = segGridTop + units(segGrid_->height()) + 100;
+    place(peqLabel_, 120, peqTop);
+    const double peqGridTop = peqTop + units(peqLabel_->height()) + 40;
+    place(peq_->grid(), 120, peqGridTop);
+    const double saveTop = peqGridTop + units(peq_->grid()->height()) + 100;
+    presets_->placeSave(saveTop);
+    const double bottom = saveTop + units(presets_->saveButton()->height()) + 100;
+    panel_.setOpenHeight(WizardLayout::PanelClosedHeight + bottom);
+}
+
+void PanelTarget::ShowState()
+{
+    kind_ = state_.TargetPresetIndex <= 1 ? state_.TargetPresetIndex : state_.Settings.Target.Kind;
+    presets_->showCaption();
+    HideSegmentCursor();
+    showSegmentRows();
+    peq_->ShowRows();
+    showLevel();
+    LayoutTargetPanel();
+    showHandles();
+}
+
+void PanelTarget::ConnectPlots()
+{
+    peq_->ConnectPlots();
+    if (state_.Rows.TargetPeqRows.LastRow >= 0)
+        showHandles();
+    for (int i = 0; i < 3; ++i) {
+        CalcEditFrame* f = frames_[static_cast<std::size_t>(i)];
+        if (!f)
+            continue;
+        connect(f, &CalcEditFrame::CursorSegChanged, this,
+                [this, i](int row, const QString& a, const QString& b, const QString& c) {
+                    SegmentDragged(i, row, a, b, c);
+                });
+        connect(f, &CalcEditFrame::SendFocusToGridSeg, this, [this](int row) { segGrid_->SettaFocus(row); });
+    }
+}

@@ -1,0 +1,90 @@
+// The TARGET panel of the AEQ page: the preset list, the level, the slope segments (grid and the
+// segment handle on the calculation plots) and the ten target bands, each change handed to the
+// engine as the whole target at once.
+#pragma once
+
+#include "correction/design/PanelPeqGrid.h"
+#include "correction/design/PanelPresets.h"
+
+#include <QObject>
+
+#include <array>
+#include <filesystem>
+
+class AeqEngine;
+class CalcEditFrame;
+class GridTab;
+class QLabel;
+class UCTextUpDown;
+class WizardPanel;
+struct HandleContext;
+struct WizardState;
+namespace CorrPlot {
+class UCPlot;
+}
+
+class PanelTarget : public QObject
+{
+    Q_OBJECT
+  public:
+    // The state's rows must already be restored against the preset lists (TargetRows::RestorePresets);
+    // kind is the kind a file preset hands over.
+    PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+                const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames,
+                const std::filesystem::path& aeqFolder, int kind);
+
+    // Segments.
+    void SendTargetPoint();
+    void SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3);
+    void SegmentDragged(int plot, int row, const QString& start, const QString& stop, const QString& slope);
+    void SegmentSelected(int item);
+    void SegmentGridLostFocus();
+    void AddSegment();
+    void RemoveSegment();
+    void ShowSegmentCursor(int row);
+    void HideSegmentCursor();
+    int FindSelectedSegmentRow() const;
+
+    // Level.
+    void LoadTargetLevel();
+    void LevelEntered(const QString& text);
+
+    // Presets: 0 FLAT, 1 AUTO, then the preset files. A file the reader refuses changes nothing.
+    void SetFileTarget(int index);
+    int TargetKind() const { return kind_; }
+
+    void LayoutTargetPanel();
+    // Shows the state again (after a stored correction was loaded into it): rows, level, preset.
+    void ShowState();
+    void ConnectPlots();
+
+    GridTab* segmentGrid() const { return segGrid_; }
+    PanelPeqGrid& peq() const { return *peq_; }
+    PresetList& presets() const { return *presets_; }
+    UCTextUpDown* levelBox() const { return level_; }
+
+  private:
+    GridRowTable& segRows();
+    void syncSegments();
+    void showSegmentRows();
+    void showLevel();
+    void clearSegments();
+    void showHandles();
+    template <typename F> void keepingDragState(F&& f);
+
+    WizardPanel& panel_;
+    WizardState& state_;
+    AeqEngine& engine_;
+    HandleContext& handles_;
+    const std::array<CorrPlot::UCPlot*, 3>& plots_;
+    const std::array<CalcEditFrame*, 3>& frames_;
+    int kind_ = 0;
+    bool filling_ = false;
+    PresetList* presets_ = nullptr;
+    PanelPeqGrid* peq_ = nullptr;
+    GridTab* segGrid_ = nullptr;
+    QLabel* levelLabel_ = nullptr;
+    UCTextUpDown* level_ = nullptr;
+    QLabel* segLabel_ = nullptr;
+    QLabel* peqLabel_ = nullptr;
+};

@@ -1,0 +1,955 @@
+// The correction wizard window: start-up, pages, panels, plots and the engine's results.
+#include "correction/frame/FrmWizTonvera.h"
+
+#include "controls/ClickLabel.h"
+#include "controls/ControlStyle.h"
+#include "controls/PopupMenus.h"
+#include "controls/UCButton.h"
+#include "controls/WarningState.h"
+#include "core/DeviceTable.h"
+#include "core/ModCommon.h"
+#include "correction/audio/MeasureEngine.h"
+#include "correction/design/PanelCorrection.h"
+#include "correction/design/PanelIrWindow.h"
+#include "correction/design/PanelPostEq.h"
+#include "correction/design/PanelSmoothing.h"
+#include "correction/design/PanelTarget.h"
+#include "correction/design/TargetRows.h"
+#include "correction/files/TargetPresetFile.h"
+#include "correction/frame/GeometryPictures.h"
+#include "correction/kit/ProcessingImage.h"
+#include "correction/kit/WizardLayout.h"
+#include "correction/kit/WizardPanel.h"
+#include "correction/kit/WizardPanelColumn.h"
+#include "correction/listen/PanelListen.h"
+#include "correction/measure/AsioCardPanel.h"
+#include "correction/measure/ModAEQAsio.h"
+#include "correction/measure/PanelMeasure.h"
+#include "correction/plots/HandleAttach.h"
+#include "correction/plots/HandleFrame.h"
+#include "correction/plots/PlotSelectorLink.h"
+#include "correction/session/ModAEQProject.h"
+#include "correction/session/WizardStateFiles.h"
+#include "correction/state/AeqLoadEdit.h"
+#include "correction/state/WizardCurves.h"
+#include "correction/state/WizardRangeFit.h"
+#include "correction/state/WizardSnapshot.h"
+#include "correction/store/ModAEQDevice.h"
+#include "link/ModRxTx.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr quint32 ButtonBack = 1315860;
+constexpr quint32 Lit = ControlStyle::LitFill;
+constexpr quint32 Grey = 0x808080;
+const std::array<const char*, 4> PageCaptions{"INFO", "IR", "AEQ", "LISTEN"};
+const std::array<const char*, 2> AeqModeNames{"ROOM CORRECTION", "SPEAKER CORRECTION"};
+const std::array<const char*, 3> TypeCaptions{"FIR", "IIR", "FIR+IIR"};
+
+UCButton* MakeButton(QWidget* parent, const QString& caption, const QString& tip, float width,
+                     float height = 345)
+{
+    auto* b = new UCButton(parent);
+    b->Initialize(caption, 8, tip, 0, ButtonBack, 0, true, height, width);
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width,
+                  double height = 255, quint32 colour = 0xC0C0C0, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(ControlStyle::font(8, bold));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, ControlStyle::bgrColour(colour));
+    l->setPalette(p);
+    l->setGeometry(ControlStyle::rect(left, top, width, height));
+    return l;
+}
+
+void Place(QWidget* w, double left, double top)
+{
+    w->move(ControlStyle::px(left), ControlStyle::px(top));
+}
+
+} // namespace
+
+WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
+                                int channel, PresetRestore* presets)
+{
+    WizardState state = DefaultWizardState();
+    source.restore(state);
+    ApplyRestoreRules(state);
+    // The channel decides which correction types are possible before anything is designed.
+    const int allowed = AeqChannel::AllowedCorrectionType(
+        AeqChannel::GetCorrectionCapability(resources, device, channel), state.Settings.CorrectionType);
+    if (allowed >= 0)
+        state.Settings.CorrectionType = allowed;
+    // The saved target and post EQ come back only while their presets still name the same files.
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    const WizardState saved = state;
+    PresetRestore outcome;
+    outcome.TargetKind = TargetRows::RestorePresets(state, TargetPresetFile::ListTargets(folder),
+                                                    TargetPresetFile::ListPostTargets(folder));
+    outcome.TargetUnmatched = state.TargetPresetIndex != saved.TargetPresetIndex ||
+                              state.TargetPresetName != saved.TargetPresetName;
+    outcome.PostUnmatched =
+        state.PostPresetIndex != saved.PostPresetIndex || state.PostPresetName != saved.PostPresetName;
+    if (presets)
+        *presets = outcome;
+    return state;
+}
+
+FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
+                             WizardStateSource& source, QWidget* parent)
+    : QDialog(parent), device_(device), channel_(channel), resources_(resources),
+      state_(RestoreCheckedState(source, resources, device, channel, &presetRestore_))
+{
+    // Every opening asks again before a store overwrites a FIR crossover.
+    Warning::state().DontAskAeqLoad = 0;
+    setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
+    setPalette(pal);
+
+    startEngine();
+    ModAEQAsio::FillAsioDrivers();
+    measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+
+    buildToolbar();
+    buildPages();
+    setUpPlots();
+    ApplyTraceColors();
+
+    // The engine's first design follows the restored state, on the last response worked on (else
+    // the built-in one).
+    engine_->setSettings(state_.Settings);
+    QString irName;
+    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+        measurePanel_->setIrName(irName);
+
+    PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
+    // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
+    // start above their floors.
+    resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
+    showDevicePanel();
+    showTypeButtons();
+    layoutInfoPage();
+    ShowWizardPage(PageInfo);
+    ShowGeometry(0);
+    startPointerTimers();
+}
+
+void FrmWizTonvera::startEngine()
+{
+    engine_ = std::make_unique<AeqEngine>();
+    connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
+        if (!timerProcessing_->isActive())
+            timerProcessing_->start();
+    });
+    connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
+    // A design queued behind this one posts its own start when the worker takes it up.
+    connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
+        timerProcessing_->stop();
+        imageProcessing_->showPicture(0);
+    });
+
+    timerPlot_ = new QTimer(this);
+    timerPlot_->setSingleShot(true);
+    timerPlot_->setInterval(2);
+    connect(timerPlot_, &QTimer::timeout, this, &FrmWizTonvera::plotPending);
+    timerProcessing_ = new QTimer(this);
+    timerProcessing_->setInterval(150);
+    connect(timerProcessing_, &QTimer::timeout, this,
+            [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
+}
+
+FrmWizTonvera::~FrmWizTonvera()
+{
+    UnhookWheel();
+    PopupMenus::receivers().wizardModeItemSelected = nullptr;
+    // The focus leaves the window while the state its panels edit still exists: a grid that lost
+    // it later, as the panels go, would report to a panel whose state is gone.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+    // The engine's worker ends before the plots it fed go.
+    engine_.reset();
+}
+
+void FrmWizTonvera::buildToolbar()
+{
+    toolBar_ = new QWidget(this);
+    toolBar_->setGeometry(
+        ControlStyle::rect(0, 0, WizardLayout::MinToolbarWidth, WizardLayout::ToolbarHeight));
+    for (int i = 0; i < 4; ++i) {
+        UCButton* b = MakeButton(toolBar_, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]),
+                                 QString(), 1005);
+        Place(b, 120 + i * 1095, 120);
+        connect(b, &UCButton::Click, this, [this, i] {
+            if (i != page_)
+                ShowWizardPage(i);
+        });
+        pageButtons_[static_cast<std::size_t>(i)] = b;
+    }
+    // The right-hand group (session, store, plot views, busy image) is placed by the layout pass.
+    const std::array<const char*, 3> viewTips{"View 1 plot", "View 2 plots", "View 3 plots"};
+    for (int i = 0; i < 3; ++i) {
+        UCButton* b = MakeButton(toolBar_, QString::number(i + 1),
+                                 QString::fromLatin1(viewTips[static_cast<std::size_t>(i)]), 405);
+        Place(b, 0, 120);
+        connect(b, &UCButton::Click, this, [this, i] { SetPlotViewCount(i); });
+        viewButtons_[static_cast<std::size_t>(i)] = b;
+    }
+    imageProcessing_ = new ProcessingImage(toolBar_);
+    imageProcessing_->setGeometry(ControlStyle::rect(0, 120, 480, 480));
+    storeButton_ = MakeButton(toolBar_, QStringLiteral("STORE"),
+                              QStringLiteral("Store the correction in the device"), 1005);
+    Place(storeButton_, 0, 120);
+    storeButton_->eEnabled(false);
+    connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
+    buildFileBar();
+    buildSettingsButton();
+}
+
+WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const QString& tab,
+                                     double openHeight, bool open)
+{
+    auto* p = new WizardPanel(title, openHeight, page);
+    p->setTabText(tab);
+    p->setOpen(open);
+    panels_.push_back(p);
+    connect(p, &WizardPanel::toggled, this, [this, page] { stackPanels(page); });
+    return p;
+}
+
+UCButton* FrmWizTonvera::bypassButton(int i) const
+{
+    return listenPanel_->UCBtnByp[static_cast<std::size_t>(i)];
+}
+
+QWidget* FrmWizTonvera::bypassLinkButton() const
+{
+    return listenPanel_->ImageBypBtnLink;
+}
+
+WizardPanel* FrmWizTonvera::panel(const QString& title) const
+{
+    for (WizardPanel* p : panels_)
+        if (p->title() == title)
+            return p;
+    return nullptr;
+}
+
+void FrmWizTonvera::stackPanels(QWidget* page)
+{
+    // A column that gains or loses its scroll bar moves the plots beside it (widthChanged).
+    for (WizardPanelColumn* column : columns_)
+        if (column && column->content() == page)
+            column->layoutPanels();
+}
+
+QWidget* FrmWizTonvera::buildInfoPage()
+{
+    auto* page = new QWidget(this);
+    infoTitle_ = MakeLabel(page, QStringLiteral("Welcome to TONVERA Wizard"), 90, 90, 13500, 495, Lit, true);
+    infoTitle_->setFont(ControlStyle::font(14, true));
+    // Each view's heading ("- "IR":") beside its lines.
+    struct Line
+    {
+        const char* heading;
+        const char* text;
+    };
+    const std::array<Line, 10> lines{{
+        {nullptr, "TONVERA is a tool for correcting the impulse response of a loudspeaker or a room by means "
+                  "of FIR/IIR filtering."},
+        {nullptr, "The Wizard will guide you through all the procedure from the IR measurement to FIR/IIR "
+                  "calcutation, providing a set of three main views:"},
+        {"- \"IR\":",
+         "in this page the impulse response can be measured by means of an ASIO sound card and a "
+         "measurement microphone."},
+        {nullptr, "Please be sure to set output HP/LP filters and delays before proceeding witht the "
+                  "measurement."},
+        {nullptr, "It is also possible to import an existing impulse response file and skip the measurement "
+                  "process."},
+        {"- \"AEQ\":", "in this view the FIR/IIR filters (i.e. the AEQ), which correct the impulse response "
+                       "function, "},
+        {nullptr, "are computed and can be directly loaded in the processor or saved in a tuning "
+                  "\"session\""},
+        {nullptr, "The tool provides a rich set of parameters (IR cut window, magnitude and phase smoothing, "
+                  "target curve, etc.) to customize the AEQ generation. "},
+        {"- \"LISTEN\":",
+         "the LISTEN view allows to quickly load and compare a set of AEQ in a session, while "
+         "an audio track is playing."},
+        {nullptr, "Here it is also possible to \"verify\" the impulse response correction by measuring again "
+                  "the audio system with the AEQ activated."},
+    }};
+    double top = 720;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const bool indented = i >= 2;
+        if (l.heading) {
+            top += 150;
+            MakeLabel(page, QString::fromLatin1(l.heading), 270, top, 1200, 255, 0xC0C0C0, true);
+        }
+        infoLines_.push_back(MakeLabel(page, QString::fromLatin1(l.text), indented ? 1500 : 270, top,
+                                       indented ? 13500 : 14730));
+        top += 285;
+    }
+    top += 330;
+    MakeLabel(page, QStringLiteral("MODE"), 270, top + 90, 900, 255, 0xC0C0C0, true);
+    modeCombo_ =
+        MakeButton(page, QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]),
+                   QStringLiteral("AEQ mode"), 3735, 435);
+    Place(modeCombo_, 1500, top);
+    connect(modeCombo_, &UCButton::Click, this, &FrmWizTonvera::openModeMenu);
+    top += 660;
+    speakerOnly_.push_back(MakeLabel(page, QStringLiteral("GEOMETRY:"), 270, top, 1200, 255, 0xC0C0C0, true));
+    const std::array<const char*, 3> geometries{"P.A. suspended loudspeaker", "P.A. loudspeaker on ground",
+                                                "Ground monitor loudspeaker"};
+    for (std::size_t i = 0; i < geometries.size(); ++i) {
+        auto* l = new ClickLabel(QString::fromLatin1(geometries[i]), page);
+        l->setFont(ControlStyle::font(8, true));
+        l->setGeometry(ControlStyle::rect(1500 + 3000 * static_cast<double>(i), top, 2900, 255));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setKeepsMouse(true);
+        connect(l, &ClickLabel::clicked, this, [this, i] { ShowGeometry(static_cast<int>(i)); });
+        geometryLabels_[i] = l;
+        speakerOnly_.push_back(l);
+    }
+    top += 360;
+    for (std::size_t i = 0; i < geometryImages_.size(); ++i) {
+        auto* image = new QLabel(page);
+        image->setGeometry(ControlStyle::rect(1500 + 4500 * static_cast<double>(i), top, 4200, 2400));
+        geometryImages_[i] = image;
+        speakerOnly_.push_back(image);
+    }
+    top += 2520;
+    speakerOnly_.push_back(MakeLabel(
+        page, QStringLiteral("Obstancles distance must be equal or greater than the values in the pictures"),
+        1500, top, 9000));
+    speakerOnly_.push_back(
+        MakeLabel(page, QStringLiteral("Cabinet-microphone distance should be the one indicated."), 1500,
+                  top + 285, 9000));
+    infoNote_ = MakeLabel(
+        page,
+        QStringLiteral("Note: every change to the selected channel parameters will be applied to the linked "
+                       "channels too"),
+        270, 9480, 10140, 300);
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildIrPage()
+{
+    auto* page = new QWidget(this);
+    // The IR page's panels start open.
+    WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
+                                 AsioCardPanel::Height + 990, true);
+    asioPanels_[0] = new AsioCardPanel(0, card->body());
+    WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE"), QStringLiteral("MEASURE"), 1080, true);
+    WizardPanel* files =
+        addPanel(page, QStringLiteral("IMPORT/EXPORT"), QStringLiteral("IMPORT IR"), 1170, true);
+    measurePanel_ = new PanelMeasure(
+        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body(), files->body());
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildAeqPage()
+{
+    auto* page = new QWidget(this);
+    // The AEQ page's panels start closed; the variable ones size themselves from their contents.
+    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), 2040, false);
+    const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
+        deviceLabels_[i] =
+            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
+    }
+    WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
+    irWindow_ =
+        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+    WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
+    smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
+    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder,
+                              presetRestore_.TargetKind);
+    WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
+    aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
+                                    calcPlots_, editFrames_);
+    for (int i = 0; i < 3; ++i)
+        typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
+    connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
+    latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
+    iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
+    WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
+    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
+    // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
+    if (presetRestore_.TargetUnmatched)
+        target_->presets().showNameOnly();
+    if (presetRestore_.PostUnmatched)
+        postEq_->presets().showNameOnly();
+    return page;
+}
+
+QWidget* FrmWizTonvera::buildListenPage()
+{
+    auto* page = new QWidget(this);
+    WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
+                                 AsioCardPanel::Height + 990, true);
+    asioPanels_[1] = new AsioCardPanel(3, card->body());
+    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
+    listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
+    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
+    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
+        ListSessions();
+        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        if (i >= 0)
+            SessionMenuItemSelect(i);
+    });
+    connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
+    connect(listenPanel_, &PanelListen::editRequested, this, [this] {
+        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
+    });
+    return page;
+}
+
+bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
+{
+    LoadEditContext ctx;
+    ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.targetPresetNames = target_->presets().names();
+    ctx.postPresetNames = postEq_->presets().names();
+    ctx.decimalComma = ModCommon::DecimalComma;
+    std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+        return false;
+    measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
+    showLoadedState();
+    newIr();
+    return true;
+}
+
+void FrmWizTonvera::buildPages()
+{
+    pages_ = {buildInfoPage(), buildIrPage(), buildAeqPage(), buildListenPage()};
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        // The IR page's tabs only mark themselves; the others open their panel and scroll to it.
+        columns_[i] = new WizardPanelColumn(pages_[i], i != PageIr, this);
+        connect(columns_[i], &WizardPanelColumn::widthChanged, this, [this] { layoutWindow(); });
+    }
+}
+
+void FrmWizTonvera::setUpPlots()
+{
+    using namespace CorrPlot;
+    const FamilyDescription& d = Describe(Family::Calculation);
+    for (int i = 0; i < 3; ++i) {
+        auto* plot = new UCPlot(calc_, this);
+        AttachTraceSelector(*plot);
+        plot->setUcPlotIdx(i);
+        plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                        d.HighestCurve[4]);
+        plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+        calcPlots_[static_cast<std::size_t>(i)] = plot;
+        editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
+    }
+    for (PlotFamilyContext* ctx : {&listen_, &verify_}) {
+        const FamilyDescription& f = Describe(ctx->Id);
+        auto& plots = ctx == &listen_ ? listenPlots_ : verifyPlots_;
+        for (int i = 0; i < 3; ++i) {
+            auto* plot = new UCPlot(*ctx, this);
+            AttachTraceSelector(*plot);
+            plot->setUcPlotIdx(i);
+            plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
+                            f.HighestCurve[4]);
+            plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+            plot->hide();
+            plots[static_cast<std::size_t>(i)] = plot;
+        }
+    }
+    irWindow_->ConnectPlots();
+    smoothing_->ConnectPlots();
+    target_->ConnectPlots();
+    postEq_->ConnectPlots();
+    aeqPanel_->ConnectPlots();
+    // The adapt buttons fit every calculation plot from the stored curves' extremes.
+    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
+    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
+    // The hover tick that hides a read-out waits for the first results; so does the read-out.
+    for (PlotFamilyContext* ctx : {&calc_, &listen_, &verify_})
+        ctx->HoverReadout = [this] { return resultsPlotted(); };
+}
+
+void FrmWizTonvera::SetPlotViewCount(int count)
+{
+    state_.PlotViewCount = std::clamp(count, 0, 2);
+    layoutWindow();
+}
+
+void FrmWizTonvera::showPageButtons()
+{
+    for (int i = 0; i < 4; ++i)
+        pageButtons_[static_cast<std::size_t>(i)]->eStatus(
+            i == page_ ? 1 : 0, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]));
+}
+
+void FrmWizTonvera::newIr()
+{
+    // A new response has its own time and level ranges: the next result sets the axes afresh.
+    firstResult_ = true;
+    showPageButtons();
+}
+
+void FrmWizTonvera::drawListenCurves()
+{
+    const bool verify = listenPanel_->verifyShown();
+    CorrPlot::PlotFamilyContext& ctx = verify ? verify_ : listen_;
+    // A refused file leaves nothing drawn on the LISTEN plots either.
+    if (verify)
+        ctx.Curves = listenPanel_->verification().Curves;
+    else if (listenPanel_->selection().Loaded)
+        ctx.Curves = listenPanel_->selection().File.Curves;
+    else
+        ctx.Curves.clear();
+    const double t0 =
+        verify ? listenPanel_->verification().TimeFirst : listenPanel_->selection().File.TimeFirst;
+    const double t1 =
+        verify ? listenPanel_->verification().TimeLast : listenPanel_->selection().File.TimeLast;
+    // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less than +-180.
+    double lo = 0, hi = 0;
+    for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
+        if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
+            for (double v : *a->YLin) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    const double uMax = (std::floor(hi / 180) + 1) * 180, uMin = -(std::floor(std::fabs(lo) / 180) + 1) * 180;
+    ctx.Ranges.FullTimeRange = {t0, t1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ctx.Ranges.Time[i] = {t0, t1, 0, 0, 0, 0, 0};
+        ctx.Ranges.Magn[i] = {10, 22000, -15, 15, -15, 15, 0};
+        ctx.Ranges.Unwrap[i] = {10, 22000, uMin, uMax, uMin, uMax, 0};
+        ctx.Ranges.GroupDelay[i] = {10, 22000, -10, 10, -10, 10, 0};
+    }
+    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(ctx.Id);
+    for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
+        plot->setUcPlotEnabled(false);
+        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+                if (ctx.Curves.get(t, c))
+                    plot->AddCurve(c, t);
+        plot->setUcPlotEnabled(true);
+        plot->ReInitUndo();
+    }
+    layoutWindow();
+}
+
+void FrmWizTonvera::ShowWizardPage(int page)
+{
+    if (page < PageInfo || page > PageListen)
+        return;
+    page_ = page;
+    const bool plots = page != PageInfo;
+    imageProcessing_->setVisible(plots);
+    for (UCButton* b : viewButtons_)
+        b->setVisible(plots);
+    storeButton_->setVisible(page == PageAeq);
+    sessionFrame_->setVisible(page == PageAeq);
+    if (page == PageAeq) {
+        LoadInfoDevice();
+        syncSessions();
+    }
+    listenPanel_->setChecking(page == PageListen);
+    if (page == PageListen) {
+        listenPanel_->EnterPage(currentAeqStored_);
+        listenPanel_->ShowBypassButtons();
+    }
+    showPageButtons();
+    for (int i = 0; i < 4; ++i)
+        columns_[static_cast<std::size_t>(i)]->setVisible(i == page);
+    layoutWindow();
+}
+
+void FrmWizTonvera::layoutWindow()
+{
+    using namespace WizardLayout;
+    using ControlStyle::units;
+    const double outerWidth = units(frameGeometry().width()), outerHeight = units(frameGeometry().height());
+
+    // The tool bar's right-hand group keeps to the bar's right edge, one frame thickness inside.
+    const double frame = (outerWidth - units(width())) / 2;
+    ToolbarWidths widths;
+    widths.Processing = units(imageProcessing_->width());
+    for (std::size_t i = 0; i < 3; ++i)
+        widths.View[i] = units(viewButtons_[i]->width());
+    widths.Store = units(storeButton_->width());
+    widths.Session = units(sessionFrame_->width());
+    const ToolbarLefts lefts = ToolbarRightGroup(units(toolBar_->width()), frame, widths);
+    const auto moveLeft = [](QWidget* w, double left) { w->move(ControlStyle::px(left), w->y()); };
+    moveLeft(imageProcessing_, lefts.Processing);
+    for (std::size_t i = 0; i < 3; ++i)
+        moveLeft(viewButtons_[i], lefts.View[i]);
+    moveLeft(storeButton_, lefts.Store);
+    moveLeft(sessionFrame_, lefts.Session);
+
+    // Every page frame sits level with the plots; the plot pages are as tall as their plot stack
+    // and as wide as their panel column, the INFO page as wide as the tool bar.
+    const double infoHeight = InfoPageHeight(outerHeight);
+    const QRect info = ControlStyle::rect(0, PageTop, units(toolBar_->width()), infoHeight);
+    if (columns_[PageInfo]->geometry() != info)
+        columns_[PageInfo]->setGeometry(info);
+    infoTitle_->resize(columns_[PageInfo]->width() - infoTitle_->x(), infoTitle_->height());
+    infoNote_->move(infoNote_->x(), ControlStyle::px(InfoNoteTop(infoHeight, units(infoNote_->height()),
+                                                                 state_.Settings.Mode)));
+    for (std::size_t i = PageIr; i < pages_.size(); ++i) {
+        const double pageWidth = columns_[i]->widthUnits();
+        const Box area = PlotArea(outerWidth, outerHeight, 0, pageWidth);
+        const QRect want = ControlStyle::rect(0, PageTop, pageWidth, area.Height);
+        if (columns_[i]->geometry() != want)
+            columns_[i]->setGeometry(want);
+        else
+            columns_[i]->layoutPanels();
+    }
+
+    const bool plots = page_ != PageInfo && page_ >= 0;
+    const double pageWidth = plots ? columns_[static_cast<std::size_t>(page_)]->widthUnits() : 0;
+    const std::vector<Box> stack =
+        PlotStack(PlotArea(outerWidth, outerHeight, 0, pageWidth), state_.PlotViewCount + 1);
+    const auto place = [](CorrPlot::UCPlot* plot, bool shown, const Box& b) {
+        if (plot->isVisibleTo(plot->parentWidget()) != shown)
+            plot->setVisible(shown);
+        const QRect want = ControlStyle::rect(b.Left, b.Top, b.Width, b.Height);
+        if (shown && plot->geometry() != want)
+            plot->setGeometry(want);
+    };
+    const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Box b = i < stack.size() ? stack[i] : Box{};
+        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]})
+            if (plot)
+                place(plot,
+                      page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown, b);
+        place(calcPlots_[i], plots && page_ != PageListen && i < stack.size(), b);
+    }
+    for (int i = 0; i < 3; ++i)
+        viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
+                                                           QString::number(i + 1));
+}
+
+void FrmWizTonvera::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // A minimised window keeps its controls where they were; restoring it lays them out.
+    if (!isMinimized())
+        applyResize();
+}
+
+void FrmWizTonvera::applyResize()
+{
+    const double outer = ControlStyle::units(frameGeometry().width());
+    toolBar_->resize(ControlStyle::px(WizardLayout::ToolbarWidth(outer)), toolBar_->height());
+    // Places the page columns level with the plots beside them, and the plots.
+    layoutWindow();
+}
+
+void FrmWizTonvera::closeEvent(QCloseEvent* event)
+{
+    UnhookWheel();
+    timerPlot_->stop();
+    timerProcessing_->stop();
+    if (stateSink_)
+        stateSink_(state_);
+    QDialog::closeEvent(event);
+}
+
+void FrmWizTonvera::showDevicePanel()
+{
+    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
+    deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
+    deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
+    deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
+}
+
+void FrmWizTonvera::showTypeButtons()
+{
+    aeqPanel_->Refresh();
+}
+
+void FrmWizTonvera::LoadInfoDevice()
+{
+    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
+    if (allowed >= 0)
+        LabelSelCorr_Click(allowed);
+    // The FIR taps and the IIR bands the channel can hold.
+    aeqPanel_->firIir().SetLimitFIRTap();
+    aeqPanel_->firIir().SetLimitNrIIR();
+}
+
+void FrmWizTonvera::LabelSelCorr_Click(int type)
+{
+    if (type < 0 || type > 2)
+        return;
+    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    if (type == 0 && capability == AeqChannel::IirOnly) {
+        Dialogs::message(QStringLiteral("Can't select FIR or FIR+IIR option, the device has no FIR filters"),
+                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    if (type == 1 && capability == AeqChannel::FirOnly) {
+        Dialogs::message(QStringLiteral("Can't select IIR or FIR+IIR option, the device has no IIR filters"),
+                         QStringLiteral("IIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    if (type == 2 && capability != AeqChannel::FirAndIir) {
+        Dialogs::message(QStringLiteral("Can't select FIR+IIR option, the device has no FIR or IIR filters"),
+                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
+    aeqPanel_->SelectType(type);
+}
+
+void FrmWizTonvera::openModeMenu()
+{
+    PopupMenus::MenuSet* menus = PopupMenus::shared();
+    if (!menus)
+        return;
+    using PopupMenus::Menu;
+    for (int i = 0; i < menus->itemCount(Menu::Generic); ++i) {
+        QAction* item = menus->item(Menu::Generic, i);
+        if (i < 2) {
+            item->setText(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(i)]));
+            item->setVisible(true);
+            item->setCheckable(true);
+            item->setChecked(i == state_.Settings.Mode);
+        } else {
+            item->setVisible(false);
+        }
+    }
+    PopupMenus::owners().PopupMenuOwner = 14;
+    menus->popup(Menu::Generic, modeCombo_->mapToGlobal(QPoint(0, modeCombo_->height())));
+}
+
+void FrmWizTonvera::AEQModeItemSelected(int index)
+{
+    if (index < 0 || index > 1 || state_.Settings.Mode == index)
+        return;
+    state_.Settings.Mode = index;
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    engine_->setMode(index);
+}
+
+void FrmWizTonvera::showLoadedState()
+{
+    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
+    layoutInfoPage();
+    irWindow_->RefreshIrWindowState();
+    smoothing_->ShowState();
+    aeqPanel_->Refresh();
+    aeqPanel_->ranges().Refresh();
+    aeqPanel_->points().Refresh();
+    aeqPanel_->firIir().ShowState();
+    target_->ShowState();
+    postEq_->ShowState();
+}
+
+void FrmWizTonvera::layoutInfoPage()
+{
+    for (QWidget* w : speakerOnly_)
+        w->setVisible(state_.Settings.Mode != 0);
+    // The note's place follows the mode.
+    layoutWindow();
+}
+
+void FrmWizTonvera::ShowGeometry(int geometry)
+{
+    if (geometry < 0 || geometry >= GeometryCount)
+        return;
+    geometry_ = geometry;
+    for (std::size_t k = 0; k < geometryLabels_.size(); ++k) {
+        QPalette p = geometryLabels_[k]->palette();
+        p.setColor(QPalette::WindowText,
+                   ControlStyle::bgrColour(static_cast<int>(k) == geometry ? Lit : Grey));
+        geometryLabels_[k]->setPalette(p);
+    }
+    QLabel* set = geometryImages_[0];
+    QLabel* clearance = geometryImages_[1];
+    set->setPixmap(SpeakerPicture(geometry, set->width(), set->height()));
+    clearance->setPixmap(
+        ClearancePicture(ClearancePictureOf(geometry), clearance->width(), clearance->height()));
+}
+
+void FrmWizTonvera::PromptExternalChange()
+{
+    if (page_ != PageAeq && page_ != PageListen)
+        return;
+    if (Dialogs::message(QStringLiteral("An external User have changed the channel settings.\r\n"
+                                        "do you want to update the AEQ intefarce settings?"),
+                         QStringLiteral("AEQ"), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return;
+    showDevicePanel();
+    LoadInfoDevice();
+    listenPanel_->ShowBypassButtons();
+}
+
+bool FrmWizTonvera::processing() const
+{
+    return timerProcessing_->isActive();
+}
+
+void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> result)
+{
+    if (!result)
+        return;
+    latest_ = std::move(result);
+    snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
+    // Every result is read into the curve store as it arrives: a result carries only the groups
+    // that changed, so one drawn after a later result would otherwise lose them (a new response's
+    // curves among them).
+    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
+        return;
+    // The automatic ranges and points show at once; the curves follow in the plotting pass.
+    if (latest_->Correction) {
+        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
+        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
+                                       latest_->Correction->PhaseAutoPoints);
+    }
+    toDraw_ = latest_;
+    pendingData_ = true;
+    timerPlot_->start();
+}
+
+void FrmWizTonvera::plotPending()
+{
+    if (!pendingData_ || !toDraw_)
+        return;
+    // A message box of ours is open: draw once it has closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        timerPlot_->start(50);
+        return;
+    }
+    pendingData_ = false;
+    // A new design is no longer the one in the channel.
+    currentAeqStored_ = false;
+    const aeq::DesignResult& r = *toDraw_;
+    if (firstResult_) {
+        ResetRangesForNewIr(r, calc_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
+        InitGroupDelayRange(&calc_.Ranges, nullptr);
+        // The zoom histories start again from the new response's ranges.
+        for (CorrPlot::UCPlot* plot : calcPlots_)
+            plot->ReInitUndo();
+        firstResult_ = false;
+    }
+    irWindow_->ShowResult(r);
+    storeButton_->eEnabled(bool(r.Correction));
+    if (r.Correction) {
+        latencyLabel_->setText(
+            QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
+        iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (state_.Settings.CorrectionType != 0)
+            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
+        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
+    }
+    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
+    for (CorrPlot::UCPlot* plot : calcPlots_) {
+        plot->setUcPlotEnabled(false);
+        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+                if (calc_.Curves.get(t, c))
+                    plot->AddCurve(c, t);
+        plot->setUcPlotEnabled(true);
+    }
+    irWindow_->AfterPlotting();
+    ++resultsDrawn_;
+}
+
+bool FrmWizTonvera::StoreCurrentCorrection()
+{
+    // A design still running would store filters the page does not show yet.
+    if (processing() || engine_->isBusy() || !latest_ || !latest_->Correction)
+        return false;
+    if (!deviceTable()[device_].Connected) {
+        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
+    const ModRxTx::ModalBusyGuard busy;
+    const aeq::CorrectionGroup& c = *latest_->Correction;
+    std::vector<double> taps = c.FirTaps;
+    ModAEQDevice::StoreRequest request;
+    request.device = device_;
+    request.channel = channel_;
+    request.correctionType = state_.Settings.CorrectionType;
+    request.resetUnused = state_.ResetUnusedFilters;
+    request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
+    request.firTaps = &taps;
+    if (!c.IirFreq.empty()) {
+        request.iir.Frequency = c.IirFreq;
+        request.iir.Gain = c.IirGainCode;
+        request.iir.Q = c.IirQIndex;
+    }
+    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    if (stored)
+        currentAeqStored_ = true;
+    return stored;
+}
+
+namespace {
+
+// The launch check, then the wizard modally; the sink (when given) receives the state at closing.
+bool OpenWizard(QWidget* parent, int device, int channel, WizardStateSource& source,
+                std::function<void(const WizardState&)> sink)
+{
+    const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
+    if (!r) {
+        Dialogs::message(QString::fromLatin1(AeqChannel::NotAvailableText),
+                         QString::fromLatin1(AeqChannel::MessageTitle), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    FrmWizTonvera wizard(device, channel, *r, source, parent);
+    wizard.setStateSink(std::move(sink));
+    wizard.exec();
+    return true;
+}
+
+} // namespace
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel, WizardStateSource& source)
+{
+    return OpenWizard(parent, device, channel, source, nullptr);
+}
+
+bool OpenAeqWizard(QWidget* parent, int device, int channel)
+{
+    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
+    FileWizardStateSource source(folder);
+    return OpenWizard(parent, device, channel, source, [folder](const WizardState& state) {
+        std::string error;
+        if (!SaveWizardState(state, folder, &error))
+            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                 QString::fromStdString(error),
+                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    });
+}

@@ -1,0 +1,81 @@
+// The wizard's plot settings: the settings button, the trace colours in use and the plots' layouts.
+#include "correction/frame/FrmWizTonvera.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/UCButton.h"
+#include "correction/files/AeqStateFiles.h"
+#include "correction/frame/FrmAEQSettings.h"
+#include "correction/session/ModAEQProject.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+CorrPlot::TraceColourList ToList(const std::array<std::int32_t, 11>& colours)
+{
+    CorrPlot::TraceColourList out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<CorrPlot::Bgr>(colours[i]) & 0xFFFFFF;
+    return out;
+}
+
+} // namespace
+
+void FrmWizTonvera::buildSettingsButton()
+{
+    settingsButton_ = new UCButton(toolBar_);
+    settingsButton_->Initialize(QStringLiteral("SETTINGS"), 8, QStringLiteral("Settings"), 0, 1315860, 0,
+                                true, 345, 1005);
+    settingsButton_->move(ControlStyle::px(6540), ControlStyle::px(120));
+    connect(settingsButton_, &UCButton::Click, this, &FrmWizTonvera::OpenPlotSettings);
+}
+
+void FrmWizTonvera::ApplyTraceColors()
+{
+    const CorrPlot::TraceColourList colours = ToList(state_.TraceColors);
+    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &listen_, &verify_}) {
+        ctx->TraceColours = colours;
+        ctx->applyTraceColours();
+    }
+    for (const auto* family : {&calcPlots_, &listenPlots_, &verifyPlots_})
+        for (CorrPlot::UCPlot* plot : *family)
+            if (plot)
+                plot->RefreshColorCurve();
+}
+
+void FrmWizTonvera::SavePlotLayouts()
+{
+    for (const auto* family : {&calcPlots_, &listenPlots_})
+        for (CorrPlot::UCPlot* plot : *family) {
+            plot->SavePlotTraces(plot->ucPlotIdx());
+            plot->SavePlotPosTraces(plot->ucPlotIdx());
+        }
+}
+
+void FrmWizTonvera::ResetPlotLayouts()
+{
+    for (const auto* family : {&calcPlots_, &listenPlots_})
+        for (CorrPlot::UCPlot* plot : *family) {
+            const auto& n = plot->family().HighestCurve;
+            plot->ReInitPosTrace(n[0], n[1], n[2], n[3], n[4]);
+        }
+    SavePlotLayouts();
+}
+
+void FrmWizTonvera::OpenPlotSettings()
+{
+    FrmAEQSettings::Target target;
+    target.colours = [this] { return ToList(state_.TraceColors); };
+    target.applyColours = [this](const CorrPlot::TraceColourList& colours) {
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            state_.TraceColors[i] = static_cast<std::int32_t>(colours[i]);
+        ApplyTraceColors();
+        const std::filesystem::path path = AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath());
+        if (!AeqStateFiles::WriteTraceColorFile(path, state_.TraceColors))
+            Dialogs::message(QStringLiteral("The trace colours could not be saved to ") +
+                                 QString::fromStdString(path.string()),
+                             QStringLiteral("Traces Color"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    };
+    target.resetPlotLayouts = [this] { ResetPlotLayouts(); };
+    FrmAEQSettings dialog(std::move(target), this);
+    dialog.exec();
+}

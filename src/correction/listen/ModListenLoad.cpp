@@ -1,0 +1,194 @@
+// A correction file loaded on the LISTEN page for comparison: what STORE writes into the channel, the
+// file's facts, the settings the verification works with, and the curves of the LISTEN plots.
+#include "correction/listen/ModListenLoad.h"
+
+#include "correction/files/AeqImage.h"
+#include "correction/state/AeqEngine.h"
+#include "platform/Dialogs.h"
+#include "platform/ParameterCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ModListenLoad {
+
+namespace {
+
+using CorrPlot::MakeSamples;
+using Vec = std::vector<double>;
+
+enum Arr : int {
+    IrCLin,
+    IrCMagn,
+    IrCPhase,
+    IrCSMagn,
+    IrCSPhase,
+    TargetMagn,
+    PostEqMagn,
+    AeqLin,
+    IrCEqLin,
+    AeqMagn,
+    IrCEqMagn,
+    IrCSEqMagn,
+    AeqPhase,
+    IrCEqPhase,
+    IrCSEqPhase,
+    IrCEqGrpDly,
+    IrCSEqGrpDly
+};
+enum Type : int { Time = 0, Magn = 1, Phase = 2, Unwrap = 3, GrpDly = 4 };
+
+Vec Degrees(Vec rad)
+{
+    for (double& v : rad)
+        v *= 180.0 / std::numbers::pi;
+    return rad;
+}
+
+struct FreqAxes
+{
+    CorrPlot::Samples Lin, Log;
+};
+
+FreqAxes Axes(std::size_t n)
+{
+    Vec lin(n), log(n);
+    AeqEngine::freqAxes(n, lin, log);
+    return {MakeSamples(std::move(lin)), MakeSamples(std::move(log))};
+}
+
+void SetTime(CorrPlot::PlotCurveStore& s, int curve, const Vec& lin, double start, double& first,
+             double& last, bool& any)
+{
+    if (lin.empty())
+        return;
+    Vec axis = AeqEngine::timeAxis(lin.size(), start);
+    if (!any || axis.front() < first)
+        first = axis.front();
+    if (!any || axis.back() > last)
+        last = axis.back();
+    any = true;
+    const CorrPlot::Samples x = MakeSamples(std::move(axis));
+    s.set(Time, curve, {x, x, MakeSamples(AeqEngine::toDb(lin)), MakeSamples(lin)});
+}
+
+void SetFreq(CorrPlot::PlotCurveStore& s, int type, int curve, const FreqAxes& ax, Vec values)
+{
+    const CorrPlot::Samples y = MakeSamples(std::move(values));
+    s.set(type, curve, {ax.Log, ax.Lin, y, y});
+}
+
+// One traced response's phase family: phase and unwrap in degrees, group delay computed unless given.
+void SetPhases(CorrPlot::PlotCurveStore& s, int curve, const FreqAxes& ax, const Vec& phaseRad,
+               const Vec* storedDelay)
+{
+    const Vec unwrap = AeqEngine::unwrap(phaseRad);
+    Vec delay = storedDelay ? *storedDelay : AeqEngine::groupDelay(*ax.Lin, unwrap);
+    SetFreq(s, Phase, curve, ax, Degrees(phaseRad));
+    SetFreq(s, Unwrap, curve, ax, Degrees(unwrap));
+    SetFreq(s, GrpDly, curve, ax, std::move(delay));
+}
+
+} // namespace
+
+std::filesystem::path ListenFilePath(const std::filesystem::path& aeqFolder, const std::string& session,
+                                     const std::string& name)
+{
+    return aeqFolder / "Sessions" / session / (name + ".aeq");
+}
+
+ReadResult Read(const std::filesystem::path& file, ListenFile& out)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return ReadResult::Missing;
+    ListenFile f;
+    if (AeqCorrectionFile::Read(file, f.Loaded) != AeqCorrectionFile::ReadResult::Ok)
+        return ReadResult::WrongFormat;
+    const auto decoded = ParameterCodec::Decode(f.Loaded.EncodedImage, AeqImage::Size);
+    if (!decoded)
+        return ReadResult::WrongFormat;
+    const auto image = AeqImage::Parse(*decoded);
+    if (!image)
+        return ReadResult::WrongFormat;
+    if (!image->tapWords.empty())
+        f.FirTaps = image->tapWords;
+    if (!image->bands.Frequency.empty())
+        f.IirBands = {image->bands.Frequency, image->bands.Gain, image->bands.Q};
+    const aeq::AeqSettings& set = f.Loaded.Design.Settings;
+    f.Settings = set;
+    f.Info = {set.CorrectionType,
+              set.CorrMagn.Enabled ? 1 : 0,
+              set.CorrPhase.Enabled ? 1 : 0,
+              static_cast<int>(image->tapWords.size()),
+              static_cast<int>(image->bands.Frequency.size()),
+              image->date.year,
+              image->date.month,
+              image->date.day,
+              image->date.hour,
+              image->date.minute};
+    f.FirLatency = set.Fir.AutoLatency ? f.Loaded.Design.View.FirLatency / 48000.0 : set.Fir.Latency * 0.001;
+
+    const auto& a = f.Loaded.Curves.Arrays;
+    const AeqCorrectionFile::CurveBlock& c = f.Loaded.Curves;
+    CorrPlot::PlotCurveStore& s = f.Curves;
+    bool any = false;
+    SetTime(s, 0, a[IrCLin], c.IrCTimeStart, f.TimeFirst, f.TimeLast, any);
+    SetTime(s, 1, a[AeqLin], c.AeqTimeStart, f.TimeFirst, f.TimeLast, any);
+    SetTime(s, 2, a[IrCEqLin], c.IrCEqTimeStart, f.TimeFirst, f.TimeLast, any);
+    // The measured response's own axis, and the design axis of the target and the corrections.
+    const FreqAxes ir = Axes(a[IrCPhase].size());
+    SetFreq(s, Magn, 0, ir, a[IrCMagn]);
+    SetFreq(s, Magn, 1, ir, a[IrCSMagn]);
+    SetPhases(s, 0, ir, a[IrCPhase], nullptr);
+    SetPhases(s, 1, ir, a[IrCSPhase], nullptr);
+    const FreqAxes design = Axes(a[TargetMagn].size());
+    Vec sum(a[TargetMagn].size());
+    // A shorter post EQ (never written so) adds nothing where it has no values.
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        sum[i] = a[TargetMagn][i] + (i < a[PostEqMagn].size() ? a[PostEqMagn][i] : 0.0);
+    SetFreq(s, Magn, 2, design, a[TargetMagn]);
+    SetFreq(s, Magn, 3, design, a[AeqMagn]);
+    SetFreq(s, Magn, 4, design, a[IrCEqMagn]);
+    SetFreq(s, Magn, 5, design, a[PostEqMagn]);
+    SetFreq(s, Magn, 6, design, std::move(sum));
+    SetFreq(s, Magn, 7, design, a[IrCSEqMagn]);
+    SetPhases(s, 2, design, a[AeqPhase], nullptr);
+    SetPhases(s, 3, design, a[IrCEqPhase], &a[IrCEqGrpDly]);
+    SetPhases(s, 4, design, a[IrCSEqPhase], &a[IrCSEqGrpDly]);
+    out = std::move(f);
+    return ReadResult::Ok;
+}
+
+QString Message(ReadResult r)
+{
+    switch (r) {
+    case ReadResult::Missing:
+        return QStringLiteral("File not exist");
+    case ReadResult::WrongFormat:
+        return QStringLiteral("Wrong file format");
+    case ReadResult::Ok:
+        break;
+    }
+    return QString();
+}
+
+bool SelectListenFile(ListenSelection& sel, const std::filesystem::path& aeqFolder,
+                      const std::string& session, const std::string& name)
+{
+    const ReadResult r = Read(ListenFilePath(aeqFolder, session, name), sel.File);
+    if (r != ReadResult::Ok) {
+        sel.Loaded = false;
+        sel.Name.clear();
+        Dialogs::message(Message(r), QStringLiteral("Select item"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+        return false;
+    }
+    sel.Session = session;
+    sel.Name = name;
+    sel.Loaded = true;
+    return true;
+}
+
+} // namespace ModListenLoad

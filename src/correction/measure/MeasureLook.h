@@ -1,0 +1,52 @@
+// What the measurement and microphone-test dialogs share: their look and the process option rows.
+#pragma once
+
+#include "correction/measure/ModMeasureProcesses.h"
+
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+
+class ClickLabel;
+class QDialog;
+class QLabel;
+class QWidget;
+
+namespace MeasureLook {
+
+inline constexpr quint32 DialogBack = 0x202020;
+inline constexpr quint32 Grey = 0xA0A0A0;
+inline constexpr quint32 Orange = 0x0080FF;
+// A dark progress track with the lit colour for the done part.
+inline const QString ProgressStyle = QStringLiteral(
+    "QProgressBar{background:#101010;border:1px solid #606060;}QProgressBar::chunk{background:#FAA01C;}");
+
+// A label at (left, top, width, height) layout units in the given colour and font.
+QLabel* Label(QWidget* parent, const QString& text, double left, double top, double width, double height,
+              quint32 bgr, double pointSize, bool bold);
+// The dialog's fixed size, dark background, title, and no minimise or maximise box.
+void SetUpDialog(QDialog& dialog, const QString& title, double width, double height);
+
+// The three rows "DYNAMIC PROCESSES", "IIR FILTERS", "FIR FILTERS" at tops 900, 1260, 1620: a
+// right-aligned label and a check picture at 5250, both clickable. A click inverts the option.
+class OptionRows
+{
+  public:
+    OptionRows(QWidget* parent, const ModMeasure::OpeningOptions& opening);
+
+    const ModMeasure::ProcessOptions& options() const { return options_; }
+    void toggle(int index);
+    // Rows can not be changed while processes are switched off.
+    void setEnabled(bool enabled);
+
+    std::array<ClickLabel*, 3> labels{};
+    std::array<ClickLabel*, 3> pictures{};
+
+  private:
+    void show(int index);
+    ModMeasure::ProcessOptions options_{};
+    bool enabled_ = true;
+};
+
+} // namespace MeasureLook

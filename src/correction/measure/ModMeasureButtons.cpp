@@ -1,0 +1,75 @@
+// The wizard's MEASURE, MIC TEST and VERIFY buttons: the sound-card refusal, the dialogs, the response read
+// back.
+#include "correction/measure/ModMeasureButtons.h"
+
+#include "controls/UCButton.h"
+#include "correction/measure/FrmMeasure.h"
+#include "correction/measure/FrmTestMic.h"
+#include "correction/measure/ModAEQAsio.h"
+#include "correction/session/ModAEQProject.h"
+#include "link/ModRxTx.h"
+#include "platform/Dialogs.h"
+
+namespace ModMeasureButtons {
+
+namespace {
+
+AsioChannels Chosen()
+{
+    const auto& s = ModAEQAsio::state();
+    return {s.AsioDriverIndex, s.AsioInputIndex, s.AsioOutputIndex};
+}
+
+void Measure(MeasureContext& ctx, int mode)
+{
+    ctx.measureSucceeded = false;
+    const bool verify = mode == ModMeasure::ModeVerify;
+    FrmMeasure dialog(
+        ctx.device, ctx.channel, mode, *ctx.measure, Chosen(),
+        [&](const std::vector<double>& ir) {
+            return verify ? ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName
+                          : ModAEQProject::SaveMyIr(MeasuredIrName, ir) == MeasuredIrName;
+        },
+        ctx.parent);
+    {
+        ModRxTx::ModalBusyGuard busy;
+        dialog.exec();
+    }
+    ctx.measureSucceeded = dialog.succeeded();
+    if (!ctx.measureSucceeded)
+        return;
+    if (verify) {
+        ctx.verifyRawIr = dialog.impulseResponse();
+        return;
+    }
+    ctx.currentIrName = MeasuredIrName;
+    ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
+    if (ctx.engine)
+        ModAEQProject::ReloadMeasuredIr(*ctx.engine);
+    if (ctx.showPageButtons)
+        ctx.showPageButtons();
+}
+
+} // namespace
+
+void Click(int index, UCButton& button, MeasureContext& ctx)
+{
+    if (index < 0 || index > 2)
+        return;
+    button.eStatus(1, AsioButtonCaptions[static_cast<std::size_t>(index)]);
+    if (!ModAEQAsio::state().complete()) {
+        Dialogs::message(QStringLiteral("Please set the Asio card, Mic input, Line Output"),
+                         index == 1 ? QStringLiteral("Test not possible")
+                                    : QStringLiteral("Measurement not possible"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    } else if (index == 1) {
+        FrmTestMic dialog(ctx.device, ctx.channel, *ctx.measure, Chosen(), ctx.parent);
+        ModRxTx::ModalBusyGuard busy;
+        dialog.exec();
+    } else if (ctx.measure) {
+        Measure(ctx, index == 0 ? ModMeasure::ModeMeasure : ModMeasure::ModeVerify);
+    }
+    button.eStatus(0, AsioButtonCaptions[static_cast<std::size_t>(index)]);
+}
+
+} // namespace ModMeasureButtons

@@ -1,0 +1,134 @@
+// Switching the corrected channel's processing off for a measurement and back as stored.
+#include "correction/measure/ModMeasureProcesses.h"
+
+#include "core/DeviceCommands.h"
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceTable.h"
+#include "link/ModRxTx.h"
+
+#include <cmath>
+
+namespace ModMeasure {
+
+namespace {
+
+constexpr std::uint8_t Off = 0x80;
+
+bool IsOff(std::uint8_t flag)
+{
+    return (flag & Off) != 0;
+}
+
+std::uint8_t B(int device, int offset)
+{
+    return ModVar::ImageOf(device)[offset];
+}
+
+void Send(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2 = 0, std::uint8_t d3 = 0,
+          std::uint8_t d4 = 0)
+{
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, command, d1, d2, d3, d4);
+}
+
+void SwitchDynamics(int device, bool restore)
+{
+    namespace O = ImageOffset;
+    const int inputs = ModDevice::GetInputCount(device);
+    const int outputs = ModDevice::GetOutputCount(device);
+    for (int i = 0; i < inputs; ++i) {
+        const auto u = static_cast<std::uint8_t>(i);
+        const std::uint8_t gate = B(device, O::NoiseGateTime1 + i);
+        if (!IsOff(gate))
+            Send(device, ModRxTx::CmdNoiseGate, u, B(device, O::NoiseGateTime2 + i),
+                 restore ? gate : static_cast<std::uint8_t>(gate + Off),
+                 B(device, O::NoiseGateThreshold + i));
+        const std::uint8_t lf = B(device, O::LfBoost1 + i);
+        if (!IsOff(lf))
+            Send(device, ModRxTx::CmdLfBoost, u, restore ? lf : static_cast<std::uint8_t>(lf + Off),
+                 B(device, O::LfBoost2 + i));
+        if (!IsOff(B(device, O::InputCompressor3 + i)))
+            SendCmpRmsMis(device, i, restore);
+    }
+    for (int o = 0; o < outputs; ++o) {
+        const std::uint8_t limiter = B(device, O::PeakLimiter2 + o);
+        if (!IsOff(limiter))
+            Send(device, ModRxTx::CmdPeakLimiter, static_cast<std::uint8_t>(o),
+                 B(device, O::PeakLimiter1 + o), restore ? limiter : static_cast<std::uint8_t>(limiter + Off),
+                 B(device, O::PeakLimiter3 + o));
+        if (!IsOff(B(device, O::OutputCompressor3 + o)))
+            SendCmpRmsMis(device, o + 8, restore);
+    }
+}
+
+} // namespace
+
+OpeningOptions InitialOptions(int channel, int mode)
+{
+    OpeningOptions o;
+    o.options[OptionDynamics] = true;
+    o.options[OptionIir] = mode == ModeMeasure;
+    const bool input = channel >= 0 && channel < 8;
+    o.firShown = input && mode == ModeMeasure;
+    o.options[OptionFir] = o.firShown;
+    return o;
+}
+
+void SendCmpRmsMis(int device, int channel, bool restore)
+{
+    namespace O = ImageOffset;
+    if (channel < 0 || channel > 15)
+        return;
+    const bool input = channel < 8;
+    const int c = input ? channel : channel - 8;
+    auto& b = ModRxTx::state().TxDataBuffer;
+    b[0] = input ? 0 : 1;
+    b[1] = static_cast<std::uint8_t>(c);
+    b[2] = B(device, (input ? O::InputCompressor2 : O::OutputCompressor2) + c);
+    b[3] = restore ? B(device, (input ? O::InputCompressor3 : O::OutputCompressor3) + c) : 133;
+    b[4] = B(device, (input ? O::InputCompressor1 : O::OutputCompressor1) + c);
+    b[5] = B(device, (input ? O::InputCompressor4 : O::OutputCompressor4) + c);
+    b[6] = B(device, (input ? O::InputCompressor5 : O::OutputCompressor5) + c);
+    b[7] = B(device, (input ? O::InputCompressor6 : O::OutputCompressor6) + c);
+    b[8] = B(device, O::CompressorByte9 + channel);
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdCompressor);
+}
+
+void BypassProcesses(int device, int channel, int mode, bool restore, const ProcessOptions& options)
+{
+    namespace O = ImageOffset;
+    if (options[OptionDynamics])
+        SwitchDynamics(device, restore);
+    const bool input = channel >= 0 && channel < 8;
+    const bool output = channel >= 8 && channel < 16;
+    const int c = input ? channel : channel - 8;
+    if (options[OptionIir] && (input || output)) {
+        const int stored = (B(device, input ? O::InputEqBypass : O::OutputEqBypass) >> c) & 1;
+        const int state = restore ? stored : (mode == ModeMeasure ? 1 : 0);
+        Send(device, ModRxTx::CmdEqBypass, input ? 0 : 1, static_cast<std::uint8_t>(c),
+             static_cast<std::uint8_t>(state));
+    }
+    if (options[OptionFir] && input) {
+        const int stored = (B(device, O::InputFirEnable) >> c) & 1;
+        const int state = restore ? stored : (mode == ModeMeasure ? 1 : 0);
+        Send(device, ModRxTx::CmdFirEnable, 0, static_cast<std::uint8_t>(c),
+             static_cast<std::uint8_t>(state));
+    }
+}
+
+bool PeakLevelDb(float peak, int& db)
+{
+    if (!(peak > 0.0f))
+        return false;
+    const double v = 8.686 * std::log(static_cast<double>(peak));
+    db = static_cast<int>(std::nearbyint(v)); // the default rounding mode: halves to even
+    return true;
+}
+
+std::string PeakCaption(float peak)
+{
+    int db = 0;
+    return PeakLevelDb(peak, db) ? "Peak Level = " + std::to_string(db) + " dB" : "Peak Level = --";
+}
+
+} // namespace ModMeasure

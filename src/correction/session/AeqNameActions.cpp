@@ -1,0 +1,209 @@
+// The name dialog's actions, one per mode.
+#include "correction/session/AeqNameActions.h"
+
+#include "correction/files/AeqNames.h"
+#include "correction/files/AeqStateFiles.h"
+#include "correction/files/TargetPresetFile.h"
+#include "correction/session/ModAEQSession.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace AeqNameActions {
+
+namespace fs = std::filesystem;
+using Dialogs::Answer;
+using Dialogs::Buttons;
+using Dialogs::Icon;
+
+namespace {
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+bool askReplace(const std::string& name, const char* title)
+{
+    return Dialogs::message(q(name) + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                            QString::fromLatin1(title), Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+
+int indexOf(const std::vector<std::string>& list, const std::string& name)
+{
+    const auto it = std::find(list.begin(), list.end(), name);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+Result savePreset(bool target, const std::string& name, Context& c)
+{
+    WizardState& s = *c.state;
+    std::vector<std::string>& names = target ? c.targetPresetNames : c.postPresetNames;
+    if (indexOf(names, name) >= 0 && !askReplace(name, Caption(target ? SaveTarget : SavePostEq)))
+        return Result::StayOpen;
+    const fs::path folder =
+        target ? AeqFolders::TargetFolder(c.aeqFolder) : AeqFolders::PostTargetFolder(c.aeqFolder);
+    AeqFolders::CreateFolderIfMissing(folder);
+    const int index = target ? s.TargetPresetIndex : s.PostPresetIndex;
+    const std::string text =
+        target ? TargetPresetFile::FormatTarget(s.Settings.Target, s.Rows.TargetPeqRows,
+                                                index <= 1 ? index : s.Settings.Target.Kind, c.decimalComma)
+               : TargetPresetFile::FormatPost(s.Settings.PostEq, s.Rows.PostPeqRows, c.decimalComma);
+    if (!TargetPresetFile::Write(folder / (name + ".txt"), text))
+        return Result::StayOpen;
+    names =
+        target ? TargetPresetFile::ListTargets(c.aeqFolder) : TargetPresetFile::ListPostTargets(c.aeqFolder);
+    const int at = std::max(0, indexOf(names, name));
+    if (target) {
+        s.TargetPresetIndex = at;
+        s.TargetPresetName = names[static_cast<std::size_t>(at)];
+        s.TargetPresetEdited = false;
+    } else {
+        s.PostPresetIndex = at;
+        s.PostPresetName = names[static_cast<std::size_t>(at)];
+        s.PostPresetEdited = false;
+    }
+    return Result::Done;
+}
+
+bool hasSession(const Context& c)
+{
+    return c.sessions.LastIndex >= 0 && c.currentSession >= 0 && c.currentSession <= c.sessions.LastIndex;
+}
+
+std::string currentSessionName(const Context& c)
+{
+    return c.sessions.Names[static_cast<std::size_t>(c.currentSession)];
+}
+
+void selectSession(Context& c, int index)
+{
+    c.currentSession = index;
+    if (c.state && hasSession(c))
+        c.state->SessionName = currentSessionName(c);
+}
+
+} // namespace
+
+const char* Caption(int mode)
+{
+    static const char* captions[] = {"SAVE TARGET",    "SAVE POST EQ", "ADD SESSION", "SAVE AEQ",
+                                     "RENAME SESSION", "RENAME",       "SAVE"};
+    return mode >= 0 && mode <= 6 ? captions[mode] : "";
+}
+
+const char* ButtonCaption(int mode)
+{
+    return mode == RenameSession || mode == RenameFile ? "RENAME" : "SAVE";
+}
+
+std::string OfferedName(int mode, const Context& c, const std::string& selectedListenName)
+{
+    if (mode == SaveAeq) {
+        const AeqImage::Date d = ModAEQSession::Now();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d%02d%04d %02d%02d", d.day % 100, d.month % 100, d.year % 10000,
+                      d.hour % 100, d.minute % 100);
+        return buf;
+    }
+    if (mode == RenameSession && hasSession(c))
+        return currentSessionName(c);
+    if (mode == RenameFile)
+        return selectedListenName;
+    return {};
+}
+
+Result Act(int mode, const std::string& typedName, Context& c)
+{
+    const std::string name = AeqNames::Trimmed(typedName);
+    const std::string refusal = AeqNames::Refusal(name, mode == SaveTarget || mode == SavePostEq);
+    if (!refusal.empty()) {
+        Dialogs::message(q(refusal), QString::fromLatin1(Caption(mode)), Buttons::Ok, Icon::Warning);
+        return Result::StayOpen;
+    }
+    const fs::path sessions = AeqFolders::SessionsFolder(c.aeqFolder);
+    switch (mode) {
+    case SaveTarget:
+    case SavePostEq:
+        return c.state ? savePreset(mode == SaveTarget, name, c) : Result::StayOpen;
+    case AddSession: {
+        const fs::path folder = sessions / name;
+        if (AeqFolders::FileOrDirExists(folder)) {
+            Dialogs::message(QStringLiteral("the folder already exists. Please change name"),
+                             QStringLiteral("Add session"), Buttons::YesNo, Icon::None);
+            return Result::Done;
+        }
+        if (!AeqFolders::CreateFolderIfMissing(folder))
+            return Result::StayOpen;
+        c.sessions = AeqFolders::ListSessions(c.aeqFolder);
+        selectSession(c, std::max(0, indexOf(c.sessions.Names, name)));
+        return Result::Done;
+    }
+    case SaveAeq: {
+        if (!hasSession(c) || !c.saveCorrection)
+            return Result::StayOpen;
+        const fs::path folder = sessions / currentSessionName(c);
+        std::vector<std::string> files;
+        if (AeqFolders::ListFiles(folder, ".aeq", files) >= 0 && indexOf(files, name) >= 0 &&
+            !askReplace(name, "SAVE"))
+            return Result::StayOpen;
+        return c.saveCorrection(folder / name) ? Result::Done : Result::StayOpen;
+    }
+    case RenameSession: {
+        if (!hasSession(c))
+            return Result::StayOpen;
+        const int r = AeqFolders::RenameFileOrDir(sessions / currentSessionName(c), sessions / name);
+        if (r == 0) {
+            c.sessions.Names[static_cast<std::size_t>(c.currentSession)] = name;
+            selectSession(c, c.currentSession);
+            return Result::Done;
+        }
+        Dialogs::message(QStringLiteral("Cannot rename directories"),
+                         r == 1 ? QStringLiteral("Directories exists")
+                                : QStringLiteral("Cannot perform operation"),
+                         Buttons::Ok, Icon::None);
+        return Result::StayOpen;
+    }
+    case RenameFile: {
+        if (c.listenSessionName.empty() || c.listenFileName.empty())
+            return Result::StayOpen;
+        const fs::path folder = sessions / c.listenSessionName;
+        if (name != c.listenFileName && AeqFolders::FileOrDirExists(folder / (name + ".aeq"))) {
+            Dialogs::message(q(name) + QStringLiteral(" exists."), QStringLiteral("Can't Rename Aeq"),
+                             Buttons::Ok, Icon::Warning);
+            return Result::StayOpen;
+        }
+        std::error_code ec;
+        fs::rename(folder / (c.listenFileName + ".aeq"), folder / (name + ".aeq"), ec);
+        if (ec)
+            return Result::StayOpen;
+        c.listenFileName = name;
+        return Result::Done;
+    }
+    case SaveProject: {
+        const fs::path folder = AeqFolders::ProjectFolder(c.aeqFolder) / name;
+        if (AeqFolders::FileOrDirExists(folder)) {
+            if (Dialogs::message(QStringLiteral("Project:") + q(name) +
+                                     QStringLiteral(" already exists.Do you want to continue?"),
+                                 QStringLiteral("SAVE PROJECT"), Buttons::YesNo,
+                                 Icon::Question) != Answer::Yes)
+                return Result::StayOpen;
+        } else if (!AeqFolders::CreateFolderIfMissing(folder)) {
+            return Result::StayOpen;
+        }
+        if (!c.saveCorrection || !c.saveCorrection(folder / name))
+            return Result::StayOpen;
+        const AeqStateFiles::TraceColors colors =
+            c.state ? c.state->TraceColors : AeqStateFiles::DefaultTraceColors();
+        return AeqStateFiles::WriteTraceColorFile(folder / (name + ".clr"), colors) ? Result::Done
+                                                                                    : Result::StayOpen;
+    }
+    default:
+        return Result::StayOpen;
+    }
+}
+
+} // namespace AeqNameActions

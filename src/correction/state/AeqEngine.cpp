@@ -1,0 +1,207 @@
+// The wizard's correction engine object: a worker thread running the design pipeline.
+#include "correction/state/AeqEngine.h"
+
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+
+AeqEngine::AeqEngine(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<std::shared_ptr<const aeq::DesignResult>>();
+    aeq::PrepareFft();
+    worker_ = std::thread([this] { run(); });
+}
+
+AeqEngine::~AeqEngine()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        pending_.reset();
+        superseded_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+bool AeqEngine::isBusy() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_.has_value() || running_ || posted_ != delivered_;
+}
+
+void AeqEngine::submit()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = input_;
+        superseded_ = true;
+    }
+    wake_.notify_one();
+}
+
+void AeqEngine::run()
+{
+    aeq::DesignCache cache;
+    cache.Cancel = &superseded_;
+    bool started = false; // StartProcessing posted, its EndProcessing not yet
+    for (;;) {
+        aeq::DesignInput input;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+            if (stop_)
+                return;
+            input = std::move(*pending_);
+            pending_.reset();
+            superseded_ = false;
+            running_ = true;
+        }
+        if (!started)
+            QMetaObject::invokeMethod(
+                this, [this] { emit StartProcessing(); }, Qt::QueuedConnection);
+        started = true;
+        std::shared_ptr<const aeq::DesignResult> result = aeq::ComputeDesign(input, cache);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            running_ = false;
+            if (!result)
+                continue; // superseded: the newer input's design reports for both
+            ++posted_;
+        }
+        started = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    ++delivered_;
+                }
+                emit DataAvailable(result);
+                emit EndProcessing();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void AeqEngine::setSettings(const aeq::AeqSettings& settings)
+{
+    input_.Settings = settings;
+    submit();
+}
+
+void AeqEngine::loadIr(const std::vector<double>& freq, const std::vector<double>& magnDb,
+                       const std::vector<double>& phaseDeg)
+{
+    input_.Ir = std::make_shared<const aeq::IrArrays>(aeq::IrArrays{freq, magnDb, phaseDeg});
+    submit();
+}
+
+void AeqEngine::setIrWindow(const aeq::IrWindowParams& p)
+{
+    input_.Settings.IrWindow = p;
+    submit();
+}
+
+void AeqEngine::setSmoothMagn(const aeq::SmoothingParams& p)
+{
+    input_.Settings.SmoothMagn = p;
+    submit();
+}
+
+void AeqEngine::setSmoothPhase(const aeq::SmoothingParams& p)
+{
+    input_.Settings.SmoothPhase = p;
+    submit();
+}
+
+void AeqEngine::setTarget(const aeq::TargetParams& p)
+{
+    input_.Settings.Target = p;
+    submit();
+}
+
+void AeqEngine::setPostEq(const aeq::PostEqParams& p)
+{
+    input_.Settings.PostEq = p;
+    submit();
+}
+
+void AeqEngine::setCorrMagn(const aeq::CorrectionParams& p)
+{
+    input_.Settings.CorrMagn = p;
+    submit();
+}
+
+void AeqEngine::setCorrPhase(const aeq::CorrectionParams& p)
+{
+    input_.Settings.CorrPhase = p;
+    submit();
+}
+
+void AeqEngine::setFir(const aeq::FirParams& p)
+{
+    input_.Settings.Fir = p;
+    submit();
+}
+
+void AeqEngine::setIir(const aeq::IirParams& p)
+{
+    input_.Settings.Iir = p;
+    submit();
+}
+
+void AeqEngine::setMode(int mode)
+{
+    input_.Settings.Mode = mode;
+    submit();
+}
+
+void AeqEngine::setCorrectionType(int type)
+{
+    input_.Settings.CorrectionType = type;
+    submit();
+}
+
+void AeqEngine::setMaxBoost(double db)
+{
+    input_.Settings.MaxBoost = db;
+    submit();
+}
+
+aeq::RawIrAnalysis AeqEngine::analyseRawIr(const std::vector<double>& raw, int sampleRate)
+{
+    return aeq::AnalyseRawIr(raw, sampleRate);
+}
+
+aeq::VerifyResult AeqEngine::verify(const std::vector<double>& raw, int mode,
+                                    const aeq::IrWindowParams& window, const aeq::SmoothingParams& smoothMagn,
+                                    const aeq::SmoothingParams& smoothPhase, int sampleRate)
+{
+    return aeq::Verify(raw, mode, window, smoothMagn, smoothPhase, sampleRate);
+}
+
+std::vector<double> AeqEngine::toDb(const std::vector<double>& lin)
+{
+    return aeq::ToDb(lin);
+}
+
+std::vector<double> AeqEngine::timeAxis(std::size_t n, double start)
+{
+    return aeq::TimeAxis(n, start);
+}
+
+void AeqEngine::freqAxes(std::size_t n, std::vector<double>& lin, std::vector<double>& log)
+{
+    aeq::FreqAxes(n, lin, log);
+}
+
+std::vector<double> AeqEngine::unwrap(const std::vector<double>& phaseRad)
+{
+    return aeq::Unwrap(phaseRad);
+}
+
+std::vector<double> AeqEngine::groupDelay(const std::vector<double>& freqLin,
+                                          const std::vector<double>& unwrapRad)
+{
+    return aeq::GroupDelayMs(freqLin, unwrapRad);
+}

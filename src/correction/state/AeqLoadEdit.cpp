@@ -1,0 +1,210 @@
+// LoadEdit over the wizard's state.
+#include "correction/state/AeqLoadEdit.h"
+
+#include "correction/files/Cp1252.h"
+#include "correction/files/IrFile.h"
+#include "correction/files/TargetPresetFile.h"
+#include "correction/state/AeqEngine.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using TargetPresetFile::NumberText;
+
+void resetRows(GridRowTable& t, int rows)
+{
+    t.Rows.assign(static_cast<std::size_t>(rows), GridRow{});
+    t.MaxRow = rows - 1;
+    t.LastRow = -1;
+    t.Changed = -1;
+}
+
+void applySmoothing(const aeq::SmoothingParams& loaded, const GridRowTable& loadedRows,
+                    aeq::SmoothingParams& params, GridRowTable& rows)
+{
+    params = loaded;
+    resetRows(rows, 31);
+    if (loadedRows.LastRow < 0) {
+        rows.Rows[0] = {"0", "24000", "OFF", true, true, true};
+        rows.LastRow = 0;
+        rows.Changed = 0;
+        return;
+    }
+    rows.LastRow = std::min(loadedRows.LastRow, 30);
+    for (int i = 0; i <= rows.LastRow && i < static_cast<int>(loadedRows.Rows.size()); ++i) {
+        const GridRow& r = loadedRows.Rows[static_cast<std::size_t>(i)];
+        rows.Rows[static_cast<std::size_t>(i)] = {r.Col1, r.Col2, r.Col3, r.Used, r.Enabled, false};
+    }
+}
+
+// The file's point rows: their flags say which of the ten points take effect (the texts are
+// rebuilt from the points when the grid is drawn). Without them the grid would show the rows the
+// wizard had before while the loaded points take effect.
+void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
+{
+    resetRows(rows, 10);
+    if (loadedRows.LastRow < 0) {
+        rows.Rows[0] = {"1000", "1/3", "100", true, true, false};
+        rows.LastRow = 0;
+        return;
+    }
+    rows.LastRow = std::min(loadedRows.LastRow, 9);
+    for (int i = 0; i <= rows.LastRow && i < static_cast<int>(loadedRows.Rows.size()); ++i) {
+        const GridRow& r = loadedRows.Rows[static_cast<std::size_t>(i)];
+        rows.Rows[static_cast<std::size_t>(i)] = {r.Col1, r.Col2, r.Col3, r.Used, r.Enabled, false};
+    }
+}
+
+void applyBands(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& loaded, int lastRow,
+                std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items, GridRowTable& rows, bool comma)
+{
+    resetRows(rows, 10);
+    const int m = std::min(lastRow, aeq::kPeqItemCount - 1);
+    for (int i = 0; i < aeq::kPeqItemCount; ++i) {
+        auto& item = items[static_cast<std::size_t>(i)];
+        if (i <= m) {
+            const auto& l = loaded[static_cast<std::size_t>(i)];
+            item = {true, 0, l.Frequency, l.Gain, l.Q};
+            rows.Rows[static_cast<std::size_t>(i)] = {NumberText(l.Frequency, comma),
+                                                      NumberText(l.Gain, comma),
+                                                      NumberText(l.Q, comma),
+                                                      true,
+                                                      true,
+                                                      false};
+            rows.LastRow = i;
+        } else {
+            item.Gain = 0;
+            item.Enabled = true;
+        }
+    }
+}
+
+// The refusal of a correction type the channel cannot take, or nothing.
+const char* typeRefusal(int type, int capability, const char** title)
+{
+    *title = "FIR";
+    if (type == 2 && capability != 2)
+        return "Can't select FIR+IIR option, the device has no FIR or IIR filters";
+    if (type == 0 && capability == 1)
+        return "Can't select FIR or FIR+IIR option, the device has no FIR filters";
+    if (type == 1 && capability == 0) {
+        *title = "IIR";
+        return "Can't select IIR or FIR+IIR option, the device has no IIR filters";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& s, const LoadEditContext& ctx)
+{
+    const aeq::AeqSettings& l = loaded.Settings;
+    aeq::AeqSettings& a = s.Settings;
+    s.ResetUnusedFilters = loaded.ResetUnusedFilters;
+    a.Mode = l.Mode;
+    a.IrWindow = l.IrWindow;
+    applySmoothing(l.SmoothMagn, loaded.SmoothMagnRows, a.SmoothMagn, s.Rows.SmoothMagnRows);
+    applySmoothing(l.SmoothPhase, loaded.SmoothPhaseRows, a.SmoothPhase, s.Rows.SmoothPhaseRows);
+
+    // Target segments: every row cleared first, so none of the page's old segments survives.
+    GridRowTable& seg = s.Rows.TargetSegRows;
+    resetRows(seg, 40);
+    a.Target.SegStart.clear();
+    a.Target.SegStop.clear();
+    a.Target.SegSlope.clear();
+    const std::size_t stored =
+        std::min({l.Target.SegStart.size(), l.Target.SegStop.size(), l.Target.SegSlope.size()});
+    const int n = std::min({loaded.TargetSegRows.LastRow, static_cast<int>(stored) - 1, 39});
+    if (n < 0) {
+        a.Target.SegStart = {-1.0};
+        a.Target.SegStop = {0.0};
+        a.Target.SegSlope = {0.0};
+        seg.Rows[0] = {"", "", "", true, false, false};
+        seg.LastRow = 0;
+    }
+    for (int i = 0; i <= n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        a.Target.SegStart.push_back(l.Target.SegStart[k]);
+        a.Target.SegStop.push_back(l.Target.SegStop[k]);
+        a.Target.SegSlope.push_back(l.Target.SegSlope[k]);
+        seg.Rows[k] = l.Target.SegStart[k] >= 0 ? GridRow{NumberText(l.Target.SegStart[k], ctx.decimalComma),
+                                                          NumberText(l.Target.SegStop[k], ctx.decimalComma),
+                                                          NumberText(l.Target.SegSlope[k], ctx.decimalComma),
+                                                          true,
+                                                          true,
+                                                          false}
+                                                : GridRow{"", "", "", true, false, false};
+        seg.LastRow = i;
+    }
+    applyBands(l.Target.Peq, loaded.TargetPeqRows.LastRow, a.Target.Peq, s.Rows.TargetPeqRows,
+               ctx.decimalComma);
+
+    // A preset index outside the list (its file removed since) counts as FLAT.
+    const int presets = static_cast<int>(ctx.targetPresetNames.size());
+    const int index =
+        loaded.TargetPresetIndex >= 0 && loaded.TargetPresetIndex < presets ? loaded.TargetPresetIndex : 0;
+    s.TargetPresetIndex = index;
+    s.TargetPresetName = presets > 0 ? ctx.targetPresetNames[static_cast<std::size_t>(index)] : "FLAT";
+    s.TargetPresetEdited = loaded.TargetPresetEdited;
+    a.Target.Kind = std::min(index, 2);
+    a.Target.Level = l.Target.Level;
+    a.Target.Enabled = true;
+
+    const auto post =
+        std::find(ctx.postPresetNames.begin(), ctx.postPresetNames.end(), loaded.PostPresetName);
+    if (post != ctx.postPresetNames.end()) {
+        s.PostPresetIndex = static_cast<int>(post - ctx.postPresetNames.begin());
+        s.PostPresetName = *post;
+    }
+    applyBands(l.PostEq.Peq, loaded.PostPeqRows.LastRow, a.PostEq.Peq, s.Rows.PostPeqRows, ctx.decimalComma);
+    s.PostPresetEdited = loaded.PostPresetEdited;
+
+    a.Fir = l.Fir;
+    a.Fir.DesignValue = 18000.0;
+    a.Iir = l.Iir;
+    a.Iir.FilterCount = std::min(a.Iir.FilterCount, ctx.maxIirFilters);
+    a.MaxBoost = std::round(l.MaxBoost);
+
+    const char* title = nullptr;
+    if (const char* refusal = typeRefusal(l.CorrectionType, ctx.capability, &title))
+        Dialogs::message(QString::fromLatin1(refusal), QString::fromLatin1(title), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+    else
+        a.CorrectionType = l.CorrectionType;
+
+    a.CorrMagn = l.CorrMagn;
+    a.CorrPhase = l.CorrPhase;
+    a.CorrMagn.AutoPoints = false;
+    a.CorrPhase.AutoPoints = false;
+    applyCorrectionRows(loaded.CorrMagnRows, s.Rows.CorrMagnRows);
+    applyCorrectionRows(loaded.CorrPhaseRows, s.Rows.CorrPhaseRows);
+    if (!a.CorrPhase.Enabled && a.Fir.AutoLatency) {
+        a.Fir.MinimumPhase = false;
+        a.Fir.LinearPhase = false;
+    }
+}
+
+bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir,
+              WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
+              const std::filesystem::path& aeqFolder, AeqEngine* engine)
+{
+    if (currentIrName != ir.Name &&
+        Dialogs::message(QStringLiteral("IR Changed. do you want to contine?"), QStringLiteral("Load AEQ"),
+                         Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return false;
+    currentIrName = ir.Name;
+    ApplyLoadedCorrection(loaded, state, ctx);
+    if (!aeqFolder.empty())
+        IrFiles::WriteIrFile(IrFiles::IrTmpPath(aeqFolder),
+                             {ir.FreqAxis, ir.ValuesA, ir.ValuesB, Cp1252::FromUtf8(ir.Name)});
+    if (engine) {
+        engine->loadIr(ir.FreqAxis, ir.ValuesA, ir.ValuesB);
+        engine->setSettings(state.Settings);
+    }
+    return true;
+}

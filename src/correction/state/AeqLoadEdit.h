@@ -1,0 +1,37 @@
+// Bringing a stored correction's design back to the AEQ page: the wizard's state, its response file
+// and the engine.
+#pragma once
+
+#include "correction/files/AeqCorrectionFile.h"
+#include "correction/files/AeqStateFiles.h"
+#include "correction/state/WizardState.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class AeqEngine;
+
+struct LoadEditContext
+{
+    std::vector<std::string> targetPresetNames{"FLAT", "AUTO"};
+    std::vector<std::string> postPresetNames{"FLAT"};
+    int capability = 2;     // 0 FIR only, 1 IIR only, 2 both
+    int maxIirFilters = 12; // the channel's free PEQ bands
+    bool decimalComma = false;
+};
+
+// Applies the loaded design to the state as the AEQ page's panels would: every segment row is
+// cleared first, a preset index outside the list counts as FLAT, the manual correction points are
+// in use, the IIR count is kept within the channel, and a correction type the channel cannot take
+// is refused with its message (the previous type stays).
+void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& state,
+                           const LoadEditContext& ctx);
+
+// The whole load: when the response's name differs from currentIrName asks "IR Changed. do you want
+// to contine?" (No: nothing changes, false). Then applies the design, writes the response to
+// Tmp\Ir.tmp under aeqFolder, and hands the response and every setting (smoothing included) to
+// the engine when one is given; currentIrName takes the loaded name.
+bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir,
+              WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
+              const std::filesystem::path& aeqFolder, AeqEngine* engine);

@@ -1,0 +1,159 @@
+// Range fitting of the phase-unwrap and group-delay views.
+#include "correction/state/WizardRangeFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+using CorrPlot::AxisRanges;
+using CorrPlot::PlotCurveStore;
+
+CurveExtremes ScanExtremes(const PlotCurveStore& store, int type, int count, double startHigh,
+                           double startLow)
+{
+    CurveExtremes e;
+    e.High.assign(static_cast<std::size_t>(count), 0.0);
+    e.Low.assign(static_cast<std::size_t>(count), 0.0);
+    for (int s = 0; s < count; ++s) {
+        const std::size_t i = static_cast<std::size_t>(s);
+        const CorrPlot::CurveArrays* a = store.get(type, s);
+        if (s == 2) {
+            e.High[i] = startHigh;
+            e.Low[i] = startLow;
+            continue;
+        }
+        if (!a || !a->XLin || !a->YLin)
+            continue;
+        e.High[i] = startHigh;
+        e.Low[i] = startLow;
+        const std::vector<double>& x = *a->XLin;
+        const std::vector<double>& y = *a->YLin;
+        const std::size_t n = std::min(x.size(), y.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!(x[k] >= 10 && x[k] <= 22000))
+                continue;
+            if (y[k] > e.High[i])
+                e.High[i] = y[k];
+            if (y[k] < e.Low[i])
+                e.Low[i] = y[k];
+        }
+    }
+    return e;
+}
+
+CurveExtremes MagnCurveExtremes(const PlotCurveStore& store)
+{
+    return ScanExtremes(store, CorrPlot::Magnitude, 10, -20, 20);
+}
+
+CurveExtremes UnwrapCurveExtremes(const PlotCurveStore& store)
+{
+    CurveExtremes e = ScanExtremes(store, CorrPlot::PhaseUnwrap, 6, 0, 0);
+    e.High[2] = -180;
+    e.Low[2] = 180;
+    return e;
+}
+
+CurveExtremes GroupDelayCurveExtremes(const PlotCurveStore& store)
+{
+    return ScanExtremes(store, CorrPlot::GroupDelay, 6, -30, 30);
+}
+
+std::pair<double, double> StoredGainRange(const CurveExtremes& magn)
+{
+    double hi = -20, lo = 20;
+    for (std::size_t s = 0; s < magn.High.size(); ++s) {
+        hi = std::max(hi, magn.High[s]);
+        lo = std::min(lo, magn.Low[s]);
+    }
+    return {hi, lo};
+}
+
+namespace {
+
+// hi and lo over the slots, from the given start values; then whole steps: the maximum one step
+// above the highest value, the minimum one step below the lowest (a lowest value that is not
+// negative gives the step below its own).
+RangeFit Fit(const CurveExtremes& e, double step, double hi, double lo)
+{
+    for (std::size_t s = 0; s < e.High.size(); ++s) {
+        if (e.High[s] > hi)
+            hi = e.High[s];
+        if (e.Low[s] < lo)
+            lo = e.Low[s];
+    }
+    const auto bottom = [step](double lowest, bool negative) {
+        const double k = std::floor(std::fabs(lowest) / step);
+        return negative ? -(k + 1) * step : (k - 1) * step;
+    };
+    RangeFit f;
+    f.Calc = {bottom(lo, lo < 0), (std::floor(hi / step) + 1) * step};
+    const double hi0 = e.High.empty() ? hi : e.High[0];
+    const double lo0 = e.Low.empty() ? lo : e.Low[0];
+    f.Mis = {bottom(lo0, lo < 0), (std::floor(hi0 / step) + 1) * step};
+    // Extremes that never met a value (every slot still at its start pair) would turn the axis
+    // upside down: such a view keeps one step either side of zero.
+    for (FitPair* p : {&f.Calc, &f.Mis})
+        if (!(p->Lo < p->Hi))
+            *p = {-step, step};
+    return f;
+}
+
+void Write(const FitPair& p, std::array<CorrPlot::AxisRangeRecord, 3>& records, bool withHome)
+{
+    for (CorrPlot::AxisRangeRecord& r : records) {
+        r.YMin = p.Lo;
+        r.YMax = p.Hi;
+        if (withHome) {
+            r.ResetYMin = p.Lo;
+            r.ResetYMax = p.Hi;
+        }
+    }
+}
+
+} // namespace
+
+RangeFit FitUnwrapRange(const CurveExtremes& unwrap)
+{
+    return Fit(unwrap, 180, 0, 0);
+}
+
+RangeFit FitGroupDelayRange(const CurveExtremes& groupDelay)
+{
+    return Fit(groupDelay, 10, -30, 30);
+}
+
+void ApplyUnwrapFit(const RangeFit& fit, AxisRanges* calc, AxisRanges* mis, bool withHome)
+{
+    if (calc)
+        Write(fit.Calc, calc->Unwrap, withHome);
+    if (mis)
+        Write(fit.Mis, mis->Unwrap, withHome);
+}
+
+void ApplyGroupDelayFit(const RangeFit& fit, AxisRanges* calc, AxisRanges* mis, bool withHome)
+{
+    if (calc)
+        Write(fit.Calc, calc->GroupDelay, withHome);
+    if (mis)
+        Write(fit.Mis, mis->GroupDelay, withHome);
+}
+
+void InitUnwrapRange(const PlotCurveStore& store, AxisRanges* calc, AxisRanges* mis)
+{
+    ApplyUnwrapFit(FitUnwrapRange(UnwrapCurveExtremes(store)), calc, mis, true);
+}
+
+void InitGroupDelayRange(AxisRanges* calc, AxisRanges* mis)
+{
+    ApplyGroupDelayFit({{-10, 10}, {-10, 10}}, calc, mis, true);
+}
+
+void CheckMinMaxPlotUnWrap(const PlotCurveStore& store, AxisRanges* calc, AxisRanges* mis)
+{
+    ApplyUnwrapFit(FitUnwrapRange(UnwrapCurveExtremes(store)), calc, mis, false);
+}
+
+void CheckMinMaxPlotGroupDly(const PlotCurveStore& store, AxisRanges* calc, AxisRanges* mis)
+{
+    ApplyGroupDelayFit(FitGroupDelayRange(GroupDelayCurveExtremes(store)), calc, mis, false);
+}

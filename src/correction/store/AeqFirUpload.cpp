@@ -1,0 +1,258 @@
+// FIR upload of a correction: one channel analysed and written, its linked channels copied.
+#include "correction/store/ModAEQDevice.h"
+
+#include "core/DeviceCommands.h"
+#include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
+#include "core/DeviceTable.h"
+#include "core/FirTapWord.h"
+#include "core/ModCommon.h"
+#include "device/ParamViews.h"
+#include "dsp/ChannelFirResponse.h"
+#include "fir/FirAnalysis.h"
+#include "fir/FirWrites.h"
+#include "link/ModRxTx.h"
+#include "link/ModVarMemory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace ModAEQDevice {
+
+namespace O = ImageOffset;
+
+namespace {
+
+constexpr double kPeakLimit = 4.0;
+
+bool isOutput(int channel)
+{
+    return channel >= 8;
+}
+
+// Everything a channel's upload writes, computed before the first write.
+struct PreparedFir
+{
+    std::vector<double> scaled;
+    std::vector<std::uint8_t> tapBytes; // 3 a tap, high first, zero-filled to 512 taps
+    int tapCount = 0;
+    long peak = 0;
+    int flag = 0;
+};
+
+// Collects whether any write to the amplifier failed; an off-line slot (nothing sent) is not a
+// failure of the store, its host records still change.
+struct Writes
+{
+    int device = 0;
+    bool failed = false;
+
+    void bytes(int imageOffset, std::span<const std::uint8_t> data)
+    {
+        if (!FirWrites::WriteImageBytes(device, imageOffset, data))
+            failed = true;
+    }
+    void side16(SideField field, int channel)
+    {
+        const int base = isOutput(channel) ? field.output : field.input;
+        bytes(base, std::span(ModVar::ImageOf(device).bytes).subspan(static_cast<std::size_t>(base), 16));
+    }
+    void one(int imageOffset)
+    {
+        bytes(imageOffset, std::span(&ModVar::ImageOf(device).bytes.at(imageOffset), 1));
+    }
+    void name(int channel)
+    {
+        const DeviceImage& image = ModVar::ImageOf(device);
+        const int base = isOutput(channel) ? O::OutputFirNames : O::InputFirNames;
+        std::uint8_t data[16];
+        for (int i = 0; i < 16; ++i)
+            data[i] = image.cell(base, channel % 8, i);
+        bytes(base + 16 * (channel % 8), data);
+    }
+    void taps(int channel)
+    {
+        const bool canSend = deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
+        if (!ModVar::WriteFirTaps(device, channel) && canSend)
+            failed = true;
+    }
+    void latencyApply(int channel)
+    {
+        const int r =
+            ModRxTx::SendCommand(device, ModRxTx::CmdLatencyApply, static_cast<std::uint8_t>(channel / 8),
+                                 static_cast<std::uint8_t>(channel % 8));
+        ModRxTx::state().LastSendResult = r;
+        if (r != 0)
+            failed = true;
+    }
+};
+
+std::optional<PreparedFir> prepare(std::span<const double> taps, std::string& error)
+{
+    if (taps.empty() || taps.size() > static_cast<std::size_t>(FirTableTaps)) {
+        error = "The FIR correction has " + std::to_string(taps.size()) + " taps; the channel takes 1 to " +
+                std::to_string(FirTableTaps) + ".";
+        return std::nullopt;
+    }
+    PreparedFir p;
+    const double scale = FirScale(taps);
+    p.scaled.assign(taps.begin(), taps.end());
+    for (double& t : p.scaled)
+        t *= scale;
+    const auto analysed = FirAnalysis::Analyse(p.scaled);
+    if (!analysed) {
+        error = "The FIR correction could not be analysed.";
+        return std::nullopt;
+    }
+    p.tapBytes = analysed->tapBytes;
+    p.tapCount = static_cast<int>(taps.size());
+    p.flag = analysed->flag;
+    p.peak = ModCommon::FindMainPeakIndex(p.scaled);
+    return p;
+}
+
+void setRecordTaps(int device, int channel, const std::vector<std::uint8_t>& table)
+{
+    DeviceRecord& record = ModVar::RecordOf(device);
+    for (int l = 0; l < FirTableTaps; ++l) {
+        const auto at = static_cast<std::size_t>(3 * l);
+        record.firTap(l, channel) = table[at] << 16 | table[at + 1] << 8 | table[at + 2];
+    }
+}
+
+void upload(int device, int channel, const PreparedFir& p, Writes& w)
+{
+    DeviceImage& image = ModVar::ImageOf(device);
+    DeviceRecord& record = ModVar::RecordOf(device);
+    const std::string name = isOutput(channel) ? "TONVERA OUT" : "TONVERA IN";
+    record.FirNames[static_cast<std::size_t>(channel)] = name;
+    ModVar::SetFirName(image, name, channel);
+    w.name(channel);
+    ModVar::SetFirNameTooltip(device, channel);
+
+    image.setFirLength(channel, p.tapCount);
+    w.side16(ImageSide::FirLengthHigh, channel);
+
+    if (isOutput(channel)) {
+        image[O::FirDesignType + channel - 8] = 4; // External
+        w.one(O::FirDesignType + channel - 8);
+    }
+
+    image.channelByte(ImageSide::FirData1, channel) = static_cast<std::uint8_t>(p.peak >> 8 & 0xFF);
+    image.channelByte(ImageSide::FirData2, channel) = static_cast<std::uint8_t>(p.peak & 0xFF);
+    image.setChannelBit(ImageSide::FirMask, channel, p.flag == 1);
+    w.side16(ImageSide::FirData1, channel);
+    w.one(isOutput(channel) ? O::OutputFirMask : O::InputFirMask);
+    if (isOutput(channel))
+        ModFunc::paramViews().showFirInfo(device, channel);
+
+    // The response drawn is the one of the words the amplifier holds.
+    setRecordTaps(device, channel, p.tapBytes);
+    ModImportFdt::ComputeChannelFirResponse(device, channel);
+    w.taps(channel);
+    w.latencyApply(channel);
+}
+
+void copy(int device, int source, int target, Writes& w)
+{
+    DeviceImage& image = ModVar::ImageOf(device);
+    DeviceRecord& record = ModVar::RecordOf(device);
+    record.FirNames[static_cast<std::size_t>(target)] = record.FirNames[static_cast<std::size_t>(source)];
+    const int nameBase = isOutput(source) ? O::OutputFirNames : O::InputFirNames;
+    for (int i = 0; i < 16; ++i)
+        image.cell(nameBase, target % 8, i) = image.cell(nameBase, source % 8, i);
+    w.name(target);
+    ModVar::SetFirNameTooltip(device, target);
+
+    for (SideField f : {ImageSide::FirLengthHigh, ImageSide::FirLengthLow})
+        image.channelByte(f, target) = image.channelByte(f, source);
+    w.side16(ImageSide::FirLengthHigh, target);
+
+    if (isOutput(target)) {
+        image[O::FirDesignType + target - 8] = image[O::FirDesignType + source - 8];
+        w.one(O::FirDesignType + target - 8);
+    }
+
+    for (SideField f : {ImageSide::FirData1, ImageSide::FirData2})
+        image.channelByte(f, target) = image.channelByte(f, source);
+    image.setChannelBit(ImageSide::FirMask, target, image.channelBit(ImageSide::FirMask, source));
+    w.side16(ImageSide::FirData1, target);
+    w.one(isOutput(target) ? O::OutputFirMask : O::InputFirMask);
+    if (isOutput(target))
+        ModFunc::paramViews().showFirInfo(device, target);
+
+    for (int l = 0; l < FirTableTaps; ++l)
+        record.firTap(l, target) = record.firTap(l, source);
+    ModImportFdt::ComputeChannelFirResponse(device, target);
+    w.taps(target);
+    w.latencyApply(target);
+}
+
+std::vector<int> linkedTargets(int device, int channel)
+{
+    const DeviceRecord& record = ModVar::RecordOf(device);
+    const DeviceImage& image = ModVar::ImageOf(device);
+    const int first = isOutput(channel) ? 8 : 0;
+    auto sameMode = [&](int t) {
+        return !isOutput(t) || image.xoverMode(t - 8) == image.xoverMode(channel - 8);
+    };
+    std::vector<int> out;
+    const int state = record.LinkStates[static_cast<std::size_t>(channel)];
+    if (state == 2) {
+        if (sameMode(channel ^ 1))
+            out.push_back(channel ^ 1);
+    } else if (state == 1) {
+        for (int t = first; t < first + 8; ++t)
+            if (t != channel && record.LinkStates[static_cast<std::size_t>(t)] == 1 && sameMode(t))
+                out.push_back(t);
+    }
+    return out;
+}
+
+} // namespace
+
+double FirScale(std::span<const double> taps)
+{
+    double lo = 0.0, hi = 0.0;
+    for (double t : taps) {
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    const double peak = std::max(-lo, hi);
+    return peak > kPeakLimit ? kPeakLimit / peak : 1.0;
+}
+
+std::vector<double> TapsFromWords(std::span<const std::int32_t> words)
+{
+    std::vector<double> taps(words.size());
+    std::transform(words.begin(), words.end(), taps.begin(),
+                   [](std::int32_t w) { return FirTapWord(w).value(); });
+    return taps;
+}
+
+FirUploadResult StoreFirCorrection(int device, int channel, std::vector<double>& taps)
+{
+    FirUploadResult result;
+    if (channel < 0 || channel > 15) {
+        result.error = "No channel to store into.";
+        return result;
+    }
+    const auto prepared = prepare(taps, result.error);
+    if (!prepared)
+        return result;
+    if (!isOutput(channel))
+        taps = prepared->scaled;
+
+    Writes w{device};
+    upload(device, channel, *prepared, w);
+    for (int target : linkedTargets(device, channel))
+        copy(device, channel, target, w);
+    result.ok = !w.failed;
+    result.sendFailed = w.failed;
+    if (w.failed)
+        result.error = "The FIR correction could not be written to the amplifier.";
+    return result;
+}
+
+} // namespace ModAEQDevice

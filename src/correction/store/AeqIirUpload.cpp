@@ -1,0 +1,122 @@
+// IIR upload of a correction: each filter into a free PEQ band through the parameter layer's sender.
+#include "correction/store/ModAEQDevice.h"
+
+#include "core/DeviceImage.h"
+#include "core/DeviceSettings.h"
+#include "device/ModFuncCommon.h"
+#include "device/ModFuncPeq.h"
+#include "device/ParamViews.h"
+#include "dsp/ChannelCurves.h"
+#include "dsp/ChannelResponse.h"
+#include "link/ModRxTx.h"
+
+#include <algorithm>
+
+namespace ModAEQDevice {
+
+namespace {
+
+constexpr int kGainCodeMax = 60;
+constexpr int kQCodeMax = 100;
+
+// The edit window's band controls: an input's bands first, then an output's.
+int controlIndex(int channel, int band)
+{
+    return channel < 8 ? band : InputPeqBands + band;
+}
+
+// Sends one band through the parameter layer and its linked repeat; false when a send failed.
+bool sendBand(int device, int channel, int band, bool showBypass)
+{
+    const int control = controlIndex(channel, band);
+    bool ok = true;
+    auto check = [&] {
+        if (ModRxTx::state().LastSendResult != 0)
+            ok = false;
+    };
+    if (showBypass)
+        ModFunc::ShowPeqBandBypass(device, control);
+    ModRxTx::state().LastSendResult = 0;
+    ModFunc::SendPeqBandValues(device, control, channel);
+    check();
+    ModFunc::SendPeqBandLinked(device, control, channel);
+    check();
+    ModGraph::ComputePeqBandCurve(device, control, channel);
+    return ok;
+}
+
+// The edit window's band controls belong to the channel it shows: while another channel is
+// written, the band sender's view updates are held back so they never land on that channel's
+// controls.
+class ViewsOnlyForShownChannel
+{
+  public:
+    ViewsOnlyForShownChannel(int device, int channel) : hold_(ModFunc::CurrentPageTab(device) != channel)
+    {
+        if (hold_) {
+            saved_ = ModFunc::paramViews();
+            ModFunc::paramViews() = ModFunc::ParamViews{};
+        }
+    }
+    ~ViewsOnlyForShownChannel()
+    {
+        if (hold_)
+            ModFunc::paramViews() = saved_;
+    }
+    ViewsOnlyForShownChannel(const ViewsOnlyForShownChannel&) = delete;
+    ViewsOnlyForShownChannel& operator=(const ViewsOnlyForShownChannel&) = delete;
+
+  private:
+    bool hold_;
+    ModFunc::ParamViews saved_;
+};
+
+} // namespace
+
+std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access)
+{
+    std::vector<int> bands;
+    if (channel >= 8 && channel < 16) {
+        for (int b = 0; b < OutputPeqBands; ++b)
+            bands.push_back(b);
+    } else if (channel >= 0 && channel < 8) {
+        const std::uint16_t groupMask =
+            access.LockedPeqCount > 0 ? ModVar::SettingsOf(device).groupPeqMask(channel) : 0;
+        for (int b = 0; b < InputPeqBands; ++b)
+            if (!(groupMask >> b & 1))
+                bands.push_back(b);
+    }
+    return bands;
+}
+
+bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
+                        const ChannelAccess& access)
+{
+    const std::vector<int> targets = IirTargetBands(device, channel, access);
+    if (targets.empty())
+        return true;
+    const std::size_t filters =
+        std::min({bands.Frequency.size(), bands.Gain.size(), bands.Q.size(), targets.size()});
+    DeviceImage& image = ModVar::ImageOf(device);
+    bool ok = true;
+    const ViewsOnlyForShownChannel views(device, channel);
+    for (std::size_t e = 0; e < filters; ++e) {
+        const int b = targets[e];
+        image.setPeqType(channel, b, 0);
+        image.setPeqFrequency(channel, b, std::clamp(bands.Frequency[e], 20, 20000));
+        image.setPeqQByte(channel, b, std::clamp(bands.Q[e], 0, kQCodeMax));
+        image.setPeqGainByte(channel, b, std::clamp(bands.Gain[e], 0, kGainCodeMax));
+        ok &= sendBand(device, channel, b, true);
+    }
+    if (resetUnused) {
+        for (std::size_t k = filters; k < targets.size(); ++k) {
+            const int b = targets[k];
+            image.setPeqGainByte(channel, b, image.peqGainByte(channel, b) | 0x80);
+            ok &= sendBand(device, channel, b, channel < 8);
+        }
+    }
+    ModGraph::UpdateChannelPlot(device, channel);
+    return ok;
+}
+
+} // namespace ModAEQDevice
