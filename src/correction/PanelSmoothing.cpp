@@ -16,6 +16,13 @@
 
 #include <cmath>
 
+namespace {
+
+// The whole band without smoothing: the row a table starts from and falls back to.
+const GridRow FullBandRow{"0", "24000", "OFF", true, true, true};
+
+} // namespace
+
 aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
 {
     aeq::SmoothingParams p;
@@ -52,6 +59,12 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         g->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, side,
                     "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
         grids_[static_cast<std::size_t>(side)] = g;
+        // A table with no row (a first run) starts with the whole band unsmoothed: the grid's
+        // first row and the engine's ranges are then one and the same range.
+        if (rows(side).highestUsed() < 0) {
+            setFullBandRow(rows(side));
+            rows(side).Changed = -1;
+        }
         fillGrid(side);
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const QString& a, const QString& b, const QString& c) {
@@ -98,14 +111,23 @@ void PanelSmoothing::syncHandles(int side)
     (side == Magn ? handles_.rows.SmoothMagnRows : handles_.rows.SmoothPhaseRows) = rows(side);
 }
 
+void PanelSmoothing::setFullBandRow(GridRowTable& t)
+{
+    if (t.MaxRow < 0 || t.Rows.empty())
+        t = GridRowTable(30);
+    t.LastRow = 0;
+    t.Rows[0] = FullBandRow;
+}
+
 void PanelSmoothing::resetToFullBand(int side)
 {
     GridRowTable& t = rows(side);
     t.LastRow = -1;
     grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
-    t.LastRow = 0;
-    t.Rows[0] = GridRow{"0", "24000", "OFF", true, true, true};
-    grids_[static_cast<std::size_t>(side)]->AddRow(0, "0", "24000", "OFF", true, true, true);
+    setFullBandRow(t);
+    grids_[static_cast<std::size_t>(side)]->AddRow(
+        0, QString::fromStdString(FullBandRow.Col1), QString::fromStdString(FullBandRow.Col2),
+        QString::fromStdString(FullBandRow.Col3), true, true, true);
 }
 
 void PanelSmoothing::ApplySmooth(int side)

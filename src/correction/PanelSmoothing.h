@@ -54,6 +54,7 @@ class PanelSmoothing : public QObject
     void fillGrid(int side);
     void focusPlots(int side, int item);
     void unfocusPlots(int side);
+    static void setFullBandRow(GridRowTable& t);
     void resetToFullBand(int side);
     void syncHandles(int side);
 
