@@ -78,3 +78,34 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     EXPECT_TRUE(plot.readoutVisible());
     EXPECT_TRUE(plot.readoutText().startsWith("y:")) << plot.readoutText().toStdString();
 }
+
+// The handles pass under the trace selector: a click on the selector reaches it even where a range
+// line or a grip lies beneath.
+TEST(HandleAttach, HandlesStayUnderTheTraceSelector)
+{
+    QTemporaryDir dir;
+    PlotFamilyContext pctx{Family::Calculation};
+    pctx.LayoutFolder = dir.path().toStdString();
+    UCPlot plot(pctx);
+    const FamilyDescription& d = Describe(Family::Calculation);
+    plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                   d.HighestCurve[4]);
+    plot.InitPlot(0, Magnitude, false);
+    UCSelTrace* selector = AttachTraceSelector(plot);
+    HandleContext ctx;
+    CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
+    plot.resize(1084, 341);
+    plot.show();
+    plot.setUcPlotEnabled(true);
+    // After a redraw and a new size as well.
+    for (int round = 0; round < 2; ++round) {
+        QWidget* pic = plot.picture();
+        const QPoint inside = selector->geometry().center();
+        QWidget* hit = pic->childAt(inside);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == selector || selector->isAncestorOf(hit));
+        EXPECT_FALSE(hit == frame || frame->isAncestorOf(hit));
+        plot.resize(900, 300);
+        plot.setUcPlotType(Time);
+    }
+}
