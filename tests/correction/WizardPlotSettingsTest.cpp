@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using CorrPlot::DefaultTraceColours;
@@ -359,7 +360,13 @@ void ExpectLayoutFiles()
 TEST_F(WizardSettingsTest, TraceLayoutsAreWrittenForEveryPlotAndComeBackAtTheNextOpening)
 {
     using namespace CorrPlot;
-    // A first run, closed at once: the layouts are written with the defaults.
+    // A first run, closed at once: the layouts are written with the defaults, each file whole (an
+    // older, longer file shortens).
+    {
+        std::filesystem::create_directories(ModAEQProject::AeqFolderPath() / "Tmp");
+        std::ofstream longer(LayoutFiles()[2].first, std::ios::binary);
+        longer << std::string(60, '\xFF');
+    }
     {
         auto w = Open();
         w->close();
