@@ -94,6 +94,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     state_ = DefaultWizardState();
     source.restore(state_);
     ApplyRestoreRules(state_);
+    // The plots' handles read the grids' rows where the panels keep them.
+    handles_.rows = &state_.Rows;
 
     engine_ = std::make_unique<AeqEngine>();
     connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {

@@ -74,7 +74,6 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         connect(g, &GridTab::SendAddRow, this, [this, side] { AddRow(side); });
         connect(g, &GridTab::SendRemoveRow, this, [this, side] { RemoveRow(side); });
         connect(g, &GridTab::AutoSizeGrid, this, &PanelSmoothing::LayoutSmoothingPanel);
-        syncHandles(side);
     }
     LayoutSmoothingPanel();
 }
@@ -96,7 +95,6 @@ void PanelSmoothing::ShowState()
     for (int side = 0; side < 2; ++side) {
         grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
         fillGrid(side);
-        syncHandles(side);
     }
     LayoutSmoothingPanel();
 }
@@ -104,11 +102,6 @@ void PanelSmoothing::ShowState()
 GridRowTable& PanelSmoothing::rows(int side)
 {
     return side == Magn ? state_.Rows.SmoothMagnRows : state_.Rows.SmoothPhaseRows;
-}
-
-void PanelSmoothing::syncHandles(int side)
-{
-    (side == Magn ? handles_.rows.SmoothMagnRows : handles_.rows.SmoothPhaseRows) = rows(side);
 }
 
 void PanelSmoothing::setFullBandRow(GridRowTable& t)
@@ -138,7 +131,6 @@ void PanelSmoothing::ApplySmooth(int side)
         resetToFullBand(side);
         p = SmoothingFromRows(rows(side));
     }
-    syncHandles(side);
     if (side == Magn) {
         state_.Settings.SmoothMagn = p;
         engine_.setSmoothMagn(p);
@@ -186,7 +178,6 @@ void PanelSmoothing::ItemSelected(int side, int item)
     if (!r)
         return;
     r->Selected = true;
-    syncHandles(side);
     if (r->Enabled)
         focusPlots(side, item);
 }
@@ -197,7 +188,6 @@ void PanelSmoothing::AddRow(int side)
     ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     t.Changed = -1;
-    syncHandles(side);
     unfocusPlots(side);
 }
 
@@ -220,7 +210,6 @@ void PanelSmoothing::RemoveRow(int side)
     ApplySmooth(side);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     t.Changed = -1;
-    syncHandles(side);
 }
 
 void PanelSmoothing::ConnectPlots()

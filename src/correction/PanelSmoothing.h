@@ -56,7 +56,6 @@ class PanelSmoothing : public QObject
     void unfocusPlots(int side);
     static void setFullBandRow(GridRowTable& t);
     void resetToFullBand(int side);
-    void syncHandles(int side);
 
     WizardPanel& panel_;
     WizardState& state_;

@@ -68,9 +68,9 @@ int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context
     using namespace CorrPlot;
     if (plot.ucPlotType() != Magnitude)
         return -1;
-    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows.TargetPeqRows))
+    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows->TargetPeqRows))
         return 0;
-    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows.PostPeqRows))
+    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows->PostPeqRows))
         return 1;
     return -1;
 }

@@ -33,11 +33,13 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     ASSERT_NE(selector, nullptr);
 
     HandleContext ctx;
+    GridRowTables gridRows;
+    ctx.rows = &gridRows;
     ModAEQTabGrid::PeqItemVector target, post;
     ctx.targetPeq = &target;
     ctx.postPeq = &post;
-    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, true};
-    ctx.rows.TargetPeqRows.LastRow = 0;
+    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, true};
+    gridRows.TargetPeqRows.LastRow = 0;
     target.items[0] = {true, 1000, 3, 1};
     CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
     plot.resize(1084, 341);
