@@ -182,9 +182,11 @@ class ListenPageTest : public WizardAmpFixture
     }
 
     // Saves a correction into a session: FIR+IIR with two taps and one band unless told.
-    static void SaveInSession(const std::string& session, const std::string& name, int taps = 2)
+    static void SaveInSession(const std::string& session, const std::string& name, int taps = 2,
+                              const std::array<double, 6>& ranges = {})
     {
         ModAEQSession::CorrectionToSave c;
+        c.curves.Ranges = ranges;
         c.design.Settings.CorrectionType = 2;
         c.firTaps = std::vector<double>(static_cast<std::size_t>(taps), 0.0);
         c.firTaps[0] = 0.5;
@@ -459,3 +461,40 @@ TEST_F(ListenPageTest, AutosaveOfAStoredDesignCountsAsStored)
 }
 
 } // namespace
+
+// A file's plots open with the unwrapped-phase and group-delay ranges stored with it; a file whose
+// stored pairs are no ranges gets them fitted to its curves.
+TEST_F(ListenPageTest, FileRangesComeFromTheFile)
+{
+    using namespace CorrPlot;
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    SaveInSession("s1", "stored", 2, {-0.05, 0.2, 720, -540, 30, -20});
+    SaveInSession("s1", "unset", 2, {0, 0, 0, 0, std::nan(""), 5});
+    ASSERT_TRUE(WaitDrawn(w));
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "stored", "unset"}));
+    struct Case
+    {
+        int row;
+        double unwrapLo, unwrapHi, delayLo, delayHi;
+    };
+    for (const Case& c : {Case{1, -540, 720, -20, 30}, Case{2, -180, 180, -10, 10}}) {
+        SCOPED_TRACE(c.row);
+        p->GridTabSession->clickName(c.row);
+        ASSERT_TRUE(p->selection().Loaded);
+        for (int i = 0; i < 3; ++i) {
+            const UCPlot* plot = w.listenPlot(i);
+            EXPECT_EQ(plot->range(PhaseUnwrap).Lo, c.unwrapLo) << i;
+            EXPECT_EQ(plot->range(PhaseUnwrap).Hi, c.unwrapHi) << i;
+            EXPECT_EQ(plot->range(GroupDelay).Lo, c.delayLo) << i;
+            EXPECT_EQ(plot->range(GroupDelay).Hi, c.delayHi) << i;
+            const AxisRangeRecord& home =
+                w.listenPlot(0)->context().Ranges.Unwrap[static_cast<std::size_t>(i)];
+            EXPECT_EQ(home.ResetYMin, c.unwrapLo) << i;
+            EXPECT_EQ(home.ResetYMax, c.unwrapHi) << i;
+        }
+    }
+}

@@ -364,6 +364,29 @@ TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
     EXPECT_EQ(p.Octaves, (std::vector<double>{0, 0.333, 0.0833, 0}));
 }
 
+TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
+{
+    // A first run: each table holds the row its grid shows, so a new range adds to the band.
+    for (int side : {PanelSmoothing::Magn, PanelSmoothing::Phase}) {
+        const GridRowTable& t =
+            side == PanelSmoothing::Magn ? w->state().Rows.SmoothMagnRows : w->state().Rows.SmoothPhaseRows;
+        EXPECT_EQ(t.highestUsed(), 0) << side;
+        EXPECT_EQ(t.Rows[0], (GridRow{"0", "24000", "OFF", true, true, true})) << side;
+        GridTab* g = w->smoothingPanel()->grid(side);
+        EXPECT_EQ(g->cellText(0, 1), "0") << side;
+        EXPECT_EQ(g->cellText(0, 2), "24000") << side;
+        EXPECT_EQ(g->cellText(0, 3), "OFF") << side;
+    }
+    GridTab* g = w->smoothingPanel()->grid(PanelSmoothing::Phase);
+    emit g->SendAddRow();
+    const int added = w->state().Rows.SmoothPhaseRows.highestUsed();
+    EXPECT_EQ(added, 1);
+    emit g->CurveChanged(added, "100", "1000", "1/3");
+    EXPECT_EQ(sent().SmoothPhase.StartFreqs, (std::vector<double>{0, 100}));
+    EXPECT_EQ(sent().SmoothPhase.StopFreqs, (std::vector<double>{24000, 1000}));
+    EXPECT_EQ(sent().SmoothPhase.Octaves, (std::vector<double>{0, 0.333}));
+}
+
 TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 {
     PanelSmoothing& sm = *w->smoothingPanel();

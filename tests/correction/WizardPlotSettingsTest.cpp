@@ -6,6 +6,7 @@
 #include "correction/frame/FrmAEQSettings.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/plots/PlotLayoutFile.h"
+#include "correction/plots/UCTraceSel.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardStateFiles.h"
 #include "tests/correction/WizardWait.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using CorrPlot::DefaultTraceColours;
@@ -320,4 +322,106 @@ TEST_F(WizardSettingsTest, ResultsArrivingWhileTheDialogIsOpenAreDrawnWhenItClos
         EXPECT_EQ(w->resultsDrawn(), before);
     });
     EXPECT_TRUE(WaitDrawn(*w, before + 1));
+}
+
+namespace {
+
+// The twelve layout files of the calculation and LISTEN plots, with their sizes.
+std::vector<std::pair<std::filesystem::path, std::uintmax_t>> LayoutFiles()
+{
+    const std::string tmp = (ModAEQProject::AeqFolderPath() / "Tmp").string();
+    std::vector<std::pair<std::filesystem::path, std::uintmax_t>> files;
+    for (int i = 0; i < 3; ++i) {
+        for (const char* stem : {"PlotTraces", "PlotPosTraces"})
+            files.emplace_back(CorrPlot::LayoutFilePath(tmp, stem, i), 72);
+        for (const char* stem : {"PlotTracesListen", "PlotPosTracesListen"})
+            files.emplace_back(CorrPlot::LayoutFilePath(tmp, stem, i), 52);
+    }
+    return files;
+}
+
+void RemoveLayoutFiles()
+{
+    for (const auto& f : LayoutFiles())
+        std::filesystem::remove(f.first);
+}
+
+// Every layout file is there, whole.
+void ExpectLayoutFiles()
+{
+    for (const auto& [path, size] : LayoutFiles()) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(std::filesystem::file_size(path), size) << path;
+    }
+}
+
+} // namespace
+
+TEST_F(WizardSettingsTest, TraceLayoutsAreWrittenForEveryPlotAndComeBackAtTheNextOpening)
+{
+    using namespace CorrPlot;
+    // A first run, closed at once: the layouts are written with the defaults, each file whole (an
+    // older, longer file shortens).
+    {
+        std::filesystem::create_directories(ModAEQProject::AeqFolderPath() / "Tmp");
+        std::ofstream longer(LayoutFiles()[2].first, std::ios::binary);
+        longer << std::string(60, '\xFF');
+    }
+    {
+        auto w = Open();
+        w->close();
+    }
+    ExpectLayoutFiles();
+    const FamilyDescription& calc = Describe(Family::Calculation);
+    const auto shown = ReadShownFile(LayoutFiles()[0].first.string(), calc);
+    ASSERT_TRUE(shown);
+    for (int t = 0; t < CurveTypeCount; ++t)
+        for (std::size_t i = 0; i < calc.DefaultShown[t].size(); ++i)
+            EXPECT_EQ((*shown)[t][i], calc.DefaultShown[t][i] ? -1 : 0) << t << " " << i;
+
+    // Hiding "IR" on the TIME plot writes every plot's layout at once; so does bringing "IR-C" on top.
+    {
+        auto w = Open();
+        ASSERT_TRUE(WaitDrawn(*w, 1));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        UCPlot* time = w->calcPlot(0);
+        ASSERT_EQ(time->ucPlotType(), Time);
+        auto* sel = time->picture()->findChild<UCSelTrace*>();
+        ASSERT_NE(sel, nullptr);
+        ASSERT_TRUE(time->traceList(Time)[0].Shown);
+        RemoveLayoutFiles();
+        QTest::mouseClick(sel, Qt::LeftButton, {}, sel->rowPoint(0, true));
+        EXPECT_FALSE(time->traceList(Time)[0].Shown);
+        ExpectLayoutFiles();
+        RemoveLayoutFiles();
+        QTest::mouseClick(sel, Qt::LeftButton, {}, sel->rowPoint(1, false));
+        EXPECT_EQ(time->drawPositions(Time)[1], 0);
+        ExpectLayoutFiles();
+
+        // The count of plots: the same count writes nothing, another writes every layout first.
+        RemoveLayoutFiles();
+        w->SetPlotViewCount(w->plotViewCount());
+        EXPECT_FALSE(std::filesystem::exists(LayoutFiles()[0].first));
+        w->SetPlotViewCount(0);
+        ExpectLayoutFiles();
+        EXPECT_FALSE(time->traceList(Time)[0].Shown);
+        w->close();
+    }
+    // A LISTEN plot's saved flags come back as well.
+    LayoutGroups listenShown;
+    const FamilyDescription& listen = Describe(Family::Listen);
+    for (int t = 0; t < CurveTypeCount; ++t)
+        listenShown[t].assign(static_cast<std::size_t>(listen.HighestCurve[t] + 1), -1);
+    listenShown[Magnitude][7] = 0;
+    ASSERT_TRUE(WriteLayoutFile(LayoutFiles()[2 + 4].first.string(), listenShown)); // PlotTracesListen1
+
+    auto w = Open();
+    UCPlot* time = w->calcPlot(0);
+    EXPECT_FALSE(time->traceList(Time)[0].Shown);
+    EXPECT_EQ(time->drawPositions(Time)[1], 0);
+    EXPECT_FALSE(w->listenPlot(1)->traceList(Magnitude)[7].Shown);
+    EXPECT_TRUE(w->listenPlot(1)->traceList(Magnitude)[0].Shown);
+    w->ShowWizardPage(FrmWizTonvera::PageAeq);
+    auto* sel = time->picture()->findChild<UCSelTrace*>();
+    EXPECT_FALSE(sel->entries()[0].Shown);
 }

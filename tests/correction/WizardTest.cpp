@@ -10,6 +10,8 @@
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/kit/WizardPanelColumn.h"
+#include "correction/plots/PlotWidgets.h"
+#include "correction/plots/UCTraceSel.h"
 #include "correction/session/WizardStateFiles.h"
 #include "correction/store/AeqChannel.h"
 #include "tests/correction/WizardWait.h"
@@ -207,9 +209,86 @@ TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
     w.SetPlotViewCount(0);
     EXPECT_TRUE(w.calcPlot(0)->isVisible());
     EXPECT_FALSE(w.calcPlot(1)->isVisible());
+    EXPECT_FALSE(w.measurePlot(0)->isVisible());
+    QTest::mouseClick(w.pageButton(FrmWizTonvera::PageIr), Qt::LeftButton);
+    EXPECT_TRUE(w.measurePlot(0)->isVisible());
+    EXPECT_FALSE(w.measurePlot(1)->isVisible());
+    EXPECT_FALSE(w.calcPlot(0)->isVisible());
     w.SetPlotViewCount(2);
-    EXPECT_TRUE(w.calcPlot(2)->isVisible());
+    EXPECT_TRUE(w.measurePlot(2)->isVisible());
     ASSERT_TRUE(WaitDrawn(w));
+}
+
+// Before any file is drawn the LISTEN and verify plots already have ranges to draw in.
+TEST_F(WizardTest, ListenAndVerifyPlotsStartWithTheirRanges)
+{
+    using namespace CorrPlot;
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    for (int i = 0; i < 3; ++i)
+        for (UCPlot* p : {w.listenPlot(i), w.verifyPlot(i)}) {
+            SCOPED_TRACE(i);
+            struct Want
+            {
+                int type;
+                double lo, hi;
+            };
+            for (const Want& c : {Want{Time, -0.1, 0.1}, Want{Magnitude, -15, 15},
+                                  Want{PhaseUnwrap, -180, 180}, Want{GroupDelay, -180, 180}}) {
+                EXPECT_DOUBLE_EQ(p->range(c.type).Lo, c.lo) << c.type;
+                EXPECT_DOUBLE_EQ(p->range(c.type).Hi, c.hi) << c.type;
+            }
+            const AxisRanges& r = p->context().Ranges;
+            const auto k = static_cast<std::size_t>(i);
+            EXPECT_EQ(r.Magn[k].XMin, 10);
+            EXPECT_EQ(r.Magn[k].XMax, 22000);
+            EXPECT_EQ(r.Unwrap[k].ResetYMin, -180);
+            EXPECT_EQ(r.GroupDelay[k].ResetYMax, 180);
+            EXPECT_EQ(r.FullTimeRange, (std::array<double, 2>{-0.1, 0.1}));
+            // The limit boxes show them.
+            p->setUcPlotType(Magnitude);
+            EXPECT_EQ(p->limitText(0), "-15");
+        }
+    ASSERT_TRUE(WaitDrawn(w));
+}
+
+// The IR page shows the measured response on plots of its own, with ranges of their own.
+TEST_F(WizardTest, IrPageDrawsTheMeasuredResponseOnItsOwnPlots)
+{
+    using namespace CorrPlot;
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w));
+    QTest::mouseClick(w.pageButton(FrmWizTonvera::PageIr), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(w.measurePlot(i)->isVisible()) << i;
+        EXPECT_FALSE(w.calcPlot(i)->isVisible()) << i;
+        EXPECT_TRUE(w.measurePlot(i)->ucPlotEnabled()) << i;
+    }
+    EXPECT_EQ(w.measurePlot(1)->caption(), "MAGNITUDE");
+    // One curve, "IR", in the calculation plots' "IR" colour; no trace selector.
+    UCPlot* time = w.measurePlot(0);
+    EXPECT_EQ(time->ucPlotType(), Time);
+    EXPECT_EQ(time->curvesDrawn(), 1);
+    EXPECT_EQ(time->curveSlot(Time, 0).Colour, w.calcPlot(0)->curveSlot(Time, 0).Colour);
+    EXPECT_EQ(w.measurePlot(1)->curvesDrawn(), 1);
+    EXPECT_EQ(time->picture()->findChild<UCSelTrace*>(), nullptr);
+    EXPECT_NE(w.calcPlot(0)->picture()->findChild<UCSelTrace*>(), nullptr);
+    // The new response set its ranges: the whole time axis, and whole steps around its phase.
+    const AxisPair calcTime = w.calcPlot(0)->range(Time);
+    EXPECT_EQ(time->range(Time).Lo, calcTime.Lo);
+    EXPECT_EQ(time->range(Time).Hi, calcTime.Hi);
+    EXPECT_LT(calcTime.Lo, calcTime.Hi);
+    EXPECT_LT(w.measurePlot(2)->range(PhaseUnwrap).Lo, w.measurePlot(2)->range(PhaseUnwrap).Hi);
+    EXPECT_EQ(w.measurePlot(2)->range(GroupDelay).Lo, -10);
+    EXPECT_EQ(w.measurePlot(2)->range(GroupDelay).Hi, 10);
+
+    // A zoom on the IR page leaves the AEQ page's range alone.
+    QTest::mouseClick(time->toolButton(UCPlot::Tool::ZoomIn), Qt::LeftButton);
+    EXPECT_GT(time->range(Time).Lo - calcTime.Lo + calcTime.Hi - time->range(Time).Hi, 0);
+    EXPECT_EQ(w.calcPlot(0)->range(Time).Lo, calcTime.Lo);
+    EXPECT_EQ(w.calcPlot(0)->range(Time).Hi, calcTime.Hi);
 }
 
 TEST_F(WizardTest, ClosingHandsTheStateToItsSinkAndTheFilesBringItBack)

@@ -53,11 +53,6 @@ std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& PanelPeqGrid::items()
     return set_ == Target ? state_.Settings.Target.Peq : state_.Settings.PostEq.Peq;
 }
 
-void PanelPeqGrid::sync()
-{
-    (set_ == Target ? handles_.rows.TargetPeqRows : handles_.rows.PostPeqRows) = rows();
-}
-
 void PanelPeqGrid::send()
 {
     if (set_ == Target)
@@ -87,7 +82,6 @@ void PanelPeqGrid::apply(int plot, int item)
 {
     if (item < 0 || item >= aeq::kPeqItemCount || !items()[static_cast<std::size_t>(item)].Enabled)
         return;
-    sync();
     // The target re-places the other plots' handles before the engine hears of it; the post EQ
     // after. The plot that moved the band already shows it.
     if (set_ == Target) {
@@ -161,7 +155,6 @@ void PanelPeqGrid::ItemSelected(int item)
     t.Changed = r ? item : -1;
     if (r)
         r->Selected = true;
-    sync();
     unfocusPlots();
     if (r && r->Enabled)
         for (CalcEditFrame* f : frames_)
@@ -172,7 +165,6 @@ void PanelPeqGrid::ItemSelected(int item)
 void PanelPeqGrid::LostFocus()
 {
     ModAEQTabGrid::ClearRowSelection(rows());
-    sync();
     grid_->setSelection(-1);
     unfocusPlots();
 }
@@ -181,7 +173,6 @@ void PanelPeqGrid::AddRow()
 {
     GridRowTable& t = rows();
     ModAEQTabGrid::AddRow(t, grid_);
-    sync();
     grid_->setSelection(-1);
     unfocusPlots();
 }
@@ -209,12 +200,10 @@ void PanelPeqGrid::Clear()
 {
     TargetRows::ClearBands(rows(), items());
     grid_->RemoveRow(true, 0);
-    sync();
 }
 
 void PanelPeqGrid::LoadRemove()
 {
-    sync();
     send();
     showHandles(-1);
 }
@@ -233,7 +222,6 @@ void PanelPeqGrid::ShowRows()
     }
     grid_->refreshGrid();
     grid_->setSelection(-1);
-    sync();
 }
 
 void PanelPeqGrid::ConnectPlots()

@@ -58,7 +58,6 @@ class PanelPeqGrid : public QObject
   private:
     GridRowTable& rows();
     std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items();
-    void sync();
     void send();
     void apply(int plot, int item);
     void showHandles(int exceptPlot);

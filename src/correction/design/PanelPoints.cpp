@@ -143,7 +143,7 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                       QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
         }
         g->BtnAutoCorr(params(kind).AutoPoints);
-        syncHandles(kind);
+        syncAutoFlags(kind);
 
         connect(g, &GridTab::CurveChanged, this,
                 [this, kind](int item, const QString& a, const QString& b, const QString& c) {
@@ -178,15 +178,11 @@ GridRowTable& PanelPoints::inUse(int kind)
     return params(kind).AutoPoints ? automatic(kind) : manual(kind);
 }
 
-void PanelPoints::syncHandles(int kind)
+void PanelPoints::syncAutoFlags(int kind)
 {
     if (kind == Magn) {
-        handles_.rows.CorrMagnRows = manual(kind);
-        handles_.rows.AutoCorrMagnRows = automatic(kind);
         handles_.CorrMagnAutoPoints = params(kind).AutoPoints;
     } else {
-        handles_.rows.CorrPhaseRows = manual(kind);
-        handles_.rows.AutoCorrPhaseRows = automatic(kind);
         handles_.CorrPhaseAutoPoints = params(kind).AutoPoints;
     }
 }
@@ -200,7 +196,7 @@ void PanelPoints::leaveAutomatic(int kind)
 
 void PanelPoints::handOff(int kind, bool relayout)
 {
-    syncHandles(kind);
+    syncAutoFlags(kind);
     if (kind == Magn)
         engine_.setCorrMagn(params(kind));
     else
@@ -277,7 +273,7 @@ void PanelPoints::rowsAddedOrRemoved(int kind)
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     manual(kind).Changed = -1;
     automatic(kind).Changed = -1;
-    syncHandles(kind);
+    syncAutoFlags(kind);
 }
 
 void PanelPoints::RemoveRow(int kind)
@@ -333,7 +329,7 @@ void PanelPoints::CurveChanged(int kind, int item, const QString& c1, const QStr
     }
     handOff(kind);
     t.Changed = item;
-    syncHandles(kind);
+    syncAutoFlags(kind);
     // A row committed for the first time gets its cursor now.
     showCursors(kind);
     if (row->Enabled)
@@ -351,7 +347,7 @@ void PanelPoints::AutoClicked(int kind)
         ShowCorrRows(kind);
     handOff(kind, false);
     clearSelections(kind);
-    syncHandles(kind);
+    syncAutoFlags(kind);
     unfocusCursors(kind);
     showCursors(kind);
 }
@@ -365,7 +361,7 @@ void PanelPoints::ItemSelected(int kind, int item)
     if (!r)
         return;
     r->Selected = true;
-    syncHandles(kind);
+    syncAutoFlags(kind);
     focusCursor(kind, item);
 }
 
@@ -375,7 +371,7 @@ void PanelPoints::GridLostFocus(int kind)
     if (kind == Magn ? handles_.flags.CorrMagnDragging : handles_.flags.CorrPhaseDragging)
         return;
     clearSelections(kind);
-    syncHandles(kind);
+    syncAutoFlags(kind);
     unfocusCursors(kind);
 }
 
@@ -419,7 +415,7 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
         TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(n)]);
     handOff(kind);
     t.Changed = n;
-    syncHandles(kind);
+    syncAutoFlags(kind);
     if (row->Enabled) {
         // The dragging plot keeps the cursor where the mouse holds it.
         focusCursor(kind, n, from);
@@ -431,14 +427,14 @@ void PanelPoints::ShowCorrRows(int kind)
 {
     RowsFromPoints(params(kind), manual(kind));
     fillGrid(kind, manual(kind));
-    syncHandles(kind);
+    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowAutoCorrRows(int kind)
 {
     RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
     fillGrid(kind, automatic(kind));
-    syncHandles(kind);
+    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
@@ -460,7 +456,7 @@ void PanelPoints::Refresh()
     for (int kind = 0; kind < 2; ++kind) {
         grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(params(kind).AutoPoints);
         fillGrid(kind, inUse(kind));
-        syncHandles(kind);
+        syncAutoFlags(kind);
         showCursors(kind);
     }
 }

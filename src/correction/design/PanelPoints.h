@@ -92,7 +92,7 @@ class PanelPoints : public QObject
     GridRowTable& inUse(int kind);
     void leaveAutomatic(int kind);
     void handOff(int kind, bool relayout = true);
-    void syncHandles(int kind);
+    void syncAutoFlags(int kind);
     // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
     void rowsAddedOrRemoved(int kind);
     void fillGrid(int kind, const GridRowTable& rows);

@@ -16,6 +16,13 @@
 
 #include <cmath>
 
+namespace {
+
+// The whole band without smoothing: the row a table starts from and falls back to.
+const GridRow FullBandRow{"0", "24000", "OFF", true, true, true};
+
+} // namespace
+
 aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
 {
     aeq::SmoothingParams p;
@@ -52,6 +59,12 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         g->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, side,
                     "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
         grids_[static_cast<std::size_t>(side)] = g;
+        // A table with no row (a first run) starts with the whole band unsmoothed: the grid's
+        // first row and the engine's ranges are then one and the same range.
+        if (rows(side).highestUsed() < 0) {
+            setFullBandRow(rows(side));
+            rows(side).Changed = -1;
+        }
         fillGrid(side);
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const QString& a, const QString& b, const QString& c) {
@@ -61,7 +74,6 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         connect(g, &GridTab::SendAddRow, this, [this, side] { AddRow(side); });
         connect(g, &GridTab::SendRemoveRow, this, [this, side] { RemoveRow(side); });
         connect(g, &GridTab::AutoSizeGrid, this, &PanelSmoothing::LayoutSmoothingPanel);
-        syncHandles(side);
     }
     LayoutSmoothingPanel();
 }
@@ -83,7 +95,6 @@ void PanelSmoothing::ShowState()
     for (int side = 0; side < 2; ++side) {
         grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
         fillGrid(side);
-        syncHandles(side);
     }
     LayoutSmoothingPanel();
 }
@@ -93,9 +104,12 @@ GridRowTable& PanelSmoothing::rows(int side)
     return side == Magn ? state_.Rows.SmoothMagnRows : state_.Rows.SmoothPhaseRows;
 }
 
-void PanelSmoothing::syncHandles(int side)
+void PanelSmoothing::setFullBandRow(GridRowTable& t)
 {
-    (side == Magn ? handles_.rows.SmoothMagnRows : handles_.rows.SmoothPhaseRows) = rows(side);
+    if (t.MaxRow < 0 || t.Rows.empty())
+        t = GridRowTable(30);
+    t.LastRow = 0;
+    t.Rows[0] = FullBandRow;
 }
 
 void PanelSmoothing::resetToFullBand(int side)
@@ -103,9 +117,10 @@ void PanelSmoothing::resetToFullBand(int side)
     GridRowTable& t = rows(side);
     t.LastRow = -1;
     grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
-    t.LastRow = 0;
-    t.Rows[0] = GridRow{"0", "24000", "OFF", true, true, true};
-    grids_[static_cast<std::size_t>(side)]->AddRow(0, "0", "24000", "OFF", true, true, true);
+    setFullBandRow(t);
+    grids_[static_cast<std::size_t>(side)]->AddRow(
+        0, QString::fromStdString(FullBandRow.Col1), QString::fromStdString(FullBandRow.Col2),
+        QString::fromStdString(FullBandRow.Col3), true, true, true);
 }
 
 void PanelSmoothing::ApplySmooth(int side)
@@ -116,7 +131,6 @@ void PanelSmoothing::ApplySmooth(int side)
         resetToFullBand(side);
         p = SmoothingFromRows(rows(side));
     }
-    syncHandles(side);
     if (side == Magn) {
         state_.Settings.SmoothMagn = p;
         engine_.setSmoothMagn(p);
@@ -164,7 +178,6 @@ void PanelSmoothing::ItemSelected(int side, int item)
     if (!r)
         return;
     r->Selected = true;
-    syncHandles(side);
     if (r->Enabled)
         focusPlots(side, item);
 }
@@ -175,7 +188,6 @@ void PanelSmoothing::AddRow(int side)
     ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     t.Changed = -1;
-    syncHandles(side);
     unfocusPlots(side);
 }
 
@@ -198,7 +210,6 @@ void PanelSmoothing::RemoveRow(int side)
     ApplySmooth(side);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     t.Changed = -1;
-    syncHandles(side);
 }
 
 void PanelSmoothing::ConnectPlots()

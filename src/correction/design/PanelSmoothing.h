@@ -54,8 +54,8 @@ class PanelSmoothing : public QObject
     void fillGrid(int side);
     void focusPlots(int side, int item);
     void unfocusPlots(int side);
+    static void setFullBandRow(GridRowTable& t);
     void resetToFullBand(int side);
-    void syncHandles(int side);
 
     WizardPanel& panel_;
     WizardState& state_;

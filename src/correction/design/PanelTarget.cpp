@@ -79,11 +79,6 @@ GridRowTable& PanelTarget::segRows()
     return state_.Rows.TargetSegRows;
 }
 
-void PanelTarget::syncSegments()
-{
-    handles_.rows.TargetSegRows = segRows();
-}
-
 template <typename F> void PanelTarget::keepingDragState(F&& f)
 {
     // Placing a handle ends any drag state the plots share; a drag running on another plot goes on.
@@ -105,7 +100,6 @@ void PanelTarget::SendTargetPoint()
 {
     const int kind = state_.TargetPresetIndex <= 1 ? state_.TargetPresetIndex : kind_;
     TargetRows::ApplySegments(state_.Settings.Target, TargetRows::SegmentsFromRows(segRows()), kind);
-    syncSegments();
     engine_.setTarget(state_.Settings.Target);
 }
 
@@ -120,7 +114,6 @@ void PanelTarget::SegmentCommitted(int item, const QString& c1, const QString& c
     segGrid_->RefreshRow(item, QString::fromStdString(TargetRows::RoundedText(r->Col1, 0)),
                          QString::fromStdString(TargetRows::RoundedText(r->Col2, 0)),
                          QString::fromStdString(TargetRows::RoundedText(r->Col3, 1)));
-    syncSegments();
     ShowSegmentCursor(item);
     SendTargetPoint();
 }
@@ -133,7 +126,6 @@ void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const 
         return;
     presets_->mark();
     segGrid_->RefreshRow(row, start, stop, slope);
-    syncSegments();
     keepingDragState([&] {
         for (int i = 0; i < 3; ++i)
             if (CalcEditFrame* f = frames_[static_cast<std::size_t>(i)]; f && i != plot)
@@ -150,7 +142,6 @@ void PanelTarget::SegmentSelected(int item)
     t.Changed = r ? item : -1;
     if (r)
         r->Selected = true;
-    syncSegments();
     ShowSegmentCursor(item);
 }
 
@@ -187,7 +178,6 @@ void PanelTarget::SegmentGridLostFocus()
     ModAEQTabGrid::ClearRowSelection(segRows());
     segRows().Changed = -1;
     segGrid_->setSelection(-1);
-    syncSegments();
 }
 
 void PanelTarget::AddSegment()
@@ -195,7 +185,6 @@ void PanelTarget::AddSegment()
     GridRowTable& t = segRows();
     ModAEQTabGrid::AddRow(t, segGrid_);
     segGrid_->setSelection(-1);
-    syncSegments();
     HideSegmentCursor();
 }
 
@@ -207,7 +196,6 @@ void PanelTarget::clearSegments()
     t.LastRow = -1;
     t.Changed = -1;
     segGrid_->RemoveRow(true, 0);
-    syncSegments();
 }
 
 void PanelTarget::RemoveSegment()
@@ -245,7 +233,6 @@ void PanelTarget::showSegmentRows()
     }
     segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
-    syncSegments();
 }
 
 // ---- level ---------------------------------------------------------------------------------------

@@ -65,7 +65,6 @@ class PanelTarget : public QObject
 
   private:
     GridRowTable& segRows();
-    void syncSegments();
     void showSegmentRows();
     void showLevel();
     void clearSegments();

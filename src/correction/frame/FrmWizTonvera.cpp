@@ -124,6 +124,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     startEngine();
     ModAEQAsio::FillAsioDrivers();
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+    // The plots' handles read the grids' rows where the panels keep them.
+    handles_.rows = &state_.Rows;
 
     buildToolbar();
     buildPages();
@@ -456,6 +458,8 @@ void FrmWizTonvera::buildPages()
 void FrmWizTonvera::setUpPlots()
 {
     using namespace CorrPlot;
+    InitListenRanges(listen_.Ranges);
+    InitListenRanges(verify_.Ranges);
     const FamilyDescription& d = Describe(Family::Calculation);
     for (int i = 0; i < 3; ++i) {
         auto* plot = new UCPlot(calc_, this);
@@ -467,9 +471,9 @@ void FrmWizTonvera::setUpPlots()
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
-    for (PlotFamilyContext* ctx : {&listen_, &verify_}) {
+    for (PlotFamilyContext* ctx : {&mis_, &listen_, &verify_}) {
         const FamilyDescription& f = Describe(ctx->Id);
-        auto& plots = ctx == &listen_ ? listenPlots_ : verifyPlots_;
+        auto& plots = ctx == &listen_ ? listenPlots_ : (ctx == &verify_ ? verifyPlots_ : misPlots_);
         for (int i = 0; i < 3; ++i) {
             auto* plot = new UCPlot(*ctx, this);
             AttachTraceSelector(*plot);
@@ -486,19 +490,50 @@ void FrmWizTonvera::setUpPlots()
     target_->ConnectPlots();
     postEq_->ConnectPlots();
     aeqPanel_->ConnectPlots();
-    // The adapt buttons fit every calculation plot from the stored curves' extremes.
-    calc_.StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
-    calc_.CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, nullptr); };
-    calc_.CheckMinMaxGroupDelay = [this] { CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, nullptr); };
+    // The adapt buttons fit from the stored curves' extremes; a fit of the unwrapped phase or the
+    // group delay reaches the calculation and the measurement plots alike.
+    for (PlotFamilyContext* ctx : {&calc_, &mis_}) {
+        ctx->StoredGainRange = [this] { return StoredGainRange(MagnCurveExtremes(calc_.Curves)); };
+        ctx->CheckMinMaxUnwrap = [this] { CheckMinMaxPlotUnWrap(calc_.Curves, &calc_.Ranges, &mis_.Ranges); };
+        ctx->CheckMinMaxGroupDelay = [this] {
+            CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
+        };
+    }
+    // A trace change on one plot writes the layouts of every plot that keeps them.
+    for (PlotFamilyContext* ctx : {&calc_, &listen_})
+        ctx->SaveLayouts = [this] { SavePlotLayouts(); };
     // The hover tick that hides a read-out waits for the first results; so does the read-out.
-    for (PlotFamilyContext* ctx : {&calc_, &listen_, &verify_})
+    for (PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
         ctx->HoverReadout = [this] { return resultsPlotted(); };
+    // The plots come up with the layouts the user left; closing before a page was shown then
+    // writes them back unchanged.
+    LoadPlotLayouts();
+}
+
+void FrmWizTonvera::setStateSink(std::function<void(const WizardState&)> sink)
+{
+    if (!sink) {
+        stateWriter_ = nullptr;
+        return;
+    }
+    stateWriter_ = [sink = std::move(sink)](const WizardState& state, const std::function<void()>& layouts) {
+        sink(state);
+        layouts();
+    };
 }
 
 void FrmWizTonvera::SetPlotViewCount(int count)
 {
-    state_.PlotViewCount = std::clamp(count, 0, 2);
+    count = std::clamp(count, 0, 2);
+    if (count == state_.PlotViewCount)
+        return;
+    // The layouts as they stand go to their files first; the pages with trace selectors then show
+    // them again.
+    SavePlotLayouts();
+    state_.PlotViewCount = count;
     layoutWindow();
+    if (page_ == PageAeq || page_ == PageListen)
+        LoadPlotLayouts();
 }
 
 void FrmWizTonvera::showPageButtons()
@@ -519,32 +554,40 @@ void FrmWizTonvera::drawListenCurves()
 {
     const bool verify = listenPanel_->verifyShown();
     CorrPlot::PlotFamilyContext& ctx = verify ? verify_ : listen_;
-    // A refused file leaves nothing drawn on the LISTEN plots either.
+    // A refused file leaves nothing drawn on the LISTEN plots either; with nothing to draw the
+    // ranges stay as they are.
+    bool drawn = true;
     if (verify)
         ctx.Curves = listenPanel_->verification().Curves;
     else if (listenPanel_->selection().Loaded)
         ctx.Curves = listenPanel_->selection().File.Curves;
-    else
+    else {
         ctx.Curves.clear();
-    const double t0 =
-        verify ? listenPanel_->verification().TimeFirst : listenPanel_->selection().File.TimeFirst;
-    const double t1 =
-        verify ? listenPanel_->verification().TimeLast : listenPanel_->selection().File.TimeLast;
-    // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less than +-180.
-    double lo = 0, hi = 0;
-    for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
-        if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
-            for (double v : *a->YLin) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-    const double uMax = (std::floor(hi / 180) + 1) * 180, uMin = -(std::floor(std::fabs(lo) / 180) + 1) * 180;
-    ctx.Ranges.FullTimeRange = {t0, t1};
-    for (std::size_t i = 0; i < 3; ++i) {
-        ctx.Ranges.Time[i] = {t0, t1, 0, 0, 0, 0, 0};
-        ctx.Ranges.Magn[i] = {10, 22000, -15, 15, -15, 15, 0};
-        ctx.Ranges.Unwrap[i] = {10, 22000, uMin, uMax, uMin, uMax, 0};
-        ctx.Ranges.GroupDelay[i] = {10, 22000, -10, 10, -10, 10, 0};
+        drawn = false;
+    }
+    if (drawn) {
+        // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less
+        // than +-180.
+        double lo = 0, hi = 0;
+        for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
+            if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
+                for (double v : *a->YLin) {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+        FitPair unwrap{-(std::floor(std::fabs(lo) / 180) + 1) * 180, (std::floor(hi / 180) + 1) * 180};
+        FitPair groupDelay{-10, 10};
+        double t0 = listenPanel_->verification().TimeFirst, t1 = listenPanel_->verification().TimeLast;
+        if (!verify) {
+            // A file brings the home pairs it was designed with.
+            const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
+            const std::array<double, 6>& stored = f.Loaded.Curves.Ranges;
+            unwrap = StoredOr(stored[2], stored[3], unwrap);
+            groupDelay = StoredOr(stored[4], stored[5], groupDelay);
+            t0 = f.TimeFirst;
+            t1 = f.TimeLast;
+        }
+        SetListenRanges(ctx.Ranges, t0, t1, unwrap, groupDelay);
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(ctx.Id);
     for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
@@ -574,6 +617,8 @@ void FrmWizTonvera::ShowWizardPage(int page)
         LoadInfoDevice();
         syncSessions();
     }
+    if (page == PageAeq || page == PageListen)
+        LoadPlotLayouts();
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
         listenPanel_->EnterPage(currentAeqStored_);
@@ -644,7 +689,9 @@ void FrmWizTonvera::layoutWindow()
             if (plot)
                 place(plot,
                       page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown, b);
-        place(calcPlots_[i], plots && page_ != PageListen && i < stack.size(), b);
+        // The IR page shows its own measurement plots; the calculation plots belong to the AEQ page.
+        place(misPlots_[i], plots && page_ == PageIr && i < stack.size(), b);
+        place(calcPlots_[i], plots && page_ == PageAeq && i < stack.size(), b);
     }
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
@@ -672,8 +719,16 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
     UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
-    if (stateSink_)
-        stateSink_(state_);
+    bool layoutsWritten = false;
+    const std::function<void()> writeLayouts = [this, &layoutsWritten] {
+        SavePlotLayouts();
+        layoutsWritten = true;
+    };
+    if (stateWriter_)
+        stateWriter_(state_, writeLayouts);
+    // The layouts are the plots' own: kept also without state files, or when those failed first.
+    if (!layoutsWritten)
+        SavePlotLayouts();
     QDialog::closeEvent(event);
 }
 
@@ -853,11 +908,13 @@ void FrmWizTonvera::plotPending()
     const aeq::DesignResult& r = *toDraw_;
     if (firstResult_) {
         ResetRangesForNewIr(r, calc_.Ranges);
-        InitUnwrapRange(calc_.Curves, &calc_.Ranges, nullptr);
-        InitGroupDelayRange(&calc_.Ranges, nullptr);
+        ResetRangesForNewIr(r, mis_.Ranges);
+        InitUnwrapRange(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
+        InitGroupDelayRange(&calc_.Ranges, &mis_.Ranges);
         // The zoom histories start again from the new response's ranges.
-        for (CorrPlot::UCPlot* plot : calcPlots_)
-            plot->ReInitUndo();
+        for (const auto* family : {&calcPlots_, &misPlots_})
+            for (CorrPlot::UCPlot* plot : *family)
+                plot->ReInitUndo();
         firstResult_ = false;
     }
     irWindow_->ShowResult(r);
@@ -870,6 +927,25 @@ void FrmWizTonvera::plotPending()
         if (state_.Settings.CorrectionType != 0)
             aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
         aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
+    }
+    // The IR page draws the measured response alone, from the same arrays, when they are new.
+    bool irArrived = false;
+    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t) {
+        const CorrPlot::CurveArrays* a = calc_.Curves.get(t, 0);
+        const CorrPlot::CurveArrays* shown = mis_.Curves.get(t, 0);
+        if (a && (!shown || shown->YLin != a->YLin || shown->YLog != a->YLog || shown->XLin != a->XLin)) {
+            mis_.Curves.set(t, 0, *a);
+            irArrived = true;
+        }
+    }
+    if (irArrived) {
+        for (CorrPlot::UCPlot* plot : misPlots_) {
+            plot->setUcPlotEnabled(false);
+            for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+                if (mis_.Curves.get(t, 0))
+                    plot->AddCurve(0, t);
+            plot->setUcPlotEnabled(true);
+        }
     }
     const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
     for (CorrPlot::UCPlot* plot : calcPlots_) {
@@ -919,7 +995,7 @@ namespace {
 
 // The launch check, then the wizard modally; the sink (when given) receives the state at closing.
 bool OpenWizard(QWidget* parent, int device, int channel, WizardStateSource& source,
-                std::function<void(const WizardState&)> sink)
+                FrmWizTonvera::StateWriter writer)
 {
     const std::optional<AeqChannel::Resources> r = AeqChannel::CheckLaunch(device, channel);
     if (!r) {
@@ -929,7 +1005,7 @@ bool OpenWizard(QWidget* parent, int device, int channel, WizardStateSource& sou
         return false;
     }
     FrmWizTonvera wizard(device, channel, *r, source, parent);
-    wizard.setStateSink(std::move(sink));
+    wizard.setStateWriter(std::move(writer));
     wizard.exec();
     return true;
 }
@@ -945,11 +1021,13 @@ bool OpenAeqWizard(QWidget* parent, int device, int channel)
 {
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     FileWizardStateSource source(folder);
-    return OpenWizard(parent, device, channel, source, [folder](const WizardState& state) {
-        std::string error;
-        if (!SaveWizardState(state, folder, &error))
-            Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
-                                 QString::fromStdString(error),
-                             QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-    });
+    return OpenWizard(parent, device, channel, source,
+                      [folder](const WizardState& state, const std::function<void()>& layouts) {
+                          std::string error;
+                          if (!SaveWizardState(state, folder, &error, layouts))
+                              Dialogs::message(QStringLiteral("The wizard's settings could not be saved: ") +
+                                                   QString::fromStdString(error),
+                                               QStringLiteral("AEQ"), Dialogs::Buttons::Ok,
+                                               Dialogs::Icon::Warning);
+                      });
 }

@@ -126,8 +126,12 @@ class FrmWizTonvera : public QDialog
     void ApplyTraceColors();
     // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
     void ResetPlotLayouts();
-    // Writes the trace layout files of the calculation and LISTEN plots.
+    // Writes the trace layout files of the calculation and LISTEN plots: every shown-traces file,
+    // then every drawing-order file.
     void SavePlotLayouts();
+    // Reads the shown traces of the calculation and LISTEN plots back from their files (the
+    // defaults where a file is missing).
+    void LoadPlotLayouts();
     UCButton* settingsButton() const { return settingsButton_; }
 
     // --- pointer, wheel and read-outs (FrmWizTonveraPointer.cpp) ---
@@ -147,7 +151,12 @@ class FrmWizTonvera : public QDialog
 
     const WizardState& state() const { return state_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
-    void setStateSink(std::function<void(const WizardState&)> sink) { stateSink_ = std::move(sink); }
+    // The plots' trace layouts are written after it.
+    void setStateSink(std::function<void(const WizardState&)> sink);
+    // The same for a writer that puts the trace layouts among its own files: it calls writeLayouts
+    // where they belong. Layouts it did not write are written after it.
+    using StateWriter = std::function<void(const WizardState&, const std::function<void()>& writeLayouts)>;
+    void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
     AeqEngine& engine() { return *engine_; }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
@@ -156,6 +165,8 @@ class FrmWizTonvera : public QDialog
     CorrPlot::UCPlot* verifyPlot(int i) const { return verifyPlots_[static_cast<std::size_t>(i)]; }
     AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
+    // The IR page's plots of the measured response.
+    CorrPlot::UCPlot* measurePlot(int i) const { return misPlots_[static_cast<std::size_t>(i)]; }
     UCButton* pageButton(int page) const { return pageButtons_[static_cast<std::size_t>(page)]; }
     PanelCorrection* aeqPanel() const { return aeqPanel_; }
     PanelIrWindow* irWindowPanel() const { return irWindow_; }
@@ -231,7 +242,7 @@ class FrmWizTonvera : public QDialog
 
     int device_;
     int channel_;
-    std::function<void(const WizardState&)> stateSink_;
+    StateWriter stateWriter_;
     AeqChannel::Resources resources_;
     PresetRestore presetRestore_;
     WizardState state_;
@@ -247,6 +258,8 @@ class FrmWizTonvera : public QDialog
     std::unique_ptr<audio::MeasureEngine> measure_;
     PanelMeasure* measurePanel_ = nullptr;
     PanelListen* listenPanel_ = nullptr;
+    CorrPlot::PlotFamilyContext mis_{CorrPlot::Family::Measurement};
+    std::array<CorrPlot::UCPlot*, 3> misPlots_{};
     CorrPlot::PlotFamilyContext listen_{CorrPlot::Family::Listen};
     CorrPlot::PlotFamilyContext verify_{CorrPlot::Family::Verify};
     std::array<CorrPlot::UCPlot*, 3> listenPlots_{};

@@ -116,7 +116,7 @@ void FrmWizTonvera::TrackPointer()
     const double x = hoverPoint_.x(), y = hoverPoint_.y();
     switch (page_) {
     case PageIr:
-        hideReadouts(calcPlots_);
+        hideReadouts(misPlots_);
         break;
     case PageAeq:
     case PageListen: {

@@ -32,11 +32,11 @@ void FrmWizTonvera::buildSettingsButton()
 void FrmWizTonvera::ApplyTraceColors()
 {
     const CorrPlot::TraceColourList colours = ToList(state_.TraceColors);
-    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &listen_, &verify_}) {
+    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_}) {
         ctx->TraceColours = colours;
         ctx->applyTraceColours();
     }
-    for (const auto* family : {&calcPlots_, &listenPlots_, &verifyPlots_})
+    for (const auto* family : {&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_})
         for (CorrPlot::UCPlot* plot : *family)
             if (plot)
                 plot->RefreshColorCurve();
@@ -44,11 +44,19 @@ void FrmWizTonvera::ApplyTraceColors()
 
 void FrmWizTonvera::SavePlotLayouts()
 {
-    for (const auto* family : {&calcPlots_, &listenPlots_})
-        for (CorrPlot::UCPlot* plot : *family) {
+    for (const auto* family : {&calcPlots_, &listenPlots_}) {
+        for (CorrPlot::UCPlot* plot : *family)
             plot->SavePlotTraces(plot->ucPlotIdx());
+        for (CorrPlot::UCPlot* plot : *family)
             plot->SavePlotPosTraces(plot->ucPlotIdx());
-        }
+    }
+}
+
+void FrmWizTonvera::LoadPlotLayouts()
+{
+    for (const auto* family : {&calcPlots_, &listenPlots_})
+        for (CorrPlot::UCPlot* plot : *family)
+            plot->LoaPlotTraces(plot->ucPlotIdx());
 }
 
 void FrmWizTonvera::ResetPlotLayouts()

@@ -3,6 +3,7 @@
 
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
+#include "correction/plots/UCTraceSel.h"
 
 namespace HandleAttach {
 
@@ -67,9 +68,9 @@ int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context
     using namespace CorrPlot;
     if (plot.ucPlotType() != Magnitude)
         return -1;
-    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows.TargetPeqRows))
+    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows->TargetPeqRows))
         return 0;
-    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows.PostPeqRows))
+    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows->PostPeqRows))
         return 1;
     return -1;
 }
@@ -81,6 +82,9 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
     auto* frame = new CalcEditFrame(&context, pic);
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
+    // The handles pass under the trace selector: its names and marks stay readable and clickable.
+    if (auto* selector = pic->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly))
+        frame->stackUnder(selector);
     frame->show();
 
     const auto sync = [&plot, frame] {

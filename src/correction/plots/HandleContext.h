@@ -1,6 +1,6 @@
 // What the calculation plots' editing handles read of the wizard (rows, PEQ bands, options, the IR
-// window marks) and the drag flags the three plots share with it. Plain values, owned by the
-// wizard's context and passed by reference.
+// window marks) and the drag flags the three plots share with it. Owned by the wizard's context and
+// passed by reference; the rows and bands are the wizard's own, reached through pointers.
 #pragma once
 
 #include "correction/plots/GridRows.h"
@@ -20,9 +20,18 @@ struct HandleDragFlags
     bool SegCursorState = false;
 };
 
+// The tables a context reads until it is given its owner's: all empty.
+inline const GridRowTables& NoGridRows()
+{
+    static const GridRowTables none;
+    return none;
+}
+
 struct HandleContext
 {
-    GridRowTables rows;
+    // The grids' rows. One set, owned by the wizard's state and written by its panels; the
+    // handles only read it.
+    const GridRowTables* rows = &NoGridRows();
     ModAEQTabGrid::PeqItems* targetPeq = nullptr; // bands of TargetPeqRows
     ModAEQTabGrid::PeqItems* postPeq = nullptr;   // bands of PostPeqRows
     bool MagnCorrectionOn = false;

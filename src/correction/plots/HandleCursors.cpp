@@ -18,8 +18,8 @@ double Number(const std::string& text)
 const GridRowTable& CalcEditFrame::cursorRows(int phase) const
 {
     if (phase == 0)
-        return ctx_->CorrMagnAutoPoints ? ctx_->rows.AutoCorrMagnRows : ctx_->rows.CorrMagnRows;
-    return ctx_->CorrPhaseAutoPoints ? ctx_->rows.AutoCorrPhaseRows : ctx_->rows.CorrPhaseRows;
+        return ctx_->CorrMagnAutoPoints ? ctx_->rows->AutoCorrMagnRows : ctx_->rows->CorrMagnRows;
+    return ctx_->CorrPhaseAutoPoints ? ctx_->rows->AutoCorrPhaseRows : ctx_->rows->CorrPhaseRows;
 }
 
 void CalcEditFrame::setCursorAt(int phase, int n, double f, double value)

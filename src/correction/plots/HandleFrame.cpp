@@ -187,7 +187,7 @@ void CalcEditFrame::ReplaceFromSources()
     };
     if (view_.plotType == 1) {
         SetFocusCorrMagn();
-        replaceSmooth(SmoothMagn, ctx_->rows.SmoothMagnRows, 0);
+        replaceSmooth(SmoothMagn, ctx_->rows->SmoothMagnRows, 0);
         if (segShown_) {
             const bool state = ctx_->flags.SegCursorState;
             SetCursorSeg(segRow_);
@@ -196,7 +196,7 @@ void CalcEditFrame::ReplaceFromSources()
         ShowCursorAeqCorrCur();
     } else if (isPhaseType()) {
         SetFocusCorrPhase();
-        replaceSmooth(SmoothPhase, ctx_->rows.SmoothPhaseRows, 1);
+        replaceSmooth(SmoothPhase, ctx_->rows->SmoothPhaseRows, 1);
         ShowCursorAeqCorrCurPhase();
     }
 }
@@ -314,7 +314,7 @@ void CalcEditFrame::step(const DragStep& s)
 
 const GridRowTable& CalcEditFrame::peqRows(int set) const
 {
-    return set == 0 ? ctx_->rows.TargetPeqRows : ctx_->rows.PostPeqRows;
+    return set == 0 ? ctx_->rows->TargetPeqRows : ctx_->rows->PostPeqRows;
 }
 
 ModAEQTabGrid::PeqItems* CalcEditFrame::peqItems(int set) const

@@ -45,7 +45,7 @@ void CalcEditFrame::ShowCursorSmooth(bool fmode, int tipeGrid)
         return;
     }
     if (view_.plotType == 1) {
-        if (tipeGrid == 0 && ctx_->rows.SmoothMagnRows.Changed >= 0) {
+        if (tipeGrid == 0 && ctx_->rows->SmoothMagnRows.Changed >= 0) {
             setAll(magn, fmode);
             setAll(phase, false);
         } else {
@@ -54,7 +54,7 @@ void CalcEditFrame::ShowCursorSmooth(bool fmode, int tipeGrid)
         }
         return;
     }
-    if (tipeGrid == 1 && ctx_->rows.SmoothPhaseRows.Changed >= 0) {
+    if (tipeGrid == 1 && ctx_->rows->SmoothPhaseRows.Changed >= 0) {
         setAll(magn, false);
         setAll(phase, fmode);
     } else {
@@ -93,7 +93,7 @@ void CalcEditFrame::SetCursorCorr(int modeSmooth, double CurFreqS, double CurFre
 
 void CalcEditFrame::SetFocusSmoothMagn(int Index)
 {
-    const GridRow* r = ctx_->rows.SmoothMagnRows.row(Index);
+    const GridRow* r = ctx_->rows->SmoothMagnRows.row(Index);
     if (view_.plotType != 1 || !r || !r->Used || !r->Enabled || !r->Selected)
         return;
     for (auto* line : lines_[SmoothMagn])
@@ -104,7 +104,7 @@ void CalcEditFrame::SetFocusSmoothMagn(int Index)
 
 void CalcEditFrame::SetFocusSmoothPhase(int Index)
 {
-    const GridRow* r = ctx_->rows.SmoothPhaseRows.row(Index);
+    const GridRow* r = ctx_->rows->SmoothPhaseRows.row(Index);
     if (!isPhaseType() || !r || !r->Used || !r->Enabled || !r->Selected)
         return;
     for (auto* line : lines_[SmoothPhase])
@@ -246,11 +246,11 @@ void CalcEditFrame::rangeUp(int pair)
     switch (pair) {
     case SmoothMagn:
         ctx_->flags.SmoothMagnDragging = false;
-        emit SendFocusToGridSmoothMagn(ctx_->rows.SmoothMagnRows.Changed);
+        emit SendFocusToGridSmoothMagn(ctx_->rows->SmoothMagnRows.Changed);
         break;
     case SmoothPhase:
         ctx_->flags.SmoothPhaseDragging = false;
-        emit SendFocusToGridSmoothPhase(ctx_->rows.SmoothPhaseRows.Changed);
+        emit SendFocusToGridSmoothPhase(ctx_->rows->SmoothPhaseRows.Changed);
         break;
     case CorrMagn:
         emit SendFocusToCorrMagn(0);

@@ -27,7 +27,7 @@ void CalcEditFrame::updateSegLine()
 
 void CalcEditFrame::SetCursorSeg(int indexSeg)
 {
-    const GridRow* row = ctx_->rows.TargetSegRows.row(indexSeg);
+    const GridRow* row = ctx_->rows->TargetSegRows.row(indexSeg);
     if (!row)
         return;
     const float c = float(handleHalf_);
@@ -155,7 +155,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
     segOctaves_ = m.octaves;
     writeReadout(QStringLiteral("Start:") + num(m.f1) + QStringLiteral("Hz; Stop:") + num(m.f2) +
                  QStringLiteral("Hz; ") + num(m.slope) + QStringLiteral("dB/Oct"));
-    const GridRow* row = ctx_->rows.TargetSegRows.row(segRow_);
+    const GridRow* row = ctx_->rows->TargetSegRows.row(segRow_);
     const double stored = row ? Number(row->Col3) : 0;
     if (float(m.f1) == float(segStart_) && float(m.f2) == float(segStop_) && float(stored) == float(m.slope))
         return;

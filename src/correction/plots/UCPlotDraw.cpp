@@ -87,8 +87,11 @@ int UCPlot::visiblePictureWidth() const
 
 void UCPlot::placeSelector()
 {
-    if (selector_.Widget)
-        moveIfDifferent(selector_.Widget, visiblePictureWidth() - selector_.Widget->width() - dp(2), dp(2));
+    if (!selector_.Widget)
+        return;
+    moveIfDifferent(selector_.Widget, visiblePictureWidth() - selector_.Widget->width() - dp(2), dp(2));
+    // Over everything else on the picture (handles attached later included).
+    selector_.Widget->raise();
 }
 
 void UCPlot::applyLabels(const GridResult& grid)

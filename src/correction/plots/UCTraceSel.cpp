@@ -215,13 +215,16 @@ void UCSelTrace::paintEvent(QPaintEvent*)
     if (!expanded_)
         return;
     p.setFont(ControlStyle::font(QStringLiteral("Liberation Sans Narrow"), 8.25, false));
+    // The rows are taller than their pitch: every background goes first, so that no row's
+    // background covers a neighbour's mark.
+    for (int i = 0; i <= lastIndex_; ++i)
+        if (rowShown(i))
+            p.fillRect(ControlStyle::rect(RowLeft, rowTop(i), RowWidth, RowHeight), bgrColour(RowBack));
     for (int i = 0; i <= lastIndex_; ++i) {
         if (!rowShown(i))
             continue;
         const TraceEntry& e = entries_[std::size_t(i)];
         const int top = rowTop(i);
-        const QRect row = ControlStyle::rect(RowLeft, top, RowWidth, RowHeight);
-        p.fillRect(row, bgrColour(RowBack));
         const QColor c = bgrColour(ColourOf(e.Colour));
         const QRect sw = ControlStyle::rect(RowLeft + 60, top + (RowHeight - 135) / 2, 135, 135);
         p.fillRect(sw, c);

@@ -62,10 +62,13 @@ void FileWizardStateSource::restore(WizardState& state)
         state.SessionName = *session;
 }
 
-bool SaveWizardState(const WizardState& state, const std::filesystem::path& aeqFolder, std::string* error)
+bool SaveWizardState(const WizardState& state, const std::filesystem::path& aeqFolder, std::string* error,
+                     const std::function<void()>& betweenFilesAndExtra)
 {
     if (!AeqStateFiles::WriteAll(aeqFolder, ToStateData(state), error))
         return false;
+    if (betweenFilesAndExtra)
+        betweenFilesAndExtra();
     if (!AeqStateFiles::WriteExtra(aeqFolder, state.SessionName)) {
         if (error)
             *error = "extra.tmp could not be written";

@@ -6,6 +6,7 @@
 #include "correction/state/WizardState.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // The state files' records of a wizard state, and back. Back, only what a restore takes: the view
@@ -25,6 +26,7 @@ class FileWizardStateSource : public WizardStateSource
     std::filesystem::path folder_;
 };
 
-// Writes every state file and the session's name; false (with error) at the first failed write.
+// Writes every state file, then runs betweenFilesAndExtra (the plots' trace layouts), then the
+// session's name; false (with error) at the first failed write.
 bool SaveWizardState(const WizardState& state, const std::filesystem::path& aeqFolder,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, const std::function<void()>& betweenFilesAndExtra = {});

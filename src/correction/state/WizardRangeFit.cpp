@@ -157,3 +157,31 @@ void CheckMinMaxPlotGroupDly(const PlotCurveStore& store, AxisRanges* calc, Axis
 {
     ApplyGroupDelayFit(FitGroupDelayRange(GroupDelayCurveExtremes(store)), calc, mis, false);
 }
+
+void SetListenRanges(AxisRanges& ranges, double t0, double t1, const FitPair& unwrap,
+                     const FitPair& groupDelay)
+{
+    ranges.FullTimeRange = {t0, t1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ranges.Time[i].XMin = t0;
+        ranges.Time[i].XMax = t1;
+        ranges.Magn[i].XMin = 10;
+        ranges.Magn[i].XMax = 22000;
+        ranges.Magn[i].YMin = -15;
+        ranges.Magn[i].YMax = 15;
+        ranges.Unwrap[i] = {10, 22000, unwrap.Lo, unwrap.Hi, unwrap.Lo, unwrap.Hi, 0};
+        ranges.GroupDelay[i] = {10, 22000, groupDelay.Lo, groupDelay.Hi, groupDelay.Lo, groupDelay.Hi, 0};
+    }
+}
+
+void InitListenRanges(AxisRanges& ranges)
+{
+    SetListenRanges(ranges, -0.1, 0.1, {-180, 180}, {-180, 180});
+}
+
+FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback)
+{
+    if (std::isfinite(storedMax) && std::isfinite(storedMin) && storedMin < storedMax)
+        return {storedMin, storedMax};
+    return fallback;
+}

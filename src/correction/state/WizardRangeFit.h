@@ -58,3 +58,14 @@ void CheckMinMaxPlotUnWrap(const CorrPlot::PlotCurveStore& store, CorrPlot::Axis
                            CorrPlot::AxisRanges* mis);
 void CheckMinMaxPlotGroupDly(const CorrPlot::PlotCurveStore& store, CorrPlot::AxisRanges* calc,
                              CorrPlot::AxisRanges* mis);
+
+// The LISTEN and verify plots before anything is drawn: TIME -0.1..0.1 s (also the full range the
+// adapt and restore buttons return to), MAGNITUDE 10..22000 Hz by -15..+15 dB, PHASE UNWRAP and
+// GROUP DELAY -180..+180 as home and as range.
+void InitListenRanges(CorrPlot::AxisRanges& ranges);
+// A drawn comparison: TIME over t0..t1, MAGNITUDE as at the start, PHASE UNWRAP and GROUP DELAY
+// from their pairs, as home and as range.
+void SetListenRanges(CorrPlot::AxisRanges& ranges, double t0, double t1, const FitPair& unwrap,
+                     const FitPair& groupDelay);
+// A stored home pair (max, min) when it is a range (finite, min below max), else the fallback.
+FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback);

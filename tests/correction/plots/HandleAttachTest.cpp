@@ -33,11 +33,13 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     ASSERT_NE(selector, nullptr);
 
     HandleContext ctx;
+    GridRowTables gridRows;
+    ctx.rows = &gridRows;
     ModAEQTabGrid::PeqItemVector target, post;
     ctx.targetPeq = &target;
     ctx.postPeq = &post;
-    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, true};
-    ctx.rows.TargetPeqRows.LastRow = 0;
+    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, true};
+    gridRows.TargetPeqRows.LastRow = 0;
     target.items[0] = {true, 1000, 3, 1};
     CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
     plot.resize(1084, 341);
@@ -77,4 +79,35 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     QTest::mouseMove(frame, QPoint(frame->width() / 3, frame->height() - 20));
     EXPECT_TRUE(plot.readoutVisible());
     EXPECT_TRUE(plot.readoutText().startsWith("y:")) << plot.readoutText().toStdString();
+}
+
+// The handles pass under the trace selector: a click on the selector reaches it even where a range
+// line or a grip lies beneath.
+TEST(HandleAttach, HandlesStayUnderTheTraceSelector)
+{
+    QTemporaryDir dir;
+    PlotFamilyContext pctx{Family::Calculation};
+    pctx.LayoutFolder = dir.path().toStdString();
+    UCPlot plot(pctx);
+    const FamilyDescription& d = Describe(Family::Calculation);
+    plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                   d.HighestCurve[4]);
+    plot.InitPlot(0, Magnitude, false);
+    UCSelTrace* selector = AttachTraceSelector(plot);
+    HandleContext ctx;
+    CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
+    plot.resize(1084, 341);
+    plot.show();
+    plot.setUcPlotEnabled(true);
+    // After a redraw and a new size as well.
+    for (int round = 0; round < 2; ++round) {
+        QWidget* pic = plot.picture();
+        const QPoint inside = selector->geometry().center();
+        QWidget* hit = pic->childAt(inside);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == selector || selector->isAncestorOf(hit));
+        EXPECT_FALSE(hit == frame || frame->isAncestorOf(hit));
+        plot.resize(900, 300);
+        plot.setUcPlotType(Time);
+    }
 }

@@ -21,11 +21,13 @@ struct Frame : ::testing::Test
 {
     ManualTimers timers;
     HandleContext ctx;
+    GridRowTables gridRows; // the rows the panels would own
     ModAEQTabGrid::PeqItemVector target, post;
     std::unique_ptr<CalcEditFrame> frame;
 
     void SetUp() override
     {
+        ctx.rows = &gridRows;
         ctx.targetPeq = &target;
         ctx.postPeq = &post;
         frame = std::make_unique<CalcEditFrame>(&ctx);
@@ -61,8 +63,8 @@ struct Frame : ::testing::Test
 
 TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 {
-    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
-    ctx.rows.TargetPeqRows.Rows[1] = GridRow{"", "", "", true, false, false}; // not committed
+    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
+    gridRows.TargetPeqRows.Rows[1] = GridRow{"", "", "", true, false, false}; // not committed
     target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
@@ -101,7 +103,7 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 
 TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
-    ctx.rows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
+    gridRows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
     post.items[2] = {true, 100, 3, 1};
     frame->ShowCursorPost(true);
     HandleSpot* h = frame->peqHandle(1, 2);
@@ -120,17 +122,17 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 
 TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 {
-    ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
+    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
     frame->ShowCursor(true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible()); // no row selected
-    ctx.rows.TargetPeqRows.Rows[0].Selected = true;
+    gridRows.TargetPeqRows.Rows[0].Selected = true;
     setType(2);
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
     frame->ShowCursor(true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible());
     EXPECT_EQ(scale.count(), 0); // the side scale is left alone off MAGNITUDE
     setType(1);
-    ctx.rows.TargetPeqRows.Rows[0].Selected = false;
+    gridRows.TargetPeqRows.Rows[0].Selected = false;
     frame->SetFocusPEQ(3);
     EXPECT_EQ(frame->peqHandle(0, 3)->fill, 0x00FF00u);
     EXPECT_EQ(frame->peqHandle(0, 0)->fill, 0x000000u);
@@ -138,7 +140,7 @@ TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 
 TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
 {
-    ctx.rows.TargetSegRows.Rows[0] = GridRow{"100", "1000", "-3", true, true, true};
+    gridRows.TargetSegRows.Rows[0] = GridRow{"100", "1000", "-3", true, true, true};
     frame->SetCursorSeg(0);
     const QLineF line = frame->segmentLine();
     EXPECT_EQ(line.x1(), xs(100));
@@ -166,7 +168,7 @@ TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
 
 TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
 {
-    ctx.rows.TargetSegRows.Rows[4] = GridRow{"100", "1000", "0", true, true, true};
+    gridRows.TargetSegRows.Rows[4] = GridRow{"100", "1000", "0", true, true, true};
     frame->SetCursorSeg(4);
     HandleSpot* stop = frame->segHandle(1);
     QSignalSpy changed(frame.get(), &CalcEditFrame::CursorSegChanged);
@@ -187,7 +189,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
 
 TEST_F(Frame, SmoothingLinesReportTheirRangeAndNeverCross)
 {
-    auto& rows = ctx.rows.SmoothMagnRows;
+    auto& rows = gridRows.SmoothMagnRows;
     rows.Rows[0] = GridRow{"100", "2000", "OFF", true, true, true};
     rows.Changed = 0;
     frame->SetFocusSmoothMagn(0);
@@ -273,8 +275,8 @@ TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
         {CalcEditFrame::CorrPhase, 4, &CalcEditFrame::SendCorrPhaseVal, &CalcEditFrame::SendFocusToCorrPhase,
          1, 0, nullptr},
     };
-    ctx.rows.SmoothMagnRows.Changed = 1;
-    ctx.rows.SmoothPhaseRows.Changed = 2;
+    gridRows.SmoothMagnRows.Changed = 1;
+    gridRows.SmoothPhaseRows.Changed = 2;
     for (const Case& c : cases) {
         setType(c.plotType);
         if (c.pair == CalcEditFrame::SmoothMagn || c.pair == CalcEditFrame::SmoothPhase)
@@ -305,8 +307,8 @@ TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
 TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
 {
     ctx.MagnCorrectionOn = true;
-    ctx.rows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
-    ctx.rows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
+    gridRows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
+    gridRows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
     frame->ShowCursorAeqCorrCur();
     frame->RefreshHandles();
     UCCursor* c = frame->corrCursor(0, 0);

@@ -223,6 +223,33 @@ TEST(UCPlot, ShiftDragMovesTheCurvesAndTheLabels)
     EXPECT_NEAR(p.range(Magnitude).Lo, -36, 1e-9);
 }
 
+// The shared core behaves alike in every family: grid labels counted from the shifted range, and
+// an empty zoom band refused without losing the shift.
+TEST(UCPlot, EveryFamilyLabelsFromTheRangeAndKeepsTheShiftOnAnEmptyBand)
+{
+    for (Family family : {Family::Calculation, Family::Measurement, Family::Listen, Family::Verify}) {
+        SCOPED_TRACE(static_cast<int>(family));
+        CalcPlot c(Magnitude, family);
+        UCPlot& p = *c.plot;
+        c.ctx.Ranges.Magn[0] = {10, 22000, 0, 0, -60, 20, 0};
+        p.resize(1084, 400 + 45);
+        ASSERT_EQ(p.picture()->height(), 400);
+        EXPECT_EQ(p.yLabel(0)->text(), "20");
+        Click(p.toolButton(UCPlot::Tool::Shift));
+        QWidget* pic = p.picture();
+        Mouse(pic, QEvent::MouseButtonPress, 100, 200);
+        Mouse(pic, QEvent::MouseMove, 100, 220);
+        EXPECT_TRUE(WaitFor([&] { return !p.dragStepPending(); }));
+        Mouse(pic, QEvent::MouseButtonRelease, 100, 220);
+        EXPECT_EQ(p.shift(Magnitude), -4);
+        EXPECT_EQ(p.yLabel(0)->text(), "24");
+        Click(p.toolButton(UCPlot::Tool::Zoom));
+        Drag(p, {50, 120}, {50, 120});
+        EXPECT_EQ(p.shift(Magnitude), -4);
+        EXPECT_EQ(p.yLabel(0)->text(), "24");
+    }
+}
+
 TEST(UCPlot, TypedLimitsAndTheRefusal)
 {
     ScriptedDialogs dialogs;
