@@ -192,6 +192,18 @@ int main(int argc, char** argv)
     const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
     w.grab().save(listen);
     std::printf("%s\n", listen.toLocal8Bit().constData());
+    // The same page on a window 1000 pixels wide (at scale 1): the tool bar's right end.
+    {
+        const QSize full = w.size();
+        w.resize(static_cast<int>(1000 * scale), full.height());
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString narrow =
+            QDir(folder).filePath(QStringLiteral("wizard_listen_narrow_%1.png").arg(scale));
+        w.grab().save(narrow);
+        std::printf("%s\n", narrow.toLocal8Bit().constData());
+        w.resize(full);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     // The plot settings dialog as it opens.
     FrmAEQSettings::Target settingsTarget;
     settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };

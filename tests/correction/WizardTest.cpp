@@ -397,6 +397,28 @@ TEST_F(WizardTest, ResizeKeepsTheToolBarWideAndThePageFramesLevelWithThePlots)
     EXPECT_TRUE(framesLevel());
 }
 
+// LOAD PRJ, SAVE PRJ and SETTINGS stay inside a window 1000 pixels wide on every page.
+TEST_F(WizardTest, ToolBarFileButtonsStayInsideANarrowWindow)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w));
+    QWidget* load = w.fileButton(FrmWizTonvera::LoadProject);
+    QWidget* save = w.fileButton(FrmWizTonvera::SaveProject);
+    QWidget* settings = w.settingsButton();
+    for (int page : {FrmWizTonvera::PageListen, FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq}) {
+        SCOPED_TRACE(page);
+        w.ShowWizardPage(page);
+        w.resize(1000, w.height());
+        QApplication::processEvents();
+        EXPECT_LT(load->geometry().right(), save->geometry().left());
+        EXPECT_LT(save->geometry().right(), settings->geometry().left());
+        EXPECT_LE(settings->mapTo(&w, QPoint(settings->width(), 0)).x(), w.width())
+            << "cut by the window's edge";
+    }
+}
+
 TEST(WizardLayoutTest, PlotStackSplitsTheAreaAndNeverGoesNegative)
 {
     const WizardLayout::Box area{100, 200, 9000, 6120};
