@@ -33,6 +33,7 @@
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
@@ -138,6 +139,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
+    // After a store: the edit window's response when it shows the channel, and the LISTEN page's
+    // section switches, whose tips say when what was stored is not heard.
+    ModAEQDevice::views().stored = [this](int device, int channel) {
+        ModGraph::UpdateChannelPlot(device, channel);
+        if (page_ == PageListen)
+            listenPanel_->ShowBypassButtons();
+    };
     resize(ControlStyle::px(16200), ControlStyle::px(10200));
     showDevicePanel();
     showTypeButtons();
@@ -150,6 +158,7 @@ FrmWizTonvera::~FrmWizTonvera()
 {
     UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
+    ModAEQDevice::views().reset();
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
     // it later, as the panels go, would report to a panel whose state is gone.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
@@ -754,11 +763,6 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
-    if (!deviceTable()[device_].Connected) {
-        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return false;
-    }
     const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
@@ -769,11 +773,7 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     request.resetUnused = state_.ResetUnusedFilters;
     request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
     request.firTaps = &taps;
-    if (!c.IirFreq.empty()) {
-        request.iir.Frequency = c.IirFreq;
-        request.iir.Gain = c.IirGainCode;
-        request.iir.Q = c.IirQIndex;
-    }
+    request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
     if (stored)
         currentAeqStored_ = true;

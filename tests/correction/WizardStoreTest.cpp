@@ -14,6 +14,12 @@
 
 namespace {
 
+class ResetUnusedSource : public WizardStateSource
+{
+  public:
+    void restore(WizardState& state) override { state.ResetUnusedFilters = true; }
+};
+
 class WizardStoreTest : public LinkTest
 {
   protected:
@@ -79,8 +85,11 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
 {
     StartFactoryAmp();
     // Outputs 1 and 2 a stereo pair, both with FIR crossovers; the edit window shows output 1.
+    // Their FIR and EQ switched on, so that what is stored is heard.
     for (int ch : {8, 9}) {
         ModVar::ImageOf(1)[ImageOffset::XoverMode + ch - 8] = 1;
+        ModVar::ImageOf(1).setChannelBit(ImageSide::FirEnable, ch, false);
+        ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, ch, false);
         ModVar::SettingsOf(1).setLinkState(ch, 2);
         ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(ch)] = 2;
     }
@@ -90,7 +99,9 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
     FrmXRA8& edit = *EditWindow();
     ASSERT_NE(edit.firInfo(0)->text(), "TONVERA OUT");
 
-    DefaultStateSource source;
+    // The built-in response needs no IIR filter: "Reset unused filters" makes the IIR part write
+    // every band (off).
+    ResetUnusedSource source;
     FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
     w.show();
     struct Case
@@ -144,4 +155,25 @@ TEST_F(WizardStoreTest, LockedFiltersStoreNothingAndTheAmplifierOffLineIsSaid)
     dialogs_->clear();
     QTest::mouseClick(w.storeButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs_->transcript().join("|"), "[Store] Can't upload AEQ, Device off-line");
+}
+
+// A factory amplifier has every FIR switched off: the store keeps the switch and says, beside its
+// success, that the correction is not heard until the FIR is switched on.
+TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
+{
+    StartFactoryAmp();
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(0);
+    ASSERT_TRUE(WaitDesigned(w));
+    Amp(0).ClearFrames();
+    dialogs_->clear();
+    ASSERT_TRUE(Store(w));
+    EXPECT_EQ(FirTableWrites(0), 1);
+    EXPECT_EQ(dialogs_->transcript().join("|").toStdString(),
+              "[STORE] Successfully stored\r\n\r\nThe FIR of Inp CH-A is switched off: the correction is not "
+              "heard until it is switched on (LISTEN page, FIR button).");
+    EXPECT_TRUE(ModVar::ImageOf(1).channelBit(ImageSide::FirEnable, 0));
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdFirEnable), 0u);
 }
