@@ -9,6 +9,7 @@
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
+#include "correction/IrOrigin.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
@@ -306,13 +307,16 @@ QWidget* FrmWizTonvera::buildIrPage()
 QWidget* FrmWizTonvera::buildAeqPage()
 {
     auto* page = new QWidget(this);
-    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE"), 1170);
+    devicePanel_ = addPanel(page, QStringLiteral("DEVICE"), DevicePanelHeight);
+    WizardPanel* dev = devicePanel_;
     const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
     for (std::size_t i = 0; i < 3; ++i) {
         MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
+    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3880, 255, ResponseNoteColour);
+    responseNote_->hide();
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), 1920);
     smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
@@ -506,6 +510,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     if (page == PageAeq) {
         LoadInfoDevice();
         syncSessions();
+        showResponseOrigin();
     }
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
@@ -583,6 +588,21 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
     if (stateSink_)
         stateSink_(state_);
     QDialog::closeEvent(event);
+}
+
+void FrmWizTonvera::showResponseOrigin()
+{
+    measuredOn_ =
+        IrOrigin::MeasuredElsewhere(IrOrigin::Read(ModAEQProject::AeqFolderPath()), device_, channel_);
+    const bool shown = !measuredOn_.empty();
+    responseNote_->setText(shown ? QStringLiteral("Response of ") + QString::fromStdString(measuredOn_)
+                                 : QString());
+    responseNote_->setToolTip(shown
+                                  ? QStringLiteral("The response on screen was measured on another channel; "
+                                                   "measure this one before its correction is stored here")
+                                  : QString());
+    responseNote_->setVisible(shown);
+    devicePanel_->setOpenHeight(shown ? DevicePanelHeight + 285 : DevicePanelHeight);
 }
 
 void FrmWizTonvera::showDevicePanel()
@@ -773,6 +793,8 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     request.resetUnused = state_.ResetUnusedFilters;
     request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
     request.firTaps = &taps;
+    showResponseOrigin();
+    request.measuredOn = measuredOn_;
     request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
     if (stored)

@@ -5,6 +5,7 @@
 #include "controls/UCButton.h"
 #include "correction/FrmMeasure.h"
 #include "correction/FrmTestMic.h"
+#include "correction/IrOrigin.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQProject.h"
 #include "link/ModRxTx.h"
@@ -27,8 +28,13 @@ void Measure(MeasureContext& ctx, int mode)
     FrmMeasure dialog(
         ctx.device, ctx.channel, mode, *ctx.measure, Chosen(),
         [&](const std::vector<double>& ir) {
-            return verify ? ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName
-                          : ModAEQProject::SaveMyIr(MeasuredIrName, ir) == MeasuredIrName;
+            if (verify)
+                return ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName;
+            if (ModAEQProject::SaveMyIr(MeasuredIrName, ir) != MeasuredIrName)
+                return false;
+            // A later wizard on another channel tells the user whose response it works on.
+            IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(ctx.device, ctx.channel));
+            return true;
         },
         ctx.parent);
     {
