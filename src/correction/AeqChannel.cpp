@@ -119,7 +119,7 @@ std::optional<BypassButtons> ShowBypassButtons(int device, int channel)
     b.IirLit = !image.channelBit(ImageSide::EqBypass, channel);
     b.FirShown = IsInput(channel) || XoverModeOf(device, channel) == 1;
     if (b.FirShown)
-        b.FirLit = !image.channelBit(ImageSide::FirEnable, channel);
+        b.FirLit = !image.channelBit(ImageSide::FirBypass, channel);
     return b;
 }
 

@@ -34,6 +34,8 @@ int GetMaxIirFilters(int channel, const ChannelAccess& access, aeq::IirParams& i
 int GetMaxFirTaps(int device, int channel);
 
 // --- Bypass bits (1 = section off) -------------------------------------------------------------
+// Despite their names these read and write the EQ and FIR bypass bits: 1 means the section is
+// switched off (bypassed), 0 that it is on.
 int GetIirEnabled(int device, int channel);
 int GetFirEnabled(int device, int channel);
 void SetIirEnabled(int device, int channel, int state);

@@ -69,7 +69,7 @@ class AeqStoreTest : public LinkTest
         storedBands().reset();
         for (int ch = 0; ch < 16; ++ch) {
             ModVar::ResetFirToImpulse(1, ch);
-            ModVar::ImageOf(1).setChannelBit(ImageSide::FirEnable, ch, false);
+            ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, ch, false);
             ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, ch, false);
         }
     }
@@ -382,7 +382,7 @@ TEST_F(AeqStoreTest, TheSuccessSaysWhenASwitchedOffSectionKeepsTheCorrectionFrom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs_->clear();
-        ModVar::ImageOf(1).setChannelBit(ImageSide::FirEnable, 2, c.firOff);
+        ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, 2, c.firOff);
         ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, 2, c.eqOff);
         taps_.assign(64, 0.0);
         taps_[10] = 0.5;

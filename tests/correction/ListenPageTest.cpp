@@ -481,7 +481,7 @@ TEST_F(ListenPageTest, StoreRefusesAFullScaleFileAndTheFirSwitchSaysWhenItIsOff)
     ASSERT_TRUE(WaitDrawn(w));
     WaitFor([&] { return !w.engine().isBusy(); }, 20000);
     // The channel's FIR switched off, as a factory amplifier has it.
-    ModVar::ImageOf(Dev).setChannelBit(ImageSide::FirEnable, Channel, true);
+    ModVar::ImageOf(Dev).setChannelBit(ImageSide::FirBypass, Channel, true);
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     PanelListen* p = w.listenPanel();
     ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "constant", "good"}));

@@ -88,7 +88,7 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
     // Their FIR and EQ switched on, so that what is stored is heard.
     for (int ch : {8, 9}) {
         ModVar::ImageOf(1)[ImageOffset::XoverMode + ch - 8] = 1;
-        ModVar::ImageOf(1).setChannelBit(ImageSide::FirEnable, ch, false);
+        ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, ch, false);
         ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, ch, false);
         ModVar::SettingsOf(1).setLinkState(ch, 2);
         ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(ch)] = 2;
@@ -174,6 +174,6 @@ TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
     EXPECT_EQ(dialogs_->transcript().join("|").toStdString(),
               "[STORE] Successfully stored\r\n\r\nThe FIR of Inp CH-A is switched off: the correction is not "
               "heard until it is switched on (LISTEN page, FIR button).");
-    EXPECT_TRUE(ModVar::ImageOf(1).channelBit(ImageSide::FirEnable, 0));
+    EXPECT_TRUE(ModVar::ImageOf(1).channelBit(ImageSide::FirBypass, 0));
     EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdFirEnable), 0u);
 }
