@@ -46,6 +46,8 @@ struct StorePlan
     std::vector<int> iirBands;
     std::size_t filters = 0;
     std::vector<std::string> ownBands; // bands of the user's own the store changes
+    bool firOff = false;               // the channel's FIR switched off: a FIR part is not heard
+    bool eqOff = false;                // the channel's EQ switched off: an IIR part is not heard
     bool iirSent = false;
 };
 
@@ -64,6 +66,7 @@ StorePlan planStore(StoreRequest& r)
             p.firSource = r.firTaps;
         p.refusal = FirTapsRefusal(*p.firSource);
         p.crossoverQuestion = IsOutputFirMode(r.device, r.channel);
+        p.firOff = GetFirEnabled(r.device, r.channel) == 1;
     }
     if (p.iir && p.refusal.empty()) {
         const IirBands& b = r.iir;
@@ -72,6 +75,7 @@ StorePlan planStore(StoreRequest& r)
         p.iirBands = IirTargetBands(r.device, r.channel, r.access);
         p.filters = std::min(b.Frequency.size(), p.iirBands.size());
         p.ownBands = OwnBandsChanged(r.device, r.channel, p.iirBands, p.filters, r.resetUnused);
+        p.eqOff = GetIirEnabled(r.device, r.channel) == 1;
     }
     return p;
 }
@@ -125,11 +129,12 @@ QString send(StoreRequest& r, StorePlan& p)
     return failure;
 }
 
-// A section switched off plays nothing of what was stored into it: said beside the success.
+// A section switched off plays nothing of what was stored into it (the store keeps the switches as
+// the user left them): said beside the success.
 QString switchedOffNote(const StoreRequest& r, const StorePlan& p)
 {
-    const bool firOff = p.fir && GetFirEnabled(r.device, r.channel) == 1;
-    const bool eqOff = p.iir && GetIirEnabled(r.device, r.channel) == 1;
+    const bool firOff = p.fir && p.firOff;
+    const bool eqOff = p.iir && p.eqOff;
     if (!firOff && !eqOff)
         return {};
     const QString channel = QString::fromStdString(AeqChannel::ChannelName(r.channel));
