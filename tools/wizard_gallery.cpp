@@ -3,6 +3,7 @@
 #include "core/DeviceTable.h"
 #include "correction/FrmAEQSettings.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/IrOrigin.h"
 #include "correction/ModAEQProject.h"
 #include "correction/ModAEQSession.h"
 #include "correction/PanelCorrection.h"
@@ -179,6 +180,16 @@ int main(int argc, char** argv)
     const QString listen = QDir(folder).filePath(QStringLiteral("wizard_listen_files_%1.png").arg(scale));
     w.grab().save(listen);
     std::printf("%s\n", listen.toLocal8Bit().constData());
+    // The AEQ page when the response on screen was measured on another channel.
+    deviceTable()[1].Name = "Stage left";
+    IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(1, 3));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    if (WizardPanel* device = w.panel(QStringLiteral("DEVICE")))
+        device->setOpen(true);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString elsewhere = QDir(folder).filePath(QStringLiteral("wizard_aeq_elsewhere_%1.png").arg(scale));
+    w.grab().save(elsewhere);
+    std::printf("%s\n", elsewhere.toLocal8Bit().constData());
     // The plot settings dialog as it opens.
     FrmAEQSettings::Target settingsTarget;
     settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };
