@@ -177,3 +177,38 @@ TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
     EXPECT_TRUE(ModVar::ImageOf(1).channelBit(ImageSide::FirBypass, 0));
     EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdFirEnable), 0u);
 }
+
+// A band the user set by hand is not replaced without a word: STORE names it and asks; No sends
+// nothing, Yes stores.
+TEST_F(WizardStoreTest, StoreAsksBeforeItReplacesABandTheUserSet)
+{
+    StartFactoryAmp();
+    DeviceImage& im = ModVar::ImageOf(1);
+    im.setChannelBit(ImageSide::EqBypass, 8, false);
+    im.setPeqType(8, 3, 0);
+    im.setPeqFrequency(8, 3, 1000);
+    im.setPeqQByte(8, 3, 28);
+    im.setPeqGainByte(8, 3, 38); // +4 dB, on
+    ResetUnusedSource source;
+    FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(1);
+    ASSERT_TRUE(WaitDesigned(w));
+    Amp(0).ClearFrames();
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    ASSERT_TRUE(Store(w));
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("Out CH-1 band 4 (1000 Hz, +4.0 dB, Q 2)"))
+        << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(BandFrames(8), 0);
+    EXPECT_FALSE(w.currentAeqStored());
+    EXPECT_EQ(im.peqGainByte(8, 3), 38);
+
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+    EXPECT_GT(BandFrames(8), 0);
+    EXPECT_TRUE(w.currentAeqStored());
+    EXPECT_TRUE(dialogs_->transcript().join("|").contains("Successfully stored"));
+}
