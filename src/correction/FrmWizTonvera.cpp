@@ -5,7 +5,6 @@
 #include "controls/ControlStyle.h"
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
-#include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"

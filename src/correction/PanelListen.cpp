@@ -7,7 +7,6 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
-#include "core/DeviceTable.h"
 #include "correction/AeqNameActions.h"
 #include "correction/FrmAEQSaveFile.h"
 #include "correction/MeasureLook.h"

@@ -5,6 +5,7 @@
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
 #include "correction/FrmWizTonvera.h"
+#include "correction/ModAEQDevice.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "device/FrmXRA8Parts.h"
@@ -183,6 +184,7 @@ TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
 TEST_F(WizardStoreTest, StoreAsksBeforeItReplacesABandTheUserSet)
 {
     StartFactoryAmp();
+    ModAEQDevice::storedBands().reset(); // nothing remembered from an earlier store
     DeviceImage& im = ModVar::ImageOf(1);
     im.setChannelBit(ImageSide::EqBypass, 8, false);
     im.setPeqType(8, 3, 0);
