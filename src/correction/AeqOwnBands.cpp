@@ -46,9 +46,9 @@ std::string describe(const StoredBand& b, int band)
         text += ", " + std::string(CaptionTables::PeqTypeLongNames[static_cast<std::size_t>(b.type)]);
     char values[64];
     if (b.type <= PeqTypeLastShelf)
-        std::snprintf(values, sizeof values, " (%.0f Hz, %+.1f dB, Q %.2g)", p.Frequency, p.Gain, p.Q);
+        std::snprintf(values, sizeof values, " (%.0f Hz, %+.1f dB, Q %.3g)", p.Frequency, p.Gain, p.Q);
     else
-        std::snprintf(values, sizeof values, " (%.0f Hz, Q %.2g)", p.Frequency, p.Q);
+        std::snprintf(values, sizeof values, " (%.0f Hz, Q %.3g)", p.Frequency, p.Q);
     return text + values;
 }
 
