@@ -106,7 +106,7 @@ void RememberStoredBands(int device, int channel, std::span<const int> bands);
 // The bands of the user's own that a store would change: of `bands` the first `filters` are
 // written and, with resetUnused, the rest switched off; on the channel and on the channels they
 // are repeated on. A band is the user's own when it is on, not flat, and not what the last store
-// wrote into it. One line each, e.g. "Out CH-1 band 3 (1000 Hz, +4.0 dB, Q 2.0): replaced".
+// wrote into it. One line each, e.g. "Out CH-1 band 3 (1000 Hz, +4.0 dB, Q 2): replaced".
 std::vector<std::string> OwnBandsChanged(int device, int channel, std::span<const int> bands,
                                          std::size_t filters, bool resetUnused);
 
