@@ -47,7 +47,7 @@ void PrepareDevice(int device)
             SetBand(device, c, first + b, (b * 5 + c * 3) % 17, 40 + 1500 * b + 37 * c, 10 + 7 * b,
                     31 + (3 * b + c) % 29);
         im.channelByte(ImageSide::Gain, c) = 120;
-        im.setChannelBit(ImageSide::FirEnable, c, false);
+        im.setChannelBit(ImageSide::FirBypass, c, false);
         DeviceRecord& r = ModVar::RecordOf(device);
         for (int t = 0; t < FirTapCount; ++t)
             r.firTap(t, c) = (t * 7919 + c * 104729) & 0x3FFF;

@@ -13,6 +13,7 @@
 #include "correction/listen/PanelListen.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/ModAEQSession.h"
 #include "tools/GalleryPlatform.h"
@@ -204,6 +205,16 @@ int main(int argc, char** argv)
         w.resize(full);
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    // The AEQ page when the response on screen was measured on another channel.
+    deviceTable()[1].Name = "Stage left";
+    IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(1, 3));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    if (WizardPanel* device = w.panel(QStringLiteral("DEVICE INFO")))
+        device->setOpen(true);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString elsewhere = QDir(folder).filePath(QStringLiteral("wizard_aeq_elsewhere_%1.png").arg(scale));
+    w.grab().save(elsewhere);
+    std::printf("%s\n", elsewhere.toLocal8Bit().constData());
     // The plot settings dialog as it opens.
     FrmAEQSettings::Target settingsTarget;
     settingsTarget.colours = [] { return CorrPlot::DefaultTraceColours; };

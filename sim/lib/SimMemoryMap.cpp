@@ -68,7 +68,7 @@ std::vector<uint8_t> FactoryImageInterleaved()
         perChannel(613 + 8 * b, inComp[static_cast<size_t>(b)]);
     perChannel(661, 228);
     perChannel(669, 100);
-    h[677] = 255;
+    h[677] = 255; // FIR bypass bits of the inputs: every FIR off
     perChannel(678, 0);
     perChannel(686, 1);
     text(694, 16, [](int, int i) { return i < 4 ? "FLAT"[i] : ' '; });
@@ -100,7 +100,7 @@ std::vector<uint8_t> FactoryImageInterleaved()
     perChannel(1386, 0);
     perChannel(1394, 78);
     perChannel(1402, 32);
-    h[1410] = 255;
+    h[1410] = 255; // FIR bypass bits of the outputs: every FIR off
     perChannel(1411, 0);
     perChannel(1419, 1);
     text(1427, 16, [](int, int i) { return i < 4 ? "FLAT"[i] : ' '; });

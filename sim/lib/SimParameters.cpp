@@ -192,7 +192,7 @@ bool SimAmp::applyParameter(const std::vector<uint8_t>& frame)
         for (int i = 0; i < 4; ++i)
             put(S(34 + i), d(1 + i));
         break;
-    case 33: // FIR enable
+    case 33: // FIR switch: d3 is the bypass bit (1 = FIR off)
         if (ch < 8)
             setBit(Img(d(1) == 0 ? 677 : 1410), ch, d(3) != 0);
         break;

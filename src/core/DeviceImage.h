@@ -46,7 +46,7 @@ inline constexpr int InputCompressor5 = 645;
 inline constexpr int InputCompressor6 = 653;
 inline constexpr int LfBoost1 = 661;           // [8] bit 7 LF boost off, bits 0..6 Lo amount
 inline constexpr int LfBoost2 = 669;           // [8] Hi amount
-inline constexpr int InputFirEnable = 677;     // bit c
+inline constexpr int InputFirBypass = 677;     // bit c set: input c's FIR off (bypassed)
 inline constexpr int InputFirLengthHigh = 678; // [8]
 inline constexpr int InputFirLengthLow = 686;  // [8]
 inline constexpr int InputFirNames = 694;      // 16 per input, interleaved
@@ -83,7 +83,7 @@ inline constexpr int HighPassFreqLow = 1378;
 inline constexpr int LowPassType = 1386;
 inline constexpr int LowPassFreqHigh = 1394;
 inline constexpr int LowPassFreqLow = 1402;
-inline constexpr int OutputFirEnable = 1410; // bit c - 8
+inline constexpr int OutputFirBypass = 1410; // bit c - 8 set: that output's FIR off (bypassed)
 inline constexpr int OutputFirLengthHigh = 1411;
 inline constexpr int OutputFirLengthLow = 1419;
 inline constexpr int OutputFirNames = 1427;       // 16 per output, interleaved
@@ -146,7 +146,8 @@ inline constexpr SideField PeqFreqLow{ImageOffset::InputPeqFreqLow, ImageOffset:
 inline constexpr SideField PeqQ{ImageOffset::InputPeqQ, ImageOffset::OutputPeqQ};
 inline constexpr SideField PeqGain{ImageOffset::InputPeqGain, ImageOffset::OutputPeqGain};
 inline constexpr SideField Compressor1{ImageOffset::InputCompressor1, ImageOffset::OutputCompressor1};
-inline constexpr SideField FirEnable{ImageOffset::InputFirEnable, ImageOffset::OutputFirEnable};
+// A set bit switches the channel's FIR off, as EqBypass does its PEQ section; a factory image has all set.
+inline constexpr SideField FirBypass{ImageOffset::InputFirBypass, ImageOffset::OutputFirBypass};
 inline constexpr SideField FirLengthHigh{ImageOffset::InputFirLengthHigh, ImageOffset::OutputFirLengthHigh};
 inline constexpr SideField FirLengthLow{ImageOffset::InputFirLengthLow, ImageOffset::OutputFirLengthLow};
 inline constexpr SideField FirNames{ImageOffset::InputFirNames, ImageOffset::OutputFirNames};
@@ -174,7 +175,7 @@ struct DeviceImage
     // "[8]" byte of channel 0..15 of a side field; throws std::out_of_range for another channel.
     std::uint8_t& channelByte(SideField f, int channel);
     std::uint8_t channelByte(SideField f, int channel) const;
-    // Bit of channel 0..15 in a side's one-byte mask (mutes, polarity, EQ bypass, FIR enable,
+    // Bit of channel 0..15 in a side's one-byte mask (mutes, polarity, EQ bypass, FIR bypass,
     // FIR mask, latency link); false for a channel outside 0..15.
     bool channelBit(SideField f, int channel) const;
     void setChannelBit(SideField f, int channel, bool on);
@@ -256,7 +257,7 @@ enum ImageMapEntry : int {
     ImOutputNames,
     ImInputFirLength,
     ImInputFirNames,
-    ImOutputFirEnable,
+    ImOutputFirBypass,
     ImOutputFirLength,
     ImOutputFirNames,
     ImHighPassType,

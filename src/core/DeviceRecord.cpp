@@ -116,8 +116,8 @@ DeviceImage BuildFactoryImage()
 
     im[O::InputMasterGain] = 120;
     im[O::OutputMasterGain] = 100;
-    im[O::InputFirEnable] = 255;
-    im[O::OutputFirEnable] = 255;
+    im[O::InputFirBypass] = 255; // every FIR off
+    im[O::OutputFirBypass] = 255;
     im[O::OutputEqBypass] = 255;
     im[O::InputFirMask] = 255;
     im[O::OutputFirMask] = 255;

@@ -42,7 +42,7 @@ void ToggleFirEnable(int device, int channel)
     if (channel < 0 || channel > 15)
         return;
     DeviceImage& img = ModVar::ImageOf(device);
-    img.setChannelBit(ImageSide::FirEnable, channel, !img.channelBit(ImageSide::FirEnable, channel));
+    img.setChannelBit(ImageSide::FirBypass, channel, !img.channelBit(ImageSide::FirBypass, channel));
     ModFunc::SendFirEnable(device, channel);
     ModFunc::SendFirEnableLinked(device, channel);
     ModGraph::UpdateChannelPlot(device, channel);

@@ -126,14 +126,14 @@ void CopyOutputXover(int device, int source, int destination)
         const bool changed = destMode != mode;
         if (changed)
             im[ImageOffset::XoverMode + d] = 1;
-        CopyBit(im, ImageOffset::OutputFirEnable, s, d);
+        CopyBit(im, ImageOffset::OutputFirBypass, s, d);
         im[ImageOffset::OutputFirLengthHigh + d] = im[ImageOffset::OutputFirLengthHigh + s];
         im[ImageOffset::OutputFirLengthLow + d] = im[ImageOffset::OutputFirLengthLow + s];
         rec.FirNames[destination] = rec.FirNames[source];
         for (int i = 0; i < 16; ++i)
             im.cell(ImageOffset::OutputFirNames, d, i) = im.cell(ImageOffset::OutputFirNames, s, i);
         im[ImageOffset::FirDesignType + d] = im[ImageOffset::FirDesignType + s];
-        Write(device, Base + ImageOffset::OutputFirEnable, Range(im, ImageOffset::OutputFirEnable, 17));
+        Write(device, Base + ImageOffset::OutputFirBypass, Range(im, ImageOffset::OutputFirBypass, 17));
         std::vector<std::uint8_t> name;
         for (int i = 0; i < 16; ++i)
             name.push_back(im.cell(ImageOffset::OutputFirNames, d, i));

@@ -441,7 +441,7 @@ void FrmXRA8::refreshInputPage(int d, int ch)
     ModFunc::SendGain(d, 18);
     ModFunc::ShowGroupGain(d, ch);
     ModFunc::SendFirEnable(d, ch);
-    const bool firOff = im.channelBit(ImageSide::FirEnable, ch);
+    const bool firOff = im.channelBit(ImageSide::FirBypass, ch);
     btnFirEn_[0]->eStatus(firOff ? 0 : 1, firOff ? QStringLiteral("OFF") : QStringLiteral("ON"));
     const std::string fir = ModVar::GetFirName(d, ch);
     ModVar::RecordOf(d).FirNames[ch] = fir;
@@ -559,7 +559,7 @@ void FrmXRA8::ShowFirInfo(int d, int ch)
 {
     const DeviceImage& im = ModVar::ImageOf(d);
     const int o = ch - 8;
-    const int off = ModCommon::TestMaskBit(o, 0, 0, 0, im[ImageOffset::OutputFirEnable]);
+    const int off = ModCommon::TestMaskBit(o, 0, 0, 0, im[ImageOffset::OutputFirBypass]);
     btnFirEn_[1]->eStatus(1 - off, off ? QStringLiteral("OFF") : QStringLiteral("ON"));
     labelInfoFir_[0]->setText(QString::fromStdString(ModVar::GetFirName(d, ch)));
     const int type = im[ImageOffset::FirDesignType + o];

@@ -178,11 +178,12 @@ void UpdateEqBypass(int device, int channel)
         ShowEqBypass(device, channel < 8 ? 0 : 1, channel);
 }
 
-// --- FIR enable ----------------------------------------------------------------------------
+// --- FIR switch (the channel's FIR bypass bit, set = off)
+// ----------------------------------------------------------------------------
 
 bool FirOffBit(int device, int channel)
 {
-    return Bit(device, ImageSide::FirEnable, channel);
+    return Bit(device, ImageSide::FirBypass, channel);
 }
 
 namespace {
@@ -207,7 +208,7 @@ void SendFirEnableLinked(int device, int channel)
         return;
     const bool b = FirOffBit(device, channel);
     RepeatLinked(device, channel, true, [device, b](int t) {
-        SetBit(device, ImageSide::FirEnable, t, b);
+        SetBit(device, ImageSide::FirBypass, t, b);
         Send(device, ModRxTx::CmdFirEnable, Side(t), Within(t), b ? 1 : 0);
     });
 }
@@ -216,10 +217,10 @@ void UpdateFirEnable(int device, int channel)
 {
     if (!AutoUpdateAllowed(device) || !IsChannel(channel))
         return;
-    const bool polled = PolledBit(ImageSide::FirEnable, channel);
+    const bool polled = PolledBit(ImageSide::FirBypass, channel);
     if (polled == FirOffBit(device, channel))
         return;
-    SetBit(device, ImageSide::FirEnable, channel, polled);
+    SetBit(device, ImageSide::FirBypass, channel, polled);
     if (CurrentPageTab(device) == channel)
         ShowFirButton(device, channel, polled);
 }

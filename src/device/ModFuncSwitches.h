@@ -1,4 +1,4 @@
-// One-bit blocks: polarity, EQ bypass, FIR enable, and the master and channel mutes.
+// One-bit blocks: polarity, EQ bypass, FIR bypass, and the master and channel mutes.
 #pragma once
 
 namespace ModFunc {
@@ -22,7 +22,7 @@ void SendEqBypass(int device, int section, int channel);
 void SendEqBypassLinked(int device, int channel);
 void UpdateEqBypass(int device, int channel);
 
-// --- FIR enable (bit set = FIR off) ----------------------------------------------------------
+// --- FIR bypass (bit set = FIR off) ----------------------------------------------------------
 bool FirOffBit(int device, int channel);
 void SendFirEnable(int device, int channel);
 void SendFirEnableLinked(int device, int channel);

@@ -211,7 +211,7 @@ void UpdateXoverView(int device, int channel, int mode)
         Take(img, polled, at);
         ModVar::RecordOf(device).FirNames[static_cast<std::size_t>(channel)] =
             ModVar::GetFirName(device, channel);
-        img.setChannelBit(ImageSide::FirEnable, channel, polled.channelBit(ImageSide::FirEnable, channel));
+        img.setChannelBit(ImageSide::FirBypass, channel, polled.channelBit(ImageSide::FirBypass, channel));
         break;
     }
     default:

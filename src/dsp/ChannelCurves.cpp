@@ -251,6 +251,11 @@ void EvaluateXover(const XoverDesignResult& design, int kind, Curve mag, Curve p
 
 } // namespace
 
+bool IsFlatPeqBand(const PeqBandParams& band)
+{
+    return IsFlatBand(band, DesignPeqSection(band));
+}
+
 bool EvaluatePeqBand(const PeqBandParams& band, std::span<float> mag, std::span<float> phase,
                      BandPhaseForm form)
 {

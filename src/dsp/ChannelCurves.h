@@ -66,6 +66,8 @@ PeqBandParams DecodePeqBand(int type, int freqHigh, int freqLow, int qCode, int 
 
 // The section that draws a band of this type; an undefined type draws flat (pass-through).
 SectionCoefficients DesignPeqSection(const PeqBandParams& band);
+// True when the band leaves the sound as it is: bypassed, a 0 dB bell or shelf, an undefined type.
+bool IsFlatPeqBand(const PeqBandParams& band);
 // The sections of a crossover filter; kind 1 low pass, 0 high pass. An undefined slope gives
 // no section (drawn as Bypass).
 XoverDesignResult DesignXoverFilter(const PeqBandParams& filter, int kind);

@@ -134,7 +134,7 @@ void ComputeChannelResponse(int device, int channel)
         }
     }
 
-    const bool firOn = !image.channelBit(ImageSide::FirEnable, channel);
+    const bool firOn = !image.channelBit(ImageSide::FirBypass, channel);
     const ConstCurve firMag = cb.FirResponseCurves.viewMagnitude(device, channel);
     const ConstCurve firPhase = cb.FirResponseCurves.viewPhase(device, channel);
     if (output) {

@@ -160,7 +160,7 @@ void InputBlocks(Copier& c, const CopyBlocks& b)
         SendCompressorFrame(c, 0, {621, 629, 613, 637, 645, 653});
     }
     if (b[7]) {
-        Send(dev, CmdFirEnable, 0, ch, U8(c.bit(677)));
+        Send(dev, CmdFirEnable, 0, ch, U8(c.bit(ImageOffset::InputFirBypass))); // 1 = FIR off
         c.byte(1660), c.byte(1668);
         c.write(1660 + c.d(), 1);
         c.write(1668 + c.d(), 1);
@@ -212,9 +212,9 @@ void OutputFir(Copier& c)
     c.bit(1693);
     c.write(1676, 18);
     c.firData();
-    const int state = c.bit(1410);
+    const int state = c.bit(ImageOffset::OutputFirBypass); // 1 = FIR off
     if (changed) {
-        c.write(1410, 1);
+        c.write(ImageOffset::OutputFirBypass, 1);
         Send(dev, CmdXoverMode, ch, c.dst(ImageOffset::XoverMode));
     } else {
         Send(dev, CmdFirEnable, 1, ch, U8(state));

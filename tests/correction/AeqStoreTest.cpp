@@ -8,6 +8,8 @@
 #include "dsp/CurveBuffers.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include <tuple>
 
@@ -59,11 +61,17 @@ std::vector<std::uint8_t> Word(std::uint32_t w)
 class AeqStoreTest : public LinkTest
 {
   protected:
+    // Every channel's FIR and EQ switched on (a factory amplifier has them off), so that a store is
+    // heard; no store remembered from another test.
     void StartAmp()
     {
         StartFactoryAmp();
-        for (int ch = 0; ch < 16; ++ch)
+        storedBands().reset();
+        for (int ch = 0; ch < 16; ++ch) {
             ModVar::ResetFirToImpulse(1, ch);
+            ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, ch, false);
+            ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, ch, false);
+        }
     }
 
     void SetXover(int output, int mode)
@@ -346,4 +354,176 @@ TEST_F(AeqStoreTest, TheDrawnFirResponseIsThatOfTheStoredTaps)
     const auto magnitude = curveBuffers().FirResponseCurves.viewMagnitude(1, 12);
     ASSERT_GT(magnitude.size(), 2000u);
     EXPECT_NEAR(magnitude[2000], 20 * std::log10(4.0), 0.01);
+}
+
+TEST_F(AeqStoreTest, TheSuccessSaysWhenASwitchedOffSectionKeepsTheCorrectionFromBeingHeard)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool firOff, eqOff;
+        const char* note; // after "Successfully stored", empty when none
+    };
+    const Case cases[] = {
+        {"both on", 2, false, false, ""},
+        {"FIR off", 0, true, false,
+         "The FIR of Inp CH-C is switched off: the correction is not heard until it is switched on "
+         "(LISTEN page, FIR button)."},
+        {"EQ off", 1, false, true,
+         "The EQ of Inp CH-C is switched off: the correction is not heard until it is switched on "
+         "(LISTEN page, IIR button)."},
+        {"both off", 2, true, true,
+         "The FIR and EQ of Inp CH-C are switched off: the correction is not heard until they are "
+         "switched on (LISTEN page, FIR and IIR buttons)."},
+        {"an EQ that takes nothing is not named", 0, false, true, ""},
+    };
+    StartAmp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_->clear();
+        ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, 2, c.firOff);
+        ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, 2, c.eqOff);
+        taps_.assign(64, 0.0);
+        taps_[10] = 0.5;
+        StoreRequest r = Request(2, c.type);
+        r.iir = {{1000}, {36}, {20}};
+        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+        const QString expected =
+            QStringLiteral("[STORE] Successfully stored") +
+            (*c.note ? QStringLiteral("\r\n\r\n") + QString::fromLatin1(c.note) : QString());
+        EXPECT_EQ(dialogs_->transcript().join("|"), expected);
+        // The switches stay as the user left them.
+        EXPECT_EQ(GetFirEnabled(1, 2), c.firOff ? 1 : 0);
+        EXPECT_EQ(GetIirEnabled(1, 2), c.eqOff ? 1 : 0);
+    }
+}
+
+TEST_F(AeqStoreTest, AnAmplifierOffLineGetsNothingAndTheStoreSaysSo)
+{
+    StartAmp();
+    deviceTable()[1].Connected = false;
+    for (bool listen : {false, true}) {
+        SCOPED_TRACE(listen);
+        dialogs_->clear();
+        Amp().ClearFrames();
+        const std::string nameBefore = ModVar::RecordOf(1).FirNames[2];
+        taps_.assign(64, 0.0);
+        taps_[10] = 0.5;
+        StoreRequest r = Request(2, 2);
+        r.listenPage = listen;
+        r.listenWords = {0x200000};
+        r.iir = {{1000}, {36}, {20}};
+        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Offline);
+        EXPECT_EQ(Amp().FrameCount(), 0u);
+        EXPECT_EQ(dialogs_->transcript().join("|"), "[Store] Can't upload AEQ, Device off-line");
+        // Nothing of the correction entered the records as if it had been stored.
+        EXPECT_EQ(ModVar::RecordOf(1).FirNames[2], nameBefore);
+        EXPECT_NE(ModVar::ImageOf(1).peqFrequency(2, 0), 1000);
+    }
+}
+
+TEST_F(AeqStoreTest, TapsOrBandsThatAreNoCorrectionAreRefusedBeforeAnythingIsSent)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        int type;
+        std::vector<double> taps;              // AEQ page
+        std::optional<std::vector<int>> words; // LISTEN page
+        IirBands iir;
+        const char* reason;
+    };
+    const std::vector<int> nanFile(300, 0x800000); // what a file writer makes of taps that are not numbers
+    const Case cases[] = {
+        {"AEQ NaN tap", 0, {0.0, nan, 0.5}, std::nullopt, {}, "values that are not numbers"},
+        {"AEQ infinite tap",
+         2,
+         {0.0, std::numeric_limits<double>::infinity()},
+         std::nullopt,
+         {{100}, {30}, {5}},
+         "values that are not numbers"},
+        {"LISTEN file of NaN taps", 0, {}, nanFile, {}, "Every tap of the FIR correction is at full scale"},
+        {"LISTEN file without taps", 2, {}, std::vector<int>{}, {{100}, {30}, {5}}, "has 0 taps"},
+        {"bands of unequal lists", 1, {}, std::nullopt, {{100, 200}, {30}, {5, 5}}, "differ in length"},
+    };
+    StartAmp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_->clear();
+        Amp().ClearFrames();
+        taps_ = c.taps;
+        StoreRequest r = Request(3, c.type);
+        if (c.words) {
+            r.listenPage = true;
+            r.listenWords.assign(c.words->begin(), c.words->end());
+        }
+        r.iir = c.iir;
+        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_EQ(Amp().FrameCount(), 0u);
+        ASSERT_EQ(dialogs_->messages().size(), 1u);
+        EXPECT_TRUE(dialogs_->messages()[0].text.startsWith("Can't Store. "));
+        EXPECT_TRUE(dialogs_->messages()[0].text.contains(QString::fromLatin1(c.reason)))
+            << dialogs_->transcript().join("|").toStdString();
+        EXPECT_EQ(ModVar::RecordOf(1).FirNames[3], ModVar::RecordOf(1).FirNames[4]);
+    }
+}
+
+TEST_F(AeqStoreTest, BandsTheUserSetAreNamedAndReplacedOnlyWhenTheUserSaysYes)
+{
+    StartAmp();
+    DeviceImage& im = ModVar::ImageOf(1);
+    // Output 1 (channel 8): band 3 a +4 dB bell, band 0 a +3 dB low shelf, both set by hand;
+    // band 5 a +6 dB bell switched off and band 6 a 0 dB bell: neither changes what is heard.
+    auto setBand = [&](int band, int type, int hz, int q, int gain) {
+        im.setPeqType(8, band, type);
+        im.setPeqFrequency(8, band, hz);
+        im.setPeqQByte(8, band, q);
+        im.setPeqGainByte(8, band, gain);
+    };
+    setBand(3, 0, 1000, 28, 38);
+    setBand(0, 6, 120, 16, 36);
+    setBand(5, 0, 5000, 21, 42 | 0x80);
+    setBand(6, 0, 8000, 21, 30);
+    auto request = [&] {
+        StoreRequest r = Request(8, 1);
+        r.resetUnused = true;
+        r.iir = {{60, 80}, {34, 26}, {10, 12}};
+        return r;
+    };
+    const QString question =
+        QStringLiteral("The IIR correction takes PEQ bands you set:\r\n"
+                       "Out CH-1 band 1, Lo-Shelving Q (120 Hz, +3.0 dB, Q 0.9): replaced\r\n"
+                       "Out CH-1 band 4 (1000 Hz, +4.0 dB, Q 2): switched off\r\n\r\n"
+                       "Do you want to replace them?");
+
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    StoreRequest no = request();
+    EXPECT_EQ(StoreCorrection(no), StoreOutcome::Declined);
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].text.toStdString(), question.toStdString());
+    EXPECT_EQ(Amp().FrameCount(), 0u);
+    EXPECT_EQ(im.peqType(8, 0), 6);
+
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    StoreRequest yes = request();
+    EXPECT_EQ(StoreCorrection(yes), StoreOutcome::Stored);
+    EXPECT_EQ(dialogs_->messages().size(), 2u); // the question, then the success
+    EXPECT_EQ(im.peqFrequency(8, 0), 60);
+    EXPECT_TRUE(im.peqGainByte(8, 3) & 0x80);
+
+    // The store's own bands are replaced without a word; a band the user then sets is asked about.
+    dialogs_->clear();
+    StoreRequest again = request();
+    EXPECT_EQ(StoreCorrection(again), StoreOutcome::Stored);
+    EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Successfully stored");
+    im.setPeqGainByte(8, 1, 40);
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    StoreRequest edited = request();
+    EXPECT_EQ(StoreCorrection(edited), StoreOutcome::Declined);
+    ASSERT_FALSE(dialogs_->messages().empty());
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("Out CH-1 band 2 (80 Hz, +5.0 dB, Q"));
 }

@@ -4,6 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "core/DeviceCommands.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/files/IrFile.h"
@@ -458,6 +459,57 @@ TEST_F(ListenPageTest, AutosaveOfAStoredDesignCountsAsStored)
     w.ShowWizardPage(FrmWizTonvera::PageListen);
     EXPECT_EQ(Rows(*p), std::vector<std::string>{"0_AutoSavedAeq"});
     EXPECT_TRUE(p->fileIsStored());
+}
+
+// A file whose taps were not numbers when it was saved (every word at full scale, as the writer
+// saved them) is refused at STORE with nothing sent; the FIR switch says when the channel's FIR is
+// off, since a correction stored there is then not heard.
+TEST_F(ListenPageTest, StoreRefusesAFullScaleFileAndTheFirSwitchSaysWhenItIsOff)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    SaveInSession("s1", "good");
+    {
+        ModAEQSession::CorrectionToSave c;
+        c.design.Settings.CorrectionType = 0;
+        c.firTaps.assign(300, -4.0);
+        for (std::size_t i = 0; i < c.curves.Arrays.size(); ++i)
+            c.curves.Arrays[i] = std::vector<double>(i == 0 || i == 7 || i == 8 ? 4800 : 512, 0.0);
+        const fs::path folder = ModAEQProject::AeqFolderPath();
+        ASSERT_TRUE(ModAEQSession::SaveCorrectionFile(folder / "Sessions" / "s1" / "constant", c, folder,
+                                                      {5, 3, 2024, 9, 7}, nullptr));
+    }
+    ASSERT_TRUE(WaitDrawn(w));
+    WaitFor([&] { return !w.engine().isBusy(); }, 20000);
+    // The channel's FIR switched off, as a factory amplifier has it.
+    ModVar::ImageOf(Dev).setChannelBit(ImageSide::FirBypass, Channel, true);
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(Rows(*p), (std::vector<std::string>{"0_AutoSavedAeq", "constant", "good"}));
+
+    UCButton* fir = w.bypassButton(1);
+    EXPECT_EQ(fir->status(), 0);
+    EXPECT_TRUE(fir->toolTip().startsWith("Enable/Disable FIR"));
+    EXPECT_TRUE(fir->toolTip().contains("The FIR is switched off")) << fir->toolTip().toStdString();
+
+    Amp().ClearFrames();
+    dialogs_->clear();
+    p->GridTabSession->doubleClickName(1);
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text.toStdString(),
+              "Can't Store. Every tap of the FIR correction is at full scale: it is not a correction.");
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+    EXPECT_FALSE(p->fileIsStored());
+
+    // A good file is stored; switched on, the FIR's tip is the plain one again.
+    dialogs_->clear();
+    p->GridTabSession->doubleClickName(2);
+    EXPECT_TRUE(p->fileIsStored());
+    EXPECT_TRUE(fir->toolTip().contains("switched off"));
+    Click(fir);
+    EXPECT_EQ(fir->status(), 1);
+    EXPECT_EQ(fir->toolTip().toStdString(), "Enable/Disable FIR");
 }
 
 } // namespace

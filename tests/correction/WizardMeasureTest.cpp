@@ -228,4 +228,57 @@ TEST_F(WizardMeasureTest, OutputSwitchesFollowTheCrossoverMode)
     ModListenBypass::BypassLinked() = false;
 }
 
+// A wizard opened on a channel other than the one its response was measured on says so on the AEQ
+// page and asks at STORE; a measurement of its own channel ends both.
+TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutAtStore)
+{
+    deviceTable()[Dev].Name = "Stage left";
+    DefaultStateSource source;
+    {
+        FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        ChooseSim(w);
+        const int drawn = w.resultsDrawn();
+        Measure(w);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        EXPECT_TRUE(w.responseNote()->isHidden());
+    }
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    const std::string elsewhere = "Inp CH-D of Stage left";
+    EXPECT_FALSE(w.responseNote()->isHidden());
+    EXPECT_EQ(w.responseNote()->text().toStdString(), "Response of " + elsewhere);
+    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
+
+    Amp().ClearFrames();
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    Click(w.storeButton());
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text.toStdString(),
+              "The response of this correction was measured on " + elsewhere +
+                  ", not on Inp CH-C.\r\nDo you want to store it into Inp CH-C?");
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdPeqBand), 0u);
+    EXPECT_FALSE(w.currentAeqStored());
+
+    // Measured on its own channel: no note, and STORE asks nothing about it.
+    w.ShowWizardPage(FrmWizTonvera::PageIr);
+    const int drawn = w.resultsDrawn();
+    Measure(w);
+    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    EXPECT_TRUE(w.responseNote()->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
+    dialogs_->clear();
+    Click(w.storeButton());
+    EXPECT_EQ(dialogs_->countMessages("measured on"), 0) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_TRUE(w.currentAeqStored());
+}
+
 } // namespace

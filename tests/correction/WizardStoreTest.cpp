@@ -5,6 +5,7 @@
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
 #include "correction/frame/FrmWizTonvera.h"
+#include "correction/store/ModAEQDevice.h"
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "device/FrmXRA8Parts.h"
@@ -13,6 +14,12 @@
 #include <QTest>
 
 namespace {
+
+class ResetUnusedSource : public WizardStateSource
+{
+  public:
+    void restore(WizardState& state) override { state.ResetUnusedFilters = true; }
+};
 
 class WizardStoreTest : public LinkTest
 {
@@ -79,8 +86,11 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
 {
     StartFactoryAmp();
     // Outputs 1 and 2 a stereo pair, both with FIR crossovers; the edit window shows output 1.
+    // Their FIR and EQ switched on, so that what is stored is heard.
     for (int ch : {8, 9}) {
         ModVar::ImageOf(1)[ImageOffset::XoverMode + ch - 8] = 1;
+        ModVar::ImageOf(1).setChannelBit(ImageSide::FirBypass, ch, false);
+        ModVar::ImageOf(1).setChannelBit(ImageSide::EqBypass, ch, false);
         ModVar::SettingsOf(1).setLinkState(ch, 2);
         ModVar::RecordOf(1).LinkStates[static_cast<std::size_t>(ch)] = 2;
     }
@@ -89,7 +99,9 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
     FrmXRA8& edit = *EditWindow();
     ASSERT_NE(edit.firInfo(0)->text(), "TONVERA OUT");
 
-    DefaultStateSource source;
+    // The built-in response needs no IIR filter: "Reset unused filters" makes the IIR part write
+    // every band (off).
+    ResetUnusedSource source;
     FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
     w.show();
     // Each opening asks again; this user already said not to.
@@ -145,4 +157,61 @@ TEST_F(WizardStoreTest, LockedFiltersStoreNothingAndTheAmplifierOffLineIsSaid)
     dialogs_->clear();
     QTest::mouseClick(w.storeButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs_->transcript().join("|"), "[Store] Can't upload AEQ, Device off-line");
+}
+
+// A factory amplifier has every FIR switched off: the store keeps the switch and says, beside its
+// success, that the correction is not heard until the FIR is switched on.
+TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
+{
+    StartFactoryAmp();
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(0);
+    ASSERT_TRUE(WaitDesigned(w));
+    Amp(0).ClearFrames();
+    dialogs_->clear();
+    ASSERT_TRUE(Store(w));
+    EXPECT_EQ(FirTableWrites(0), 1);
+    EXPECT_EQ(dialogs_->transcript().join("|").toStdString(),
+              "[STORE] Successfully stored\r\n\r\nThe FIR of Inp CH-A is switched off: the correction is not "
+              "heard until it is switched on (LISTEN page, FIR button).");
+    EXPECT_TRUE(ModVar::ImageOf(1).channelBit(ImageSide::FirBypass, 0));
+    EXPECT_EQ(Amp(0).FrameCount(ModRxTx::CmdFirEnable), 0u);
+}
+
+// A band the user set by hand is not replaced without a word: STORE names it and asks; No sends
+// nothing, Yes stores.
+TEST_F(WizardStoreTest, StoreAsksBeforeItReplacesABandTheUserSet)
+{
+    StartFactoryAmp();
+    ModAEQDevice::storedBands().reset(); // nothing remembered from an earlier store
+    DeviceImage& im = ModVar::ImageOf(1);
+    im.setChannelBit(ImageSide::EqBypass, 8, false);
+    im.setPeqType(8, 3, 0);
+    im.setPeqFrequency(8, 3, 1000);
+    im.setPeqQByte(8, 3, 28);
+    im.setPeqGainByte(8, 3, 38); // +4 dB, on
+    ResetUnusedSource source;
+    FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
+    w.show();
+    w.LabelSelCorr_Click(1);
+    ASSERT_TRUE(WaitDesigned(w));
+    Amp(0).ClearFrames();
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::No);
+    ASSERT_TRUE(Store(w));
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("Out CH-1 band 4 (1000 Hz, +4.0 dB, Q 2)"))
+        << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(BandFrames(8), 0);
+    EXPECT_FALSE(w.currentAeqStored());
+    EXPECT_EQ(im.peqGainByte(8, 3), 38);
+
+    dialogs_->clear();
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(w.storeButton(), Qt::LeftButton);
+    EXPECT_GT(BandFrames(8), 0);
+    EXPECT_TRUE(w.currentAeqStored());
+    EXPECT_TRUE(dialogs_->transcript().join("|").contains("Successfully stored"));
 }

@@ -662,7 +662,7 @@ TEST_F(EditWindowTest, CrossoverViewsByMode)
     im[ImageOffset::OutputFirData2 + 2] = 0;
     im[ImageOffset::XoverMode + 3] = 1;
     im[ImageOffset::FirDesignType + 3] = 4;
-    im[ImageOffset::OutputFirEnable] = 0;
+    im[ImageOffset::OutputFirBypass] = 0;
     deviceTable().SelectedTab[D] = 10;
     FrmXRA8& w = Open();
     EXPECT_EQ(w.xoverModeCombo()->caption(), "MIR");

@@ -254,9 +254,9 @@ TEST_F(EditorsWindowTest, FirSaveLinksAndLatencyLinksFromTheWindow)
     qunsetenv("XRA_HOME");
 
     // FIR switch of the input page.
-    const bool before = im.channelBit(ImageSide::FirEnable, 0);
+    const bool before = im.channelBit(ImageSide::FirBypass, 0);
     QTest::mouseClick(w.firEnable(0), Qt::LeftButton);
-    EXPECT_NE(im.channelBit(ImageSide::FirEnable, 0), before);
+    EXPECT_NE(im.channelBit(ImageSide::FirBypass, 0), before);
     EXPECT_EQ(Amp().FrameCount(33), 1u);
 
     // Links: a stereo pair of outputs 3 and 4 lights its button; the latency link of output 1.

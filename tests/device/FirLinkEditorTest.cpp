@@ -90,11 +90,11 @@ TEST_F(FirLinkEditorTest, ExportedFirReadsBackWithIdenticalTaps)
 TEST_F(FirLinkEditorTest, FirSwitchTogglesItsBitAndSendsTwice)
 {
     Start(7);
-    Img().setChannelBit(ImageSide::FirEnable, 1, false);
+    Img().setChannelBit(ImageSide::FirBypass, 1, false);
     EditFir::ToggleFirEnable(Dev, 1);
-    EXPECT_TRUE(Img().channelBit(ImageSide::FirEnable, 1));
+    EXPECT_TRUE(Img().channelBit(ImageSide::FirBypass, 1));
     EditFir::ToggleFirEnable(Dev, 1);
-    EXPECT_FALSE(Img().channelBit(ImageSide::FirEnable, 1));
+    EXPECT_FALSE(Img().channelBit(ImageSide::FirBypass, 1));
     EXPECT_EQ(Amp().FrameCount(33), 2u);
     EXPECT_EQ(aligns_, 2);
 }

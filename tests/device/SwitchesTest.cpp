@@ -29,7 +29,7 @@ const std::vector<BitBlock>& BitBlocks()
     static const std::vector<BitBlock> blocks{
         {"polarity", 5, ImageSide::Polarity, SendPolarity, SendPolarityLinked},
         {"EQ bypass", 8, ImageSide::EqBypass, SendEqBypassOfChannel, SendEqBypassLinked},
-        {"FIR enable", 33, ImageSide::FirEnable, SendFirEnable, SendFirEnableLinked},
+        {"FIR enable", 33, ImageSide::FirBypass, SendFirEnable, SendFirEnableLinked},
         {"mute", 3, ImageSide::Mutes, SendChannelMute, SendChannelMuteLinked},
     };
     return blocks;
@@ -121,7 +121,7 @@ TEST_F(SwitchesTest, ButtonsShowOnForAClearBypassBit)
     SendEqBypass(Dev, 0, 3);
     EXPECT_EQ(ViewLog::Get(views_.state, Control::UCBtnEqByp, 0), 0);
     EXPECT_EQ(views_.Text(Control::UCBtnEqByp, 0), "OFF");
-    Img().setChannelBit(ImageSide::FirEnable, 11, false);
+    Img().setChannelBit(ImageSide::FirBypass, 11, false);
     SendFirEnable(Dev, 11);
     EXPECT_EQ(ViewLog::Get(views_.state, Control::UCBtnFirEn, 1), 1);
     EXPECT_EQ(views_.Text(Control::UCBtnFirEn, 1), "ON");
@@ -162,12 +162,12 @@ TEST_F(SwitchesTest, AutoUpdateOfABitRedrawsThePageOnlyWhenTheChannelIsShown)
     EXPECT_EQ(ViewLog::Get(views_.picture, Control::ImgMuteG, 12), Picture::Muted);
     EXPECT_EQ(views_.picture.count({Control::ImgMuteG, 16}), 0u);
 
-    ModVar::ScratchImage().setChannelBit(ImageSide::FirEnable, 1, true);
+    ModVar::ScratchImage().setChannelBit(ImageSide::FirBypass, 1, true);
     UpdateFirEnable(Dev, 1);
     EXPECT_TRUE(FirOffBit(Dev, 1));
     EXPECT_EQ(views_.state.count({Control::UCBtnFirEn, 0}), 0u);
     Show(1);
-    ModVar::ScratchImage().setChannelBit(ImageSide::FirEnable, 1, false);
+    ModVar::ScratchImage().setChannelBit(ImageSide::FirBypass, 1, false);
     UpdateFirEnable(Dev, 1);
     EXPECT_EQ(ViewLog::Get(views_.state, Control::UCBtnFirEn, 0), 1);
 

@@ -24,7 +24,7 @@ class ChannelResponseTest : public CurveFixture
     {
         Image(d)[ImageOffset::InputGain + c] = 120;
         Image(d).setChannelBit(ImageSide::EqBypass, c, true);
-        Image(d).setChannelBit(ImageSide::FirEnable, c, true);
+        Image(d).setChannelBit(ImageSide::FirBypass, c, true);
     }
     static void SetUserLock(int d, std::uint16_t mask)
     {
@@ -110,7 +110,7 @@ TEST_F(ChannelResponseTest, HiddenBlocksNeedAllThreeConditions)
     const int d = 1;
     const int c = 9;
     Image(d)[ImageOffset::OutputGain + 1] = 120;
-    Image(d).setChannelBit(ImageSide::FirEnable, c, true);
+    Image(d).setChannelBit(ImageSide::FirBypass, c, true);
     SetXover(d, c, 0, 0, 100, 0, 100);
     ComputeXoverCurve(d, 0, c);
     ComputeXoverCurve(d, 1, c);
@@ -143,7 +143,7 @@ TEST_F(ChannelResponseTest, CrossoverHiddenLeavesOutTheFilters)
     const int d = 1;
     const int c = 8;
     Image(d)[ImageOffset::OutputGain] = 120;
-    Image(d).setChannelBit(ImageSide::FirEnable, c, true);
+    Image(d).setChannelBit(ImageSide::FirBypass, c, true);
     Image(d).setChannelBit(ImageSide::EqBypass, c, true);
     SetXover(d, c, 0, 7, 750, 0, 100);
     ComputeXoverCurve(d, 0, c);
@@ -165,10 +165,10 @@ TEST_F(ChannelResponseTest, FirModeFirBypassShowsNeitherCrossoverNorFir)
     SetXover(d, c, 1, 7, 750, 7, 750);
     ComputeXoverCurve(d, 0, c); // reads as Bypass in FIR mode
     FillFir(d, c, -10.0f, 0.5f);
-    Image(d).setChannelBit(ImageSide::FirEnable, c, true);
+    Image(d).setChannelBit(ImageSide::FirBypass, c, true);
     ComputeChannelResponse(d, c);
     EXPECT_NEAR(Mag(d, c)[Point750Hz], 0.0, 1e-5);
-    Image(d).setChannelBit(ImageSide::FirEnable, c, false);
+    Image(d).setChannelBit(ImageSide::FirBypass, c, false);
     ComputeChannelResponse(d, c);
     EXPECT_NEAR(Mag(d, c)[Point750Hz], -10.0, 1e-5);
     EXPECT_NEAR(Phase(d, c)[Point750Hz], 0.5 * 57.2957795, 1e-3);
@@ -179,7 +179,7 @@ TEST_F(ChannelResponseTest, FirPhaseIsLeftOutBelowMinus60ExceptInMirMode)
     const int d = 1;
     // Input 5 with its FIR on; output 13 in MIR mode.
     QuietInput(d, 5);
-    Image(d).setChannelBit(ImageSide::FirEnable, 5, false);
+    Image(d).setChannelBit(ImageSide::FirBypass, 5, false);
     FillFir(d, 5, -70.0f, 1.0f);
     ComputeChannelResponse(d, 5);
     EXPECT_NEAR(Mag(d, 5)[300], -70.0, 1e-4);
@@ -188,7 +188,7 @@ TEST_F(ChannelResponseTest, FirPhaseIsLeftOutBelowMinus60ExceptInMirMode)
 
     Image(d)[ImageOffset::OutputGain + 5] = 120;
     Image(d).setChannelBit(ImageSide::EqBypass, 13, true);
-    Image(d).setChannelBit(ImageSide::FirEnable, 13, true); // MIR ignores the FIR bypass bit
+    Image(d).setChannelBit(ImageSide::FirBypass, 13, true); // MIR ignores the FIR bypass bit
     SetXover(d, 13, 2, 0, 100, 0, 100);
     FillFir(d, 13, -70.0f, 1.0f);
     ComputeChannelResponse(d, 13);

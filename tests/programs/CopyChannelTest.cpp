@@ -30,7 +30,7 @@ class CopyChannelTest : public ProgramTest
             Img()[i] = static_cast<std::uint8_t>((i * 7 + 3) & 0x7F);
         for (int n = 0; n < 8; ++n)
             Img()[ImageOffset::XoverMode + n] = 0;
-        Img()[ImageOffset::InputFirEnable] = 0x01;
+        Img()[ImageOffset::InputFirBypass] = 0x01;
         ASSERT_TRUE(ModVar::WriteDeviceImage(Dev, false));
         for (int t = 0; t < FirTapCount; ++t) {
             ModVar::RecordOf(Dev).firTap(t, 1) = 0x010203 + t;

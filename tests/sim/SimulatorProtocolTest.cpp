@@ -200,7 +200,7 @@ TEST_F(SimProtocol, ParameterCommandsAreStoredAtTheirOffsets)
         {"bridge pair 2", Frame(17, {2, 1}), {{62, 0x04}}},
         {"speaker drive output 5", Frame(18, {5, 3}), {{68, 0x0C}}},
         {"external pot 3", Frame(19, {3, 1, 0, 9}), {{94, 0x08}, {96 + 3, 9}}},
-        {"output FIR enable", Frame(33, {1, 0, 0}), {{I + 1410, 0xFE}}},
+        {"output FIR bypass", Frame(33, {1, 0, 0}), {{I + 1410, 0xFE}}},
         {"LF boost", Frame(34, {1, 200, 50}), {{I + 661 + 1, 200}, {I + 669 + 1, 50}}},
         {"output mode", Frame(36, {2}), {{I + 1611, 2}}},
         {"hard limiter", Frame(37, {7, 12}), {{I + 1628 + 7, 12}}},

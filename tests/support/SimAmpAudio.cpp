@@ -36,7 +36,7 @@ std::vector<double> SimAmpChannelIr(const Sim::SimAmp& amp, int channel, std::si
         std::span<const std::uint8_t, DeviceImage::Size>(bytes.data(), DeviceImage::Size));
     audio::RealFft fft(length);
     std::vector<Complex> h(fft.bins(), Complex(1.0, 0.0));
-    if (!image.channelBit(ImageSide::FirEnable, channel)) {
+    if (!image.channelBit(ImageSide::FirBypass, channel)) {
         const std::vector<std::uint8_t> table =
             amp.ReadMemory(Sim::FirChannelAddress(channel), Sim::FirChannelSize);
         const int used = image.firLength(channel);

@@ -28,6 +28,7 @@
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardStateFiles.h"
 #include "correction/state/AeqLoadEdit.h"
@@ -35,6 +36,7 @@
 #include "correction/state/WizardRangeFit.h"
 #include "correction/state/WizardSnapshot.h"
 #include "correction/store/ModAEQDevice.h"
+#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
@@ -140,6 +142,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
+    // After a store: the edit window's response when it shows the channel, and the LISTEN page's
+    // section switches, whose tips say when what was stored is not heard.
+    ModAEQDevice::views().stored = [this](int device, int channel) {
+        ModGraph::UpdateChannelPlot(device, channel);
+        if (page_ == PageListen)
+            listenPanel_->ShowBypassButtons();
+    };
     // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
     // start above their floors.
     resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
@@ -179,6 +188,7 @@ FrmWizTonvera::~FrmWizTonvera()
 {
     UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
+    ModAEQDevice::views().reset();
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
     // it later, as the panels go, would report to a panel whose state is gone.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
@@ -368,13 +378,17 @@ QWidget* FrmWizTonvera::buildAeqPage()
 {
     auto* page = new QWidget(this);
     // The AEQ page's panels start closed; the variable ones size themselves from their contents.
-    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), 2040, false);
+    devicePanel_ =
+        addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), DevicePanelHeight, false);
+    WizardPanel* dev = devicePanel_;
     const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
     for (std::size_t i = 0; i < 3; ++i) {
         MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
         deviceLabels_[i] =
             MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
     }
+    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3880, 255, ResponseNoteColour);
+    responseNote_->hide();
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =
         new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
@@ -616,6 +630,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     if (page == PageAeq) {
         LoadInfoDevice();
         syncSessions();
+        showResponseOrigin();
     }
     if (page == PageAeq || page == PageListen)
         LoadPlotLayouts();
@@ -730,6 +745,21 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
     if (!layoutsWritten)
         SavePlotLayouts();
     QDialog::closeEvent(event);
+}
+
+void FrmWizTonvera::showResponseOrigin()
+{
+    measuredOn_ =
+        IrOrigin::MeasuredElsewhere(IrOrigin::Read(ModAEQProject::AeqFolderPath()), device_, channel_);
+    const bool shown = !measuredOn_.empty();
+    responseNote_->setText(shown ? QStringLiteral("Response of ") + QString::fromStdString(measuredOn_)
+                                 : QString());
+    responseNote_->setToolTip(shown
+                                  ? QStringLiteral("The response on screen was measured on another channel; "
+                                                   "measure this one before its correction is stored here")
+                                  : QString());
+    responseNote_->setVisible(shown);
+    devicePanel_->setOpenHeight(shown ? DevicePanelHeight + 285 : DevicePanelHeight);
 }
 
 void FrmWizTonvera::showDevicePanel()
@@ -965,11 +995,6 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     // A design still running would store filters the page does not show yet.
     if (processing() || engine_->isBusy() || !latest_ || !latest_->Correction)
         return false;
-    if (!deviceTable()[device_].Connected) {
-        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return false;
-    }
     const ModRxTx::ModalBusyGuard busy;
     const aeq::CorrectionGroup& c = *latest_->Correction;
     std::vector<double> taps = c.FirTaps;
@@ -980,11 +1005,9 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     request.resetUnused = state_.ResetUnusedFilters;
     request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
     request.firTaps = &taps;
-    if (!c.IirFreq.empty()) {
-        request.iir.Frequency = c.IirFreq;
-        request.iir.Gain = c.IirGainCode;
-        request.iir.Q = c.IirQIndex;
-    }
+    showResponseOrigin();
+    request.measuredOn = measuredOn_;
+    request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
     if (stored)
         currentAeqStored_ = true;

@@ -179,6 +179,8 @@ class FrmWizTonvera : public QDialog
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
     WizardPanel* panel(const QString& title) const;
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
+    // Shown when the response on screen was measured on another channel than the wizard's.
+    QLabel* responseNote() const { return responseNote_; }
     QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const;
     QWidget* bypassLinkButton() const;
@@ -299,6 +301,14 @@ class FrmWizTonvera : public QDialog
     bool externalChange_ = false;
     std::array<UCButton*, 3> typeButtons_{};
     std::array<QLabel*, 3> deviceLabels_{};
+    // The DEVICE panel's note when the response on screen was measured on another channel, read
+    // again whenever the AEQ page is shown and at STORE.
+    static constexpr double DevicePanelHeight = 2040;
+    static constexpr quint32 ResponseNoteColour = 0x8080FF;
+    WizardPanel* devicePanel_ = nullptr;
+    QLabel* responseNote_ = nullptr;
+    std::string measuredOn_;
+    void showResponseOrigin();
     QLabel* latencyLabel_ = nullptr;
     QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;

@@ -39,6 +39,22 @@ constexpr double Bar = 240;
 constexpr double ButtonHeight = 315;
 constexpr double ButtonWidth = 1065;
 
+// The two section switches: IIR (the channel's EQ), FIR.
+struct BypassLook
+{
+    const char* caption;
+    const char* tip;
+    const char* offTip; // added while the section is off
+};
+constexpr std::array<BypassLook, 2> kBypass{{
+    {"IIR", "Enable/Disable IIR",
+     "The EQ is switched off: an IIR correction stored into this channel is not heard until it is "
+     "switched on."},
+    {"FIR", "Enable/Disable FIR",
+     "The FIR is switched off: a FIR correction stored into this channel is not heard until it is "
+     "switched on."},
+}};
+
 UCButton* Button(QWidget* parent, const QString& caption, const QString& tip)
 {
     auto* b = new UCButton(parent);
@@ -164,10 +180,9 @@ PanelListen::PanelListen(WizardPanel& panel, WizardState& state, int device, int
         LabelInfos[i] = Label(FrameSessionParam, QStringLiteral("--"), 1740, top, 1725, 225, InfoGrey);
     }
 
-    const std::array<const char*, 2> byp{"IIR", "FIR"};
-    const std::array<const char*, 2> bypTips{"Enable/Disable IIR", "Enable/Disable FIR"};
     for (std::size_t i = 0; i < 2; ++i) {
-        UCBtnByp[i] = Button(this, QString::fromLatin1(byp[i]), QString::fromLatin1(bypTips[i]));
+        UCBtnByp[i] =
+            Button(this, QString::fromLatin1(kBypass[i].caption), QString::fromLatin1(kBypass[i].tip));
         connect(UCBtnByp[i], &UCButton::Click, this, [this, i] { clickBypass(static_cast<int>(i)); });
     }
     LabelEnable = Label(this, QStringLiteral("Enable"), 270, 0, 495, 195, ControlStyle::LightGrey);
@@ -380,11 +395,6 @@ void PanelListen::onItemSelect(int item)
 
 void PanelListen::onStoreFile(int item)
 {
-    if (!deviceTable()[device_].Connected) {
-        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
     if (item < 0 || item >= static_cast<int>(rows_.size()))
         return;
     for (auto& r : rows_)
@@ -418,8 +428,11 @@ bool PanelListen::store()
     r.listenPage = true;
     r.resetUnused = sel_.File.Loaded.Design.ResetUnusedFilters;
     r.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
-    r.listenWords = sel_.File.FirTaps;
-    r.iir = sel_.File.IirBands;
+    // What the file holds, not the stand-ins its plots use when it holds none: a FIR part without
+    // taps is refused, an IIR part without bands writes none.
+    if (sel_.File.Info.FirTaps > 0)
+        r.listenWords = sel_.File.FirTaps;
+    r.iir = sel_.File.Info.IirCount > 0 ? sel_.File.IirBands : ModAEQDevice::IirBands{{}, {}, {}};
     const ModAEQDevice::StoreOutcome outcome = ModAEQDevice::StoreCorrection(r);
     if (outcome == ModAEQDevice::StoreOutcome::Declined)
         return false;
@@ -436,11 +449,6 @@ void PanelListen::storeLoaded()
 {
     if (!sel_.Loaded || (hooks_.engineBusy && hooks_.engineBusy()))
         return;
-    if (!deviceTable()[device_].Connected) {
-        Dialogs::message(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
     store();
     LayoutListenPage();
 }
@@ -722,13 +730,24 @@ void PanelListen::ShowBypassButtons()
     const auto b = AeqChannel::ShowBypassButtons(device_, channel_);
     if (!b)
         return;
-    UCBtnByp[0]->eStatus(b->IirLit ? 1 : 0, QStringLiteral("IIR"));
+    showBypass(0, b->IirLit ? 1 : 0);
     UCBtnByp[1]->setVisible(b->FirShown && hasFiles_);
     ImageBypBtnLink->setVisible(b->FirShown && hasFiles_);
     LabelLink->setVisible(b->FirShown && hasFiles_);
     if (b->FirShown)
-        UCBtnByp[1]->eStatus(b->FirLit ? 1 : 0, QStringLiteral("FIR"));
+        showBypass(1, b->FirLit ? 1 : 0);
     showLink();
+}
+
+void PanelListen::showBypass(int which, int lit)
+{
+    const BypassLook& look = kBypass[static_cast<std::size_t>(which)];
+    UCButton* b = UCBtnByp[static_cast<std::size_t>(which)];
+    b->eStatus(lit, QString::fromLatin1(look.caption));
+    QString tip = QString::fromLatin1(look.tip);
+    if (!lit)
+        tip += QStringLiteral("\n") + QString::fromLatin1(look.offTip);
+    b->setToolTip(tip);
 }
 
 void PanelListen::clickBypass(int which)
@@ -736,9 +755,9 @@ void PanelListen::clickBypass(int which)
     const auto l = which == 0 ? ModListenBypass::ClickIir(device_, channel_)
                               : ModListenBypass::ClickFir(device_, channel_);
     if (l.iir >= 0)
-        UCBtnByp[0]->eStatus(l.iir, QStringLiteral("IIR"));
+        showBypass(0, l.iir);
     if (l.fir >= 0)
-        UCBtnByp[1]->eStatus(l.fir, QStringLiteral("FIR"));
+        showBypass(1, l.fir);
 }
 
 void PanelListen::clickLink()

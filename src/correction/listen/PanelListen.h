@@ -117,6 +117,8 @@ class PanelListen : public QWidget
     void verify();
     void toggleShow();
     void clickBypass(int which);
+    // A section switch (0 IIR, 1 FIR) lit or not; its tool tip says what an unlit one means.
+    void showBypass(int which, int lit);
     void clickLink();
     void showLink();
     void setLabelColour(QLabel* label, ModListenSession::Colour c);

@@ -6,6 +6,7 @@
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/FrmTestMic.h"
 #include "correction/measure/ModAEQAsio.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
@@ -27,8 +28,13 @@ void Measure(MeasureContext& ctx, int mode)
     FrmMeasure dialog(
         ctx.device, ctx.channel, mode, *ctx.measure, Chosen(),
         [&](const std::vector<double>& ir) {
-            return verify ? ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName
-                          : ModAEQProject::SaveMyIr(MeasuredIrName, ir) == MeasuredIrName;
+            if (verify)
+                return ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName;
+            if (ModAEQProject::SaveMyIr(MeasuredIrName, ir) != MeasuredIrName)
+                return false;
+            // A later wizard on another channel tells the user whose response it works on.
+            IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(ctx.device, ctx.channel));
+            return true;
         },
         ctx.parent);
     {

@@ -109,7 +109,7 @@ void BypassProcesses(int device, int channel, int mode, bool restore, const Proc
              static_cast<std::uint8_t>(state));
     }
     if (options[OptionFir] && input) {
-        const int stored = (B(device, O::InputFirEnable) >> c) & 1;
+        const int stored = (B(device, O::InputFirBypass) >> c) & 1; // 1 = FIR off
         const int state = restore ? stored : (mode == ModeMeasure ? 1 : 0);
         Send(device, ModRxTx::CmdFirEnable, 0, static_cast<std::uint8_t>(c),
              static_cast<std::uint8_t>(state));

@@ -3,6 +3,7 @@
 #include "correction/session/ModAEQProject.h"
 
 #include "correction/files/Cp1252.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
 #include "platform/AppFolder.h"
 
@@ -15,7 +16,11 @@ std::filesystem::path AeqFolderPath()
 
 bool WriteIrFile(const IrFiles::IrResponse& ir)
 {
-    return IrFiles::WriteIrFile(IrFiles::IrTmpPath(AeqFolderPath()), ir);
+    if (!IrFiles::WriteIrFile(IrFiles::IrTmpPath(AeqFolderPath()), ir))
+        return false;
+    // A new working response: where it came from is known only to a measurement, which says so after.
+    IrOrigin::Forget(AeqFolderPath());
+    return true;
 }
 
 bool WriteIrVerifyFile(const IrFiles::IrResponse& ir)

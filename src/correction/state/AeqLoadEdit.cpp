@@ -4,6 +4,7 @@
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
 #include "correction/files/TargetPresetFile.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
 #include "platform/Dialogs.h"
 
@@ -199,9 +200,12 @@ bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::I
         return false;
     currentIrName = ir.Name;
     ApplyLoadedCorrection(loaded, state, ctx);
-    if (!aeqFolder.empty())
+    if (!aeqFolder.empty()) {
         IrFiles::WriteIrFile(IrFiles::IrTmpPath(aeqFolder),
                              {ir.FreqAxis, ir.ValuesA, ir.ValuesB, Cp1252::FromUtf8(ir.Name)});
+        // A correction file does not say where its response was measured.
+        IrOrigin::Forget(aeqFolder);
+    }
     if (engine) {
         engine->loadIr(ir.FreqAxis, ir.ValuesA, ir.ValuesB);
         engine->setSettings(state.Settings);

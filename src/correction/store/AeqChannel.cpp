@@ -73,6 +73,15 @@ int AllowedCorrectionType(int capability, int currentType)
     return -1;
 }
 
+std::string ChannelName(int channel)
+{
+    if (IsInput(channel))
+        return std::string("Inp CH-") + static_cast<char>('A' + channel);
+    if (IsOutput(channel))
+        return "Out CH-" + std::to_string(channel - 7);
+    return {};
+}
+
 DevicePanel ShowDevicePanel(const Resources& r, int device, int channel)
 {
     DevicePanel p;
@@ -95,10 +104,7 @@ DevicePanel ShowDevicePanel(const Resources& r, int device, int channel)
                 p.Taps = 0;
         }
     }
-    if (IsInput(channel))
-        p.Channel = std::string("Inp CH-") + static_cast<char>('A' + channel);
-    else if (IsOutput(channel))
-        p.Channel = "Out CH-" + std::to_string(channel - 7);
+    p.Channel = ChannelName(channel);
     p.Iir = p.PeqCount != 0 ? "Max " + std::to_string(p.PeqCount) + " PEQ" : "Not Available";
     p.Fir = p.Taps != 0 ? "Max " + std::to_string(p.Taps) + " Taps" : "Not Available";
     return p;
@@ -113,7 +119,7 @@ std::optional<BypassButtons> ShowBypassButtons(int device, int channel)
     b.IirLit = !image.channelBit(ImageSide::EqBypass, channel);
     b.FirShown = IsInput(channel) || XoverModeOf(device, channel) == 1;
     if (b.FirShown)
-        b.FirLit = !image.channelBit(ImageSide::FirEnable, channel);
+        b.FirLit = !image.channelBit(ImageSide::FirBypass, channel);
     return b;
 }
 

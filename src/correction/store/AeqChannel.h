@@ -31,6 +31,10 @@ int GetCorrectionCapability(const Resources& r, int device, int channel);
 // chosen one is allowed.
 int AllowedCorrectionType(int capability, int currentType);
 
+// The channel as the wizard names it: "Inp CH-A" .. "Inp CH-H", "Out CH-1" .. "Out CH-8"; empty
+// outside 0..15.
+std::string ChannelName(int channel);
+
 struct DevicePanel
 {
     std::string Channel; // "Inp CH-A" .. "Out CH-8"

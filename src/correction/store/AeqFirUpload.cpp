@@ -90,11 +90,9 @@ struct Writes
 
 std::optional<PreparedFir> prepare(std::span<const double> taps, std::string& error)
 {
-    if (taps.empty() || taps.size() > static_cast<std::size_t>(FirTableTaps)) {
-        error = "The FIR correction has " + std::to_string(taps.size()) + " taps; the channel takes 1 to " +
-                std::to_string(FirTableTaps) + ".";
+    error = FirTapsRefusal(taps);
+    if (!error.empty())
         return std::nullopt;
-    }
     PreparedFir p;
     const double scale = FirScale(taps);
     p.scaled.assign(taps.begin(), taps.end());
@@ -221,6 +219,23 @@ double FirScale(std::span<const double> taps)
     }
     const double peak = std::max(-lo, hi);
     return peak > kPeakLimit ? kPeakLimit / peak : 1.0;
+}
+
+std::string FirTapsRefusal(std::span<const double> taps)
+{
+    if (taps.empty() || taps.size() > static_cast<std::size_t>(FirTableTaps))
+        return "The FIR correction has " + std::to_string(taps.size()) + " taps; the channel takes 1 to " +
+               std::to_string(FirTableTaps) + ".";
+    if (!std::all_of(taps.begin(), taps.end(), [](double t) { return std::isfinite(t); }))
+        return "The FIR correction holds values that are not numbers.";
+    // A tap that was not a number is saved as the lowest word; a correction made only of such
+    // taps (or of any constant at full scale) would play a loud constant, never a correction.
+    const double scale = FirScale(taps);
+    const double fullScale = kPeakLimit - 1.0 / FirTapWord::Scale;
+    if (taps.size() > 1 &&
+        std::all_of(taps.begin(), taps.end(), [&](double t) { return std::abs(t * scale) >= fullScale; }))
+        return "Every tap of the FIR correction is at full scale: it is not a correction.";
+    return {};
 }
 
 std::vector<double> TapsFromWords(std::span<const std::int32_t> words)

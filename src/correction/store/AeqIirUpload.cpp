@@ -7,7 +7,6 @@
 #include "device/ModFuncPeq.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
-#include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 
 #include <algorithm>
@@ -115,7 +114,6 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
             ok &= sendBand(device, channel, b, channel < 8);
         }
     }
-    ModGraph::UpdateChannelPlot(device, channel);
     return ok;
 }
 

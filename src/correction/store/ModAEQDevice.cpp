@@ -71,7 +71,7 @@ int GetIirEnabled(int device, int channel)
 
 int GetFirEnabled(int device, int channel)
 {
-    return readBit(device, ImageSide::FirEnable, channel);
+    return readBit(device, ImageSide::FirBypass, channel);
 }
 
 void SetIirEnabled(int device, int channel, int state)
@@ -81,7 +81,7 @@ void SetIirEnabled(int device, int channel, int state)
 
 void SetFirEnabled(int device, int channel, int state)
 {
-    writeBit(device, ImageSide::FirEnable, ModRxTx::CmdFirEnable, channel, state);
+    writeBit(device, ImageSide::FirBypass, ModRxTx::CmdFirEnable, channel, state);
 }
 
 int GetFirLock(int device, int channel, const ChannelAccess& access)

@@ -1,8 +1,11 @@
 // What the corrected channel can take, its two on/off switches, and the store of a correction into it.
 #pragma once
 
+#include "core/DeviceTable.h"
+#include "core/Views.h"
 #include "correction/engine/AeqParams.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -31,6 +34,8 @@ int GetMaxIirFilters(int channel, const ChannelAccess& access, aeq::IirParams& i
 int GetMaxFirTaps(int device, int channel);
 
 // --- Bypass bits (1 = section off) -------------------------------------------------------------
+// Despite their names these read and write the EQ and FIR bypass bits: 1 means the section is
+// switched off (bypassed), 0 that it is on.
 int GetIirEnabled(int device, int channel);
 int GetFirEnabled(int device, int channel);
 void SetIirEnabled(int device, int channel, int state);
@@ -53,6 +58,9 @@ struct FirUploadResult
 
 // Scale factor that brings the largest tap magnitude to 4.0 (1.0 when it is not above).
 double FirScale(std::span<const double> taps);
+// Why these taps may not go to a channel (none, more than the table takes, a value that is not a
+// number, every tap at full scale); empty when they may.
+std::string FirTapsRefusal(std::span<const double> taps);
 // A LISTEN file's 24-bit tap words as coefficients.
 std::vector<double> TapsFromWords(std::span<const std::int32_t> words);
 
@@ -71,13 +79,39 @@ struct IirBands
 
 // The PEQ bands of the channel the filters go to, in order (an input skips group bands).
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access);
-// Writes the filters into the free bands (extra filters are dropped, codes clamped), switches
-// the unused bands off when asked, and redraws the channel. False when a send failed.
+// Writes the filters into the free bands (extra filters are dropped, codes clamped) and switches
+// the unused bands off when asked. False when a send failed.
 bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
                         const ChannelAccess& access);
 
+// --- Bands the user set ------------------------------------------------------------------------
+// What the last store wrote into each PEQ band, so that the next store tells its own earlier
+// correction from a band the user set by hand. Kept while the program runs.
+struct StoredBand
+{
+    bool known = false;
+    int type = 0, frequency = 0, q = 0, gain = 0; // the band's image values, gain with its bypass bit
+};
+struct StoredBandsTable
+{
+    std::array<std::array<std::array<StoredBand, InputPeqBands>, 16>, DeviceSlotCount> band{};
+    void reset() { *this = StoredBandsTable{}; }
+};
+StoredBandsTable& storedBands();
+
+// The channel, then the channels the PEQ sender repeats its bands on.
+std::vector<int> BandChannels(int device, int channel);
+// Remembers these bands of the channel and of the channels they are repeated on as they are now.
+void RememberStoredBands(int device, int channel, std::span<const int> bands);
+// The bands of the user's own that a store would change: of `bands` the first `filters` are
+// written and, with resetUnused, the rest switched off; on the channel and on the channels they
+// are repeated on. A band is the user's own when it is on, not flat, and not what the last store
+// wrote into it. One line each, e.g. "Out CH-1 band 3 (1000 Hz, +4.0 dB, Q 2): replaced".
+std::vector<std::string> OwnBandsChanged(int device, int channel, std::span<const int> bands,
+                                         std::size_t filters, bool resetUnused);
+
 // --- Store ---------------------------------------------------------------------------------
-enum class StoreOutcome { Stored, Declined, Locked, Failed };
+enum class StoreOutcome { Stored, Declined, Locked, Failed, Offline };
 
 struct StoreRequest
 {
@@ -90,12 +124,26 @@ struct StoreRequest
     std::vector<double>* firTaps = nullptr; // AEQ page: the engine's taps (an input's are scaled)
     std::vector<std::int32_t> listenWords;  // LISTEN page: the file's tap words
     IirBands iir;
+    // Where the response this correction was designed from was measured, when that is not this
+    // channel ("Inp CH-A of XRA 1"); the store asks before it goes on.
+    std::string measuredOn;
 };
 
-// Writes the parts the correction type asks for and the locks allow, asks before a FIR
-// crossover is overwritten, and reports: "Successfully stored" (AEQ page) only after every part
-// was written, "Can't Store. Filter(s) Locked." when nothing could be written, the reason when a
-// part failed.
+// What a window shows of a store; the wizard fills it in while it is open.
+struct StoreViews
+{
+    ModDevice::Hook<int, int> stored; // device, channel: a correction went into the channel
+    void reset() { *this = StoreViews{}; }
+};
+StoreViews& views();
+
+// Checks first (the amplifier on-line, the locks, the taps and bands fit to send), asks before a
+// response measured elsewhere, a FIR crossover or bands the user set are overwritten, then writes
+// the parts the correction type asks for and the locks allow, remembers what it wrote, and tells
+// the views. Reports "Can't upload AEQ, Device off-line", "Can't Store. Filter(s) Locked." when
+// nothing could be written, the reason when a part was refused or failed, and on the AEQ page
+// "Successfully stored" only after every part was written, with a word when the channel's FIR or
+// EQ is switched off (the correction is then not heard).
 StoreOutcome StoreCorrection(StoreRequest& request);
 
 } // namespace ModAEQDevice
