@@ -2,6 +2,7 @@
 #include "correction/AeqLoadEdit.h"
 
 #include "correction/AeqEngine.h"
+#include "correction/FileRefusal.h"
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
 #include "correction/files/TargetPresetFile.h"
@@ -193,6 +194,14 @@ bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::I
               WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
               const std::filesystem::path& aeqFolder, AeqEngine* engine)
 {
+    // Checked before anything changes: a response the engine refuses would replace Ir.tmp while
+    // the plots keep the old one.
+    if (const std::string why = IrFiles::ResponseProblem({ir.FreqAxis, ir.ValuesA, ir.ValuesB, {}});
+        !why.empty()) {
+        Dialogs::message(WithReason(QStringLiteral("Wrong file format"), why), QStringLiteral("Load AEQ"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
     if (currentIrName != ir.Name &&
         Dialogs::message(QStringLiteral("IR Changed. do you want to contine?"), QStringLiteral("Load AEQ"),
                          Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)

@@ -23,13 +23,15 @@ bool WriteIrVerifyFile(const IrFiles::IrResponse& ir)
     return IrFiles::WriteIrFile(IrFiles::IrVerifyTmpPath(AeqFolderPath()), ir);
 }
 
-bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out)
+bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out,
+                std::string* why)
 {
-    if (raw.empty())
-        return false;
     aeq::RawIrAnalysis a = AeqEngine::analyseRawIr(raw, 48000);
-    if (!a.Error.empty() || a.Ir.Freq.empty())
+    if (!a.Error.empty() || a.Ir.Freq.empty()) {
+        if (why)
+            *why = a.Error.empty() ? "the analysis gave no response" : a.Error;
         return false;
+    }
     out = {std::move(a.Ir.Freq), std::move(a.Ir.MagnDb), std::move(a.Ir.PhaseDeg), ToAnsi(name)};
     return true;
 }

@@ -20,8 +20,10 @@ std::filesystem::path AeqFolderPath();
 bool WriteIrFile(const IrFiles::IrResponse& ir);
 bool WriteIrVerifyFile(const IrFiles::IrResponse& ir);
 
-// The engine's analysis of a raw response (48 kHz) as an IR file's content.
-bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out);
+// The engine's analysis of a raw response (48 kHz) as an IR file's content; false, with the
+// engine's reason in why, when it refuses the samples.
+bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out,
+                std::string* why = nullptr);
 
 // The measurement's hand-offs: analyse and write Ir.tmp (IrVerify.tmp); name when done, an
 // empty string when the engine refused the response or the file could not be written.

@@ -4,6 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/ModCommon.h"
+#include "correction/FileRefusal.h"
 #include "correction/PanelWidgets.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
@@ -44,10 +45,10 @@ void PanelPostEq::SetFileTargetPost(int index)
         return;
     std::optional<TargetPresetFile::Preset> file;
     if (index >= 1) {
-        file = TargetPresetFile::Read(presets_->presetPath(index), false, ModCommon::DecimalComma);
+        std::string why;
+        file = TargetPresetFile::Read(presets_->presetPath(index), false, ModCommon::DecimalComma, 2, &why);
         if (!file) {
-            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Warning);
+            ShowWrongFile(why);
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "controls/UCTextUpDown.h"
 #include "core/ModCommon.h"
 #include "correction/AeqEngine.h"
+#include "correction/FileRefusal.h"
 #include "correction/PanelWidgets.h"
 #include "correction/WizardLayout.h"
 #include "correction/WizardPanel.h"
@@ -292,10 +293,10 @@ void PanelTarget::SetFileTarget(int index)
         // Read before anything changes: a refused file leaves the preset, its mark and kind, the
         // rows and the engine as they were.
         const std::filesystem::path path = presets_->presetPath(index);
-        file = TargetPresetFile::Read(path, true, ModCommon::DecimalComma, 2);
+        std::string why;
+        file = TargetPresetFile::Read(path, true, ModCommon::DecimalComma, 2, &why);
         if (!file) {
-            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Warning);
+            ShowWrongFile(why);
             return;
         }
     }

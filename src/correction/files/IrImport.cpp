@@ -6,104 +6,208 @@
 
 #include <array>
 #include <charconv>
-#include <string>
+#include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace IrFiles {
 
-std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes)
+namespace {
+
+void Set(std::string* why, std::string text)
+{
+    if (why)
+        *why = std::move(text);
+}
+
+std::string Num(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+} // namespace
+
+std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes, std::string* why)
 {
     ByteReader r(bytes.data(), bytes.size());
     const std::int32_t last = r.int32();
-    if (!r.ok() || last < 0)
+    if (!r.ok() || last < 0) {
+        Set(why, r.ok() ? "the sample count is negative" : "the file is shorter than its sample count");
         return std::nullopt;
+    }
     const std::uint64_t count = static_cast<std::uint64_t>(last) + 1;
-    if (count * 8 > r.remaining())
+    if (count * 8 > r.remaining()) {
+        Set(why, "the file announces " + std::to_string(count) + " samples but is too short to hold them");
         return std::nullopt;
+    }
     std::vector<double> samples(count);
-    for (double& v : samples)
-        v = r.float64();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double v = r.float64();
+        if (!std::isfinite(v) || std::fabs(v) > MaxRawSample) {
+            Set(why, "sample " + std::to_string(i + 1) + ": " + Num(v) + " is outside -" + Num(MaxRawSample) +
+                         ".." + Num(MaxRawSample));
+            return std::nullopt;
+        }
+        samples[i] = v;
+    }
     return samples;
 }
 
 namespace {
 
-// Lines as the text reader of the exporting program splits them: at CR, with an LF right after
-// a CR belonging to that line end.
-std::vector<std::string_view> SplitLines(std::string_view text)
+struct TextLine
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
+    std::string_view text;
+    std::size_t number; // counted from 1, as an editor shows it
+};
+
+// Lines at LF, CR LF or CR.
+std::vector<TextLine> SplitLines(std::string_view text)
+{
+    std::vector<TextLine> lines;
+    std::size_t start = 0, number = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r')
+        if (text[i] != '\r' && text[i] != '\n')
             continue;
-        lines.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i + 1] == '\n')
+        lines.push_back({text.substr(start, i - start), number++});
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.push_back(text.substr(start));
+        lines.push_back({text.substr(start), number});
     return lines;
 }
 
-// A whole cell as a number, with either decimal mark; blanks around it are allowed.
-std::optional<double> Number(std::string cell)
+std::string_view Trim(std::string_view s)
 {
-    for (char& c : cell)
-        if (c == ',')
-            c = '.';
-    std::size_t b = cell.find_first_not_of(" \t");
-    std::size_t e = cell.find_last_not_of(" \t");
-    if (b == std::string::npos)
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// A whole cell as a number; decimalComma lets "," stand for the point.
+std::optional<double> Number(std::string_view cell, bool decimalComma)
+{
+    std::string s(Trim(cell));
+    if (s.empty())
         return std::nullopt;
-    if (cell[b] == '+')
-        ++b;
+    if (decimalComma)
+        for (char& c : s)
+            if (c == ',')
+                c = '.';
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    const char* last = s.data() + s.size();
     double v = 0;
-    const char* first = cell.data() + b;
-    const char* last = cell.data() + e + 1;
     const auto res = std::from_chars(first, last, v);
     if (res.ec != std::errc() || res.ptr != last)
         return std::nullopt;
     return v;
 }
 
+std::vector<std::string_view> SplitAt(std::string_view line, char sep)
+{
+    std::vector<std::string_view> cells;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t at = line.find(sep, pos);
+        cells.push_back(line.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos));
+        if (at == std::string_view::npos)
+            return cells;
+        pos = at + 1;
+    }
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view line)
+{
+    std::vector<std::string_view> cells;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t b = line.find_first_not_of(' ', pos);
+        if (b == std::string_view::npos)
+            break;
+        const std::size_t e = line.find(' ', b);
+        cells.push_back(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+        pos = e == std::string_view::npos ? line.size() : e;
+    }
+    return cells;
+}
+
+struct Cells
+{
+    std::vector<std::string_view> cells;
+    bool decimalComma = true;
+};
+
+// A line's cells by its separator: TAB, ";", blanks, or "," between numbers written with points.
+Cells SplitCells(std::string_view line)
+{
+    if (line.find('\t') != std::string_view::npos)
+        return {SplitAt(line, '\t'), true};
+    if (line.find(';') != std::string_view::npos)
+        return {SplitAt(line, ';'), true};
+    auto blanks = SplitAtBlanks(line);
+    if (blanks.size() >= 2)
+        return {std::move(blanks), true};
+    auto commas = SplitAt(line, ',');
+    if (commas.size() == 3 || commas.size() == 4)
+        return {std::move(commas), false};
+    return {std::move(blanks), true};
+}
+
+constexpr std::array<const char*, 3> kColumnNames = {"frequency", "level", "phase"};
+
 } // namespace
 
-std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes)
+std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::string* why)
 {
-    if (bytes.size() < 2)
-        return std::nullopt;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const auto lines = SplitLines(text);
-    if (lines.size() < 3)
-        return std::nullopt;
     IrResponse ir;
-    const std::size_t rows = lines.size() - 2;
-    ir.freqAxis.reserve(rows);
-    ir.valuesA.reserve(rows);
-    ir.valuesB.reserve(rows);
-    std::array<double, 4> above{};
-    for (std::size_t row = 0; row < rows; ++row) {
-        const std::string_view line = lines[row + 2];
-        std::array<double, 4> cells{};
-        std::size_t pos = 0;
-        for (std::size_t c = 0; c < 4; ++c) {
-            std::optional<double> v;
-            if (pos <= line.size()) {
-                const std::size_t tab = line.find('\t', pos);
-                const std::size_t end = tab == std::string_view::npos ? line.size() : tab;
-                v = Number(std::string(line.substr(pos, end - pos)));
-                pos = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
-            }
-            if (!v && row == 0)
+    std::array<double, 3> above{};
+    std::size_t previousLine = 0;
+    for (const TextLine& line : SplitLines(text)) {
+        const std::string_view trimmed = Trim(line.text);
+        if (trimmed.empty() || trimmed[0] == '*' || trimmed[0] == '#')
+            continue;
+        const Cells split = SplitCells(trimmed);
+        const auto& cells = split.cells;
+        const bool first = ir.freqAxis.empty();
+        if (first && (cells.size() < 3 || !Number(cells[0], split.decimalComma)))
+            continue; // a header line
+        const std::string at = "line " + std::to_string(line.number) + ": ";
+        std::array<double, 3> row{};
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::optional<double> v =
+                c < cells.size() ? Number(cells[c], split.decimalComma) : std::nullopt;
+            if (!v && first) {
+                Set(why, at + (c < cells.size() ? kColumnNames[c] + std::string(" \"") +
+                                                      std::string(Trim(cells[c])) + "\" is not a number"
+                                                : std::string("the ") + kColumnNames[c] + " is missing"));
                 return std::nullopt;
-            cells[c] = v ? *v : above[c];
+            }
+            row[c] = v ? *v : above[c];
+            if (auto p = ValueProblem(static_cast<int>(c), row[c]); !p.empty()) {
+                Set(why, at + p);
+                return std::nullopt;
+            }
         }
-        above = cells;
-        ir.freqAxis.push_back(cells[0]);
-        ir.valuesA.push_back(cells[1]);
-        ir.valuesB.push_back(cells[2]);
+        if (!first && !(row[0] > above[0])) {
+            Set(why, at + "frequency " + Num(row[0]) + " Hz is not above line " + std::to_string(previousLine) +
+                         "'s " + Num(above[0]) + " Hz");
+            return std::nullopt;
+        }
+        above = row;
+        previousLine = line.number;
+        ir.freqAxis.push_back(row[0]);
+        ir.valuesA.push_back(row[1]);
+        ir.valuesB.push_back(row[2]);
+    }
+    if (ir.freqAxis.empty()) {
+        Set(why, "no line holds a frequency, a level and a phase");
+        return std::nullopt;
     }
     return ir;
 }
