@@ -87,7 +87,7 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
         int filterIndex;
     };
     const std::vector<Case> cases{
-        {"ir/bad-version.air", false, 3}, {"ir/truncated.air", false, 3}, {"ir/lf-only.txt", false, 1},
+        {"ir/bad-version.air", false, 3}, {"ir/truncated.air", false, 3}, {"ir/lf-only.txt", true, 1},
         {"ir/truncated.irw", false, 2},   {"README.md", false, 1},        {"ir/smaart.txt", true, 1},
         {"ir/room.air", true, 3},
     };
@@ -99,7 +99,10 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
         dialogs_.queueOpenFile(QString::fromStdString(FixturePath(c.fixture).string()));
         EXPECT_EQ(ModIrImportExport::ImportIr(state, engine), c.accepted);
         if (!c.accepted) {
-            EXPECT_TRUE(dialogs_.sawMessage("Wrong File"));
+            // The fixed text, and under it why.
+            ASSERT_EQ(dialogs_.messages().size(), 1u);
+            EXPECT_TRUE(dialogs_.messages()[0].text.startsWith("Wrong File\n\n"));
+            EXPECT_EQ(dialogs_.messages()[0].title, "ERROR");
             EXPECT_EQ(state.CurrentIrName, before);
             EXPECT_EQ(ReadTmp(), fileBefore);
             continue;

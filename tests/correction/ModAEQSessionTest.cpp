@@ -113,7 +113,7 @@ TEST_F(ProjectFileTest, ChannelMismatchesAndBrokenFilesAreRefusedWithTheirMessag
         ASSERT_TRUE(FileBytes::WriteAtomically(p, b));
         dialogs_.clear();
         EXPECT_FALSE(LoadAEQFromPrj(p, {2, 512, 12}));
-        EXPECT_TRUE(dialogs_.sawMessage("Wrong file format"));
+        EXPECT_EQ(dialogs_.countMessages("Wrong file format\n\n"), 1); // with the reason under it
         EXPECT_TRUE(dialogs_.sawMessage("Can't load File"));
     }
     EXPECT_FALSE(LoadAEQFromPrj(folder_ / "none.aeq", {2, 512, 12}));

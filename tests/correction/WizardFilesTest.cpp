@@ -326,7 +326,7 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     const auto project = *w.loadedProject();
     Click(w.fileButton(FrmWizTonvera::LoadProject));
     Pick(w.projectMenu(), QStringLiteral("Bad"));
-    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_EQ(dialogs_->countMessages("Wrong file format\n\nversion "), 1);
     EXPECT_TRUE(dialogs_->sawMessage("Can't load File"));
     EXPECT_EQ(w.windowTitle(), "AEQ: CH A - P1");
     EXPECT_EQ(w.loadedProject()->design.Settings.Target.SegStart, project.design.Settings.Target.SegStart);
