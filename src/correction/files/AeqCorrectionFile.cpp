@@ -148,23 +148,23 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
     Contents c;
     c.Design = out.Design;
     const std::span<const std::uint8_t> all(bytes);
-    std::string problem;
-    if (bytes.size() >= 2 + CrcSize) {
-        const auto body = all.first(bytes.size() - CrcSize);
-        problem = decodeRecords(body, c);
-        if (problem.empty() && FileBytes::Crc32(body) != ByteReader(all.data() + body.size(), CrcSize).uint32())
-            return refuse(ReadResult::Broken, "the check sum does not match the contents: the file is damaged");
-    }
-    if (bytes.size() < 2 + CrcSize || !problem.empty()) {
-        // A file of the records alone, as written before the check sum was added.
-        Contents legacy;
-        legacy.Design = out.Design;
-        if (auto legacyProblem = decodeRecords(all, legacy); !legacyProblem.empty()) {
-            // Records complete with bytes after them say more than a count cut by the check sum's place.
-            const bool complete = legacyProblem.find("bytes follow") != std::string::npos;
-            return refuse(ReadResult::Broken, problem.empty() || complete ? legacyProblem : problem);
-        }
-        c = std::move(legacy);
+    const bool checked = bytes.size() >= 2 + CrcSize &&
+                         FileBytes::Crc32(all.first(bytes.size() - CrcSize)) ==
+                             ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
+    if (checked) {
+        if (auto problem = decodeRecords(all.first(bytes.size() - CrcSize), c); !problem.empty())
+            return refuse(ReadResult::Broken, problem);
+    } else if (auto problem = decodeRecords(all, c); !problem.empty()) {
+        // Not a file of the records alone (written before the check sum was added) either. Records
+        // that end where a check sum would start, or that stop short, are a damaged file; records
+        // followed by more than a check sum are a file with bytes added.
+        Contents probe;
+        const bool checksumPlace =
+            bytes.size() >= 2 + CrcSize && decodeRecords(all.first(bytes.size() - CrcSize), probe).empty();
+        const bool complete = problem.find("bytes follow") != std::string::npos;
+        return refuse(ReadResult::Broken, complete && !checksumPlace
+                                              ? problem
+                                              : "the check sum does not match the contents: the file is damaged");
     }
     if (auto p = irProblem(c.Ir); !p.empty())
         return refuse(ReadResult::Broken, p);

@@ -172,7 +172,10 @@ std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::
         const std::string_view trimmed = Trim(line.text);
         if (trimmed.empty() || trimmed[0] == '*' || trimmed[0] == '#')
             continue;
-        const Cells split = SplitCells(trimmed);
+        // Only blanks are trimmed before splitting: a leading TAB stands for an empty first cell.
+        const std::size_t b = line.text.find_first_not_of(' ');
+        const std::string_view text = line.text.substr(b, line.text.find_last_not_of(' ') - b + 1);
+        const Cells split = SplitCells(text);
         const auto& cells = split.cells;
         const bool first = ir.freqAxis.empty();
         if (first && (cells.size() < 3 || !Number(cells[0], split.decimalComma)))
