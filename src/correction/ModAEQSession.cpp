@@ -68,17 +68,17 @@ std::optional<LoadedProject> LoadAEQFromPrj(const std::filesystem::path& file, c
         refuse("Wrong file format", "Can't load File", why);
         return std::nullopt;
     }
+    // The response replaces the measured one: it must be one the engine designs from.
+    why = IrFiles::ResponseProblem({contents.Ir.FreqAxis, contents.Ir.ValuesA, contents.Ir.ValuesB, {}});
+    if (!why.empty()) {
+        refuse("Wrong file format", "Can't load File", why);
+        return std::nullopt;
+    }
     const auto decoded = ParameterCodec::Decode(contents.EncodedImage, AeqImage::Size);
     const auto image = decoded ? AeqImage::Parse(*decoded) : std::nullopt;
     if (!image) {
         refuse("Wrong file format", "Can't load File",
                decoded ? "the correction image does not fit its layout" : "the correction image is damaged");
-        return std::nullopt;
-    }
-    // The response replaces the measured one: it must be one the engine designs from.
-    why = IrFiles::ResponseProblem({contents.Ir.FreqAxis, contents.Ir.ValuesA, contents.Ir.ValuesB, {}});
-    if (!why.empty()) {
-        refuse("Wrong file format", "Can't load File", why);
         return std::nullopt;
     }
     LoadedProject p;

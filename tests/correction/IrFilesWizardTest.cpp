@@ -124,6 +124,49 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
     EXPECT_EQ(dialogs_.fileRequests()[0].filter, ModIrImportExport::ImportFilter);
 }
 
+TEST_F(IrFilesWizardTest, ResponsesTheEngineWouldRefuseReplaceNothingAndSayWhy)
+{
+    AeqEngine engine;
+    ModIrImportExport::IrImportState state;
+    state.CurrentIrName = "before";
+    ASSERT_TRUE(WriteIrFile({{0, 4}, {0, 0}, {0, 0}, "before"}));
+    const auto fileBefore = ReadTmp();
+    struct Case
+    {
+        const char* fixture;
+        const char* reason; // nullptr: imported
+    };
+    const Case cases[] = {
+        {"ir-blank-frequency.txt", "line 4: frequency 20 Hz is not above line 3's 20 Hz"},
+        {"ir-nan-cell.txt", "line 3: level nan is not a finite number"},
+        {"ir-inf.air", "point 3: level inf is not a finite number"},
+        {"ir-scaled-1e300.air", "point 1: level 6000 dB is outside -300..300 dB"},
+        {"ir-huge-samples.irw", "sample 2: 4e+302 is outside -1000..1000"},
+        {"ir-comments-spaces-lf.txt", nullptr},
+        {"ir-semicolon-comma.txt", nullptr},
+        {"ir-comma-separated.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        dialogs_.clear();
+        dialogs_.queueOpenFile(
+            QString::fromStdString(FixturePath(std::string("correction/damaged/") + c.fixture).string()));
+        QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
+        EXPECT_EQ(ModIrImportExport::ImportIr(state, engine), c.reason == nullptr);
+        if (!c.reason) {
+            EXPECT_TRUE(dialogs_.messages().empty());
+            EXPECT_EQ(ReadTmp()->freqAxis, (std::vector<double>{20, 40.5, 80, 160}));
+            EXPECT_TRUE(Loaded(spy));
+            continue;
+        }
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("Wrong File\n\n") + c.reason);
+        EXPECT_EQ(state.CurrentIrName, "before");
+        EXPECT_EQ(ReadTmp(), fileBefore);
+        EXPECT_EQ(spy.count(), 0); // the engine keeps its response
+    }
+}
+
 TEST_F(IrFilesWizardTest, ExportWritesTheCurrentResponseUnderTheChosenTitle)
 {
     ASSERT_TRUE(WriteIrFile({{0, 4}, {1, 2}, {3, 4}, "tmpIRMis"}));

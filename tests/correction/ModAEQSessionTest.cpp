@@ -2,6 +2,7 @@
 #include "correction/ModAEQSession.h"
 #include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,21 @@ TEST_F(ProjectFileTest, ChannelMismatchesAndBrokenFilesAreRefusedWithTheirMessag
         EXPECT_TRUE(dialogs_.sawMessage("Can't load File"));
     }
     EXPECT_FALSE(LoadAEQFromPrj(folder_ / "none.aeq", {2, 512, 12}));
+
+    // A well-formed file whose response the engine would refuse, and damaged ones: each with why.
+    const std::pair<const char*, const char*> damaged[] = {
+        {"room-repeated-frequency.aeq", "point 2: frequency 0 Hz is not above the previous point's 0 Hz"},
+        {"room-damaged.aeq", "the check sum does not match the contents: the file is damaged"},
+        {"room-trailing.aeq", "7 bytes follow the last record"},
+    };
+    for (const auto& [fixture, reason] : damaged) {
+        SCOPED_TRACE(fixture);
+        dialogs_.clear();
+        EXPECT_FALSE(LoadAEQFromPrj(FixturePath(std::string("correction/damaged/") + fixture), {2, 512, 12}));
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("Wrong file format\n\n") + reason);
+        EXPECT_EQ(dialogs_.messages()[0].title, "Can't load File");
+    }
 }
 
 TEST_F(ProjectFileTest, NoResponseNoFile)
