@@ -3,9 +3,9 @@
 #include "correction/files/IrImport.h"
 
 #include "core/ByteStream.h"
+#include "core/NumberText.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -89,23 +89,10 @@ std::string_view Trim(std::string_view s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// A whole cell as a number; decimalComma lets "," stand for the point.
-std::optional<double> Number(std::string_view cell, bool decimalComma)
+// A whole cell as a number, by the program's one number reader (either decimal mark).
+std::optional<double> Number(std::string_view cell)
 {
-    std::string s(Trim(cell));
-    if (s.empty())
-        return std::nullopt;
-    if (decimalComma)
-        for (char& c : s)
-            if (c == ',')
-                c = '.';
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    const char* last = s.data() + s.size();
-    double v = 0;
-    const auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last)
-        return std::nullopt;
-    return v;
+    return NumberText::ParseNumber(cell);
 }
 
 std::vector<std::string_view> SplitAt(std::string_view line, char sep)
@@ -136,26 +123,20 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view line)
     return cells;
 }
 
-struct Cells
-{
-    std::vector<std::string_view> cells;
-    bool decimalComma = true;
-};
-
 // A line's cells by its separator: TAB, ";", blanks, or "," between numbers written with points.
-Cells SplitCells(std::string_view line)
+std::vector<std::string_view> SplitCells(std::string_view line)
 {
     if (line.find('\t') != std::string_view::npos)
-        return {SplitAt(line, '\t'), true};
+        return SplitAt(line, '\t');
     if (line.find(';') != std::string_view::npos)
-        return {SplitAt(line, ';'), true};
+        return SplitAt(line, ';');
     auto blanks = SplitAtBlanks(line);
     if (blanks.size() >= 2)
-        return {std::move(blanks), true};
+        return blanks;
     auto commas = SplitAt(line, ',');
     if (commas.size() == 3 || commas.size() == 4)
-        return {std::move(commas), false};
-    return {std::move(blanks), true};
+        return commas;
+    return blanks;
 }
 
 constexpr std::array<const char*, 3> kColumnNames = {"frequency", "level", "phase"};
@@ -175,16 +156,14 @@ std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::
         // Only blanks are trimmed before splitting: a leading TAB stands for an empty first cell.
         const std::size_t b = line.text.find_first_not_of(' ');
         const std::string_view text = line.text.substr(b, line.text.find_last_not_of(' ') - b + 1);
-        const Cells split = SplitCells(text);
-        const auto& cells = split.cells;
+        const std::vector<std::string_view> cells = SplitCells(text);
         const bool first = ir.freqAxis.empty();
-        if (first && (cells.size() < 3 || !Number(cells[0], split.decimalComma)))
+        if (first && (cells.size() < 3 || !Number(cells[0])))
             continue; // a header line
         const std::string at = "line " + std::to_string(line.number) + ": ";
         std::array<double, 3> row{};
         for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::optional<double> v =
-                c < cells.size() ? Number(cells[c], split.decimalComma) : std::nullopt;
+            const std::optional<double> v = c < cells.size() ? Number(cells[c]) : std::nullopt;
             if (!v && first) {
                 Set(why, at + (c < cells.size() ? kColumnNames[c] + std::string(" \"") +
                                                       std::string(Trim(cells[c])) + "\" is not a number"

@@ -23,7 +23,8 @@ std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> byte
 //   lines before the first data row (a line whose first cell is not a number);
 // - cells are separated by TAB; else by ";" (then "," is a decimal mark); else by blanks; else,
 //   in a line of three or four comma-separated numbers with points, by ",";
-// - "." and "," both mark decimals where "," is no separator;
+// - numbers are read as every program text is (NumberText): "." and "," both mark decimals where
+//   "," is no separator, and "nan" or "inf" are not numbers;
 // - a data row holds frequency, level (dB) and phase (degrees), and may hold a fourth cell,
 //   which is dropped. The first data row must hold three numbers; in later rows a cell that is
 //   not a number repeats the cell above it.

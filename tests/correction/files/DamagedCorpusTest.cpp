@@ -64,7 +64,7 @@ TEST(DamagedCorpus, ResponseFiles)
     };
     const Case cases[] = {
         {"ir-blank-frequency.txt", "line 4: frequency 20 Hz is not above line 3's 20 Hz"},
-        {"ir-nan-cell.txt", "line 3: level nan is not a finite number"},
+        {"ir-nan-cell.txt", "line 2: level \"nan\" is not a number"},
         {"ir-inf.air", "point 3: level inf is not a finite number"},
         {"ir-scaled-1e300.air", "point 1: level 6000 dB is outside -300..300 dB"},
         {"ir-huge-samples.irw", "sample 2: 4e+302 is outside -1000..1000"},
