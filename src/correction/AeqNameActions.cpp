@@ -56,8 +56,8 @@ Result savePreset(bool target, const std::string& name, Context& c)
         target ? AeqFolders::TargetFolder(c.aeqFolder) : AeqFolders::PostTargetFolder(c.aeqFolder);
     const char* title = Caption(target ? SaveTarget : SavePostEq);
     // A value no editor lets through (a NaN slope) would be written as "nan" and refused when read.
-    const std::string problem = target ? AeqLimits::TargetProblem(s.Settings.Target)
-                                       : AeqLimits::BandsProblem(s.Settings.PostEq.Peq);
+    const std::string problem =
+        target ? AeqLimits::TargetProblem(s.Settings.Target) : AeqLimits::BandsProblem(s.Settings.PostEq.Peq);
     if (!problem.empty()) {
         sayFailed(title, "The preset cannot be saved.", problem);
         return Result::StayOpen;
@@ -95,7 +95,8 @@ bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& 
     if (!c.saveCorrection)
         return false;
     const fs::path pending = folder / (".pending-" + name);
-    const fs::path pendingAeq = fs::path(pending).concat(".aeq"), pendingClr = fs::path(pending).concat(".clr");
+    const fs::path pendingAeq = fs::path(pending).concat(".aeq"),
+                   pendingClr = fs::path(pending).concat(".clr");
     std::error_code ec;
     auto dropPending = [&] {
         fs::remove(pendingAeq, ec);

@@ -12,6 +12,6 @@ QString WithReason(const QString& text, const std::string& why)
 
 void ShowWrongFile(const std::string& why)
 {
-    Dialogs::message(WithReason(QStringLiteral("Wrong File"), why), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Warning);
+    Dialogs::message(WithReason(QStringLiteral("Wrong File"), why), QStringLiteral("ERROR"),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }

@@ -143,7 +143,8 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
     dialogs.clear();
     WizardState kept = DefaultWizardState();
     irName = "Hall";
-    EXPECT_FALSE(LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, kept, irName, ctx, folder, nullptr));
+    EXPECT_FALSE(
+        LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, kept, irName, ctx, folder, nullptr));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,
               "Wrong file format\n\npoint 3: frequency 1 Hz is not above the previous point's 1 Hz");

@@ -518,7 +518,8 @@ TEST_F(WizardFilesTest, DamagedStateFilesOpenWithTheirDefaults)
         SCOPED_TRACE(fixture);
         fs::remove_all(aeq_ / "Tmp");
         fs::create_directories(aeq_ / "Tmp");
-        fs::copy_file(FixturePath(std::string("correction/damaged/") + fixture), AeqStateFiles::PathOf(aeq_, file));
+        fs::copy_file(FixturePath(std::string("correction/damaged/") + fixture),
+                      AeqStateFiles::PathOf(aeq_, file));
         FileWizardStateSource source(aeq_);
         FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
         w.show();
@@ -546,10 +547,14 @@ TEST_F(WizardFilesTest, ADesignTheEngineRefusesIsShownOncePerReason)
     // A response whose frequencies fall: the engine refuses it, and says so through the window.
     for (int i = 0; i < 2; ++i) {
         w.engine().loadIr({0, 100, 50}, {0, 0, 0}, {0, 0, 0});
-        ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.lastResult() && !w.lastResult()->Error.empty(); }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return !w.engine().isBusy() && w.lastResult() && !w.lastResult()->Error.empty(); }));
         QTest::qWait(30);
     }
-    EXPECT_EQ(dialogs_->countMessages("The correction cannot be computed:\n\nThe impulse response's frequencies do not increase."), 1)
+    EXPECT_EQ(
+        dialogs_->countMessages(
+            "The correction cannot be computed:\n\nThe impulse response's frequencies do not increase."),
+        1)
         << dialogs_->transcript().join("|").toStdString();
     // Once a design succeeds, the same refusal is shown again when it comes back.
     LoadRoomIr(w);

@@ -148,9 +148,9 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
     Contents c;
     c.Design = out.Design;
     const std::span<const std::uint8_t> all(bytes);
-    const bool checked = bytes.size() >= 2 + CrcSize &&
-                         FileBytes::Crc32(all.first(bytes.size() - CrcSize)) ==
-                             ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
+    const bool checked =
+        bytes.size() >= 2 + CrcSize && FileBytes::Crc32(all.first(bytes.size() - CrcSize)) ==
+                                           ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
     if (checked) {
         if (auto problem = decodeRecords(all.first(bytes.size() - CrcSize), c); !problem.empty())
             return refuse(ReadResult::Broken, problem);
@@ -162,9 +162,10 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
         const bool checksumPlace =
             bytes.size() >= 2 + CrcSize && decodeRecords(all.first(bytes.size() - CrcSize), probe).empty();
         const bool complete = problem.find("bytes follow") != std::string::npos;
-        return refuse(ReadResult::Broken, complete && !checksumPlace
-                                              ? problem
-                                              : "the check sum does not match the contents: the file is damaged");
+        return refuse(ReadResult::Broken,
+                      complete && !checksumPlace
+                          ? problem
+                          : "the check sum does not match the contents: the file is damaged");
     }
     if (auto p = irProblem(c.Ir); !p.empty())
         return refuse(ReadResult::Broken, p);

@@ -36,7 +36,8 @@ std::string First(std::initializer_list<std::string> problems)
 
 std::string SettingsProblem(const aeq::AeqSettings& s)
 {
-    return First({Outside("mode", s.Mode, 0, MaxMode), Outside("correction type", s.CorrectionType, 0, MaxCorrectionType),
+    return First({Outside("mode", s.Mode, 0, MaxMode),
+                  Outside("correction type", s.CorrectionType, 0, MaxCorrectionType),
                   Outside("maximum boost", s.MaxBoost, 0, MaxBoostDb)});
 }
 
@@ -77,9 +78,10 @@ std::string BandsProblem(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCou
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const aeq::PeqFilterParams& b = bands[i];
         const std::string at = "band " + std::to_string(i + 1) + ": ";
-        std::string problem = First({Outside(at + "frequency", b.Frequency, MinBandHz, MaxBandHz),
-                                     Outside(at + "gain", b.Gain, -MaxBandGainDb, MaxBandGainDb),
-                                     Outside(at + "Q", b.Q, MinBandQ, MaxBandQ), Outside(at + "type", b.Type, 0, 0)});
+        std::string problem =
+            First({Outside(at + "frequency", b.Frequency, MinBandHz, MaxBandHz),
+                   Outside(at + "gain", b.Gain, -MaxBandGainDb, MaxBandGainDb),
+                   Outside(at + "Q", b.Q, MinBandQ, MaxBandQ), Outside(at + "type", b.Type, 0, 0)});
         if (!problem.empty())
             return problem;
     }

@@ -19,7 +19,7 @@ inline constexpr int MaxIirFilters = 50;
 inline constexpr double MaxIirGainDb = 30;
 inline constexpr double MaxTargetLevelDb = 50;
 inline constexpr int MaxTargetKind = 2;
-inline constexpr double MaxFrequencyHz = 24000;   // segments, smoothing and correction ranges
+inline constexpr double MaxFrequencyHz = 24000;            // segments, smoothing and correction ranges
 inline constexpr double MinBandHz = 20, MaxBandHz = 20000; // PEQ bands and correction points
 inline constexpr double MaxBandGainDb = 15;
 inline constexpr double MinBandQ = 0.1, MaxBandQ = 50;

@@ -42,8 +42,8 @@ std::string ValueProblem(int column, double value)
     if (!std::isfinite(value))
         return std::string(b.what) + " " + Num(value) + " is not a finite number";
     if (value < b.lo || value > b.hi)
-        return std::string(b.what) + " " + Num(value) + b.unit + " is outside " + Num(b.lo) + ".." + Num(b.hi) +
-               b.unit;
+        return std::string(b.what) + " " + Num(value) + b.unit + " is outside " + Num(b.lo) + ".." +
+               Num(b.hi) + b.unit;
     return {};
 }
 

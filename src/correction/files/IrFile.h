@@ -26,10 +26,10 @@ struct IrResponse
 
 // Bounds no real measurement reaches: a value past them marks a damaged or foreign file, and
 // would drive the design into overflow.
-inline constexpr double MaxRawSample = 1e3;     // |sample| of a raw response
-inline constexpr double MaxFrequencyHz = 1e6;   // frequencies lie in 0..1e6 Hz
-inline constexpr double MaxLevelDb = 300;       // |level| in dB
-inline constexpr double MaxPhaseDeg = 1e9;      // |phase| in degrees (unwrapped phases grow large)
+inline constexpr double MaxRawSample = 1e3;   // |sample| of a raw response
+inline constexpr double MaxFrequencyHz = 1e6; // frequencies lie in 0..1e6 Hz
+inline constexpr double MaxLevelDb = 300;     // |level| in dB
+inline constexpr double MaxPhaseDeg = 1e9;    // |phase| in degrees (unwrapped phases grow large)
 
 // Why one value of a response column (0 frequency, 1 level, 2 phase) is implausible, e.g.
 // "level 6000 dB is outside -300..300 dB"; empty when it is fine.

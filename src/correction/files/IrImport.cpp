@@ -177,8 +177,8 @@ std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::
             }
         }
         if (!first && !(row[0] > above[0])) {
-            Set(why, at + "frequency " + Num(row[0]) + " Hz is not above line " + std::to_string(previousLine) +
-                         "'s " + Num(above[0]) + " Hz");
+            Set(why, at + "frequency " + Num(row[0]) + " Hz is not above line " +
+                         std::to_string(previousLine) + "'s " + Num(above[0]) + " Hz");
             return std::nullopt;
         }
         above = row;

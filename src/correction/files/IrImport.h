@@ -15,7 +15,8 @@ namespace IrFiles {
 // ".irw": int32 N, then N + 1 float64 samples at 48 kHz. Refused (with why) when N is negative,
 // the file is shorter than the samples it announces, or a sample is not finite or past
 // MaxRawSample; counts are bounded by the file size only.
-std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes,
+                                              std::string* why = nullptr);
 
 // ".txt" as measurement and spreadsheet programs write it:
 // - lines end in LF, CR LF or CR;
