@@ -687,7 +687,10 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     latest_ = std::move(result);
     snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
     if (!latest_->Error.empty()) {
-        showEngineError(latest_->Error);
+        // Only the refusal of the latest input is news: an older one (the settings handed over
+        // before the response at opening) is answered by the design still to come.
+        if (!engine_->isBusy())
+            showEngineError(latest_->Error);
         return;
     }
     shownEngineError_.clear();

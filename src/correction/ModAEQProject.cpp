@@ -51,7 +51,7 @@ QString SaveMyIrVerify(const QString& name, const std::vector<double>& raw)
 bool ReloadMeasuredIr(AeqEngine& engine)
 {
     const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(AeqFolderPath()), IrFiles::VersionCheck::Ignored);
-    if (!ir)
+    if (!ir || !IrFiles::ResponseProblem(*ir).empty())
         return false;
     engine.loadIr(ir->freqAxis, ir->valuesA, ir->valuesB);
     return true;
@@ -69,7 +69,8 @@ bool LoadDefaultIR(AeqEngine& engine)
 bool LoadLastIr(AeqEngine& engine, QString& name)
 {
     const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(AeqFolderPath()), IrFiles::VersionCheck::Required);
-    if (!ir)
+    // A damaged file, or one the engine would refuse, gives the default as a missing one does.
+    if (!ir || !IrFiles::ResponseProblem(*ir).empty())
         return LoadDefaultIR(engine);
     name = FromAnsi(ir->name);
     engine.loadIr(ir->freqAxis, ir->valuesA, ir->valuesB);

@@ -31,13 +31,14 @@ QString SaveMyIr(const QString& name, const std::vector<double>& raw);
 QString SaveMyIrVerify(const QString& name, const std::vector<double>& raw);
 
 // Reads Tmp\Ir.tmp (any version word) into the engine; false, and the engine keeps its
-// response, when it cannot be read.
+// response, when it cannot be read or holds a response the engine would refuse.
 bool ReloadMeasuredIr(AeqEngine& engine);
 
 // The built-in response: written as Ir.tmp ("Default") and loaded.
 bool LoadDefaultIR(AeqEngine& engine);
 // The wizard's opening: Ir.tmp of version 2 is loaded and its name returned in name; a
-// missing or foreign file gives the default response instead (name untouched).
+// missing, foreign or damaged file, or a response the engine would refuse, gives the default
+// response instead (name untouched).
 bool LoadLastIr(AeqEngine& engine, QString& name);
 
 // Name bytes of the IR file (one Windows-1252 code a character) and back.

@@ -54,14 +54,17 @@ TEST_F(IrFilesWizardTest, LastResponseOrTheDefault)
         const char* name;
         std::optional<std::int16_t> version; // none: no file
         QString expectName;
+        std::vector<double> freq{0, 4};
     };
-    const std::vector<Case> cases{
-        {"missing", std::nullopt, "kept"}, {"version 3", 3, "kept"}, {"version 2", 2, "room"}};
+    const std::vector<Case> cases{{"missing", std::nullopt, "kept"},
+                                  {"version 3", 3, "kept"},
+                                  {"version 2", 2, "room"},
+                                  {"falling frequencies", 2, "kept", {4, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(IrTmp());
         if (c.version) {
-            auto bytes = IrFiles::EncodeIrFile({{0, 4}, {1, 2}, {3, 4}, "room"});
+            auto bytes = IrFiles::EncodeIrFile({c.freq, {1, 2}, {3, 4}, "room"});
             bytes[0] = static_cast<std::uint8_t>(*c.version);
             ASSERT_TRUE(FileBytes::WriteAtomically(IrTmp(), bytes));
         }
@@ -69,7 +72,7 @@ TEST_F(IrFilesWizardTest, LastResponseOrTheDefault)
         QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
         EXPECT_TRUE(LoadLastIr(engine, name));
         EXPECT_EQ(name, c.expectName);
-        EXPECT_EQ(ReadTmp()->name, c.version == 2 ? "room" : "Default");
+        EXPECT_EQ(ReadTmp()->name, c.expectName == "room" ? "room" : "Default");
         EXPECT_TRUE(Loaded(spy));
     }
 }
