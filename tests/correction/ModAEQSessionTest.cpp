@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -143,4 +144,30 @@ TEST_F(ProjectFileTest, NoResponseNoFile)
     EXPECT_FALSE(SaveCorrectionFile(folder_ / "q", c, folder_, Now(), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(folder_ / "q.aeq"));
+}
+
+TEST_F(ProjectFileTest, TapsTheChannelMustNotGetAreNotSaved)
+{
+    // A NaN design would be saved as the most negative word in every tap, an empty one as a single
+    // zero tap that mutes the channel.
+    struct Case
+    {
+        int type;
+        std::vector<double> taps;
+        const char* error;
+    };
+    const Case cases[] = {
+        {0, std::vector<double>(512, std::nan("")), "FIR tap 1 is not a finite number"},
+        {2, {}, "the FIR design holds no taps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        CorrectionToSave save;
+        save.design.Settings.CorrectionType = c.type;
+        save.firTaps = c.taps;
+        std::string error;
+        EXPECT_FALSE(SaveCorrectionFile(folder_ / "nan", save, folder_, Now(), &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(fs::exists(folder_ / "nan.aeq"));
+    }
 }

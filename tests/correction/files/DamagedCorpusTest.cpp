@@ -92,18 +92,26 @@ TEST(DamagedCorpus, ResponseFiles)
     }
 }
 
-TEST(DamagedCorpus, TargetPresets)
+TEST(DamagedCorpus, Presets)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"target-slope-1e308.txt", "line 3: slope 1e+308 is outside -100..100"},
-        {"target-slope-minus-7.7e18.txt", "line 3: slope -7.7e+18 is outside -100..100"},
-        {"target-slope-nan.txt", "line 3: \"nan\" is not a number"},
+    struct Case
+    {
+        const char* file;
+        bool target;
+        const char* reason;
     };
-    for (const auto& [file, reason] : cases) {
-        SCOPED_TRACE(file);
+    const Case cases[] = {
+        {"target-slope-1e308.txt", true, "line 3: slope 1e+308 is outside -100..100"},
+        {"target-slope-minus-7.7e18.txt", true, "line 3: slope -7.7e+18 is outside -100..100"},
+        {"target-slope-nan.txt", true, "line 3: \"nan\" is not a number"},
+        {"post-gain-1e308.txt", false, "line 2: gain 1e+308 is outside -15..15"},
+        {"post-q-inf.txt", false, "line 2: \"inf\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         std::string why;
-        EXPECT_FALSE(TargetPresetFile::Read(FixturePath(Damaged(file)), true, false, 2, &why));
-        EXPECT_EQ(why, reason);
+        EXPECT_FALSE(TargetPresetFile::Read(FixturePath(Damaged(c.file)), c.target, false, 2, &why));
+        EXPECT_EQ(why, c.reason);
     }
 }
 
