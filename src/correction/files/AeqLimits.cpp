@@ -59,10 +59,10 @@ std::string IrWindowProblem(const aeq::IrWindowParams& p)
 
 std::string FirProblem(const aeq::FirParams& p)
 {
-    std::string problem = Outside("FIR taps", p.Taps, 1, MaxFirTaps);
-    if (problem.empty()) // the latency cannot pass the filter's own length
-        problem = Outside("FIR latency", p.Latency, 0, p.Taps * 1000.0 / aeq::kSampleRate);
-    return problem;
+    // The latency is bounded by the longest filter, not this one's: with automatic latency on,
+    // fewer taps leave the last latency typed as it was.
+    return First({Outside("FIR taps", p.Taps, 1, MaxFirTaps),
+                  Outside("FIR latency", p.Latency, 0, MaxFirTaps * 1000.0 / aeq::kSampleRate)});
 }
 
 std::string IirProblem(const aeq::IirParams& p)

@@ -128,7 +128,7 @@ TEST(DamagedCorpus, StateFiles)
         {"Param-junk.tmp", File::Param, "mode -1 is outside 0..1"},
         {"Param-mode-7.tmp", File::Param, "mode 7 is outside 0..1"},
         {"AeqFir-taps.tmp", File::AeqFir, "FIR taps -358524913 is outside 1..4096"},
-        {"AeqFir-latency.tmp", File::AeqFir, "FIR latency -5 is outside 0..10.66666667"},
+        {"AeqFir-latency.tmp", File::AeqFir, "FIR latency -5 is outside 0..85.33333333"},
         {"IrCutParam-taper-negative.tmp", File::IrCutParam, "taper -1000000000 is outside 0..100"},
         {"IrCutParam-taper-100000.tmp", File::IrCutParam, "taper 100000 is outside 0..100"},
         {"AeqIir-count.tmp", File::AeqIir, "IIR filter count 264666420 is outside 0..50"},
