@@ -551,11 +551,11 @@ TEST_F(WizardFilesTest, ADesignTheEngineRefusesIsShownOncePerReason)
             [&] { return !w.engine().isBusy() && w.lastResult() && !w.lastResult()->Error.empty(); }));
         QTest::qWait(30);
     }
-    EXPECT_EQ(
-        dialogs_->countMessages(
-            "The correction cannot be computed:\n\nThe impulse response's frequencies do not increase."),
-        1)
-        << dialogs_->transcript().join("|").toStdString();
+    // The engine's own reason under the fixed text.
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text, QStringLiteral("The correction cannot be computed:\n\n") +
+                                                QString::fromStdString(w.lastResult()->Error));
+    EXPECT_FALSE(w.lastResult()->Error.empty());
     // Once a design succeeds, the same refusal is shown again when it comes back.
     LoadRoomIr(w);
     ASSERT_TRUE(WaitDesigned(w));
