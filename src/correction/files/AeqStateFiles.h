@@ -78,7 +78,8 @@ bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data, std
 // Writes one file through a temporary name (the Tmp folder is created when missing).
 bool Write(const std::filesystem::path& aeqFolder, File f, const StateData& data,
            std::string* error = nullptr);
-// False, leaving data as it was, when the file is missing, foreign or broken.
+// False, leaving data as it was, when the file is missing, foreign, broken or holds a value out
+// of range (GroupProblem).
 bool Read(const std::filesystem::path& aeqFolder, File f, StateData& data);
 
 // Every group file in write order; false at the first failed write.
