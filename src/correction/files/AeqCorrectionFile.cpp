@@ -143,7 +143,9 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
     };
     ByteReader r(bytes);
     const int version = r.int16();
-    if (!r.ok() || version != Version)
+    if (!r.ok())
+        return refuse(ReadResult::WrongVersion, "the file is shorter than its version word");
+    if (version != Version)
         return refuse(ReadResult::WrongVersion, "version " + std::to_string(version) + " is not 20");
     Contents c;
     c.Design = out.Design;

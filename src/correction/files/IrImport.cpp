@@ -155,8 +155,8 @@ std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::
             continue;
         // Only blanks are trimmed before splitting: a leading TAB stands for an empty first cell.
         const std::size_t b = line.text.find_first_not_of(' ');
-        const std::string_view text = line.text.substr(b, line.text.find_last_not_of(' ') - b + 1);
-        const std::vector<std::string_view> cells = SplitCells(text);
+        const std::string_view body = line.text.substr(b, line.text.find_last_not_of(' ') - b + 1);
+        const std::vector<std::string_view> cells = SplitCells(body);
         const bool first = ir.freqAxis.empty();
         if (first && (cells.size() < 3 || !Number(cells[0])))
             continue; // a header line
