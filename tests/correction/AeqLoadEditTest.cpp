@@ -138,5 +138,18 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
     ASSERT_TRUE(written);
     EXPECT_EQ(written->valuesB, ir.ValuesB);
     EXPECT_EQ(written->name, "Hall");
+
+    // A response the engine would refuse (a frequency repeated): said, and nothing changes.
+    dialogs.clear();
+    WizardState kept = DefaultWizardState();
+    irName = "Hall";
+    EXPECT_FALSE(
+        LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, kept, irName, ctx, folder, nullptr));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              "Wrong file format\n\npoint 3: frequency 1 Hz is not above the previous point's 1 Hz");
+    EXPECT_EQ(kept.Settings, DefaultWizardState().Settings);
+    EXPECT_EQ(irName, "Hall");
+    EXPECT_EQ(IrFiles::ReadIrFile(IrFiles::IrTmpPath(folder), IrFiles::VersionCheck::Required), written);
     fs::remove_all(folder);
 }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <unistd.h>
 
@@ -155,8 +157,40 @@ TEST_F(NameDialogTest, SessionsCorrectionsFilesAndProjects)
     AeqStateFiles::TraceColors colors{};
     EXPECT_TRUE(AeqStateFiles::ReadTraceColorFile(project / "Club.clr", colors));
     EXPECT_EQ(colors[0], 0x010203);
-    EXPECT_EQ(saved_.back(), project / "Club");
+    EXPECT_EQ(saved_.back(), project / ".pending-Club"); // renamed with its colours once both exist
+    EXPECT_TRUE(fs::exists(project / "Club.aeq"));
+    EXPECT_FALSE(fs::exists(project / ".pending-Club.aeq"));
     dialogs_.queueAnswer(Dialogs::Answer::No);
     EXPECT_FALSE(Enter(SaveProject, "Club"));
     EXPECT_TRUE(dialogs_.sawMessage("Project:Club already exists.Do you want to continue?"));
+}
+
+TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
+{
+    // A project whose colour file cannot be written keeps its old correction beside its old colours.
+    const fs::path project = AeqFolders::ProjectFolder(folder_) / "Club";
+    fs::create_directories(project / ".pending-Club.clr"); // a folder where the colours must go
+    std::ofstream(project / "Club.aeq") << "old";
+    dialogs_.clear();
+    dialogs_.queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_FALSE(Enter(SaveProject, "Club"));
+    EXPECT_EQ(dialogs_.countMessages("The project cannot be saved."), 1);
+    std::string kept;
+    std::ifstream(project / "Club.aeq") >> kept;
+    EXPECT_EQ(kept, "old");
+    EXPECT_FALSE(fs::exists(project / "Club.clr"));
+    EXPECT_FALSE(fs::exists(project / ".pending-Club.aeq"));
+
+    // A preset that cannot be written, and one holding a slope no editor gives: said, nothing written.
+    fs::create_directories(AeqFolders::TargetFolder(folder_) / "Warm.txt");
+    dialogs_.clear();
+    EXPECT_FALSE(Enter(SaveTarget, "Warm"));
+    EXPECT_EQ(dialogs_.countMessages("The preset cannot be saved."), 1);
+    state_.Settings.Target.SegStart = {100};
+    state_.Settings.Target.SegStop = {1000};
+    state_.Settings.Target.SegSlope = {std::nan("")};
+    dialogs_.clear();
+    EXPECT_FALSE(Enter(SaveTarget, "Steep"));
+    EXPECT_EQ(dialogs_.countMessages("slope nan is outside -100..100"), 1);
+    EXPECT_FALSE(fs::exists(AeqFolders::TargetFolder(folder_) / "Steep.txt"));
 }

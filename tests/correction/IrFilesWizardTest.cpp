@@ -54,14 +54,17 @@ TEST_F(IrFilesWizardTest, LastResponseOrTheDefault)
         const char* name;
         std::optional<std::int16_t> version; // none: no file
         QString expectName;
+        std::vector<double> freq{0, 4};
     };
-    const std::vector<Case> cases{
-        {"missing", std::nullopt, "kept"}, {"version 3", 3, "kept"}, {"version 2", 2, "room"}};
+    const std::vector<Case> cases{{"missing", std::nullopt, "kept"},
+                                  {"version 3", 3, "kept"},
+                                  {"version 2", 2, "room"},
+                                  {"falling frequencies", 2, "kept", {4, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(IrTmp());
         if (c.version) {
-            auto bytes = IrFiles::EncodeIrFile({{0, 4}, {1, 2}, {3, 4}, "room"});
+            auto bytes = IrFiles::EncodeIrFile({c.freq, {1, 2}, {3, 4}, "room"});
             bytes[0] = static_cast<std::uint8_t>(*c.version);
             ASSERT_TRUE(FileBytes::WriteAtomically(IrTmp(), bytes));
         }
@@ -69,7 +72,7 @@ TEST_F(IrFilesWizardTest, LastResponseOrTheDefault)
         QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
         EXPECT_TRUE(LoadLastIr(engine, name));
         EXPECT_EQ(name, c.expectName);
-        EXPECT_EQ(ReadTmp()->name, c.version == 2 ? "room" : "Default");
+        EXPECT_EQ(ReadTmp()->name, c.expectName == "room" ? "room" : "Default");
         EXPECT_TRUE(Loaded(spy));
     }
 }
@@ -87,7 +90,7 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
         int filterIndex;
     };
     const std::vector<Case> cases{
-        {"ir/bad-version.air", false, 3}, {"ir/truncated.air", false, 3}, {"ir/lf-only.txt", false, 1},
+        {"ir/bad-version.air", false, 3}, {"ir/truncated.air", false, 3}, {"ir/lf-only.txt", true, 1},
         {"ir/truncated.irw", false, 2},   {"README.md", false, 1},        {"ir/smaart.txt", true, 1},
         {"ir/room.air", true, 3},
     };
@@ -99,7 +102,10 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
         dialogs_.queueOpenFile(QString::fromStdString(FixturePath(c.fixture).string()));
         EXPECT_EQ(ModIrImportExport::ImportIr(state, engine), c.accepted);
         if (!c.accepted) {
-            EXPECT_TRUE(dialogs_.sawMessage("Wrong File"));
+            // The fixed text, and under it why.
+            ASSERT_EQ(dialogs_.messages().size(), 1u);
+            EXPECT_TRUE(dialogs_.messages()[0].text.startsWith("Wrong File\n\n"));
+            EXPECT_EQ(dialogs_.messages()[0].title, "ERROR");
             EXPECT_EQ(state.CurrentIrName, before);
             EXPECT_EQ(ReadTmp(), fileBefore);
             continue;
@@ -119,6 +125,49 @@ TEST_F(IrFilesWizardTest, ImportKeepsNameFileAndResponseWhenItRefusesAFile)
     EXPECT_EQ(state.CurrentIrName, "room");
     ASSERT_EQ(dialogs_.fileRequests().size(), 1u);
     EXPECT_EQ(dialogs_.fileRequests()[0].filter, ModIrImportExport::ImportFilter);
+}
+
+TEST_F(IrFilesWizardTest, ResponsesTheEngineWouldRefuseReplaceNothingAndSayWhy)
+{
+    AeqEngine engine;
+    ModIrImportExport::IrImportState state;
+    state.CurrentIrName = "before";
+    ASSERT_TRUE(WriteIrFile({{0, 4}, {0, 0}, {0, 0}, "before"}));
+    const auto fileBefore = ReadTmp();
+    struct Case
+    {
+        const char* fixture;
+        const char* reason; // nullptr: imported
+    };
+    const Case cases[] = {
+        {"ir-blank-frequency.txt", "line 4: frequency 20 Hz is not above line 3's 20 Hz"},
+        {"ir-nan-cell.txt", "line 2: level \"nan\" is not a number"},
+        {"ir-inf.air", "point 3: level inf is not a finite number"},
+        {"ir-scaled-1e300.air", "point 1: level 6000 dB is outside -300..300 dB"},
+        {"ir-huge-samples.irw", "sample 2: 4e+302 is outside -1000..1000"},
+        {"ir-comments-spaces-lf.txt", nullptr},
+        {"ir-semicolon-comma.txt", nullptr},
+        {"ir-comma-separated.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        dialogs_.clear();
+        dialogs_.queueOpenFile(
+            QString::fromStdString(FixturePath(std::string("correction/damaged/") + c.fixture).string()));
+        QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
+        EXPECT_EQ(ModIrImportExport::ImportIr(state, engine), c.reason == nullptr);
+        if (!c.reason) {
+            EXPECT_TRUE(dialogs_.messages().empty());
+            EXPECT_EQ(ReadTmp()->freqAxis, (std::vector<double>{20, 40.5, 80, 160}));
+            EXPECT_TRUE(Loaded(spy));
+            continue;
+        }
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("Wrong File\n\n") + c.reason);
+        EXPECT_EQ(state.CurrentIrName, "before");
+        EXPECT_EQ(ReadTmp(), fileBefore);
+        EXPECT_EQ(spy.count(), 0); // the engine keeps its response
+    }
 }
 
 TEST_F(IrFilesWizardTest, ExportWritesTheCurrentResponseUnderTheChosenTitle)

@@ -278,7 +278,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     }
     const auto before = Amp().FrameCount();
     p->GridTabSession->doubleClickName(2);
-    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format\n\nversion 30840 is not 20"));
     EXPECT_FALSE(p->selection().Loaded);
     EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
     EXPECT_TRUE(p->LabelErr->isHidden());

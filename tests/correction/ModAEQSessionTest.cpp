@@ -2,10 +2,12 @@
 #include "correction/session/ModAEQSession.h"
 #include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,10 +115,25 @@ TEST_F(ProjectFileTest, ChannelMismatchesAndBrokenFilesAreRefusedWithTheirMessag
         ASSERT_TRUE(FileBytes::WriteAtomically(p, b));
         dialogs_.clear();
         EXPECT_FALSE(LoadAEQFromPrj(p, {2, 512, 12}));
-        EXPECT_TRUE(dialogs_.sawMessage("Wrong file format"));
+        EXPECT_EQ(dialogs_.countMessages("Wrong file format\n\n"), 1); // with the reason under it
         EXPECT_TRUE(dialogs_.sawMessage("Can't load File"));
     }
     EXPECT_FALSE(LoadAEQFromPrj(folder_ / "none.aeq", {2, 512, 12}));
+
+    // A well-formed file whose response the engine would refuse, and damaged ones: each with why.
+    const std::pair<const char*, const char*> damaged[] = {
+        {"room-repeated-frequency.aeq", "point 2: frequency 0 Hz is not above the previous point's 0 Hz"},
+        {"room-damaged.aeq", "the check sum does not match the contents: the file is damaged"},
+        {"room-trailing.aeq", "7 bytes follow the last record"},
+    };
+    for (const auto& [fixture, reason] : damaged) {
+        SCOPED_TRACE(fixture);
+        dialogs_.clear();
+        EXPECT_FALSE(LoadAEQFromPrj(FixturePath(std::string("correction/damaged/") + fixture), {2, 512, 12}));
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_EQ(dialogs_.messages()[0].text, QStringLiteral("Wrong file format\n\n") + reason);
+        EXPECT_EQ(dialogs_.messages()[0].title, "Can't load File");
+    }
 }
 
 TEST_F(ProjectFileTest, NoResponseNoFile)
@@ -127,4 +144,30 @@ TEST_F(ProjectFileTest, NoResponseNoFile)
     EXPECT_FALSE(SaveCorrectionFile(folder_ / "q", c, folder_, Now(), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(folder_ / "q.aeq"));
+}
+
+TEST_F(ProjectFileTest, TapsTheChannelMustNotGetAreNotSaved)
+{
+    // A NaN design would be saved as the most negative word in every tap, an empty one as a single
+    // zero tap that mutes the channel.
+    struct Case
+    {
+        int type;
+        std::vector<double> taps;
+        const char* error;
+    };
+    const Case cases[] = {
+        {0, std::vector<double>(512, std::nan("")), "FIR tap 1 is not a finite number"},
+        {2, {}, "the FIR design holds no taps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        CorrectionToSave save;
+        save.design.Settings.CorrectionType = c.type;
+        save.firTaps = c.taps;
+        std::string error;
+        EXPECT_FALSE(SaveCorrectionFile(folder_ / "nan", save, folder_, Now(), &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(fs::exists(folder_ / "nan.aeq"));
+    }
 }

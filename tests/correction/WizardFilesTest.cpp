@@ -26,6 +26,7 @@
 #include "correction/session/WizardStateFiles.h"
 #include "correction/state/WizardCurves.h"
 #include "tests/correction/WizardWait.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -326,7 +327,7 @@ TEST_F(WizardFilesTest, ProjectsSaveLoadAndRefusalsKeepEveryStore)
     const auto project = *w.loadedProject();
     Click(w.fileButton(FrmWizTonvera::LoadProject));
     Pick(w.projectMenu(), QStringLiteral("Bad"));
-    EXPECT_TRUE(dialogs_->sawMessage("Wrong file format"));
+    EXPECT_EQ(dialogs_->countMessages("Wrong file format\n\nversion "), 1);
     EXPECT_TRUE(dialogs_->sawMessage("Can't load File"));
     EXPECT_EQ(w.windowTitle(), "AEQ: CH A - P1");
     EXPECT_EQ(w.loadedProject()->design.Settings.Target.SegStart, project.design.Settings.Target.SegStart);
@@ -492,4 +493,74 @@ TEST_F(WizardFilesTest, ClosingAndReopeningBringsEveryPanelPresetAndSessionBack)
     // The response worked on comes back by its name.
     EXPECT_EQ(w->measurePanel()->irName(), "Room");
     EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("|").toStdString();
+}
+
+TEST_F(WizardFilesTest, DamagedStateFilesOpenWithTheirDefaults)
+{
+    StartFactoryAmp();
+    using File = AeqStateFiles::File;
+    const std::pair<const char*, File> cases[] = {
+        {"Param-junk.tmp", File::Param},
+        {"Param-mode-7.tmp", File::Param},
+        {"AeqFir-taps.tmp", File::AeqFir},
+        {"AeqFir-latency.tmp", File::AeqFir},
+        {"IrCutParam-taper-negative.tmp", File::IrCutParam},
+        {"IrCutParam-taper-100000.tmp", File::IrCutParam},
+        {"AeqIir-count.tmp", File::AeqIir},
+    };
+    DefaultStateSource none;
+    FrmWizTonvera fresh(1, 0, AeqChannel::Resources{}, none);
+    fresh.show();
+    ASSERT_TRUE(WaitDesigned(fresh));
+    const aeq::AeqSettings defaults = fresh.engine().settings();
+    fresh.close();
+    for (const auto& [fixture, file] : cases) {
+        SCOPED_TRACE(fixture);
+        fs::remove_all(aeq_ / "Tmp");
+        fs::create_directories(aeq_ / "Tmp");
+        fs::copy_file(FixturePath(std::string("correction/damaged/") + fixture),
+                      AeqStateFiles::PathOf(aeq_, file));
+        FileWizardStateSource source(aeq_);
+        FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+        w.show();
+        ASSERT_TRUE(WaitDesigned(w));
+        const aeq::AeqSettings& sent = w.engine().settings();
+        EXPECT_EQ(w.modeCombo()->caption(), "ROOM CORRECTION");
+        EXPECT_EQ(sent.Mode, defaults.Mode);
+        EXPECT_EQ(sent.CorrectionType, defaults.CorrectionType);
+        EXPECT_EQ(sent.MaxBoost, defaults.MaxBoost);
+        EXPECT_EQ(sent.Fir, defaults.Fir);
+        EXPECT_EQ(sent.Iir, defaults.Iir);
+        EXPECT_EQ(sent.IrWindow.IrCutWinTaper, defaults.IrWindow.IrCutWinTaper);
+        EXPECT_EQ(w.state().Settings.Fir.Latency, DefaultWizardState().Settings.Fir.Latency);
+        w.close();
+    }
+}
+
+TEST_F(WizardFilesTest, ADesignTheEngineRefusesIsShownOncePerReason)
+{
+    StartFactoryAmp();
+    DefaultStateSource source;
+    FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
+    ASSERT_TRUE(ShowDesigned(w));
+    dialogs_->clear();
+    // A response whose frequencies fall: the engine refuses it, and says so through the window.
+    for (int i = 0; i < 2; ++i) {
+        w.engine().loadIr({0, 100, 50}, {0, 0, 0}, {0, 0, 0});
+        ASSERT_TRUE(WaitFor(
+            [&] { return !w.engine().isBusy() && w.lastResult() && !w.lastResult()->Error.empty(); }));
+        QTest::qWait(30);
+    }
+    // The engine's own reason under the fixed text.
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].text, QStringLiteral("The correction cannot be computed:\n\n") +
+                                                QString::fromStdString(w.lastResult()->Error));
+    EXPECT_FALSE(w.lastResult()->Error.empty());
+    // Once a design succeeds, the same refusal is shown again when it comes back.
+    LoadRoomIr(w);
+    ASSERT_TRUE(WaitDesigned(w));
+    w.engine().loadIr({0, 100, 50}, {0, 0, 0}, {0, 0, 0});
+    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && !w.lastResult()->Error.empty(); }));
+    QTest::qWait(30);
+    EXPECT_EQ(dialogs_->countMessages("The correction cannot be computed"), 2);
 }

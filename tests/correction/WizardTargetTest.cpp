@@ -288,7 +288,8 @@ TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
     const GridRowTables rows = w->state().Rows;
     Choose(list, "broken");
     ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages().back().text, "Wrong File");
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith("Wrong File\n\nline "))
+        << dialogs.messages().back().text.toStdString();
     EXPECT_EQ(dialogs.messages().back().title, "ERROR");
     EXPECT_EQ(list.control()->caption(), "good *");
     EXPECT_EQ(w->state().TargetPresetName, "good");
@@ -322,7 +323,8 @@ TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
     EXPECT_EQ(sent().PostEq.Peq[1], (aeq::PeqFilterParams{true, 0, 8000, -2, 0.7}));
     EXPECT_EQ(Shown(post().peq().grid(), 0), (QStringList{"250", "4.5", "2"}));
     Choose(postList, "wrong");
-    EXPECT_EQ(dialogs.messages().back().text, "Wrong File");
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith("Wrong File\n\nline "))
+        << dialogs.messages().back().text.toStdString();
     EXPECT_EQ(postList.control()->caption(), "vocal");
     EXPECT_EQ(sent().PostEq.Peq[0].Gain, 4.5);
     Choose(postList, "FLAT");

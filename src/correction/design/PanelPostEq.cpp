@@ -10,6 +10,7 @@
 #include "correction/kit/WizardPanel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/UCPlot.h"
+#include "correction/state/FileRefusal.h"
 #include "correction/state/WizardState.h"
 #include "platform/Dialogs.h"
 
@@ -44,10 +45,10 @@ void PanelPostEq::SetFileTargetPost(int index)
         return;
     std::optional<TargetPresetFile::Preset> file;
     if (index >= 1) {
-        file = TargetPresetFile::Read(presets_->presetPath(index), false, ModCommon::DecimalComma);
+        std::string why;
+        file = TargetPresetFile::Read(presets_->presetPath(index), false, ModCommon::DecimalComma, 2, &why);
         if (!file) {
-            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Warning);
+            ShowWrongFile(why);
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include "correction/plots/ModAEQTabGrid.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/FileRefusal.h"
 #include "correction/state/WizardState.h"
 #include "platform/Dialogs.h"
 
@@ -279,10 +280,10 @@ void PanelTarget::SetFileTarget(int index)
         // Read before anything changes: a refused file leaves the preset, its mark and kind, the
         // rows and the engine as they were.
         const std::filesystem::path path = presets_->presetPath(index);
-        file = TargetPresetFile::Read(path, true, ModCommon::DecimalComma, 2);
+        std::string why;
+        file = TargetPresetFile::Read(path, true, ModCommon::DecimalComma, 2, &why);
         if (!file) {
-            Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Warning);
+            ShowWrongFile(why);
             return;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
+#include "correction/files/IrFile.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxCurvePoints = 1u << 24;
 constexpr std::size_t kMaxFileSize = 1u << 30;
+constexpr std::size_t CrcSize = 4;
 // Curve entries 2, 10 and 12 are single values; the rest are arrays.
 constexpr std::array<int, 3> kSingleAfterArray = {0, 7, 8}; // single follows these array indices
 
@@ -66,6 +68,51 @@ void readDesign(ByteReader& r, AeqStateFiles::StateData& d)
     d.ResetUnusedFilters = r.int16() != 0;
 }
 
+std::string irProblem(const IrBlock& ir)
+{
+    for (std::size_t i = 0; i < ir.FreqAxis.size(); ++i) {
+        const double row[3] = {ir.FreqAxis[i], ir.ValuesA[i], ir.ValuesB[i]};
+        for (int c = 0; c < 3; ++c)
+            if (auto p = IrFiles::ValueProblem(c, row[c]); !p.empty())
+                return "response point " + std::to_string(i + 1) + ": " + p;
+    }
+    return {};
+}
+
+std::string designProblem(const AeqStateFiles::StateData& d)
+{
+    for (AeqStateFiles::File f : kDesignGroups)
+        if (auto p = AeqStateFiles::GroupProblem(f, d); !p.empty())
+            return p;
+    return {};
+}
+
+// The records of a correction file, which must end exactly where bytes end.
+std::string decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
+{
+    ByteReader r(bytes.data(), bytes.size());
+    r.int16(); // the version word, checked by the caller
+    const std::int32_t upper = r.int32();
+    if (!r.ok() || upper < 0 || static_cast<std::size_t>(upper) + 1 > r.remaining())
+        return "the image's length does not fit the file";
+    c.EncodedImage.resize(static_cast<std::size_t>(upper) + 1);
+    r.raw(c.EncodedImage.data(), c.EncodedImage.size());
+    readIr(r, c.Ir);
+    for (int i = 0; i < CurveBlock::ArrayCount; ++i) {
+        ReadArray(r, c.Curves.Arrays[static_cast<std::size_t>(i)], kMaxCurvePoints);
+        if (const auto single = singleAfter(i))
+            c.Curves.*single = r.float64();
+    }
+    for (double& v : c.Curves.Ranges)
+        v = r.float64();
+    readDesign(r, c.Design);
+    if (!r.ok())
+        return "a count or length disagrees with the file's size";
+    if (r.remaining() != 0)
+        return std::to_string(r.remaining()) + " bytes follow the last record";
+    return {};
+}
+
 } // namespace
 
 std::vector<std::uint8_t> Encode(const Contents& c)
@@ -83,32 +130,49 @@ std::vector<std::uint8_t> Encode(const Contents& c)
     for (double v : c.Curves.Ranges)
         w.float64(v);
     writeDesign(w, c.Design);
+    w.uint32(FileBytes::Crc32(w.bytes()));
     return w.take();
 }
 
-ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out)
+ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::string* why)
 {
+    auto refuse = [why](ReadResult result, std::string text) {
+        if (why)
+            *why = std::move(text);
+        return result;
+    };
     ByteReader r(bytes);
-    if (r.int16() != Version || !r.ok())
-        return ReadResult::WrongVersion;
+    const int version = r.int16();
+    if (!r.ok())
+        return refuse(ReadResult::WrongVersion, "the file is shorter than its version word");
+    if (version != Version)
+        return refuse(ReadResult::WrongVersion, "version " + std::to_string(version) + " is not 20");
     Contents c;
     c.Design = out.Design;
-    const std::int32_t upper = r.int32();
-    if (!r.ok() || upper < 0 || static_cast<std::size_t>(upper) + 1 > r.remaining())
-        return ReadResult::Broken;
-    c.EncodedImage.resize(static_cast<std::size_t>(upper) + 1);
-    r.raw(c.EncodedImage.data(), c.EncodedImage.size());
-    readIr(r, c.Ir);
-    for (int i = 0; i < CurveBlock::ArrayCount; ++i) {
-        ReadArray(r, c.Curves.Arrays[static_cast<std::size_t>(i)], kMaxCurvePoints);
-        if (const auto single = singleAfter(i))
-            c.Curves.*single = r.float64();
+    const std::span<const std::uint8_t> all(bytes);
+    const bool checked =
+        bytes.size() >= 2 + CrcSize && FileBytes::Crc32(all.first(bytes.size() - CrcSize)) ==
+                                           ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
+    if (checked) {
+        if (auto problem = decodeRecords(all.first(bytes.size() - CrcSize), c); !problem.empty())
+            return refuse(ReadResult::Broken, problem);
+    } else if (auto problem = decodeRecords(all, c); !problem.empty()) {
+        // Not a file of the records alone (written before the check sum was added) either. Records
+        // that end where a check sum would start, or that stop short, are a damaged file; records
+        // followed by more than a check sum are a file with bytes added.
+        Contents probe;
+        const bool checksumPlace =
+            bytes.size() >= 2 + CrcSize && decodeRecords(all.first(bytes.size() - CrcSize), probe).empty();
+        const bool complete = problem.find("bytes follow") != std::string::npos;
+        return refuse(ReadResult::Broken,
+                      complete && !checksumPlace
+                          ? problem
+                          : "the check sum does not match the contents: the file is damaged");
     }
-    for (double& v : c.Curves.Ranges)
-        v = r.float64();
-    readDesign(r, c.Design);
-    if (!r.ok())
-        return ReadResult::Broken;
+    if (auto p = irProblem(c.Ir); !p.empty())
+        return refuse(ReadResult::Broken, p);
+    if (auto p = designProblem(c.Design); !p.empty())
+        return refuse(ReadResult::Broken, p);
     out = std::move(c);
     return ReadResult::Ok;
 }
@@ -118,10 +182,15 @@ bool Write(const std::filesystem::path& path, const Contents& c, std::string* er
     return FileBytes::WriteAtomically(path, Encode(c), error);
 }
 
-ReadResult Read(const std::filesystem::path& path, Contents& out)
+ReadResult Read(const std::filesystem::path& path, Contents& out, std::string* why)
 {
     const auto bytes = FileBytes::ReadWhole(path, kMaxFileSize);
-    return bytes ? Decode(*bytes, out) : ReadResult::Broken;
+    if (!bytes) {
+        if (why)
+            *why = "the file cannot be read";
+        return ReadResult::Broken;
+    }
+    return Decode(*bytes, out, why);
 }
 
 } // namespace AeqCorrectionFile

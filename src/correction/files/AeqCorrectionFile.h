@@ -42,15 +42,21 @@ struct Contents
     AeqStateFiles::StateData Design; // view record, design records, rows, presets, reset flag
 };
 
+// The records, then a CRC-32 of every byte before it (little-endian), so damage anywhere in the
+// file is found before anything of it is used.
 std::vector<std::uint8_t> Encode(const Contents& c);
 
 enum class ReadResult { Ok, WrongVersion, Broken };
-// All of the file or nothing: every count and length is checked against the rest of the file.
-ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out);
+// All of the file or nothing: the closing CRC-32 over the records, every count and length checked
+// against the rest of the file, nothing left over after the last record, the response's values
+// within their bounds and every design value within what the wizard can enter. A file of the
+// records alone (written before the check was added) is read when it ends exactly after them.
+// why says what failed.
+ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::string* why = nullptr);
 
 // Writes path (which carries its ".aeq") through a temporary name.
 bool Write(const std::filesystem::path& path, const Contents& c, std::string* error = nullptr);
 // Missing or unreadable files are Broken.
-ReadResult Read(const std::filesystem::path& path, Contents& out);
+ReadResult Read(const std::filesystem::path& path, Contents& out, std::string* why = nullptr);
 
 } // namespace AeqCorrectionFile

@@ -4,6 +4,7 @@
 #include "core/FirTapWord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AeqImage {
 
@@ -32,9 +33,26 @@ std::uint8_t byteOf(int v)
 
 } // namespace
 
-std::vector<std::uint8_t> Build(int correctionType, std::span<const double> taps, const Bands& bands,
-                                int modelType, const Date& date)
+std::string TapsProblem(int correctionType, std::span<const double> taps)
 {
+    if (correctionType != 0 && correctionType != 2)
+        return {};
+    if (taps.empty())
+        return "the FIR design holds no taps";
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        if (!std::isfinite(taps[i]))
+            return "FIR tap " + std::to_string(i + 1) + " is not a finite number";
+    return {};
+}
+
+std::vector<std::uint8_t> Build(int correctionType, std::span<const double> taps, const Bands& bands,
+                                int modelType, const Date& date, std::string* error)
+{
+    if (auto problem = TapsProblem(correctionType, taps); !problem.empty()) {
+        if (error)
+            *error = std::move(problem);
+        return {};
+    }
     std::vector<std::uint8_t> b(Size, 0);
     b[0] = Tag;
     b[1] = static_cast<std::uint8_t>(modelType);

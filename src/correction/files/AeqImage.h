@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace AeqImage {
@@ -27,11 +28,17 @@ struct Bands
     bool operator==(const Bands&) const = default;
 };
 
+// Why a correction of this type cannot carry these taps: a FIR type (0 or 2) needs at least one
+// tap, and every tap must be finite. Empty when they are fine.
+std::string TapsProblem(int correctionType, std::span<const double> taps);
+
 // The image of a correction of type 0 FIR, 1 IIR or 2 FIR+IIR. Taps beyond 4096 and bands beyond
 // 50 are cut; a set of taps whose peak exceeds 4.0 is scaled down as a whole and every word
-// saturates, so the largest positive tap stays positive.
+// saturates, so the largest positive tap stays positive. Taps with a TapsProblem give no image
+// (an empty vector) and the problem in error: a NaN would become the most negative word, and a
+// lone zero tap would mute the channel.
 std::vector<std::uint8_t> Build(int correctionType, std::span<const double> taps, const Bands& bands,
-                                int modelType, const Date& date);
+                                int modelType, const Date& date, std::string* error = nullptr);
 
 struct Contents
 {

@@ -3,6 +3,7 @@
 
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
+#include "correction/files/AeqLimits.h"
 #include "correction/files/Cp1252.h"
 
 #include <system_error>
@@ -222,6 +223,38 @@ void ReadGroup(ByteReader& r, File f, StateData& d, GroupLayout layout)
     }
 }
 
+std::string GroupProblem(File f, const StateData& d)
+{
+    const aeq::AeqSettings& s = d.Settings;
+    switch (f) {
+    case File::Device:
+        if (d.View.PlotViewCount < 1 || d.View.PlotViewCount > AeqLimits::MaxPlotViews)
+            return "plot count " + std::to_string(d.View.PlotViewCount) + " is outside 1..3";
+        return {};
+    case File::Param:
+        return AeqLimits::SettingsProblem(s);
+    case File::IrCutParam:
+        return AeqLimits::IrWindowProblem(s.IrWindow);
+    case File::AeqFir:
+        return AeqLimits::FirProblem(s.Fir);
+    case File::AeqIir:
+        return AeqLimits::IirProblem(s.Iir);
+    case File::Peq:
+        return AeqLimits::TargetProblem(s.Target);
+    case File::PostPeq:
+        return AeqLimits::BandsProblem(s.PostEq.Peq);
+    case File::MagnCorr:
+        return AeqLimits::CorrectionProblem(s.CorrMagn);
+    case File::PhaseCorr:
+        return AeqLimits::CorrectionProblem(s.CorrPhase);
+    case File::SmoothMagn:
+        return AeqLimits::SmoothingProblem(s.SmoothMagn);
+    case File::SmoothPhase:
+        return AeqLimits::SmoothingProblem(s.SmoothPhase);
+    }
+    return {};
+}
+
 std::vector<std::uint8_t> Encode(File f, const StateData& d)
 {
     ByteWriter w;
@@ -230,15 +263,23 @@ std::vector<std::uint8_t> Encode(File f, const StateData& d)
     return w.take();
 }
 
-bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data)
+bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data, std::string* why)
 {
-    ByteReader r(bytes);
-    if (r.int16() != Version(f) || !r.ok())
+    auto refuse = [why](std::string text) {
+        if (why)
+            *why = std::move(text);
         return false;
+    };
+    ByteReader r(bytes);
+    const int version = r.int16();
+    if (!r.ok() || version != Version(f))
+        return refuse("version " + std::to_string(version) + " is not " + std::to_string(Version(f)));
     StateData d = data;
     ReadGroup(r, f, d, GroupLayout::StateFile);
     if (!r.ok())
-        return false;
+        return refuse("the file is shorter than its layout or its counts disagree with it");
+    if (auto problem = GroupProblem(f, d); !problem.empty())
+        return refuse(std::move(problem));
     data = std::move(d);
     return true;
 }

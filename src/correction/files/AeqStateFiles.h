@@ -65,16 +65,21 @@ void WriteGroup(ByteWriter& w, File f, const StateData& data, GroupLayout layout
 // On a short or inconsistent group the reader fails; data may then hold part of the group.
 void ReadGroup(ByteReader& r, File f, StateData& data, GroupLayout layout);
 
+// Why a group read from a file holds a value outside what the wizard can enter (AeqLimits), or
+// nothing. A file whose group has a problem counts as damaged.
+std::string GroupProblem(File f, const StateData& data);
+
 // The bytes of one file: version word, then its group.
 std::vector<std::uint8_t> Encode(File f, const StateData& data);
-// Reads one file's group into data; false (data untouched) for a foreign version or a file whose
-// counts, lengths or size disagree with its layout.
-bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data);
+// Reads one file's group into data; false (data untouched, why set) for a foreign version, a file
+// whose counts, lengths or size disagree with its layout, or one holding a value out of range.
+bool Decode(File f, const std::vector<std::uint8_t>& bytes, StateData& data, std::string* why = nullptr);
 
 // Writes one file through a temporary name (the Tmp folder is created when missing).
 bool Write(const std::filesystem::path& aeqFolder, File f, const StateData& data,
            std::string* error = nullptr);
-// False, leaving data as it was, when the file is missing, foreign or broken.
+// False, leaving data as it was, when the file is missing, foreign, broken or holds a value out
+// of range (GroupProblem).
 bool Read(const std::filesystem::path& aeqFolder, File f, StateData& data);
 
 // Every group file in write order; false at the first failed write.

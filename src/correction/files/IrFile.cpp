@@ -3,8 +3,68 @@
 
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
+#include "correction/engine/ImpulseResponse.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace IrFiles {
+
+namespace {
+
+std::string Num(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+void Set(std::string* why, std::string text)
+{
+    if (why)
+        *why = std::move(text);
+}
+
+} // namespace
+
+std::string ValueProblem(int column, double value)
+{
+    struct Bound
+    {
+        const char* what;
+        const char* unit;
+        double lo, hi;
+    };
+    static constexpr Bound bounds[3] = {{"frequency", " Hz", 0.0, MaxFrequencyHz},
+                                        {"level", " dB", -MaxLevelDb, MaxLevelDb},
+                                        {"phase", " degrees", -MaxPhaseDeg, MaxPhaseDeg}};
+    const Bound& b = bounds[column < 0 || column > 2 ? 0 : column];
+    if (!std::isfinite(value))
+        return std::string(b.what) + " " + Num(value) + " is not a finite number";
+    if (value < b.lo || value > b.hi)
+        return std::string(b.what) + " " + Num(value) + b.unit + " is outside " + Num(b.lo) + ".." +
+               Num(b.hi) + b.unit;
+    return {};
+}
+
+std::string ResponseProblem(const IrResponse& ir)
+{
+    const std::size_t n = ir.freqAxis.size();
+    if (n < 2 || ir.valuesA.size() != n || ir.valuesB.size() != n)
+        return "the response needs at least two points, each with a frequency, a level and a phase";
+    for (std::size_t i = 0; i < n; ++i) {
+        const double row[3] = {ir.freqAxis[i], ir.valuesA[i], ir.valuesB[i]};
+        for (int c = 0; c < 3; ++c)
+            if (auto p = ValueProblem(c, row[c]); !p.empty())
+                return "point " + std::to_string(i + 1) + ": " + p;
+        if (i > 0 && !(ir.freqAxis[i] > ir.freqAxis[i - 1]))
+            return "point " + std::to_string(i + 1) + ": frequency " + Num(ir.freqAxis[i]) +
+                   " Hz is not above the previous point's " + Num(ir.freqAxis[i - 1]) + " Hz";
+    }
+    // The engine's own rules decide last, so what is taken here is what it designs from.
+    const aeq::IrData d = aeq::ReconstructIr({ir.freqAxis, ir.valuesA, ir.valuesB});
+    return d.Error;
+}
 
 std::vector<std::uint8_t> EncodeIrFile(const IrResponse& ir)
 {
@@ -23,26 +83,48 @@ std::vector<std::uint8_t> EncodeIrFile(const IrResponse& ir)
     return w.take();
 }
 
-std::optional<IrResponse> DecodeIrFile(std::span<const std::uint8_t> bytes, VersionCheck check)
+std::optional<IrResponse> DecodeIrFile(std::span<const std::uint8_t> bytes, VersionCheck check,
+                                       std::string* why)
 {
     ByteReader r(bytes.data(), bytes.size());
     const std::int16_t version = r.int16();
     const std::int32_t last = r.int32();
-    if (!r.ok() || (check == VersionCheck::Required && version != IrFileVersion) || last < 0)
+    if (!r.ok()) {
+        Set(why, "the file is shorter than its header");
         return std::nullopt;
+    }
+    if (check == VersionCheck::Required && version != IrFileVersion) {
+        Set(why, "version " + std::to_string(version) + " is not 2");
+        return std::nullopt;
+    }
+    if (last < 0) {
+        Set(why, "the point count " + std::to_string(static_cast<std::int64_t>(last) + 1) + " is negative");
+        return std::nullopt;
+    }
     // Three arrays of N + 1 values and the name length must fit in what is left.
     const std::uint64_t count = static_cast<std::uint64_t>(last) + 1;
-    if (count * 24 + 2 > r.remaining())
+    if (count * 24 + 2 > r.remaining()) {
+        Set(why, "the file announces " + std::to_string(count) + " points but is too short to hold them");
         return std::nullopt;
+    }
     IrResponse ir;
+    int column = 0;
     for (auto* a : {&ir.freqAxis, &ir.valuesA, &ir.valuesB}) {
         a->resize(count);
-        for (double& v : *a)
-            v = r.float64();
+        for (std::size_t i = 0; i < count; ++i) {
+            (*a)[i] = r.float64();
+            if (auto p = ValueProblem(column, (*a)[i]); !p.empty()) {
+                Set(why, "point " + std::to_string(i + 1) + ": " + p);
+                return std::nullopt;
+            }
+        }
+        ++column;
     }
     const std::int16_t length = r.int16();
-    if (length < 0 || static_cast<std::size_t>(length) * 2 > r.remaining())
+    if (length < 0 || static_cast<std::size_t>(length) * 2 > r.remaining()) {
+        Set(why, "the name runs past the end of the file");
         return std::nullopt;
+    }
     ir.name.reserve(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i)
         ir.name.push_back(static_cast<char>(static_cast<std::uint8_t>(r.int16())));
@@ -64,12 +146,14 @@ bool WriteIrFile(const std::filesystem::path& path, const IrResponse& ir, std::s
     return FileBytes::WriteAtomically(path, EncodeIrFile(ir), error);
 }
 
-std::optional<IrResponse> ReadIrFile(const std::filesystem::path& path, VersionCheck check)
+std::optional<IrResponse> ReadIrFile(const std::filesystem::path& path, VersionCheck check, std::string* why)
 {
     const auto bytes = FileBytes::ReadWhole(path);
-    if (!bytes)
+    if (!bytes) {
+        Set(why, "the file cannot be read");
         return std::nullopt;
-    return DecodeIrFile(*bytes, check);
+    }
+    return DecodeIrFile(*bytes, check, why);
 }
 
 std::filesystem::path IrTmpPath(const std::filesystem::path& aeqFolder)

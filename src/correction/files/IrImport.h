@@ -7,20 +7,31 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace IrFiles {
 
-// ".irw": int32 N, then N + 1 float64 samples at 48 kHz. Refused when N is negative or the
-// file is shorter than the samples it announces; counts are bounded by the file size only.
-std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes);
+// ".irw": int32 N, then N + 1 float64 samples at 48 kHz. Refused (with why) when N is negative,
+// the file is shorter than the samples it announces, or a sample is not finite or past
+// MaxRawSample; counts are bounded by the file size only.
+std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes,
+                                              std::string* why = nullptr);
 
-// ".txt": two header lines, then TAB-separated rows whose first three cells are the frequency
-// axis and the two value arrays (the fourth must be a number too and is dropped). Lines end in
-// CR or CRLF; a file of LF-only lines is one line and refused. "." and "," both mark decimals.
-// In rows after the first, a cell that is not a number repeats the cell above it. Refused with
-// fewer than three lines or a first data row whose four cells are not all numbers. The name is
-// left empty.
-std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes);
+// ".txt" as measurement and spreadsheet programs write it:
+// - lines end in LF, CR LF or CR;
+// - blank lines and comment lines (first character "*" or "#") are skipped, and so are header
+//   lines before the first data row (a line whose first cell is not a number);
+// - cells are separated by TAB; else by ";" (then "," is a decimal mark); else by blanks; else,
+//   in a line of three or four comma-separated numbers with points, by ",";
+// - numbers are read as every program text is (NumberText): "." and "," both mark decimals where
+//   "," is no separator, and "nan" or "inf" are not numbers;
+// - a data row holds frequency, level (dB) and phase (degrees), and may hold a fourth cell,
+//   which is dropped. The first data row must hold three numbers; in later rows a cell that is
+//   not a number repeats the cell above it.
+// Refused, with the line and the cell that failed, when no data row is found, the first is
+// incomplete, a value is past its bound (ValueProblem) or the frequencies do not rise. The name
+// is left empty.
+std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 
 } // namespace IrFiles

@@ -3,10 +3,12 @@
 
 #include "core/FileBytes.h"
 #include "correction/files/AeqFolders.h"
+#include "correction/files/AeqLimits.h"
 #include "correction/files/Cp1252.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace TargetPresetFile {
@@ -141,8 +143,14 @@ std::vector<std::string> presetFiles(const std::filesystem::path& folder)
 
 } // namespace
 
-std::optional<Preset> Parse(const std::string& text, bool target, bool decimalComma, int startKind)
+std::optional<Preset> Parse(const std::string& text, bool target, bool decimalComma, int startKind,
+                            std::string* why)
 {
+    auto refuse = [why](std::string reason) -> std::optional<Preset> {
+        if (why)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
     const auto lines = splitLines(text);
     Preset p;
     p.kind = std::min(startKind, 2);
@@ -157,7 +165,7 @@ std::optional<Preset> Parse(const std::string& text, bool target, bool decimalCo
     else if (first == "EQ")
         section = Section::Bands;
     else
-        return std::nullopt;
+        return refuse("line 1: \"" + first + "\" is neither \"TC\" nor \"EQ\"");
     bool ended = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::string line = trimBlanks(lines[i]);
@@ -182,29 +190,36 @@ std::optional<Preset> Parse(const std::string& text, bool target, bool decimalCo
             continue;
         const bool segment = section == Section::Segments;
         const int count = segment && !target ? 2 : 3;
+        const std::string at = "line " + std::to_string(i + 1) + ": ";
         const auto fields = splitFields(line, count);
         if (!fields)
-            return std::nullopt;
+            return refuse(at + "a value is missing");
         Line l;
         for (int f = 0; f < count; ++f) {
             const auto v = number((*fields)[static_cast<std::size_t>(f)], decimalComma);
-            if (!v)
-                return std::nullopt;
+            if (!v || !std::isfinite(*v))
+                return refuse(at + "\"" + (*fields)[static_cast<std::size_t>(f)] + "\" is not a number");
             l.value[static_cast<std::size_t>(f)] = *v;
             l.cell[static_cast<std::size_t>(f)] = (*fields)[static_cast<std::size_t>(f)];
         }
         if (segment) {
-            const bool ok = target ? inRange(l.value[0], -1, 24000) && inRange(l.value[1], l.value[0], 24000)
-                                   : inRange(l.value[0], 0, 24000);
-            if (!ok)
-                return std::nullopt;
+            const std::string problem =
+                target ? AeqLimits::SegmentProblem(l.value[0], l.value[1], l.value[2])
+                       : (inRange(l.value[0], 0, 24000) ? std::string() : "frequency is outside 0..24000");
+            if (!problem.empty())
+                return refuse(at + problem);
             // The segment lines of a post-EQ file are checked, never used.
             if (target && p.segments.size() < static_cast<std::size_t>(MaxSegmentLines))
                 p.segments.push_back(l);
         } else {
-            if (!inRange(l.value[0], 20, 20000) || !inRange(l.value[1], 0.1, 50) ||
-                !inRange(l.value[2], -15, 15))
-                return std::nullopt;
+            aeq::PeqFilterParams band;
+            band.Frequency = l.value[0];
+            band.Q = l.value[1];
+            band.Gain = l.value[2];
+            std::array<aeq::PeqFilterParams, aeq::kPeqItemCount> one{};
+            one[0] = band;
+            if (auto problem = AeqLimits::BandsProblem(one); !problem.empty())
+                return refuse(at + problem.substr(problem.find(": ") + 2));
             if (p.bands.size() < static_cast<std::size_t>(MaxBandLines))
                 p.bands.push_back(l);
         }
@@ -289,12 +304,16 @@ std::vector<std::string> ListPostTargets(const std::filesystem::path& aeqFolder)
     return names;
 }
 
-std::optional<Preset> Read(const std::filesystem::path& path, bool target, bool decimalComma, int startKind)
+std::optional<Preset> Read(const std::filesystem::path& path, bool target, bool decimalComma, int startKind,
+                           std::string* why)
 {
     const auto bytes = FileBytes::ReadWhole(path, 16u << 20);
-    if (!bytes)
+    if (!bytes) {
+        if (why)
+            *why = "the file cannot be read";
         return std::nullopt;
-    return Parse(std::string(bytes->begin(), bytes->end()), target, decimalComma, startKind);
+    }
+    return Parse(std::string(bytes->begin(), bytes->end()), target, decimalComma, startKind, why);
 }
 
 bool Write(const std::filesystem::path& path, const std::string& text, std::string* error)

@@ -32,9 +32,11 @@ struct Preset
 
 // Parses a preset text. `target` selects the target form (kind line, three-number segments);
 // otherwise the post-EQ form. startKind is the kind a target file has without a kind line.
-// Nothing for a file to refuse: a first line other than "TC" or "EQ", a field that is missing,
-// not a number or out of its limits.
-std::optional<Preset> Parse(const std::string& text, bool target, bool decimalComma, int startKind = 2);
+// Nothing for a file to refuse, with the line and the reason in why: a first line other than "TC"
+// or "EQ", a field that is missing, not a finite number or out of its limits (AeqLimits: a slope
+// within what the TARGET grid takes, bands within the PEQ grid's ranges).
+std::optional<Preset> Parse(const std::string& text, bool target, bool decimalComma, int startKind = 2,
+                            std::string* why = nullptr);
 
 // Applies a target preset: segments to the segment rows and arrays ("no segment" when there is
 // none), bands to the band rows and items, the kind to the target.
@@ -57,7 +59,7 @@ std::vector<std::string> ListPostTargets(const std::filesystem::path& aeqFolder)
 
 // Whole-file helpers; Read gives nothing for a missing or refused file.
 std::optional<Preset> Read(const std::filesystem::path& path, bool target, bool decimalComma,
-                           int startKind = 2);
+                           int startKind = 2, std::string* why = nullptr);
 bool Write(const std::filesystem::path& path, const std::string& text, std::string* error = nullptr);
 
 } // namespace TargetPresetFile

@@ -906,6 +906,14 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
         return;
     latest_ = std::move(result);
     snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
+    if (!latest_->Error.empty()) {
+        // Only the refusal of the latest input is news: an older one (the settings handed over
+        // before the response at opening) is answered by the design still to come.
+        if (!engine_->isBusy())
+            showEngineError(latest_->Error);
+        return;
+    }
+    shownEngineError_.clear();
     // Every result is read into the curve store as it arrives: a result carries only the groups
     // that changed, so one drawn after a later result would otherwise lose them (a new response's
     // curves among them).
@@ -920,6 +928,17 @@ void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> res
     toDraw_ = latest_;
     pendingData_ = true;
     timerPlot_->start();
+}
+
+void FrmWizTonvera::showEngineError(const std::string& error)
+{
+    // The same refusal again (each edit of a refused input redesigns) is not shown twice, and a
+    // box already open is not stacked on.
+    if (error == shownEngineError_)
+        return;
+    shownEngineError_ = error;
+    Dialogs::message(QStringLiteral("The correction cannot be computed:\n\n") + QString::fromStdString(error),
+                     QStringLiteral("ERROR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void FrmWizTonvera::plotPending()

@@ -233,6 +233,8 @@ class FrmWizTonvera : public QDialog
     void showLoadedState();
     void openModeMenu();
     void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
+    // Shows a design the engine refused, once for each new reason.
+    void showEngineError(const std::string& error);
     void plotPending();
     void buildFileBar();
     void showSessionCaption();
@@ -250,6 +252,7 @@ class FrmWizTonvera : public QDialog
     WizardState state_;
     int page_ = -1;
     bool firstResult_ = true;
+    std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
     int resultsDrawn_ = 0;
     std::shared_ptr<const aeq::DesignResult> latest_;
     std::shared_ptr<const aeq::DesignResult> snapshot_; // every group of the latest design

@@ -4,6 +4,7 @@
 
 #include "correction/files/AeqImage.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/FileRefusal.h"
 #include "platform/Dialogs.h"
 #include "platform/ParameterCodec.h"
 
@@ -98,20 +99,25 @@ std::filesystem::path ListenFilePath(const std::filesystem::path& aeqFolder, con
     return aeqFolder / "Sessions" / session / (name + ".aeq");
 }
 
-ReadResult Read(const std::filesystem::path& file, ListenFile& out)
+ReadResult Read(const std::filesystem::path& file, ListenFile& out, std::string* why)
 {
+    auto wrong = [why](const char* reason) {
+        if (why && reason)
+            *why = reason;
+        return ReadResult::WrongFormat;
+    };
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return ReadResult::Missing;
     ListenFile f;
-    if (AeqCorrectionFile::Read(file, f.Loaded) != AeqCorrectionFile::ReadResult::Ok)
-        return ReadResult::WrongFormat;
+    if (AeqCorrectionFile::Read(file, f.Loaded, why) != AeqCorrectionFile::ReadResult::Ok)
+        return wrong(nullptr);
     const auto decoded = ParameterCodec::Decode(f.Loaded.EncodedImage, AeqImage::Size);
     if (!decoded)
-        return ReadResult::WrongFormat;
+        return wrong("the correction image is damaged");
     const auto image = AeqImage::Parse(*decoded);
     if (!image)
-        return ReadResult::WrongFormat;
+        return wrong("the correction image does not fit its layout");
     if (!image->tapWords.empty())
         f.FirTaps = image->tapWords;
     if (!image->bands.Frequency.empty())
@@ -177,11 +183,12 @@ QString Message(ReadResult r)
 bool SelectListenFile(ListenSelection& sel, const std::filesystem::path& aeqFolder,
                       const std::string& session, const std::string& name)
 {
-    const ReadResult r = Read(ListenFilePath(aeqFolder, session, name), sel.File);
+    std::string why;
+    const ReadResult r = Read(ListenFilePath(aeqFolder, session, name), sel.File, &why);
     if (r != ReadResult::Ok) {
         sel.Loaded = false;
         sel.Name.clear();
-        Dialogs::message(Message(r), QStringLiteral("Select item"), Dialogs::Buttons::Ok,
+        Dialogs::message(WithReason(Message(r), why), QStringLiteral("Select item"), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Warning);
         return false;
     }

@@ -40,7 +40,7 @@ std::filesystem::path ListenFilePath(const std::filesystem::path& aeqFolder, con
 
 // Reads the whole file or nothing: out changes only when the result is Ok. A truncated file, an
 // image that does not decode or counts past the data are a wrong format.
-ReadResult Read(const std::filesystem::path& file, ListenFile& out);
+ReadResult Read(const std::filesystem::path& file, ListenFile& out, std::string* why = nullptr);
 
 // "File not exist" and "Wrong file format" (title "Select item"); empty for Ok.
 QString Message(ReadResult r);

@@ -6,6 +6,7 @@
 #include "correction/files/IrImport.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/FileRefusal.h"
 #include "platform/AppFolder.h"
 #include "platform/Dialogs.h"
 
@@ -17,10 +18,9 @@ namespace ModIrImportExport {
 
 namespace {
 
-void WrongFile()
+void WrongFile(const std::string& why)
 {
-    Dialogs::message(QStringLiteral("Wrong File"), QStringLiteral("ERROR"), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Warning);
+    ShowWrongFile(why);
 }
 
 // The dialogs start in AppFolder\IR (which start-up does not create; the dialog then picks).
@@ -53,31 +53,41 @@ bool ImportIr(IrImportState& state, AeqEngine& engine)
                        : kind == QLatin1String("IRW") ? 2
                        : kind == QLatin1String("AIR") ? 3
                                                       : 0;
+    if (!title || filter == 0) {
+        WrongFile("the file must end in .txt, .irw or .air");
+        return false;
+    }
     const auto bytes = FileBytes::ReadWhole(path->toStdString());
-    if (!title || filter == 0 || !bytes) {
-        WrongFile();
+    if (!bytes) {
+        WrongFile("the file cannot be read");
         return false;
     }
     state.IrFilterIndex = filter;
     std::optional<IrFiles::IrResponse> ir;
+    std::string why;
     if (filter == 1) {
-        ir = IrFiles::ParseTextIr(*bytes);
+        ir = IrFiles::ParseTextIr(*bytes, &why);
     } else if (filter == 2) {
-        if (const auto raw = IrFiles::ParseRawIr(*bytes)) {
+        if (const auto raw = IrFiles::ParseRawIr(*bytes, &why)) {
             IrFiles::IrResponse analysed;
-            if (ModAEQProject::AnalyseRaw(*raw, *title, analysed))
+            if (ModAEQProject::AnalyseRaw(*raw, *title, analysed, &why))
                 ir = std::move(analysed);
         }
     } else {
-        ir = IrFiles::DecodeIrFile(*bytes, IrFiles::VersionCheck::Required);
+        ir = IrFiles::DecodeIrFile(*bytes, IrFiles::VersionCheck::Required, &why);
     }
-    if (!ir) {
-        WrongFile();
+    // The engine's rules are checked before anything is replaced: a response it refuses would
+    // stand under the new name while the plots keep the old one.
+    if (ir)
+        why = IrFiles::ResponseProblem(*ir);
+    if (!ir || !why.empty()) {
+        WrongFile(why);
         return false;
     }
     ir->name = ModAEQProject::ToAnsi(*title);
-    if (!ModAEQProject::WriteIrFile(*ir)) {
-        WrongFile();
+    std::string error;
+    if (!IrFiles::WriteIrFile(IrFiles::IrTmpPath(ModAEQProject::AeqFolderPath()), *ir, &error)) {
+        WrongFile(error);
         return false;
     }
     state.CurrentIrName = *title;
@@ -93,15 +103,16 @@ bool ExportIr(IrImportState& state)
     if (!path)
         return false;
     const auto title = Title(*path);
+    std::string why;
     auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(ModAEQProject::AeqFolderPath()),
-                                  IrFiles::VersionCheck::Ignored);
+                                  IrFiles::VersionCheck::Ignored, &why);
     if (!title || !ir) {
-        WrongFile();
+        WrongFile(title ? "Tmp\\Ir.tmp: " + why : std::string("the file name is too short"));
         return false;
     }
     ir->name = ModAEQProject::ToAnsi(*title);
-    if (!IrFiles::WriteIrFile(path->toStdString(), *ir)) {
-        WrongFile();
+    if (!IrFiles::WriteIrFile(path->toStdString(), *ir, &why)) {
+        WrongFile(why);
         return false;
     }
     state.CurrentIrName = *title;

@@ -20,8 +20,9 @@ inline const QString ImportFilter =
 inline const QString ExportFilter = QStringLiteral("AEQ IR (*.Air)|*.air");
 
 // Asks for a file, reads it, writes Tmp\Ir.tmp under the file's title and hands the response
-// to the engine. A refused file shows "Wrong File" ("ERROR") and leaves the name, Ir.tmp and
-// the engine's response as they were; a cancelled dialog does nothing. True when imported.
+// to the engine. A refused file (unreadable, implausible, or a response the engine would refuse)
+// shows "Wrong File" with the reason under it ("ERROR") and leaves the name, Ir.tmp and the
+// engine's response as they were; a cancelled dialog does nothing. True when imported.
 bool ImportIr(IrImportState& state, AeqEngine& engine);
 
 // Asks for an .air file and writes the current response (Tmp\Ir.tmp) into it under the file's

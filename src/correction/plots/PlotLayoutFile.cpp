@@ -1,6 +1,8 @@
 // The trace layout files of the plots: drawing positions and shown flags per plot type, int16 LE, no header.
 #include "correction/plots/PlotLayoutFile.h"
 
+#include "core/FileBytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -72,27 +74,8 @@ bool WriteLayoutFile(const std::string& path, const LayoutGroups& groups)
     std::error_code ec;
     if (target.has_parent_path())
         fs::create_directories(target.parent_path(), ec);
-    fs::path temp = target;
-    temp += ".part";
-    const auto bytes = EncodeLayout(groups);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // A fresh temporary name: a fixed one could be a link planted to redirect the write.
+    return FileBytes::WriteAtomically(target, EncodeLayout(groups));
 }
 
 std::optional<LayoutGroups> ReadPositionsFile(const std::string& path, const FamilyDescription& family)

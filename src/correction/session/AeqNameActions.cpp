@@ -1,6 +1,7 @@
 // The name dialog's actions, one per mode.
 #include "correction/session/AeqNameActions.h"
 
+#include "correction/files/AeqLimits.h"
 #include "correction/files/AeqNames.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/TargetPresetFile.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 namespace AeqNameActions {
 
@@ -32,6 +34,12 @@ bool askReplace(const std::string& name, const char* title)
                             QString::fromLatin1(title), Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
+void sayFailed(const char* title, const std::string& what, const std::string& why)
+{
+    Dialogs::message(q(what) + QStringLiteral("\n\n") + q(why), QString::fromLatin1(title), Buttons::Ok,
+                     Icon::Warning);
+}
+
 int indexOf(const std::vector<std::string>& list, const std::string& name)
 {
     const auto it = std::find(list.begin(), list.end(), name);
@@ -46,14 +54,25 @@ Result savePreset(bool target, const std::string& name, Context& c)
         return Result::StayOpen;
     const fs::path folder =
         target ? AeqFolders::TargetFolder(c.aeqFolder) : AeqFolders::PostTargetFolder(c.aeqFolder);
+    const char* title = Caption(target ? SaveTarget : SavePostEq);
+    // A value no editor lets through (a NaN slope) would be written as "nan" and refused when read.
+    const std::string problem =
+        target ? AeqLimits::TargetProblem(s.Settings.Target) : AeqLimits::BandsProblem(s.Settings.PostEq.Peq);
+    if (!problem.empty()) {
+        sayFailed(title, "The preset cannot be saved.", problem);
+        return Result::StayOpen;
+    }
     AeqFolders::CreateFolderIfMissing(folder);
     const int index = target ? s.TargetPresetIndex : s.PostPresetIndex;
     const std::string text =
         target ? TargetPresetFile::FormatTarget(s.Settings.Target, s.Rows.TargetPeqRows,
                                                 index <= 1 ? index : s.Settings.Target.Kind, c.decimalComma)
                : TargetPresetFile::FormatPost(s.Settings.PostEq, s.Rows.PostPeqRows, c.decimalComma);
-    if (!TargetPresetFile::Write(folder / (name + ".txt"), text))
+    std::string error;
+    if (!TargetPresetFile::Write(folder / (name + ".txt"), text, &error)) {
+        sayFailed(title, "The preset cannot be saved.", error);
         return Result::StayOpen;
+    }
     names =
         target ? TargetPresetFile::ListTargets(c.aeqFolder) : TargetPresetFile::ListPostTargets(c.aeqFolder);
     const int at = std::max(0, indexOf(names, name));
@@ -67,6 +86,44 @@ Result savePreset(bool target, const std::string& name, Context& c)
         s.PostPresetEdited = false;
     }
     return Result::Done;
+}
+
+// The correction and its colours go in as a pair: both are written under pending names first and
+// renamed only when both were written, so a failure leaves the project's old pair as it was.
+bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& c)
+{
+    if (!c.saveCorrection)
+        return false;
+    const fs::path pending = folder / (".pending-" + name);
+    const fs::path pendingAeq = fs::path(pending).concat(".aeq"),
+                   pendingClr = fs::path(pending).concat(".clr");
+    std::error_code ec;
+    auto dropPending = [&] {
+        fs::remove(pendingAeq, ec);
+        fs::remove(pendingClr, ec);
+    };
+    // saveCorrection says itself why it failed.
+    if (!c.saveCorrection(pending)) {
+        dropPending();
+        return false;
+    }
+    const AeqStateFiles::TraceColors colors =
+        c.state ? c.state->TraceColors : AeqStateFiles::DefaultTraceColors();
+    if (!AeqStateFiles::WriteTraceColorFile(pendingClr, colors)) {
+        dropPending();
+        sayFailed(Caption(SaveProject), "The project cannot be saved.",
+                  "The colour file " + name + ".clr cannot be written.");
+        return false;
+    }
+    fs::rename(pendingClr, folder / (name + ".clr"), ec);
+    if (!ec)
+        fs::rename(pendingAeq, folder / (name + ".aeq"), ec);
+    if (ec) {
+        dropPending();
+        sayFailed(Caption(SaveProject), "The project cannot be saved.", ec.message());
+        return false;
+    }
+    return true;
 }
 
 bool hasSession(const Context& c)
@@ -194,12 +251,7 @@ Result Act(int mode, const std::string& typedName, Context& c)
         } else if (!AeqFolders::CreateFolderIfMissing(folder)) {
             return Result::StayOpen;
         }
-        if (!c.saveCorrection || !c.saveCorrection(folder / name))
-            return Result::StayOpen;
-        const AeqStateFiles::TraceColors colors =
-            c.state ? c.state->TraceColors : AeqStateFiles::DefaultTraceColors();
-        return AeqStateFiles::WriteTraceColorFile(folder / (name + ".clr"), colors) ? Result::Done
-                                                                                    : Result::StayOpen;
+        return saveProjectFiles(folder, name, c) ? Result::Done : Result::StayOpen;
     }
     default:
         return Result::StayOpen;

@@ -28,13 +28,15 @@ bool WriteIrVerifyFile(const IrFiles::IrResponse& ir)
     return IrFiles::WriteIrFile(IrFiles::IrVerifyTmpPath(AeqFolderPath()), ir);
 }
 
-bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out)
+bool AnalyseRaw(const std::vector<double>& raw, const QString& name, IrFiles::IrResponse& out,
+                std::string* why)
 {
-    if (raw.empty())
-        return false;
     aeq::RawIrAnalysis a = AeqEngine::analyseRawIr(raw, 48000);
-    if (!a.Error.empty() || a.Ir.Freq.empty())
+    if (!a.Error.empty() || a.Ir.Freq.empty()) {
+        if (why)
+            *why = a.Error.empty() ? "the analysis gave no response" : a.Error;
         return false;
+    }
     out = {std::move(a.Ir.Freq), std::move(a.Ir.MagnDb), std::move(a.Ir.PhaseDeg), ToAnsi(name)};
     return true;
 }
@@ -54,7 +56,7 @@ QString SaveMyIrVerify(const QString& name, const std::vector<double>& raw)
 bool ReloadMeasuredIr(AeqEngine& engine)
 {
     const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(AeqFolderPath()), IrFiles::VersionCheck::Ignored);
-    if (!ir)
+    if (!ir || !IrFiles::ResponseProblem(*ir).empty())
         return false;
     engine.loadIr(ir->freqAxis, ir->valuesA, ir->valuesB);
     return true;
@@ -72,7 +74,8 @@ bool LoadDefaultIR(AeqEngine& engine)
 bool LoadLastIr(AeqEngine& engine, QString& name)
 {
     const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(AeqFolderPath()), IrFiles::VersionCheck::Required);
-    if (!ir)
+    // A damaged file, or one the engine would refuse, gives the default as a missing one does.
+    if (!ir || !IrFiles::ResponseProblem(*ir).empty())
         return LoadDefaultIR(engine);
     name = FromAnsi(ir->name);
     engine.loadIr(ir->freqAxis, ir->valuesA, ir->valuesB);

@@ -3,6 +3,7 @@
 
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
+#include "correction/state/FileRefusal.h"
 #include "platform/Dialogs.h"
 #include "platform/ParameterCodec.h"
 
@@ -15,10 +16,10 @@ namespace ModAEQSession {
 
 namespace {
 
-void refuse(const char* text, const char* title)
+void refuse(const char* text, const char* title, const std::string& why = {})
 {
-    Dialogs::message(QString::fromLatin1(text), QString::fromLatin1(title), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Warning);
+    Dialogs::message(WithReason(QString::fromLatin1(text), why), QString::fromLatin1(title),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 } // namespace
@@ -35,15 +36,18 @@ bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const
                         const std::filesystem::path& aeqFolder, const AeqImage::Date& date,
                         std::string* error)
 {
-    const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(aeqFolder), IrFiles::VersionCheck::Ignored);
+    std::string why;
+    const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(aeqFolder), IrFiles::VersionCheck::Ignored, &why);
     if (!ir) {
         if (error)
-            *error = "The impulse response (Tmp\\Ir.tmp) cannot be read.";
+            *error = "The impulse response (Tmp\\Ir.tmp) cannot be read: " + why;
         return false;
     }
     AeqCorrectionFile::Contents file;
     const auto image =
-        AeqImage::Build(c.design.Settings.CorrectionType, c.firTaps, c.iirBands, c.modelType, date);
+        AeqImage::Build(c.design.Settings.CorrectionType, c.firTaps, c.iirBands, c.modelType, date, error);
+    if (image.empty())
+        return false;
     file.EncodedImage = ParameterCodec::Encode(image);
     file.Ir = {ir->freqAxis, ir->valuesA, ir->valuesB, Cp1252::ToUtf8(ir->name)};
     file.Curves = c.curves;
@@ -59,14 +63,22 @@ bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const
 std::optional<LoadedProject> LoadAEQFromPrj(const std::filesystem::path& file, const ChannelFit& fit)
 {
     AeqCorrectionFile::Contents contents;
-    if (AeqCorrectionFile::Read(file, contents) != AeqCorrectionFile::ReadResult::Ok) {
-        refuse("Wrong file format", "Can't load File");
+    std::string why;
+    if (AeqCorrectionFile::Read(file, contents, &why) != AeqCorrectionFile::ReadResult::Ok) {
+        refuse("Wrong file format", "Can't load File", why);
+        return std::nullopt;
+    }
+    // The response replaces the measured one: it must be one the engine designs from.
+    why = IrFiles::ResponseProblem({contents.Ir.FreqAxis, contents.Ir.ValuesA, contents.Ir.ValuesB, {}});
+    if (!why.empty()) {
+        refuse("Wrong file format", "Can't load File", why);
         return std::nullopt;
     }
     const auto decoded = ParameterCodec::Decode(contents.EncodedImage, AeqImage::Size);
     const auto image = decoded ? AeqImage::Parse(*decoded) : std::nullopt;
     if (!image) {
-        refuse("Wrong file format", "Can't load File");
+        refuse("Wrong file format", "Can't load File",
+               decoded ? "the correction image does not fit its layout" : "the correction image is damaged");
         return std::nullopt;
     }
     LoadedProject p;

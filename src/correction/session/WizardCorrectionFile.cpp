@@ -66,8 +66,9 @@ std::optional<ModAEQSession::CorrectionToSave> CorrectionOf(const WizardState& s
     s.design.View.PhaseCorrectionOn = shown.phase ? -1 : 0;
     s.modelType = modelType;
     s.firLatencySamples = static_cast<double>(c.FirLatencySamples);
-    if (!c.FirTaps.empty())
-        s.firTaps = c.FirTaps;
+    // Taken as designed: an empty or non-finite design is refused by the file writer, never
+    // replaced by a placeholder tap.
+    s.firTaps = c.FirTaps;
     // A design that needs no band stores none: a placeholder band of 0 Hz would reach the channel.
     s.iirBands = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     s.curves = CurveBlockOf(r, ranges);

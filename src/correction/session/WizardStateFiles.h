@@ -14,8 +14,9 @@
 AeqStateFiles::StateData ToStateData(const WizardState& state);
 void FromStateData(const AeqStateFiles::StateData& data, WizardState& state);
 
-// Reads each state file alone (a missing, foreign or broken one leaves its group as it was), the
-// trace colours and the last session's name.
+// Reads each state file alone (a missing, foreign or broken one, or one holding a value out of
+// range, leaves its group as it was: the defaults at opening), the trace colours and the last
+// session's name.
 class FileWizardStateSource : public WizardStateSource
 {
   public:

@@ -6,6 +6,7 @@
 #include "correction/files/TargetPresetFile.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/FileRefusal.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -194,6 +195,14 @@ bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::I
               WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
               const std::filesystem::path& aeqFolder, AeqEngine* engine)
 {
+    // Checked before anything changes: a response the engine refuses would replace Ir.tmp while
+    // the plots keep the old one.
+    if (const std::string why = IrFiles::ResponseProblem({ir.FreqAxis, ir.ValuesA, ir.ValuesB, {}});
+        !why.empty()) {
+        Dialogs::message(WithReason(QStringLiteral("Wrong file format"), why), QStringLiteral("Load AEQ"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
     if (currentIrName != ir.Name &&
         Dialogs::message(QStringLiteral("IR Changed. do you want to contine?"), QStringLiteral("Load AEQ"),
                          Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)

@@ -114,6 +114,41 @@ TEST(AeqCorrectionFile, FixturePinsTheLayoutAndWritesBackAlike)
     EXPECT_EQ(d.Settings.CorrPhase.HighFreq, 5000);
     EXPECT_TRUE(d.ResetUnusedFilters);
     EXPECT_EQ(Encode(c), bytes);
+    // The same records without the closing check sum, as files were written before it: read alike.
+    Contents legacy;
+    ASSERT_EQ(Decode(At(bytes, 0, bytes.size() - 4), legacy), ReadResult::Ok);
+    EXPECT_EQ(Encode(legacy), bytes);
+}
+
+TEST(AeqCorrectionFile, DamageAnywhereAndTrailingBytesRefuseTheWholeFile)
+{
+    Contents c;
+    c.EncodedImage = {1, 2, 3};
+    c.Ir = {{0, 100, 200}, {0, -1, -2}, {0, 10, 20}, "Room"};
+    c.Curves.Arrays[3].assign(160000, 0.25); // 1.28 MB of curve
+    const auto good = Encode(c);
+    ASSERT_GT(good.size(), (1u << 20) + 8);
+    Contents read;
+    ASSERT_EQ(Decode(good, read), ReadResult::Ok);
+
+    auto damaged = good;
+    for (std::size_t i = 0; i < 8; ++i)
+        damaged[(1u << 20) + i] ^= 0x5A; // inside the curve: every count still fits
+    auto trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+    auto legacyTrailing = At(good, 0, good.size() - 4);
+    legacyTrailing.push_back(0);
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases = {
+        {damaged, "check sum"}, {trailing, "bytes follow"}, {legacyTrailing, "bytes follow"}};
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason);
+        Contents kept;
+        kept.Ir.Name = "kept";
+        std::string why;
+        EXPECT_EQ(Decode(bytes, kept, &why), ReadResult::Broken);
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        EXPECT_EQ(kept.Ir.Name, "kept");
+    }
 }
 
 TEST(AeqCorrectionFile, BrokenFilesChangeNothing)

@@ -96,11 +96,11 @@ TEST(IrImportTest, RawSamplesAreCheckedAgainstTheFileSizeWithoutA16BitLimit)
     ByteWriter w;
     w.int32(95999);
     for (int i = 0; i < 96000; ++i)
-        w.float64(i);
+        w.float64(i / 100.0);
     const auto long_ = ParseRawIr(w.bytes());
     ASSERT_TRUE(long_);
     EXPECT_EQ(long_->size(), 96000u);
-    EXPECT_EQ(long_->back(), 95999.0);
+    EXPECT_EQ(long_->back(), 959.99);
 }
 
 TEST(IrImportTest, TextExportRowsWithBothDecimalMarksAndRepeatedCells)
@@ -111,8 +111,10 @@ TEST(IrImportTest, TextExportRowsWithBothDecimalMarksAndRepeatedCells)
     EXPECT_EQ(ir->valuesA, (std::vector<double>{-3.5, -2, -2, 1.25}));
     EXPECT_EQ(ir->valuesB, (std::vector<double>{10.25, 10.25, -45.5, -90}));
 
-    EXPECT_FALSE(ParseTextIr(ReadFixture("ir/lf-only.txt")));       // one line
-    EXPECT_FALSE(ParseTextIr(ReadFixture("ir/bad-first-row.txt"))); // "x" in the first data row
+    EXPECT_EQ(ParseTextIr(ReadFixture("ir/lf-only.txt")), ir); // LF line ends read as CR LF ones
+    std::string why;
+    EXPECT_FALSE(ParseTextIr(ReadFixture("ir/bad-first-row.txt"), &why)); // "x" in the first data row
+    EXPECT_EQ(why, "line 3: phase \"x\" is not a number");
     EXPECT_FALSE(ParseTextIr(std::vector<std::uint8_t>{'a'}));
     const std::string three = "h\r\nh\r\n1\t2\t3\t4";
     const auto one =

@@ -74,6 +74,19 @@ TEST(PlotLayoutFile, RoundTripAndReplacingAnOlderLongerFile)
     EXPECT_EQ(*ReadShownFile(spath, calc), shown);
 }
 
+TEST(PlotLayoutFile, ALinkAtTheOldTemporaryNameIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const FamilyDescription& calc = Describe(Family::Calculation);
+    const std::string path = LayoutFilePath(dir.path().toStdString(), calc.PositionsStem, 1);
+    const std::string victim = dir.path().toStdString() + "/victim.txt";
+    WriteRaw(victim, std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+    std::filesystem::create_symlink(victim, path + ".part");
+    ASSERT_TRUE(WriteLayoutFile(path, calc.DefaultPositions));
+    EXPECT_EQ(Bytes(victim), (std::vector<char>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(*ReadPositionsFile(path, calc), calc.DefaultPositions);
+}
+
 TEST(PlotLayoutFile, FixturesGoodAndBroken)
 {
     const std::string folder = std::string(XRA_FIXTURES) + "/correction";
