@@ -9,6 +9,7 @@
 #include "core/ModCommon.h"
 #include "correction/AeqLoadEdit.h"
 #include "correction/AsioCardPanel.h"
+#include "correction/CorrectionTypeRefusal.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQDevice.h"
 #include "correction/ModAEQProject.h"
@@ -354,6 +355,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 {
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.capabilityCause = CorrectionTypeRefusal::Cause(resources_, device_, channel_);
     ctx.maxIirFilters = channelFit().freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
@@ -605,19 +607,10 @@ void FrmWizTonvera::LabelSelCorr_Click(int type)
     if (type < 0 || type > 2)
         return;
     const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    if (type == 0 && capability == AeqChannel::IirOnly) {
-        Dialogs::message(QStringLiteral("Can't select FIR or FIR+IIR option, the device has no FIR filters"),
-                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    if (type == 1 && capability == AeqChannel::FirOnly) {
-        Dialogs::message(QStringLiteral("Can't select IIR or FIR+IIR option, the device has no IIR filters"),
-                         QStringLiteral("IIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    if (type == 2 && capability != AeqChannel::FirAndIir) {
-        Dialogs::message(QStringLiteral("Can't select FIR+IIR option, the device has no FIR or IIR filters"),
-                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    if (const auto refusal = CorrectionTypeRefusal::Refusal(
+            type, capability, CorrectionTypeRefusal::Cause(resources_, device_, channel_))) {
+        Dialogs::message(QString::fromStdString(refusal->Text), QString::fromStdString(refusal->Title),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
     }
     aeqPanel_->SelectType(type);
