@@ -119,6 +119,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     connect(timerProcessing_, &QTimer::timeout, this,
             [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
 
+    ModAEQAsio::setKeptChoiceFile(ModAEQProject::AeqFolderPath() / ModAEQAsio::KeptChoiceFileName);
+    ModAEQAsio::RestoreKeptChoice();
     ModAEQAsio::FillAsioDrivers();
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
 
