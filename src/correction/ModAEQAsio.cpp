@@ -34,9 +34,8 @@ void SaveKeptChoice()
                          NameAt(s.AsioInputNames, s.AsioInputIndex) + u'\n' + OutputKey +
                          NameAt(s.AsioOutputNames, s.AsioOutputIndex) + u'\n';
     const QByteArray bytes = text.toUtf8();
-    std::error_code ec;
-    std::filesystem::create_directories(keptChoiceFile.parent_path(), ec);
-    // A choice that cannot be kept is chosen again next time; this run goes on with it.
+    // A choice that cannot be kept (no AEQ folder, a full disk) is chosen again next time; this run
+    // goes on with it.
     FileBytes::WriteAtomically(keptChoiceFile,
                                std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                          static_cast<std::size_t>(bytes.size())));

@@ -189,6 +189,7 @@ TEST_F(AsioSelectionTest, TheChoiceIsKeptByNameForTheNextRun)
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path file =
         std::filesystem::path(dir.path().toStdString()) / "AEQ" / "SoundCard.txt";
+    std::filesystem::create_directories(file.parent_path());
     ModAEQAsio::setKeptChoiceFile(file);
     {
         AsioCardPanel page(0);
