@@ -2,9 +2,11 @@
 # Installs every Debian package the project needs to build, test and run. Idempotent.
 set -euo pipefail
 
+# Real package names only: dpkg never reports a virtual name (one that another package
+# provides) as installed, so it would send every run to apt-get.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libfftw3-dev portaudio19-dev libsndfile1-dev zlib1g-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxkbcommon-x11-0 fonts-dejavu-core fonts-liberation

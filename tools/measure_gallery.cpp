@@ -20,6 +20,27 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A card named as a sound server names its devices: longer than the card box.
+class LongNameCard final : public audio::AudioBackend
+{
+  public:
+    std::vector<audio::AudioDevice> Devices() override
+    {
+        return {{"system (JACK Audio Connection Kit)", {"capture_1"}, {"playback_1"}}};
+    }
+    bool CanOpen(std::size_t) override { return true; }
+    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
+                                             std::string& error) override
+    {
+        error = "gallery";
+        return nullptr;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     UseOffscreenWithoutDisplay();
@@ -69,6 +90,16 @@ int main(int argc, char** argv)
     ModAEQAsio::ComboClick(1);
     ModAEQAsio::MenuItemClick(1);
     empty.grab().save(folder + QStringLiteral("/asio-chosen") + suffix);
+
+    std::vector<std::unique_ptr<audio::AudioBackend>> longNamed;
+    longNamed.push_back(std::make_unique<LongNameCard>());
+    audio::AsioHost longHost(std::move(longNamed));
+    ModAEQAsio::setHost(&longHost);
+    ModAEQAsio::state().reset();
+    ModAEQAsio::FillAsioDrivers();
+    ModAEQAsio::ComboClick(0);
+    ModAEQAsio::MenuItemClick(0);
+    empty.grab().save(folder + QStringLiteral("/asio-long-name") + suffix);
     ModAEQAsio::setHost(nullptr);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/WindowHooks.h"
 #include "controls/ControlStyle.h"
 #include "controls/MeterLogic.h"
+#include "controls/WindowPlacement.h"
 #include "core/CaptionTables.h"
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
@@ -30,8 +31,6 @@ constexpr int TitleHeight = 435;
 constexpr int GripSize = 195;
 constexpr int MinWidth = 3860;
 constexpr int MinHeight = 2760;
-constexpr double DesignWidth = 16425;
-constexpr double DesignHeight = 9720;
 constexpr quint32 LedOff = 0x808080;
 constexpr quint32 Orange = 0x0080FF;
 
@@ -63,10 +62,9 @@ FrmMonitorMeter::FrmMonitorMeter(QWidget* parent) : QWidget(parent, Qt::Window |
         frames_[static_cast<std::size_t>(d)] = new MonitorDeviceFrame(d, this);
         frames_[static_cast<std::size_t>(d)]->hide();
     }
-    auto& size = workspaceTables().MonitorWindowSize;
-    if (size[0] < 4000 || size[1] < 3000)
-        size = {static_cast<float>(DesignWidth), static_cast<float>(DesignHeight)};
-    resize(px(size[0]), px(size[1]));
+    const auto size = ModMonitor::OpeningSize(workspaceTables().MonitorWindowSize);
+    resize(WindowPlacement::FitSizeOnScreen(this, QSize(px(size[0]), px(size[1])), minimumSize()));
+    WindowPlacement::KeepOnScreen(this);
     installHooks();
     RebuildMonitorFrames();
     for (int d = FirstDevice; d <= LastDevice; ++d)

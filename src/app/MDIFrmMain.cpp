@@ -13,6 +13,7 @@
 #include "app/ModAutoUpdate.h"
 #include "app/ModDiscovery.h"
 #include "app/ModGriglia.h"
+#include "app/ModMonitor.h"
 #include "app/ModOutputUnit.h"
 #include "app/ModPoll.h"
 #include "app/ModStartup.h"
@@ -693,8 +694,7 @@ void MDIFrmMain::ImageButtonClick(int index)
                 return;
             }
             auto& size = workspaceTables().MonitorWindowSize;
-            size[0] = std::max(size[0], 4000.0f);
-            size[1] = std::max(size[1], 3000.0f);
+            size = ModMonitor::OpeningSize(size);
             if (!h.showMonitorWindow)
                 return;
             WindowHooks::MonitorWindowOpen() = true;

@@ -12,8 +12,17 @@
 #include "link/ModRxTx.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ModMonitor {
+
+std::array<float, 2> OpeningSize(std::array<float, 2> kept)
+{
+    const auto unset = [](float v) { return !std::isfinite(v) || v <= 0; };
+    if (unset(kept[0]) || unset(kept[1]))
+        return {DesignWidth, DesignHeight};
+    return {std::max(kept[0], OpenMinWidth), std::max(kept[1], OpenMinHeight)};
+}
 
 namespace {
 

@@ -16,6 +16,17 @@ inline constexpr int SlotColumnStep = 4155;
 inline constexpr int SlotRowStep = 2225;
 inline constexpr int NoSlot = 255;
 
+// The window's size in 1/1440 inch: the design size (a row of device frames) and the smallest size
+// a kept one opens with.
+inline constexpr float DesignWidth = 16425;
+inline constexpr float DesignHeight = 9720;
+inline constexpr float OpenMinWidth = 4000;
+inline constexpr float OpenMinHeight = 3000;
+// The size the window opens with from the kept MonitorWindowSize: a size never kept (zero,
+// negative or not a number) opens at the design size rather than at the smallest one, which shows
+// only a corner of one frame; a kept one grows to the smallest size.
+std::array<float, 2> OpeningSize(std::array<float, 2> kept);
+
 // Slot s: column s div 10, row s mod 10 (slots run down the first column first).
 int SlotTop(int slot);
 int SlotLeft(int slot);

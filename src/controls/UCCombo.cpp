@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 using ControlStyle::bgrColour;
 using ControlStyle::px;
 
@@ -34,6 +36,7 @@ void UCCombo::Initialize(const QString& tCaption, int tFontSize, const QString& 
 {
     shapeRect_ = QRect(0, 0, px(tWidth), px(tHeight));
     clickRect_ = shapeRect_;
+    ownToolTip_ = ttoolTip;
     setToolTip(ttoolTip);
     eEnabled(tEnable);
     centre_ = 0;
@@ -49,7 +52,29 @@ void UCCombo::Initialize(const QString& tCaption, int tFontSize, const QString& 
 void UCCombo::cCaption(const QString& tCaption)
 {
     MyCaption = tCaption;
+    updateToolTip();
     update();
+}
+
+int UCCombo::captionRoom() const
+{
+    // A caption may reach under half the arrow, as it always has; a cut one ends before the arrow.
+    return std::max(0, shapeRect_.width() - 1 - arrowRect_.width() / 2 - captionPos_.x());
+}
+
+QString UCCombo::shownCaption() const
+{
+    const QFontMetrics fm(captionFont());
+    const QString whole = ControlStyle::shownText(MyCaption);
+    if (fm.horizontalAdvance(whole) <= captionRoom())
+        return whole;
+    return fm.elidedText(whole, Qt::ElideRight, std::max(0, arrowRect_.left() - captionPos_.x()));
+}
+
+void UCCombo::updateToolTip()
+{
+    const bool cut = shownCaption() != ControlStyle::shownText(MyCaption);
+    setToolTip(cut ? ControlStyle::shownText(MyCaption) : ownToolTip_);
 }
 
 void UCCombo::eEnabled(bool tEnable)
@@ -75,7 +100,7 @@ void UCCombo::MousePointer(int mpointer)
 QRect UCCombo::captionRect() const
 {
     const QFontMetrics fm(captionFont());
-    return QRect(captionPos_, QSize(fm.horizontalAdvance(ControlStyle::shownText(MyCaption)), fm.height()));
+    return QRect(captionPos_, QSize(fm.horizontalAdvance(shownCaption()), fm.height()));
 }
 
 QSize UCCombo::sizeHint() const
@@ -95,6 +120,7 @@ void UCCombo::layoutParts()
     arrowRect_ = QRect(
         QPoint(shapeRect_.width() - arrow.width() - px(60), shapeRect_.height() / 2 - arrow.height() / 2),
         arrow);
+    updateToolTip();
 }
 
 void UCCombo::resizeEvent(QResizeEvent*)
@@ -112,7 +138,7 @@ void UCCombo::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(bgrColour(foreColour_));
     const QFontMetrics fm(f);
-    const QString text = ControlStyle::shownText(MyCaption);
+    const QString text = shownCaption();
     p.setClipRect(shapeRect_.adjusted(1, 1, -arrowRect_.width() / 2, -1));
     p.drawText(captionPos_.x(), captionPos_.y() + fm.ascent(), text);
     p.setClipping(false);

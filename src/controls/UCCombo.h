@@ -24,6 +24,9 @@ class UCCombo : public ClickFace
     int centre() const { return centre_; }
     int pointerCode() const { return pointerCode_; }
     QRect captionRect() const;
+    // The caption as drawn: cut with an ellipsis where it does not fit before the arrow; the tool
+    // tip then holds the whole caption.
+    QString shownCaption() const;
     QRect arrowRect() const { return arrowRect_; }
     QRect clickRect() const { return clickRect_; }
 
@@ -43,6 +46,8 @@ class UCCombo : public ClickFace
   private:
     void layoutParts();
     QFont captionFont() const;
+    int captionRoom() const;
+    void updateToolTip();
 
     bool myEnable = true;
     QString MyCaption = QStringLiteral("Bypass");
@@ -51,6 +56,7 @@ class UCCombo : public ClickFace
     quint32 foreColour_ = 0xC0C0C0;
     quint32 backColour_ = 0x141414;
     int pointerCode_ = 99;
+    QString ownToolTip_;
     QRect shapeRect_;
     QRect clickRect_;
     QRect arrowRect_;

@@ -2,6 +2,7 @@
 #include "device/EditWindow.h"
 
 #include "controls/ControlHooks.h"
+#include "controls/WindowPlacement.h"
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "device/FrmXRA8.h"
@@ -50,6 +51,7 @@ void OpenEditWindow(int device)
         InstallControlHooks();
         w = new FrmXRA8(device);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::KeepOnScreen(w);
         Window() = w;
         QObject::connect(w, &FrmXRA8::closedByUser, [] {
             ControlHooks::hooks().reset();

@@ -51,6 +51,8 @@ Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, 
     auto* c = new Caption(text, parent, colour, points, bold);
     c->setAlignment(align);
     Place(c, l, t, w, h);
+    // The channel colours are the window's only dark text colours on its black.
+    EditParts::KeepReadableOnBlack(c);
     return c;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace EditParts {
@@ -94,6 +96,48 @@ void Caption::setColour(quint32 bgr)
     pal.setColor(QPalette::WindowText, ControlStyle::bgrColour(bgr));
     pal.setColor(QPalette::Disabled, QPalette::WindowText, ControlStyle::bgrColour(0x606060));
     setPalette(pal);
+}
+
+double ContrastOnBlack(quint32 bgr)
+{
+    const auto linear = [](unsigned channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(bgr & 0xFF) + 0.7152 * linear((bgr >> 8) & 0xFF) +
+                             0.0722 * linear((bgr >> 16) & 0xFF);
+    return (luminance + 0.05) / 0.05;
+}
+
+void KeepReadableOnBlack(Caption* caption)
+{
+    if (!caption || ContrastOnBlack(caption->colour()) >= ReadableContrast)
+        return;
+    caption->setOutlined(true);
+}
+
+void Caption::setOutlined(bool on)
+{
+    if (outlined_ == on)
+        return;
+    outlined_ = on;
+    update();
+}
+
+void Caption::paintEvent(QPaintEvent* event)
+{
+    if (outlined_ && !text().isEmpty()) {
+        // A light chip behind the letters alone, so the label keeps its place and size.
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRect box = style()->itemTextRect(fontMetrics(), contentsRect(), static_cast<int>(alignment()),
+                                                isEnabled(), text());
+        const int pad = std::max(2, fontMetrics().height() / 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ControlStyle::bgrColour(ChipColour));
+        p.drawRoundedRect(QRectF(box.adjusted(-pad, 0, pad, 0)), pad, pad);
+    }
+    QLabel::paintEvent(event);
 }
 
 void Caption::setCaptionIfChanged(const QString& t)

@@ -56,16 +56,31 @@ class Caption : public QLabel
     void setColour(quint32 bgr);
     quint32 colour() const { return colour_; }
     void setCaptionIfChanged(const QString& text);
+    // A light chip behind the letters, for a colour too dark to read on black alone.
+    void setOutlined(bool on);
+    bool outlined() const { return outlined_; }
 
   signals:
     void clicked();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     quint32 colour_;
+    bool outlined_ = false;
 };
+
+// How far a colour stands out from the window's black: the contrast ratio of their relative
+// luminances (1 for black, 21 for white).
+double ContrastOnBlack(quint32 bgr);
+// A caption in a channel colour too dark to read on black (the blue of input B and output 3) stands
+// on a light chip as wide as its text; the channel keeps its colour. Other captions are left as
+// they are.
+inline constexpr double ReadableContrast = 3.0;
+inline constexpr quint32 ChipColour = 0xD0D0D0;
+void KeepReadableOnBlack(Caption* caption);
 
 // One page tab: the tab picture with its caption; a click selects the page.
 class PageTab : public QWidget

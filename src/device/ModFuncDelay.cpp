@@ -1,6 +1,7 @@
 // Channel delay: the input group-delay limit, texts in milliseconds or metres, CmdDelay.
 #include "device/ModFuncDelay.h"
 
+#include "core/DelayFormat.h"
 #include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
@@ -9,15 +10,11 @@
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 
-#include <cmath>
-
 namespace ModFunc {
 
 namespace {
 
 constexpr int FineMax = DelayFineMax;
-// The amplifier's 96ths are taken as this decimal, so 48/96 shows as 0.499.
-constexpr float FineStep = 0.01041666f;
 
 struct DelayBytes
 {
@@ -52,13 +49,9 @@ void SendFrame(int device, int channel)
          img[b.fine]);
 }
 
-// 0.001 x Int(factor x (C + F x 0.01041666)), in single precision as the amplifier's own panel.
-float DelayNumber(int device, DelayValue v)
+bool InMetres(int device)
 {
-    const float factor = ModVar::RecordOf(device).DelayUnit == 1 ? 340.0f : 1000.0f;
-    const float value = static_cast<float>(v.coarse) + static_cast<float>(v.fine) * FineStep;
-    const float scaled = factor * value;
-    return 0.001f * std::floor(scaled);
+    return ModVar::RecordOf(device).DelayUnit == 1;
 }
 
 bool IsChannel(int c)
@@ -100,7 +93,7 @@ DelayValue LimitInputDelay(int device, int input, DelayValue own)
 
 std::string DelayText(int device, DelayValue value)
 {
-    return SingleText(DelayNumber(device, value));
+    return DelayFormat::Text(DelaySamples(value.coarse, value.fine), InMetres(device));
 }
 
 std::string FormatGroupDelay(int device)
@@ -108,8 +101,9 @@ std::string FormatGroupDelay(int device)
     const int c = CurrentChannel(device);
     if (c < 0 || c >= 8)
         return {};
-    const float g = DelayNumber(device, GroupDelay(device, c));
-    return g != 0.0f ? "+" + SingleText(g) : std::string();
+    const DelayValue g = GroupDelay(device, c);
+    const int samples = DelaySamples(g.coarse, g.fine);
+    return samples > 0 ? "+" + DelayFormat::Text(samples, InMetres(device)) : std::string();
 }
 
 DelayValue ShownDelay(int channel, DelayValue stored)

@@ -31,7 +31,7 @@ DelayValue GroupDelay(int device, int input);
 DelayValue LimitInputDelay(int device, int input, DelayValue own);
 // The nearest delay the spinners of the channel's side can show.
 DelayValue ShownDelay(int channel, DelayValue stored);
-// "0.499", "3.4": the delay text in the device's DelayUnit.
+// "0.5", "3.4": the delay text in the device's DelayUnit.
 std::string DelayText(int device, DelayValue value);
 
 std::string FormatGroupDelay(int device);

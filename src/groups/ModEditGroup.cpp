@@ -2,6 +2,7 @@
 #include "groups/ModEditGroup.h"
 
 #include "core/Conversions.h"
+#include "core/DelayFormat.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
@@ -231,10 +232,7 @@ std::optional<int> GroupGainEntry(const std::string& text)
 
 std::string DelayText(int samples, int unit)
 {
-    // Whole thousandths, exactly: floor(k * samples / 96) with k = 1000 (ms) or 340 (m).
-    const long long k = unit == 1 ? 340 : 1000;
-    const long long thousandths = k * std::max(samples, 0) / 96;
-    return NumberText::FormatNumber(static_cast<double>(thousandths) / 1000.0);
+    return DelayFormat::Text(samples, unit == 1);
 }
 
 void ShowGroupDelay(int group)

@@ -253,8 +253,8 @@ bool SendConnectDevice(int device, ConnectMode mode)
 
     // Another amplifier behind the slot: no login or entered password carries over to it.
     ModAccess::ForgetAccessIfOtherAmplifier(device, id, nullptr);
-    // The slot takes the amplifier's identity only once the connect has gone through: a read that
-    // fails leaves the slot naming what it named before.
+    // The slot takes the amplifier's identity only once the connect has gone through: a read or
+    // a load that fails leaves the slot naming what it named before.
     const std::string idBefore = entry.UniqueId;
     const std::string nameBefore = entry.Name;
     auto failKeepingIdentity = [&](int reason) {
@@ -275,7 +275,7 @@ bool SendConnectDevice(int device, ConnectMode mode)
     if (!read) {
         bool readInstead = false;
         if (!LoadMode(device, readInstead))
-            return false;
+            return failKeepingIdentity(state().ConnectFailReason);
         read = readInstead;
     }
     if (read) {

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace ModLoadSettings {
 
@@ -36,14 +38,13 @@ std::array<int, 2> ExtraFirChannels(int modelType)
     return {-1, -1};
 }
 
-void MergeHostSettingsIntoScratch(int device)
+DeviceSettings MergedSettings(const DeviceSettings& host, const DeviceSettings& amp)
 {
-    DeviceSettings& host = ModVar::SettingsOf(device);
-    DeviceSettings& amp = ModVar::ScratchSettings();
+    DeviceSettings merged = amp;
     for (const ByteRange& r : HostSettingsRanges)
         for (int i = r.first; i <= r.last; ++i)
-            amp[i] = host[i];
-    host = amp;
+            merged[i] = host[i];
+    return merged;
 }
 
 namespace {
@@ -61,27 +62,40 @@ bool Sent(int device, std::uint8_t command, const DeviceFrame::Params& d)
     return r == ModRxTx::SendOutcome::Done;
 }
 
-bool LoadInputFirs(int device)
+// The FIR channels whose locked taps a load reads back from the amplifier instead of writing them.
+struct FirReadBack
+{
+    std::vector<int> channels;
+    std::vector<std::int32_t> table; // the FIR table's form; only `channels` are filled in
+};
+
+bool ReadBack(int device, int channel, FirReadBack& back)
+{
+    back.channels.push_back(channel);
+    return ModVar::ReadFirTapsInto(device, channel, back.table);
+}
+
+bool LoadInputFirs(int device, FirReadBack& back)
 {
     const int inputs = ModDevice::GetInputCount(device);
     const bool readBack = Locked(device, ModAccess::LockInputFir);
     for (int c = 0; c < inputs; ++c)
-        if (!(readBack ? ModVar::ReadFirTaps(device, c) : ModVar::WriteFirTaps(device, c)))
+        if (!(readBack ? ReadBack(device, c, back) : ModVar::WriteFirTaps(device, c)))
             return false;
     return true;
 }
 
-bool LoadOutputFirs(int device)
+bool LoadOutputFirs(int device, FirReadBack& back)
 {
     const int outputs = ModDevice::GetOutputCount(device);
     const DeviceImage& image = ModVar::ImageOf(device);
     const auto extra = ExtraFirChannels(deviceTable()[device].ModelType);
     if (Locked(device, ModAccess::LockOutputFir)) {
         for (int o = 0; o < outputs; ++o)
-            if (image.xoverMode(o) == 1 && !ModVar::ReadFirTaps(device, 8 + o))
+            if (image.xoverMode(o) == 1 && !ReadBack(device, 8 + o, back))
                 return false;
         for (int c : extra)
-            if (c >= 0 && !ModVar::ReadFirTaps(device, c))
+            if (c >= 0 && !ReadBack(device, c, back))
                 return false;
         return true;
     }
@@ -221,30 +235,64 @@ bool WriteAllParameter(int device)
 {
     if (!ModDevice::IsDeviceSlot(device))
         return false;
-    MergeHostSettingsIntoScratch(device);
-    if (!ModVar::WriteDeviceSettings(device, false))
+    // The records the FIR designs and the group store write into, put back when the load fails.
+    const DeviceSettings settingsBefore = ModVar::SettingsOf(device);
+    const DeviceImage imageBefore = ModVar::ImageOf(device);
+    const auto recordBefore = std::make_unique<DeviceRecord>(ModVar::RecordOf(device));
+    auto failed = [&] {
+        ModVar::SettingsOf(device) = settingsBefore;
+        ModVar::ImageOf(device) = imageBefore;
+        ModVar::RecordOf(device) = *recordBefore;
         return false;
+    };
+
+    // Everything goes out of copies: the host records take the merge, the amplifier's mutes and
+    // sources and the locked FIRs only once every exchange of the load has been answered.
+    const DeviceSettings merged = MergedSettings(settingsBefore, ModVar::ScratchSettings());
+    ModVar::ScratchSettings() = merged;
+    if (!ModVar::WriteDeviceSettings(device, true))
+        return failed();
     if (!ModVar::ReadDeviceImage(device, true))
-        return false;
+        return failed();
 
-    const std::uint8_t recall = ModVar::SettingsOf(device)[SettingsOffset::RecallMode];
-    DeviceImage& image = ModVar::ImageOf(device);
-    const DeviceImage& amp = ModVar::ScratchImage();
-    if (recall & RecallKeepMutes) {
-        image[ImageOffset::InputMutes] = amp[ImageOffset::InputMutes];
-        image[ImageOffset::OutputMutes] = amp[ImageOffset::OutputMutes];
-    }
-    if (recall & RecallKeepSources)
-        for (int c = 0; c < ModDevice::GetInputCount(device) && c < 8; ++c)
-            image[ImageOffset::InputSource + c] = amp[ImageOffset::InputSource + c];
+    const std::uint8_t recall = merged[SettingsOffset::RecallMode];
+    const DeviceImage amp = ModVar::ScratchImage();
+    DeviceImage image = imageBefore;
+    auto takeRecall = [&](DeviceImage& into) {
+        if (recall & RecallKeepMutes) {
+            into[ImageOffset::InputMutes] = amp[ImageOffset::InputMutes];
+            into[ImageOffset::OutputMutes] = amp[ImageOffset::OutputMutes];
+        }
+        if (recall & RecallKeepSources)
+            for (int c = 0; c < ModDevice::GetInputCount(device) && c < 8; ++c)
+                into[ImageOffset::InputSource + c] = amp[ImageOffset::InputSource + c];
+    };
+    takeRecall(image);
+    ModVar::ScratchImage() = image;
+    if (!ModVar::WriteDeviceImage(device, true))
+        return failed();
 
-    if (!ModVar::WriteDeviceImage(device, false))
-        return false;
-    if (!LoadInputFirs(device) || !LoadOutputFirs(device))
-        return false;
+    FirReadBack back;
+    back.table.assign(ModVar::RecordOf(device).FirTable.size(), 0);
+    if (!LoadInputFirs(device, back) || !LoadOutputFirs(device, back))
+        return failed();
     if (!Sent(device, ModRxTx::CmdProgramLoaded, {}))
-        return false;
-    StoreParameterOfTheGroup(device);
+        return failed();
+
+    // The commit. The FIR designs may have written the image (their latency), so only the
+    // recall bytes are laid over it.
+    ModVar::SettingsOf(device) = merged;
+    takeRecall(ModVar::ImageOf(device));
+    DeviceRecord& record = ModVar::RecordOf(device);
+    for (int c : back.channels) {
+        for (int t = 0; t < DeviceMemoryMap::FirTapCount; ++t) {
+            const std::size_t i = static_cast<std::size_t>(DeviceMemoryMap::ChannelCount * t + c);
+            record.FirTable[i] = back.table[i];
+        }
+        ModVar::UpdateFirResponseIfShown(device, c);
+    }
+    if (!StoreParameterOfTheGroup(device) || !deviceTable()[device].Connected)
+        return failed();
     return true;
 }
 

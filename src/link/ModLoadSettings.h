@@ -2,6 +2,7 @@
 // their groups.
 #pragma once
 
+#include "core/DeviceSettings.h"
 #include "core/GroupTable.h"
 #include "core/Views.h"
 
@@ -51,14 +52,16 @@ Hooks& hooks();
 // The FIR channels beyond the ordinary outputs that model types 8 and 9 carry (none: {-1, -1}).
 std::array<int, 2> ExtraFirChannels(int modelType);
 
-// Merges the host settings ranges into ScratchSettings (the amplifier's own record, read just
-// before) and makes the result the slot's settings record. No exchange.
-void MergeHostSettingsIntoScratch(int device);
+// The amplifier's settings record with the host settings ranges laid over it: what a load
+// writes and then holds as the slot's settings.
+DeviceSettings MergedSettings(const DeviceSettings& host, const DeviceSettings& amp);
 
 // The load ("Load current settings to Device"): merged settings, image (keeping the amplifier's
 // mutes and sources as its recall mode asks), FIR tables (reading locked ones back instead),
 // CmdProgramLoaded, then the group store. ScratchSettings must hold the amplifier's settings.
-// Stops at the first exchange that fails; true only when CmdProgramLoaded was acknowledged.
+// Stops at the first exchange that fails. True only when every exchange was answered; the host
+// records take the merged settings, the kept mutes and sources and the read-back FIRs then, and
+// are left as they were after a failure.
 bool WriteAllParameter(int device);
 
 // The group store after a load (refreshes only the lists of groups with members on the

@@ -1,6 +1,7 @@
 // Latency alignment of linked channels.
 #include "programs/ModLatency.h"
 
+#include "core/DelayFormat.h"
 #include "device/ModFunc.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
@@ -77,9 +78,7 @@ int MaxLinkedLatency(int device, int side)
 
 std::string LatencyText(int samples)
 {
-    // The display's own factor, not 1/96: 96 samples read 0.999.
-    const auto k = static_cast<long long>(samples * 0.01041666 * 1000.0);
-    std::string text = NumberText(static_cast<double>(k) * 0.001);
+    std::string text = DelayFormat::Text(samples);
     if (text.size() > 5)
         text.pop_back();
     return text;

@@ -3,8 +3,10 @@
 
 #include "app/FrmConnect.h"
 #include "app/FrmDevice.h"
+#include "app/FrmMonitorMeter.h"
 #include "app/FrmSplash.h"
 #include "app/ModGriglia.h"
+#include "app/ModMonitor.h"
 #include "app/ModPoll.h"
 #include "core/DeviceSettings.h"
 #include "groups/GroupWindows.h"
@@ -203,6 +205,38 @@ TEST_F(AppTest, ToolbarRefusalsAskNothingElse)
     EXPECT_EQ(monitorShown, 1);
     EXPECT_TRUE(WindowHooks::MonitorWindowOpen());
     EXPECT_EQ(workspaceTables().MonitorWindowSize, (std::array<float, 2>{4000, 3000}));
+}
+
+TEST_F(AppTest, MonitorWindowOpensWholeAndOnTheScreen)
+{
+    StartSim({Quiet()});
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ResetAll();
+        ControlStyle::setScreenScale(scale);
+        StartMain();
+        AddSimSlot(0);
+        // A workspace that never kept a size: the window opens at its design size, as far as the
+        // screen takes it, not at its smallest size.
+        QTest::mouseClick(main_->imageButton(MDIFrmMain::MonitorButton), Qt::LeftButton);
+        FrmMonitorMeter* monitor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<FrmMonitorMeter*>(w); m && m->isVisible())
+                monitor = m;
+        ASSERT_NE(monitor, nullptr);
+        QApplication::processEvents();
+        const QRect available = monitor->screen()->availableGeometry();
+        const QSize design(ControlStyle::px(ModMonitor::DesignWidth),
+                           ControlStyle::px(ModMonitor::DesignHeight));
+        EXPECT_EQ(monitor->size(), design.boundedTo(available.size()).expandedTo(monitor->minimumSize()))
+            << monitor->width() << "x" << monitor->height();
+        EXPECT_TRUE(available.contains(monitor->frameGeometry()))
+            << monitor->frameGeometry().x() << "," << monitor->frameGeometry().y();
+        monitor->close();
+        delete main_;
+        main_ = nullptr;
+    }
+    ControlStyle::setScreenScale(1.0);
 }
 
 TEST_F(AppTest, OutputUnitPopupOffersThreeUnitsAndColoursTheChosenLabel)

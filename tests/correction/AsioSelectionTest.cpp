@@ -6,9 +6,13 @@
 #include "correction/measure/ModAEQAsio.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -22,6 +26,23 @@ class OutputOnlyCard final : public audio::AudioBackend
                                              std::string& error) override
     {
         error = "no input";
+        return nullptr;
+    }
+};
+
+// A card with a name as long as a sound server gives its devices.
+class LongNameCard final : public audio::AudioBackend
+{
+  public:
+    std::vector<audio::AudioDevice> Devices() override
+    {
+        return {{"system (JACK Audio Connection Kit)", {"capture_1"}, {"playback_1"}}};
+    }
+    bool CanOpen(std::size_t) override { return true; }
+    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
+                                             std::string& error) override
+    {
+        error = "not here";
         return nullptr;
     }
 };
@@ -41,7 +62,14 @@ class AsioSelectionTest : public ::testing::Test
     void TearDown() override
     {
         ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::setKeptChoiceFile({});
         ModAEQAsio::state().reset();
+    }
+    // A host of the given cards, in that order, in place of the fixture's.
+    void UseCards(std::vector<std::unique_ptr<audio::AudioBackend>> cards)
+    {
+        host_ = std::make_unique<audio::AsioHost>(std::move(cards));
+        ModAEQAsio::setHost(host_.get());
     }
 
     // Clicks a combo of a panel and picks item k of the menu it opens.
@@ -130,6 +158,86 @@ TEST_F(AsioSelectionTest, ReopeningKeepsTheRememberedChoiceWhileItStillExists)
     ModAEQAsio::FillAsioDrivers();
     EXPECT_TRUE(ModAEQAsio::ComboClick(0).items.isEmpty());
     EXPECT_EQ(s.PopupMenuOwner, -1);
+}
+
+TEST_F(AsioSelectionTest, ALongCardNameIsCutWithTheWholeNameInItsToolTip)
+{
+    std::vector<std::unique_ptr<audio::AudioBackend>> cards;
+    cards.push_back(std::make_unique<audio::SimAudioDevice>());
+    cards.push_back(std::make_unique<LongNameCard>());
+    UseCards(std::move(cards));
+    AsioCardPanel page(0);
+    page.show();
+    ModAEQAsio::FillAsioDrivers();
+    UCCombo* card = page.UCComboAsio[0];
+    Choose(page, ModAEQAsio::Drivers, 0);
+    EXPECT_EQ(card->shownCaption(), "SIM");
+    EXPECT_EQ(card->toolTip(), "ASIO DRIVER");
+
+    Choose(page, ModAEQAsio::Drivers, 1);
+    const QString whole = QStringLiteral("system (JACK Audio Connection Kit)");
+    EXPECT_EQ(card->caption(), whole);
+    EXPECT_TRUE(card->shownCaption().endsWith(QChar(0x2026))) << card->shownCaption().toStdString();
+    EXPECT_TRUE(whole.startsWith(card->shownCaption().chopped(1)));
+    EXPECT_LE(card->captionRect().right(), card->arrowRect().left());
+    EXPECT_EQ(card->toolTip(), whole);
+}
+
+TEST_F(AsioSelectionTest, TheChoiceIsKeptByNameForTheNextRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path file =
+        std::filesystem::path(dir.path().toStdString()) / "AEQ" / "SoundCard.txt";
+    std::filesystem::create_directories(file.parent_path());
+    ModAEQAsio::setKeptChoiceFile(file);
+    {
+        AsioCardPanel page(0);
+        page.show();
+        ModAEQAsio::RestoreKeptChoice(); // nothing kept yet
+        ModAEQAsio::FillAsioDrivers();
+        EXPECT_EQ(Captions(page), (QStringList{"Select ...", "", ""}));
+        Choose(page, ModAEQAsio::Drivers, 0);
+        Choose(page, ModAEQAsio::Inputs, 1);
+        Choose(page, ModAEQAsio::Outputs, 0);
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool simFirst, simThere;
+        QStringList captions;
+        int driver;
+    };
+    const Case cases[] = {
+        {"same cards", true, true, {"SIM", "SIM In 2", "SIM Out 1"}, 0},
+        {"cards listed in another order", false, true, {"SIM", "SIM In 2", "SIM Out 1"}, 1},
+        {"the card is gone", true, false, {"Select ...", "", ""}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModAEQAsio::state().reset(); // the next run
+        std::vector<std::unique_ptr<audio::AudioBackend>> cards;
+        if (!c.simFirst)
+            cards.push_back(std::make_unique<OutputOnlyCard>());
+        if (c.simThere)
+            cards.push_back(std::make_unique<audio::SimAudioDevice>());
+        if (c.simFirst)
+            cards.push_back(std::make_unique<OutputOnlyCard>());
+        UseCards(std::move(cards));
+        ModAEQAsio::RestoreKeptChoice();
+        ModAEQAsio::FillAsioDrivers();
+        AsioCardPanel page(0);
+        EXPECT_EQ(Captions(page), c.captions);
+        EXPECT_EQ(ModAEQAsio::state().AsioDriverIndex, c.driver);
+        EXPECT_EQ(ModAEQAsio::state().complete(), c.driver >= 0);
+    }
+
+    // A garbled file chooses nothing.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x01\x02 no names here";
+    ModAEQAsio::state().reset();
+    ModAEQAsio::RestoreKeptChoice();
+    EXPECT_EQ(ModAEQAsio::state().AsioDriverIndex, -1);
 }
 
 } // namespace

@@ -95,6 +95,16 @@ class ListenEndToEndTest : public WizardAmpFixture
                 Click(dialog->UCBtnStart);
         });
     }
+    // Runs a measurement dialog to its end through `button`. A run that ended without a response
+    // (its time-out, a refused hand-off) fails here, rather than in a wait for a drawing that
+    // cannot come.
+    void MeasureThrough(QWidget* button)
+    {
+        const auto before = dialogs_->messages().size();
+        StartWhenOpen();
+        Click(button);
+        EXPECT_EQ(dialogs_->messages().size(), before) << dialogs_->transcript().join("\n").toStdString();
+    }
     // The channel's bits as the simulated amplifier last received them: EQ bypass, FIR enable.
     std::vector<int> Bits(int command)
     {
@@ -123,8 +133,8 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
         asio->MenuAsio->actions().front()->trigger();
     }
     int drawn = w.resultsDrawn();
-    StartWhenOpen();
-    Click(w.measurePanel()->UCBtnAsio[0]);
+    MeasureThrough(w.measurePanel()->UCBtnAsio[0]);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(WaitDrawn(w, drawn + 1));
 
     // Two corrections of the session: FIR+IIR, and FIR alone.
@@ -163,8 +173,7 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     EXPECT_EQ(Bits(ModRxTx::CmdFirEnable), (std::vector<int>{1, 0}));
 
     // VERIFY: measured through what the amplifier holds.
-    StartWhenOpen();
-    Click(p->UCBtnAsio[0]);
+    MeasureThrough(p->UCBtnAsio[0]);
     ASSERT_TRUE(p->verifyShown());
     const CorrPlot::PlotCurveStore v = p->verification().Curves;
     ASSERT_TRUE(v.get(1, 1) && v.get(1, 4) && v.get(1, 3) && v.get(1, 5));
@@ -180,8 +189,9 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     // With the FIR switched off the room is heard without it, and the prediction no longer holds.
     Click(w.bypassButton(1));
     ASSERT_TRUE(WaitFor([&] { return Bits(ModRxTx::CmdFirEnable).size() >= 3; }));
-    StartWhenOpen();
-    Click(p->UCBtnAsio[0]);
+    MeasureThrough(p->UCBtnAsio[0]);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(p->verification().Curves.get(1, 1));
     const Deviation withoutFir = Compare(*p->verification().Curves.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
 }

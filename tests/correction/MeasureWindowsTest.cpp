@@ -6,6 +6,7 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/FrmTestMic.h"
+#include "platform/Timeouts.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/WaitFor.h"
 
@@ -228,6 +229,36 @@ TEST_F(MeasureWindowsTest, ASilentInputShowsNoLevelAndTheRunGoesOn)
     EXPECT_EQ(shown, QStringList{"Peak Level = --"});
     EXPECT_TRUE(dialog.succeeded());
     EXPECT_TRUE(dialogs_->messages().empty());
+}
+
+// The time-out ends a run whose card has stopped, not one that still advances: a loaded machine may
+// record slower than a time-out scaled down for tests.
+TEST_F(MeasureWindowsTest, ARunThatStillAdvancesOutlastsTheTimeOut)
+{
+    Start();
+    // At twice real time the recording alone (the sweep and the 1.7 s around its response) lasts
+    // longer than the time-out of 400 ms.
+    audio::simSettings().speed = 2;
+    const QByteArray scaleBefore = qgetenv("XRA_TIMEOUT_SCALE");
+    qputenv("XRA_TIMEOUT_SCALE", "0.008");
+    ASSERT_EQ(Timeouts::Scaled(FrmMeasure::TimeOutMs), 400);
+    audio::MeasureEngine engine(host_);
+    FrmMeasure dialog(Dev, 2, ModeMeasure, engine, sim_, {});
+    dialog.show();
+    Click(dialog.UCBtnStart);
+    const bool ended = WaitFor([&] { return !dialog.isVisible(); }, 20000);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(dialog.succeeded()) << dialogs_->transcript().join("\n").toStdString();
+
+    // The microphone test likewise.
+    FrmTestMic mic(Dev, 2, engine, sim_);
+    mic.show();
+    Click(mic.UCBtn[1]);
+    const bool tested = WaitFor([&] { return !mic.testing(); }, 20000);
+    qputenv("XRA_TIMEOUT_SCALE", scaleBefore);
+    ASSERT_TRUE(tested);
+    EXPECT_TRUE(mic.isVisible());
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
 }
 
 TEST_F(MeasureWindowsTest, VerifyModeOffersTheEqOnlyAndForcesItOn)

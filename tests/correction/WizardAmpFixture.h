@@ -39,6 +39,7 @@ class WizardAmpFixture : public LinkTest
     void TearDown() override
     {
         ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::setKeptChoiceFile({}); // the wizard named one in the home that goes now
         ModAEQAsio::state().reset();
         audio::simSettings().reset();
         home_.reset();

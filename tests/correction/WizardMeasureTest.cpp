@@ -105,12 +105,17 @@ TEST_F(WizardMeasureTest, MeasuredResponseReachesTheEngineAndTheNextOpeningStart
         ASSERT_TRUE(tmp);
         EXPECT_EQ(tmp->name, "tmpIRMis");
     }
-    // Opening again starts from the measured response, under its name.
+    // Opening again, in the next run of the program, starts from the measured response under its
+    // name, with the sound card chosen before.
+    ModAEQAsio::state().reset();
     FrmWizTonvera again(Dev, Channel, AeqChannel::Resources{}, source);
     again.show();
     ASSERT_TRUE(WaitDrawn(again, 1));
     EXPECT_EQ(again.measurePanel()->LabelImportExportIR->text(), "tmpIRMis");
     EXPECT_EQ(again.lastResult()->Ir->Magn, measuredMagn);
+    EXPECT_TRUE(ModAEQAsio::state().complete());
+    for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageListen})
+        EXPECT_EQ(again.asioPanel(page)->UCComboAsio[0]->caption(), "SIM");
 }
 
 // The LISTEN page's switches send the channel's bits; with the link both sections follow the one

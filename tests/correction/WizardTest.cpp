@@ -14,6 +14,7 @@
 #include "correction/plots/UCTraceSel.h"
 #include "correction/session/WizardStateFiles.h"
 #include "correction/store/AeqChannel.h"
+#include "correction/store/CorrectionTypeRefusal.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -78,15 +79,20 @@ TEST_F(WizardTest, LaunchCheckAndCapabilityFollowTheChannel)
         int locked, firUnavailable, capability;
         const char* iir;
         const char* fir;
+        const char* cause; // shown with a refused correction type
     };
     const Case cases[] = {
-        {0, 0, -1, 0x0007, true, 3, 0, 2, "Max 9 PEQ", "Max 512 Taps"},
-        {0, 0, 10, 0x0FFF, false, 0, 0, 0, "", ""},
-        {1, 0, 10, 0x07FF, true, 11, 255, 1, "Max 1 PEQ", "Not Available"},
-        {8, 0, 3, 0, false, 0, 0, 0, "", ""},
-        {8, 1, 3, 0, true, 8, 0, 0, "Not Available", "Max 512 Taps"},
-        {9, 2, -1, 0, true, 0, 255, 1, "Max 8 PEQ", "Not Available"},
-        {10, 1, 7, 0, true, 0, 255, 2, "Max 8 PEQ", "Not Available"},
+        {0, 0, -1, 0x0007, true, 3, 0, 2, "Max 9 PEQ", "Max 512 Taps", ""},
+        {0, 0, 10, 0x0FFF, false, 0, 0, 0, "", "", ""},
+        {1, 0, 10, 0x07FF, true, 11, 255, 1, "Max 1 PEQ", "Not Available", "Inp CH-B: its FIR is locked."},
+        {2, 0, -1, 0x0FFF, true, 12, 0, 0, "Not Available", "Max 512 Taps",
+         "Inp CH-C: every PEQ band is locked."},
+        {8, 0, 3, 0, false, 0, 0, 0, "", "", ""},
+        {8, 1, 3, 0, true, 8, 0, 0, "Not Available", "Max 512 Taps", "Out CH-1: its PEQ is locked."},
+        {9, 2, -1, 0, true, 0, 255, 1, "Max 8 PEQ", "Not Available",
+         "Out CH-2: its FIR holds the MIR crossover. The correction uses an output's FIR only when the "
+         "crossover mode is FIR."},
+        {10, 1, 7, 0, true, 0, 255, 2, "Max 8 PEQ", "Not Available", ""},
     };
     for (const Case& c : cases) {
         ResetProgramState();
@@ -109,6 +115,7 @@ TEST_F(WizardTest, LaunchCheckAndCapabilityFollowTheChannel)
         const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(*r, D, c.channel);
         EXPECT_EQ(p.Iir, c.iir) << "channel " << c.channel;
         EXPECT_EQ(p.Fir, c.fir) << "channel " << c.channel;
+        EXPECT_EQ(CorrectionTypeRefusal::Cause(*r, D, c.channel), c.cause) << "channel " << c.channel;
     }
     EXPECT_EQ(AeqChannel::ShowDevicePanel({}, D, 11).Channel, "Out CH-4");
     deviceTable()[D].ModelType = 3;
@@ -158,14 +165,19 @@ TEST_F(WizardTest, CorrectionTypeRefusalsFollowTheCapability)
     // The saved FIR type was brought to IIR before the first design.
     EXPECT_EQ(w.state().Settings.CorrectionType, 1);
     EXPECT_EQ(w.engine().settings().CorrectionType, 1);
-    w.LabelSelCorr_Click(0);
-    w.LabelSelCorr_Click(2);
+    w.show();
+    QTest::mouseClick(w.typeButton(0), Qt::LeftButton);
+    QTest::mouseClick(w.typeButton(2), Qt::LeftButton);
+    // The refusal names the output's crossover mode: the edit window shows an FIR block there.
+    const QString cause =
+        QStringLiteral("\n\nOut CH-1: its crossover is in IIR mode. The correction uses an output's FIR "
+                       "only when the crossover mode is FIR.");
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].text,
-              "Can't select FIR or FIR+IIR option, the device has no FIR filters");
+              QStringLiteral("Can't select FIR or FIR+IIR option, the device has no FIR filters") + cause);
     EXPECT_EQ(dialogs.messages()[0].title, "FIR");
     EXPECT_EQ(dialogs.messages()[1].text,
-              "Can't select FIR+IIR option, the device has no FIR or IIR filters");
+              QStringLiteral("Can't select FIR+IIR option, the device has no FIR or IIR filters") + cause);
     EXPECT_EQ(w.state().Settings.CorrectionType, 1);
     ASSERT_TRUE(WaitDrawn(w));
 }

@@ -12,11 +12,14 @@
 #include "core/ModelTables.h"
 #include "device/EditLinks.h"
 #include "device/FrmXRA8.h"
+#include "device/FrmXRA8Parts.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncDelay.h"
 #include "link/DeviceMemoryMap.h"
 #include "tests/link/LinkTestSupport.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -287,6 +290,57 @@ TEST_F(EditWindowTest, ChannelRowsEndWithinThePageAtBothScales)
     }
     CloseEditWindow();
     ControlStyle::setScreenScale(1.0);
+}
+
+TEST_F(EditWindowTest, OpensWithItsFrameOnTheScreenAtBothScales)
+{
+    Offline(11);
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        CloseEditWindow();
+        FrmXRA8& w = Open();
+        QApplication::processEvents();
+        const QRect available = w.screen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        // The title bar stays reachable; all of the frame is on the screen where it fits there.
+        EXPECT_GE(frame.top(), available.top());
+        EXPECT_GE(frame.left(), available.left());
+        if (frame.width() <= available.width()) {
+            EXPECT_LE(frame.right(), available.right());
+        }
+        if (frame.height() <= available.height()) {
+            EXPECT_LE(frame.bottom(), available.bottom());
+        }
+    }
+    CloseEditWindow();
+    ControlStyle::setScreenScale(1.0);
+}
+
+TEST_F(EditWindowTest, ChannelCaptionsInTheDarkBlueStandOnALightChip)
+{
+    Offline(7);
+    FrmXRA8& w = Open();
+    w.SetPageTab(D, 16); // the level page: input B's letter is the blue one
+    int dark = 0;
+    EditParts::Caption* letterB = nullptr;
+    for (auto* c : w.findChildren<EditParts::Caption*>()) {
+        if (EditParts::ContrastOnBlack(c->colour()) >= EditParts::ReadableContrast)
+            continue;
+        ++dark;
+        EXPECT_EQ(c->colour(), 16711680u) << c->text().toStdString(); // the channel keeps its blue
+        if (c->text() == "B" && c->isVisible())
+            letterB = c;
+    }
+    EXPECT_GE(dark, 6); // input B and output 3 on the level page, the block diagram and the routing
+    ASSERT_NE(letterB, nullptr);
+    // What the user sees: light pixels behind the letter, where the window's black was before.
+    const QImage shot = letterB->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            light += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
+    EXPECT_GT(light, shot.width() * shot.height() / 10);
 }
 
 TEST_F(EditWindowTest, TabsAndBlockCaptionsSelectPages)

@@ -344,10 +344,8 @@ TEST_F(EditorsTest, DelayInMillisecondsAndMetres)
         const char* typed;
         const char* shown;
         int coarse, fine;
-    } cases[] = {{"200", "150.989", 150, 95},
-                 {"0.5", "0.499", 0, 48},
-                 {"12.345", "12.343", 12, 33},
-                 {"-3", "0", 0, 0}};
+    } cases[] = {
+        {"200", "150.989", 150, 95}, {"0.5", "0.5", 0, 48}, {"12.345", "12.343", 12, 33}, {"-3", "0", 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Type(text, QString::fromLatin1(c.typed));

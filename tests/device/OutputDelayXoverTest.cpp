@@ -90,10 +90,8 @@ TEST_F(OutputDelayXoverTest, DelayTextsInMillisecondsAndMetres)
         int unit, coarse, fine;
         std::string text;
     };
-    const std::vector<Case> cases{{0, 0, 48, "0.499"},
-                                  {0, 200, 95, "200.989"},
-                                  {1, 10, 0, "3.4"},
-                                  {1, 0, 95, "0.336"},
+    const std::vector<Case> cases{{0, 0, 48, "0.5"},       {0, 0, 12, "0.125"}, {1, 0, 24, "0.085"},
+                                  {0, 200, 95, "200.989"}, {1, 10, 0, "3.4"},   {1, 0, 95, "0.336"},
                                   {0, 10, 0, "10"}};
     for (const auto& c : cases) {
         ModVar::RecordOf(Dev).DelayUnit = static_cast<std::int16_t>(c.unit);

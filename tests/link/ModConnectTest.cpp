@@ -8,6 +8,7 @@
 #include "link/ModLoadSettings.h"
 
 #include <cstdlib>
+#include <memory>
 
 using namespace ModConnect;
 
@@ -332,6 +333,75 @@ TEST_F(ConnectTest, AReadThatFailsHalfWayLeavesTheHostRecordsAsTheyWere)
     EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 0),
               Pattern(3, 3)[0] << 16 | Pattern(3, 3)[1] << 8 | Pattern(3, 3)[2]);
     EXPECT_EQ(firRefreshes, 4); // the four inputs; the outputs are not in FIR crossover mode
+}
+
+TEST_F(ConnectTest, ALoadThatFailsAtAnyExchangeLeavesTheHostRecordsAsTheyWere)
+{
+    StartSim({TcpAmp()});
+    const std::vector<std::uint8_t> ampSettings = Amp().Settings();
+    // Everything the load may take into the host: the merge, the kept mutes and sources, the
+    // locked input FIRs read back, a group member brought in line. The amplifier starts from the
+    // same memory each time (a load leaves its user lock there, which would turn the next into a read).
+    auto prepareHost = [&] {
+        Amp().WriteMemory(0, ampSettings);
+        Amp().WriteMemory(192, Pattern(1920, 2));
+        Amp().WriteMemory(8192, Pattern(1536 * 16, 3));
+        tcp_->Disconnect(1);
+        deviceTable().reset();
+        channelGroupTable().reset();
+        AddSlot(1);
+        deviceTable()[1].Name = "HOST NAME"; // no unique id yet: any amplifier of the model fits
+        DeviceSettings& settings = ModVar::SettingsOf(1);
+        ModVar::UnpackDeviceSettings(std::span<const std::uint8_t, 192>(Pattern(192, 7)), settings);
+        settings.setUserLockMask(1u << ModAccess::LockInputFir);
+        settings[SettingsOffset::RecallMode] =
+            ModLoadSettings::RecallKeepMutes | ModLoadSettings::RecallKeepSources;
+        settings[SettingsOffset::GroupBits] = 0;
+        DeviceImage& image = ModVar::ImageOf(1);
+        image = ModVar::BuildFactoryImage();
+        image[ImageOffset::InputMutes] = 0x05;
+        image[ImageOffset::InputSource] = 1;
+        ModVar::RecordOf(1).FirTable.fill(0x123456);
+        ChannelGroup& g = channelGroupTable()[0];
+        g.InUse = true;
+        g.Params.Gain = static_cast<std::uint8_t>(settings[SettingsOffset::GroupGain] ^ 0x11);
+        g.setPeqCount(0);
+        g.GroupMemberArea[static_cast<std::size_t>(GroupArea::MemberFlag + ToMemberSlot(1, 0))] = -1;
+    };
+
+    // Every exchange of a whole load, counted once it succeeds.
+    prepareHost();
+    Amp().ClearFrames();
+    ASSERT_TRUE(Connect(1, ConnectMode::Load)) << dialogs_->transcript().join("|").toStdString();
+    const std::size_t exchanges = Amp().FrameCount();
+    ASSERT_GT(exchanges, 30u);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 1u + 5u + 4u * 4u); // no read instead of the load
+    ASSERT_TRUE(Amp().LastFrame(ModRxTx::CmdProgramLoaded));
+    EXPECT_EQ(ModVar::ImageOf(1)[ImageOffset::InputMutes], Pattern(1920, 2)[ImageOffset::InputMutes]);
+
+    for (std::size_t k = 0; k < exchanges; ++k) {
+        SCOPED_TRACE("exchange " + std::to_string(k) + " of " + std::to_string(exchanges));
+        prepareHost();
+        const DeviceSettings settingsBefore = ModVar::SettingsOf(1);
+        const DeviceImage imageBefore = ModVar::ImageOf(1);
+        const auto recordBefore = std::make_unique<DeviceRecord>(ModVar::RecordOf(1));
+        Amp().ClearFrames();
+        // A dropped connection fails the exchange at once, as a silent amplifier would after its
+        // time-out.
+        Sim::Fault fault{Sim::FaultKind::DropConnection, -1, 1};
+        fault.skip = static_cast<int>(k);
+        Amp().SetFault(fault);
+
+        EXPECT_FALSE(Connect(1, ConnectMode::Load));
+        EXPECT_EQ(Amp().FrameCount(), k + 1); // the road stops at the failed exchange
+        EXPECT_FALSE(deviceTable()[1].Connected);
+        EXPECT_TRUE(ModVar::SettingsOf(1) == settingsBefore);
+        EXPECT_TRUE(ModVar::ImageOf(1) == imageBefore);
+        EXPECT_TRUE(ModVar::RecordOf(1) == *recordBefore);
+        EXPECT_EQ(deviceTable()[1].UniqueId, "");
+        EXPECT_EQ(deviceTable()[1].Name, "HOST NAME");
+        Amp().ClearFault();
+    }
 }
 
 TEST_F(ConnectTest, FirmwareLimitsAcceptTheFirstGoodVersion)

@@ -54,9 +54,8 @@ TEST_F(LatencyTest, ChannelLatencies)
     Img()[677] = 1;
     EXPECT_EQ(ModFunc::ChannelLatency(Img(), 0, 0), 0);
 
-    const std::pair<int, const char*> texts[] = {{0, "0"},        {20, "0.208"},  {34, "0.354"},
-                                                 {54, "0.562"},   {96, "0.999"},  {1078, "11.22"},
-                                                 {1824, "18.99"}, {3840, "39.99"}};
+    const std::pair<int, const char*> texts[] = {{0, "0"},  {20, "0.208"},   {34, "0.354"}, {54, "0.562"},
+                                                 {96, "1"}, {1078, "11.22"}, {1824, "19"},  {3840, "40"}};
     for (const auto& [samples, text] : texts)
         EXPECT_EQ(ModFunc::LatencyText(samples), text) << samples;
 }

@@ -35,6 +35,7 @@
 #include "correction/state/WizardCurves.h"
 #include "correction/state/WizardRangeFit.h"
 #include "correction/state/WizardSnapshot.h"
+#include "correction/store/CorrectionTypeRefusal.h"
 #include "correction/store/ModAEQDevice.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
@@ -124,6 +125,9 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     setPalette(pal);
 
     startEngine();
+    // The sound card chosen at an earlier run, when it is still there.
+    ModAEQAsio::setKeptChoiceFile(ModAEQProject::AeqFolderPath() / ModAEQAsio::KeptChoiceFileName);
+    ModAEQAsio::RestoreKeptChoice();
     ModAEQAsio::FillAsioDrivers();
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
     // The plots' handles read the grids' rows where the panels keep them.
@@ -446,6 +450,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 {
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
+    ctx.capabilityCause = CorrectionTypeRefusal::Cause(resources_, device_, channel_);
     ctx.maxIirFilters = channelFit().freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
@@ -791,19 +796,10 @@ void FrmWizTonvera::LabelSelCorr_Click(int type)
     if (type < 0 || type > 2)
         return;
     const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    if (type == 0 && capability == AeqChannel::IirOnly) {
-        Dialogs::message(QStringLiteral("Can't select FIR or FIR+IIR option, the device has no FIR filters"),
-                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    if (type == 1 && capability == AeqChannel::FirOnly) {
-        Dialogs::message(QStringLiteral("Can't select IIR or FIR+IIR option, the device has no IIR filters"),
-                         QStringLiteral("IIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    if (type == 2 && capability != AeqChannel::FirAndIir) {
-        Dialogs::message(QStringLiteral("Can't select FIR+IIR option, the device has no FIR or IIR filters"),
-                         QStringLiteral("FIR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    if (const auto refusal = CorrectionTypeRefusal::Refusal(
+            type, capability, CorrectionTypeRefusal::Cause(resources_, device_, channel_))) {
+        Dialogs::message(QString::fromStdString(refusal->Text), QString::fromStdString(refusal->Title),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return;
     }
     aeqPanel_->SelectType(type);

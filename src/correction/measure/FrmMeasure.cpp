@@ -86,6 +86,7 @@ void FrmMeasure::start()
     ProgressBar2->show();
     LblPeakMis->setText(QStringLiteral("Peak Level = --"));
     LblPeakMis->show();
+    lastState_ = lastProgress_ = -1;
     TimerTimeOut.start(Timeouts::Scaled(TimeOutMs));
     MeasureTimer.start();
     UCBtnStart->eEnabled(false);
@@ -105,6 +106,14 @@ void FrmMeasure::poll()
 void FrmMeasure::pollStep(int& marker)
 {
     const int state = engine_.MeasureState();
+    // The time-out is for a card that has stopped delivering. A run that still advances goes on:
+    // a busy machine may record and compute slower than a time-out scaled down for tests.
+    if (state != lastState_ || engine_.Progress() != lastProgress_) {
+        lastState_ = state;
+        lastProgress_ = engine_.Progress();
+        if (state == 1 || state == 2)
+            TimerTimeOut.start(Timeouts::Scaled(TimeOutMs));
+    }
     if (state == 1) {
         // A silent first poll is normal: the caption says so and the run goes on.
         setText(LblPeakMis, QString::fromStdString(PeakCaption(engine_.PeakLevel())));

@@ -82,6 +82,9 @@ class FrmMeasure : public QDialog
     HandOff handOff_;
     ModMeasure::ProcessSwitch processes_;
     bool succeeded_ = false;
+    // The engine's state and progress at the last poll: a change restarts the time-out.
+    int lastState_ = -1;
+    int lastProgress_ = -1;
     std::vector<double> ir_;
     std::size_t latency_ = 0;
 };

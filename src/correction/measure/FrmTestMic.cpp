@@ -129,6 +129,7 @@ void FrmTestMic::start()
     MeasureStatusLbl->show();
     ProgressBar1->setValue(0);
     ProgressBar1->show();
+    lastProgress_ = -1;
     TimerTimeOut.start(Timeouts::Scaled(FrmMeasure::TimeOutMs));
     MeasureTimer.start();
 }
@@ -142,8 +143,14 @@ void FrmTestMic::poll()
     if (text != PeakValueLbl->text())
         ShowMicLevel(db, !heard);
     ProgressBar1->setValue(engine_.Progress());
-    if (engine_.MicTestBusy() != 0)
+    if (engine_.MicTestBusy() != 0) {
+        // As in the measurement: the time-out ends a test whose card has stopped, not a slow one.
+        if (engine_.Progress() != lastProgress_) {
+            lastProgress_ = engine_.Progress();
+            TimerTimeOut.start(Timeouts::Scaled(FrmMeasure::TimeOutMs));
+        }
         return;
+    }
     MeasureTimer.stop();
     TimerTimeOut.stop();
     PeakValueLbl->hide();

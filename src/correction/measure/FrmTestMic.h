@@ -53,4 +53,5 @@ class FrmTestMic : public QDialog
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
     ModMeasure::ProcessSwitch processes_;
+    int lastProgress_ = -1; // at the last poll: an advance restarts the time-out
 };

@@ -2,13 +2,54 @@
 // behaviour.
 #include "correction/measure/ModAEQAsio.h"
 
+#include "core/FileBytes.h"
 #include "correction/audio/AsioHost.h"
+
+#include <QStringList>
 
 namespace ModAEQAsio {
 
 namespace {
 
 audio::AsioHost* hostOverride = nullptr;
+std::filesystem::path keptChoiceFile;
+
+constexpr std::size_t KeptChoiceMaxBytes = 4096;
+const QString DriverKey = QStringLiteral("Driver=");
+const QString InputKey = QStringLiteral("Input=");
+const QString OutputKey = QStringLiteral("Output=");
+
+QString NameAt(const QStringList& names, int index)
+{
+    return index >= 0 && index < names.size() ? names[index] : QString();
+}
+
+// Driver, input and output names, one "key=name" line each.
+void SaveKeptChoice()
+{
+    if (keptChoiceFile.empty())
+        return;
+    const AsioState& s = state();
+    const QString text = DriverKey + NameAt(s.AsioDriverNames, s.AsioDriverIndex) + u'\n' + InputKey +
+                         NameAt(s.AsioInputNames, s.AsioInputIndex) + u'\n' + OutputKey +
+                         NameAt(s.AsioOutputNames, s.AsioOutputIndex) + u'\n';
+    const QByteArray bytes = text.toUtf8();
+    // A choice that cannot be kept (no AEQ folder, a full disk) is chosen again next time; this run
+    // goes on with it.
+    FileBytes::WriteAtomically(keptChoiceFile,
+                               std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())));
+}
+
+int IndexOf(const std::vector<std::string>& names, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (QString::fromStdString(names[i]) == name)
+            return static_cast<int>(i);
+    return -1;
+}
 
 QStringList ToList(const std::vector<std::string>& names)
 {
@@ -66,6 +107,39 @@ audio::AsioHost& host()
 void setHost(audio::AsioHost* h)
 {
     hostOverride = h;
+}
+
+void setKeptChoiceFile(const std::filesystem::path& file)
+{
+    keptChoiceFile = file;
+}
+
+void RestoreKeptChoice()
+{
+    AsioState& s = state();
+    if (keptChoiceFile.empty() || s.AsioDriverIndex >= 0)
+        return;
+    const auto bytes = FileBytes::ReadWhole(keptChoiceFile, KeptChoiceMaxBytes);
+    if (!bytes)
+        return;
+    QString driver, input, output;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
+                                           static_cast<qsizetype>(bytes->size()));
+    for (const QString& line : text.split(u'\n')) {
+        const QString l = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (l.startsWith(DriverKey))
+            driver = l.mid(DriverKey.size());
+        else if (l.startsWith(InputKey))
+            input = l.mid(InputKey.size());
+        else if (l.startsWith(OutputKey))
+            output = l.mid(OutputKey.size());
+    }
+    const int d = IndexOf(host().DriverNames(), driver);
+    if (d < 0)
+        return;
+    s.AsioDriverIndex = d;
+    s.AsioInputIndex = IndexOf(host().InputNames(d), input);
+    s.AsioOutputIndex = IndexOf(host().OutputNames(d), output);
 }
 
 void FillAsioDrivers()
@@ -139,6 +213,7 @@ void MenuItemClick(int k)
         FillAsioOutputs();
         s.Caption[Drivers] = s.AsioDriverNames[k];
     }
+    SaveKeptChoice();
     emit notifier().changed();
 }
 

@@ -1,5 +1,5 @@
-// The chosen sound card, microphone input and line output, kept for the program run, and the combos'
-// behaviour.
+// The chosen sound card, microphone input and line output, kept for the program run and, by name, in
+// a file for the next one; the combos' behaviour.
 #pragma once
 
 #include <QObject>
@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <filesystem>
 
 namespace audio {
 class AsioHost;
@@ -47,6 +48,14 @@ Notifier& notifier();
 audio::AsioHost& host();
 void setHost(audio::AsioHost* host);
 
+// The file that keeps the choice between runs, by name: indexes change when cards come and go.
+// Empty (the default) keeps nothing.
+inline constexpr const char* KeptChoiceFileName = "SoundCard.txt";
+void setKeptChoiceFile(const std::filesystem::path& file);
+// Before the first choice of a run: the kept driver, input and output, each taken when the host
+// still lists its name. A missing or unreadable file leaves the choice empty.
+void RestoreKeptChoice();
+
 void FillAsioDrivers();
 void FillAsioInputs();
 void FillAsioOutputs();
@@ -59,7 +68,7 @@ struct Menu
     int checked = -1;
 };
 Menu ComboClick(int index);
-// A click of menu item k, for the combo that opened the menu.
+// A click of menu item k, for the combo that opened the menu; a new choice is kept in the file.
 void MenuItemClick(int k);
 // PANEL: the driver's own control panel, when a driver is chosen and opens.
 void ControlPanelClick();

@@ -7,6 +7,7 @@
 #include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
+#include "correction/store/CorrectionTypeRefusal.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -86,21 +87,6 @@ void applyBands(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& load
     }
 }
 
-// The refusal of a correction type the channel cannot take, or nothing.
-const char* typeRefusal(int type, int capability, const char** title)
-{
-    *title = "FIR";
-    if (type == 2 && capability != 2)
-        return "Can't select FIR+IIR option, the device has no FIR or IIR filters";
-    if (type == 0 && capability == 1)
-        return "Can't select FIR or FIR+IIR option, the device has no FIR filters";
-    if (type == 1 && capability == 0) {
-        *title = "IIR";
-        return "Can't select IIR or FIR+IIR option, the device has no IIR filters";
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& s, const LoadEditContext& ctx)
@@ -172,10 +158,10 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     a.Iir.FilterCount = std::min(a.Iir.FilterCount, ctx.maxIirFilters);
     a.MaxBoost = std::round(l.MaxBoost);
 
-    const char* title = nullptr;
-    if (const char* refusal = typeRefusal(l.CorrectionType, ctx.capability, &title))
-        Dialogs::message(QString::fromLatin1(refusal), QString::fromLatin1(title), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Warning);
+    if (const auto refusal =
+            CorrectionTypeRefusal::Refusal(l.CorrectionType, ctx.capability, ctx.capabilityCause))
+        Dialogs::message(QString::fromStdString(refusal->Text), QString::fromStdString(refusal->Title),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     else
         a.CorrectionType = l.CorrectionType;
 

@@ -16,8 +16,9 @@ struct LoadEditContext
 {
     std::vector<std::string> targetPresetNames{"FLAT", "AUTO"};
     std::vector<std::string> postPresetNames{"FLAT"};
-    int capability = 2;     // 0 FIR only, 1 IIR only, 2 both
-    int maxIirFilters = 12; // the channel's free PEQ bands
+    int capability = 2;          // 0 FIR only, 1 IIR only, 2 both
+    std::string capabilityCause; // why the channel lacks a block, shown with a refusal
+    int maxIirFilters = 12;      // the channel's free PEQ bands
     bool decimalComma = false;
 };
 
