@@ -1,9 +1,11 @@
 // Frequency response of an FIR filter (magnitude, phase, frequencies) and its band-limit verdict.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "dsp/Fft.h"
 #include "dsp/FrequencyGrid.h"
 
 // Analyses a coefficient list as an FIR at a given rate: the taps are zero-padded to the point
@@ -52,14 +54,10 @@ class FirAnalyzer
     static int bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb);
 
   private:
-    void preparePlan(int pointCount);
     void fillZeroResult(int pointCount, int sampleRate);
 
-    int planPoints_ = 0;
-    double* in_ = nullptr;
-    void* out_ = nullptr;    // fftw_complex*
-    void* plan_ = nullptr;   // fftw_plan
-    std::size_t inUsed_ = 0; // leading entries of in_ that may be non-zero
+    std::unique_ptr<Fft::RealTransform> fft_; // of the last point count
+    std::vector<Fft::cplx> spectrum_;
 
     std::vector<double> taps_;
     std::vector<double> freq_;
