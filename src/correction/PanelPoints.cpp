@@ -32,8 +32,8 @@ double Number(const std::string& text)
 
 std::optional<double> BandwidthValue(const std::string& name)
 {
-    for (std::size_t i = 0; i < BandwidthOctaveNames.size(); ++i)
-        if (name == BandwidthOctaveNames[i])
+    for (std::size_t i = 0; i < GridRules::BandwidthOctaveNames.size(); ++i)
+        if (name == GridRules::BandwidthOctaveNames[i])
             return BandwidthOctaveValues[i];
     return std::nullopt;
 }
@@ -42,7 +42,7 @@ std::optional<std::string> BandwidthName(double octaves)
 {
     for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
         if (octaves == BandwidthOctaveValues[i])
-            return std::string(BandwidthOctaveNames[i]);
+            return std::string(GridRules::BandwidthOctaveNames[i]);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "correction/FrmWizTonvera.h"
 #include "correction/PanelCorrection.h"
 #include "correction/PanelIrWindow.h"
+#include "correction/PanelPoints.h"
 #include "correction/PanelResults.h"
 #include "correction/PanelSmoothing.h"
 #include "correction/PanelWidgets.h"
@@ -344,6 +345,27 @@ TEST(IirResultRowsTest, BandsAreClampedAndLimitedToTheFilterCount)
                   .LastRow,
               49);
     EXPECT_EQ(IirResultRows(f, g, q, 0).LastRow, -1);
+}
+
+TEST(SmoothingRowsTest, EveryMenuNameGivesTheEngineItsOctaves)
+{
+    // The grids' menu names, each paired with what the engine receives for it.
+    const std::vector<double> smoothing = {0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
+    ASSERT_EQ(GridRules::SmoothingOctaveNames.size(), smoothing.size());
+    GridRowTable t(30);
+    for (std::size_t i = 0; i < smoothing.size(); ++i)
+        t.Rows[i] = {"100", "200", std::string(GridRules::SmoothingOctaveNames[i]), true, true, false};
+    EXPECT_EQ(SmoothingFromRows(t).Octaves, smoothing);
+    EXPECT_EQ(GridRules::SmoothingOctaveNames.front(), "OFF");
+
+    const std::vector<double> bandwidth = {1, 0.5, 0.333, 0.166};
+    ASSERT_EQ(GridRules::BandwidthOctaveNames.size(), bandwidth.size());
+    for (std::size_t i = 0; i < bandwidth.size(); ++i) {
+        const std::string name(GridRules::BandwidthOctaveNames[i]);
+        EXPECT_EQ(BandwidthValue(name), bandwidth[i]) << name;
+        EXPECT_EQ(BandwidthName(bandwidth[i]), name);
+    }
+    EXPECT_EQ(BandwidthValue("1/12"), std::nullopt);
 }
 
 TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
