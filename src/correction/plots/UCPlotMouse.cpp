@@ -249,9 +249,8 @@ void UCPlot::zoomStep(bool zoomIn)
 void UCPlot::openPlotTypeMenu()
 {
     PlotMenus::Request req;
-    for (int i = 0; i < 5; ++i)
-        req.Captions << QString::fromLatin1(std::array<const char*, 5>{
-            "TIME", "MAGNITUDE", "PHASE", "PHASE UNWRAP", "GROUP DELAY"}[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < CurveTypeCount; ++i)
+        req.Captions << QString::fromLatin1(PlotTypeCaptions[i]);
     req.Checked = family_.MenuChecksCurrent ? plotType_ : -1;
     req.GlobalPos = mapToGlobal(QPoint(labelPlotType_->x(), labelPlotType_->y() + labelPlotType_->height()));
     req.Owner = family_.PopupOwner;

@@ -264,6 +264,8 @@ TEST(UCPlot, PlotTypeMenuSwitchesAndPhaseDisablesTheTools)
     UCPlot& p = *c.plot;
     PlotMenus::SetChooser([](const PlotMenus::Request& r) {
         EXPECT_EQ(r.Captions.size(), 5);
+        EXPECT_EQ(r.Captions, QStringList({"TIME", "MAGNITUDE", "PHASE", "PHASE UNWRAP",
+                                           "GROUP DELAY"})); // TRACK not offered
         EXPECT_EQ(r.Checked, Magnitude);
         return static_cast<int>(Phase);
     });
