@@ -5,8 +5,9 @@
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
+#include "correction/plots/PlotNumbers.h"
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 double Number(const std::string& text)

@@ -6,6 +6,7 @@
 #include "core/ModCommon.h"
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotNumbers.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +14,7 @@
 
 using ControlStyle::bgrColour;
 using ControlStyle::px;
-using HandleMath::Round;
+using CorrPlot::Round;
 
 // ---- handle spot ---------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotNumbers.h"
 #include "tests/correction/plots/KitTestSupport.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
     const auto m0 = HandleMath::Measure(s, xs(100), 200, xs(110), 200 - 27.5 * 400 / 60);
     const double f2 = HandleMath::LimitedStop(m0.f1, m0.g1, m0.g2, 100);
     EXPECT_EQ(frame->segmentLine().x2(), xs(f2));
-    const double rise = std::trunc(100 * HandleMath::Log2Floor(f2 / m0.f1));
+    const double rise = std::trunc(100 * CorrPlot::Log2Floor(f2 / m0.f1));
     EXPECT_NEAR(frame->segmentLine().y2(), 200 - rise * 400 / 60, 1e-3);
     EXPECT_EQ(changed.at(0).at(0), 4);
 }
@@ -405,8 +406,8 @@ TEST(HandleMathTest, FrequencyMappingAndItsInverse)
     EXPECT_NEAR(*HandleMath::PixelToFreq(logAxis, 400), 2000, 1e-9);
     EXPECT_NEAR(*HandleMath::PixelToFreq(linAxis, 150), 5000, 1e-9);
     EXPECT_EQ(HandleMath::PixelToFreq(other, 150), std::nullopt);
-    EXPECT_EQ(HandleMath::Log2Floor(0), -33);
-    EXPECT_EQ(HandleMath::Log10Floor(0), -10);
+    EXPECT_EQ(CorrPlot::Log2Floor(0), -33);
+    EXPECT_EQ(CorrPlot::Log10Floor(0), -10);
 }
 
 TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
@@ -430,6 +431,10 @@ TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
         EXPECT_EQ(m.f2, c.f2);
         EXPECT_EQ(m.slope, c.slope) << c.f2;
     }
+    // An end with no place on the axis spans the floored logarithm's zero floor, as the plot's scale does.
+    EXPECT_EQ(HandleMath::Measure(s, x100, 200, std::nan(""), 200).octaves,
+              CorrPlot::Log2Floor(std::nan("")));
+    EXPECT_EQ(HandleMath::Measure(s, x100, 200, std::nan(""), 200).octaves, -33.0);
     // Held at 100 dB/oct the moved end goes to f x 2^(rise / 100), rounded down.
     EXPECT_EQ(HandleMath::LimitedStop(100, 0, 100, 100), 200);
     EXPECT_EQ(HandleMath::LimitedStop(1000, 0, -50, -100), 1414);
