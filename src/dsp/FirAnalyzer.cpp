@@ -5,8 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/ModCommon.h"
-
 namespace {
 
 int resultPoints(int pointCount)
@@ -76,9 +74,26 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
     return Ok;
 }
 
+long FirPeakLatency(std::span<const double> taps)
+{
+    double largest = 0.0, deepest = 0.0;
+    long largestIndex = 0, deepestIndex = 0;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        if (taps[i] > largest) {
+            largest = taps[i];
+            largestIndex = static_cast<long>(i);
+        }
+        if (taps[i] < deepest) {
+            deepest = taps[i];
+            deepestIndex = static_cast<long>(i);
+        }
+    }
+    return -deepest > largest ? deepestIndex : largestIndex;
+}
+
 long FirAnalyzer::latency() const
 {
-    return ModCommon::FindMainPeakIndex(taps_);
+    return FirPeakLatency(taps_);
 }
 
 int FirAnalyzer::bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb)
