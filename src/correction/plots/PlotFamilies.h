@@ -33,6 +33,7 @@ struct FamilyDescription
     PerType<bool> ShownAfterInit;           // shown flags the curve set-up gives
     PerType<bool> DefaultShown;             // shown flags of a reset or a missing file
     bool HasSelector = true;
+    bool SelectorOnTrack = false; // the trace selector stays shown on TRACK
     bool HasLayoutFiles = false;
     std::string PositionsStem; // file stems in the AEQ "Tmp" folder
     std::string ShownStem;

@@ -536,7 +536,8 @@ int UCPlot::xAxisMode(int plotType) const
 
 double UCPlot::shift(int plotType) const
 {
-    return const_cast<UCPlot*>(this)->shiftRef(plotType);
+    const double* s = const_cast<UCPlot*>(this)->shiftOf(plotType);
+    return s ? *s : 0.0;
 }
 
 const std::vector<TraceEntry>& UCPlot::traceList(int plotType) const

@@ -174,7 +174,8 @@ void UCPlot::dragAreaSelect(double x, double y)
     }
     const double scale = pic_->height() / (r.Hi - r.Lo);
     lastShiftStep_ = Round(-(y - dragValue_) / scale, plotType_ == Magnitude ? 2 : 1);
-    shiftRef(plotType_) += lastShiftStep_;
+    if (double* s = shiftOf(plotType_))
+        *s += lastShiftStep_;
     showReadout(num(lastShiftStep_) + QString::fromLatin1(unitOf(plotType_)));
     redrawPlot();
     showAxisLimits();
@@ -225,7 +226,7 @@ void UCPlot::applyBand(double p0, double p1)
     // An empty band zooms nothing and leaves the shift in force.
     if (v0 - v1 == 0)
         return;
-    shiftRef(plotType_) = 0;
+    clearShift(plotType_);
     undo_[static_cast<std::size_t>(plotType_)].beforeChange(r);
     setRange(plotType_, {v1, v0});
     pushUndo(plotType_);

@@ -308,6 +308,25 @@ TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
     EXPECT_EQ(shown, 2);
 }
 
+TEST(UCPlot, TheSelectorStaysOnTrackWhereTheFamilySaysSo)
+{
+    for (const Family family : {Family::Calculation, Family::Listen, Family::Verify}) {
+        SCOPED_TRACE(static_cast<int>(family));
+        CalcPlot c(Magnitude, family);
+        QWidget* selector = AttachTraceSelector(*c.plot);
+        ASSERT_NE(selector, nullptr);
+        c.plot->show();
+        // A redraw on TRACK brings a hidden selector back only where the family keeps it there.
+        selector->hide();
+        c.plot->setUcPlotType(Track);
+        EXPECT_EQ(selector->isVisible(), Describe(family).SelectorOnTrack);
+        EXPECT_EQ(Describe(family).SelectorOnTrack, family == Family::Calculation);
+        // TRACK and PHASE have no shift of their own.
+        EXPECT_EQ(c.plot->shift(Track), 0);
+        EXPECT_EQ(c.plot->shift(Phase), 0);
+    }
+}
+
 TEST(UCPlot, FamiliesDifferOnlyInTheirData)
 {
     ScriptedDialogs dialogs;
