@@ -4,7 +4,7 @@
 //
 // Prints "ready" once its ports "in" and "out" exist and it runs; stops on SIGTERM or SIGINT.
 #include "dsp/Fft.h"
-#include "tests/correction/audio/jack/JackRoomSpec.h"
+#include "tests/correction/audio/jack/JackRoomResponse.h"
 
 #include <jack/jack.h>
 
@@ -23,7 +23,7 @@ std::atomic<bool> stopRequested{false};
 // this period and of the room's length before it.
 struct Room
 {
-    std::vector<double> h = audio::LoudspeakerRoomIr(JackRoomSpec());
+    std::vector<double> h = JackRoomResponse();
     std::unique_ptr<Fft::RealTransform> fft;
     std::vector<std::complex<double>> roomSpectrum, spectrum;
     std::vector<double> history, frame;
