@@ -14,6 +14,7 @@
 #include "correction/PanelWidgets.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -33,12 +34,8 @@ class WizardPanelsTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
-        w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
-        w->show();
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        PrepareWizardDevice(D);
+        w = OpenOnAeqPage(D, source);
     }
     void TearDown() override
     {
@@ -46,12 +43,6 @@ class WizardPanelsTest : public ::testing::Test
         w.reset();
     }
     void WaitIdle() { WaitDrawn(*w); }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     PanelCorrection& panel() { return *w->aeqPanel(); }
     PanelFirIir& fir() { return w->aeqPanel()->firIir(); }
     const aeq::AeqSettings& sent() { return w->engine().settings(); }

@@ -8,6 +8,7 @@
 #include "correction/WizardStateFiles.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/plots/PlotLayoutFile.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -171,12 +172,7 @@ namespace {
 class WizardSettingsTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        deviceTable()[1].Used = true;
-        deviceTable()[1].ModelType = 12;
-    }
+    void SetUp() override { PrepareWizardDevice(1); }
     std::unique_ptr<FrmWizTonvera> Open()
     {
         FileWizardStateSource source(ModAEQProject::AeqFolderPath());

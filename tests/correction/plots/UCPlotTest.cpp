@@ -6,11 +6,11 @@
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/UCTraceSel.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -28,16 +28,6 @@ void Mouse(QWidget* w, QEvent::Type type, double x, double y)
     QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
-}
-
-// Runs the event loop until pred holds (the 10 ms drag step has run) or a second has passed.
-template <class Pred> bool WaitFor(Pred pred)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
 }
 
 void Click(QWidget* w)
