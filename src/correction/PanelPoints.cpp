@@ -233,29 +233,28 @@ void PanelPoints::setCursor(int kind, int row, double freq, double percent, Calc
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->SetCursorAeqCorrCur(row, freq, percent)
-                         : f->SetCursorAeqCorrCurPhase(row, freq, percent);
+            f->SetCorrCursor(kind, row, freq, percent);
 }
 
 void PanelPoints::focusCursor(int kind, int row, CalcEditFrame* skip)
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->SetFocusAeqCorrCur(row) : f->SetFocusAeqCorrCurPhase(row);
+            f->SetCorrFocus(kind, row);
 }
 
 void PanelPoints::showCursors(int kind, CalcEditFrame* skip)
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->ShowCursorAeqCorrCur() : f->ShowCursorAeqCorrCurPhase();
+            f->ShowCorrCursors(kind);
 }
 
 void PanelPoints::unfocusCursors(int kind)
 {
     for (CalcEditFrame* f : frames_)
         if (f)
-            kind == Magn ? f->LostFocusAeqCorrCur() : f->LostFocusAeqCorrCurPhase();
+            f->LostCorrFocus(kind);
 }
 
 void PanelPoints::AddRow(int kind)

@@ -67,7 +67,7 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
     target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     HandleSpot* h = frame->peqHandle(0, 0);
     ASSERT_TRUE(h->isVisible());
     EXPECT_FALSE(frame->peqHandle(0, 1)->isVisible());
@@ -104,7 +104,7 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
     ctx.rows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
     post.items[2] = {true, 100, 3, 1};
-    frame->ShowCursorPost(true);
+    frame->ShowPeqCursors(1, true);
     HandleSpot* h = frame->peqHandle(1, 2);
     ASSERT_TRUE(h->isVisible());
     QSignalSpy selected(frame.get(), &CalcEditFrame::SendPEQSelectedPost);
@@ -122,17 +122,17 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 {
     ctx.rows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible()); // no row selected
     ctx.rows.TargetPeqRows.Rows[0].Selected = true;
     setType(2);
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible());
     EXPECT_EQ(scale.count(), 0); // the side scale is left alone off MAGNITUDE
     setType(1);
     ctx.rows.TargetPeqRows.Rows[0].Selected = false;
-    frame->SetFocusPEQ(3);
+    frame->SetPeqFocus(0, 3);
     EXPECT_EQ(frame->peqHandle(0, 3)->fill, 0x00FF00u);
     EXPECT_EQ(frame->peqHandle(0, 0)->fill, 0x000000u);
 }
@@ -308,7 +308,7 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     ctx.MagnCorrectionOn = true;
     ctx.rows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
     ctx.rows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     frame->RefreshHandles();
     UCCursor* c = frame->corrCursor(0, 0);
     ASSERT_TRUE(c->isVisible());
@@ -333,10 +333,10 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     EXPECT_FALSE(ctx.flags.CorrMagnDragging);
 
     ctx.CorrMagnAutoPoints = true; // the engine's points replace the user's
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     EXPECT_EQ(c->x(), int(xs(200)) - 4);
     setType(2);
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     EXPECT_FALSE(c->isVisible());
 }
 
