@@ -20,10 +20,7 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
       handOff_(std::move(handOff))
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MEASURE  IR"), 5670, 2760);
-    Labelinfo = MeasureLook::Label(
-        this, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60, 180,
-        5220, 540, MeasureLook::Grey, 9.75, true);
-    Labelinfo->setWordWrap(true);
+    Labelinfo = MeasureLook::ProcessesHeading(this);
     rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, mode));
     LblPeakMis = MeasureLook::Label(this, QStringLiteral("Peak Level = -99 dB"), 150, 1650, 3600, 330,
                                     MeasureLook::Orange, 12, false);
@@ -38,12 +35,7 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
                            MeasureLook::DialogBack, ControlStyle::LightGrey, true, 315, 1455);
     connect(UCBtnStart, &UCButton::Click, this, &FrmMeasure::start);
 
-    ProgressBar2 = new QProgressBar(this);
-    ProgressBar2->setGeometry(ControlStyle::rect(150, 2430, 3555, 135));
-    ProgressBar2->setRange(0, 100);
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setStyleSheet(MeasureLook::ProgressStyle);
-    ProgressBar2->hide();
+    ProgressBar2 = MeasureLook::ProgressBar(this, 150, 2430, 3555, 135);
 
     MeasureTimer.setInterval(PollMs);
     connect(&MeasureTimer, &QTimer::timeout, this, &FrmMeasure::poll);

@@ -33,10 +33,7 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
     : QDialog(parent), device_(device), channel_(channel), engine_(engine), asio_(asio)
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MIC TEST"), 7200, 4740);
-    auto* info = MeasureLook::Label(
-        this, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60, 180,
-        5220, 540, MeasureLook::Grey, 9.75, true);
-    info->setWordWrap(true);
+    MeasureLook::ProcessesHeading(this);
     // The test always follows the measure-mode rules.
     rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, ModeMeasure));
 
@@ -61,14 +58,9 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
                                           MeterTop + 300, 2400, 330, ControlStyle::LightGrey, 12, false);
     Label2 = MeasureLook::Label(this, Instruction, 150, 2950, 6900, 1000, MeasureLook::Grey, 8.25, false);
     Label2->setWordWrap(true);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(ControlStyle::rect(150, 4200, 4200, 135));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setStyleSheet(MeasureLook::ProgressStyle);
+    ProgressBar1 = MeasureLook::ProgressBar(this, 150, 4200, 4200, 135);
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
-    ProgressBar1->hide();
 
     static const std::array<QString, 2> captions{QStringLiteral("EXIT"), QStringLiteral("START")};
     static constexpr std::array<double, 2> lefts{4560, 5850};
@@ -150,9 +142,7 @@ void FrmTestMic::poll()
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
     finish();
-    UCBtn[0]->eEnabled(true);
-    UCBtn[1]->eEnabled(true);
-    UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
+    buttonsIdle();
 }
 
 void FrmTestMic::ShowMicLevel(double level, bool silent)
@@ -179,12 +169,17 @@ void FrmTestMic::finish()
     rows->setEnabled(true);
 }
 
-void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
+void FrmTestMic::buttonsIdle()
 {
-    finish();
     UCBtn[0]->eEnabled(true);
     UCBtn[1]->eEnabled(true);
     UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
+}
+
+void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
+{
+    finish();
+    buttonsIdle();
     Dialogs::message(text, title, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     if (close)
         done(QDialog::Rejected);

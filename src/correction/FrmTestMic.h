@@ -47,6 +47,8 @@ class FrmTestMic : public QDialog
     void poll();
     void ShowMicLevel(double level, bool silent);
     void finish();
+    // EXIT and START back for the next test, START captioned "TEST".
+    void buttonsIdle();
     void stopWith(const QString& text, const QString& title, bool close);
 
     int device_, channel_;

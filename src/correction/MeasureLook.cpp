@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPainter>
+#include <QProgressBar>
 
 namespace MeasureLook {
 
@@ -19,6 +20,27 @@ QLabel* Label(QWidget* parent, const QString& text, double left, double top, dou
     p.setColor(QPalette::WindowText, ControlStyle::bgrColour(bgr));
     l->setPalette(p);
     return l;
+}
+
+QLabel* ProcessesHeading(QWidget* parent)
+{
+    QLabel* l =
+        Label(parent, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60,
+              180, 5220, 540, Grey, 9.75, true);
+    l->setWordWrap(true);
+    return l;
+}
+
+QProgressBar* ProgressBar(QWidget* parent, double left, double top, double width, double height)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setGeometry(ControlStyle::rect(left, top, width, height));
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar{background:#101010;border:1px solid #606060;}"
+                                      "QProgressBar::chunk{background:#FAA01C;}"));
+    bar->hide();
+    return bar;
 }
 
 void SetUpDialog(QDialog& dialog, const QString& title, double width, double height)

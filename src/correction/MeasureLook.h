@@ -11,6 +11,7 @@
 class ClickLabel;
 class QDialog;
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace MeasureLook {
@@ -18,13 +19,14 @@ namespace MeasureLook {
 inline constexpr quint32 DialogBack = 0x202020;
 inline constexpr quint32 Grey = 0xA0A0A0;
 inline constexpr quint32 Orange = 0x0080FF;
-// A dark progress track with the lit colour for the done part.
-inline const QString ProgressStyle = QStringLiteral(
-    "QProgressBar{background:#101010;border:1px solid #606060;}QProgressBar::chunk{background:#FAA01C;}");
 
 // A label at (left, top, width, height) layout units in the given colour and font.
 QLabel* Label(QWidget* parent, const QString& text, double left, double top, double width, double height,
               quint32 bgr, double pointSize, bool bold);
+// The heading above the process option rows, at the top of both dialogs.
+QLabel* ProcessesHeading(QWidget* parent);
+// A hidden progress bar 0..100 at (left, top, width, height) layout units: a dark track, lit when done.
+QProgressBar* ProgressBar(QWidget* parent, double left, double top, double width, double height);
 // The dialog's fixed size, dark background, title, and no minimise or maximise box.
 void SetUpDialog(QDialog& dialog, const QString& title, double width, double height);
 // The check-box picture, ticked or not.
