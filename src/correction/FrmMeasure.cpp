@@ -6,7 +6,6 @@
 #include "controls/UCButton.h"
 #include "correction/audio/MeasureEngine.h"
 #include "platform/Dialogs.h"
-#include "platform/Timeouts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,12 +15,11 @@ using namespace ModMeasure;
 
 FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& engine, AsioChannels asio,
                        HandOff handOff, QWidget* parent)
-    : QDialog(parent), device_(device), channel_(channel), mode_(mode), engine_(engine), asio_(asio),
-      handOff_(std::move(handOff))
+    : QDialog(parent), run(this, device, channel, mode, PollMs), device_(device), channel_(channel),
+      mode_(mode), engine_(engine), asio_(asio), handOff_(std::move(handOff))
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MEASURE  IR"), 5670, 2760);
     Labelinfo = MeasureLook::ProcessesHeading(this);
-    rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, mode));
     LblPeakMis = MeasureLook::Label(this, QStringLiteral("Peak Level = -99 dB"), 150, 1650, 3600, 330,
                                     MeasureLook::Orange, 12, false);
     LabelMsg = MeasureLook::Label(this, QStringLiteral("Please wait......."), 150, 2040, 3600, 330,
@@ -37,15 +35,13 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
 
     ProgressBar2 = MeasureLook::ProgressBar(this, 150, 2430, 3555, 135);
 
-    MeasureTimer.setInterval(PollMs);
-    connect(&MeasureTimer, &QTimer::timeout, this, &FrmMeasure::poll);
-    TimerTimeOut.setSingleShot(true);
-    connect(&TimerTimeOut, &QTimer::timeout, this, &FrmMeasure::timeOut);
+    connect(&run.MeasureTimer, &QTimer::timeout, this, &FrmMeasure::poll);
+    connect(&run.TimerTimeOut, &QTimer::timeout, this, &FrmMeasure::timeOut);
 }
 
 FrmMeasure::~FrmMeasure()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         finish();
 }
 
@@ -57,11 +53,9 @@ void FrmMeasure::setText(QLabel* label, const QString& text)
 
 void FrmMeasure::start()
 {
-    if (processes_.isOff() || !UCBtnStart->clickEnabled())
+    if (run.measuring() || !UCBtnStart->clickEnabled())
         return;
-    const ProcessOptions options = rows->options();
-    rows->setEnabled(false);
-    processes_.off(device_, channel_, mode_, options);
+    run.begin();
     int rate = 48000;
     const std::string refused = engine_.StartMeasurement(asio_.driver, asio_.input, asio_.output, rate, 1000);
     if (!refused.empty()) {
@@ -78,8 +72,7 @@ void FrmMeasure::start()
     ProgressBar2->show();
     LblPeakMis->setText(QStringLiteral("Peak Level = --"));
     LblPeakMis->show();
-    TimerTimeOut.start(Timeouts::Scaled(TimeOutMs));
-    MeasureTimer.start();
+    run.startTimers(TimeOutMs);
     UCBtnStart->eEnabled(false);
 }
 
@@ -109,8 +102,8 @@ void FrmMeasure::pollStep(int& marker)
         ProgressBar2->setValue(engine_.Progress());
         marker = 2;
     } else if (state == 3) {
-        MeasureTimer.stop();
-        TimerTimeOut.stop();
+        run.MeasureTimer.stop();
+        run.TimerTimeOut.stop();
         LblPeakMis->hide();
         LabelMsg->hide();
         finish();
@@ -121,7 +114,7 @@ void FrmMeasure::pollStep(int& marker)
         const bool taken = !handOff_ || handOff_(ir_);
         if (!taken) {
             BypassProcesses(device_, channel_, mode_, true,
-                            processes_.options()); // once more, as every failing hand-off
+                            run.switchedOff()); // once more, as every failing hand-off
             UCBtnStart->eEnabled(true);
             UCBtnStart->eStatus(0, QStringLiteral("START"));
             succeeded_ = false;
@@ -141,12 +134,10 @@ void FrmMeasure::pollStep(int& marker)
 
 void FrmMeasure::finish()
 {
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
-    if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
-        engine_.Abort();
-    processes_.restore();
-    rows->setEnabled(true);
+    run.end([this] {
+        if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
+            engine_.Abort();
+    });
 }
 
 void FrmMeasure::fail(const QString& text)
@@ -166,7 +157,7 @@ void FrmMeasure::timeOut()
 
 void FrmMeasure::stopOnClose()
 {
-    if (processes_.isOff()) {
+    if (run.measuring()) {
         finish();
         Dialogs::message(
             QStringLiteral("Measurement stopped: the amplifier's processes are switched on again"),

@@ -6,7 +6,6 @@
 #include "controls/UCButton.h"
 #include "correction/audio/MeasureEngine.h"
 #include "platform/Dialogs.h"
-#include "platform/Timeouts.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -30,12 +29,11 @@ constexpr double MeterTop = 2400;
 
 FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, AsioChannels asio,
                        QWidget* parent)
-    : QDialog(parent), device_(device), channel_(channel), engine_(engine), asio_(asio)
+    : QDialog(parent), run(this, device, channel, ModeMeasure, FrmMeasure::PollMs), engine_(engine),
+      asio_(asio)
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MIC TEST"), 7200, 4740);
     MeasureLook::ProcessesHeading(this);
-    // The test always follows the measure-mode rules.
-    rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, ModeMeasure));
 
     static const std::array<QString, 7> scale{"-40", "-30", "-20", "-10", "-5", "-2", "0"};
     static constexpr std::array<double, 7> dbs{-40, -30, -20, -10, -5, -2, 0};
@@ -71,21 +69,19 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
                              true, 345, 1155);
     }
     connect(UCBtn[0], &UCButton::Click, this, [this] {
-        if (!processes_.isOff())
+        if (!run.measuring())
             done(QDialog::Rejected);
     });
     connect(UCBtn[1], &UCButton::Click, this, &FrmTestMic::start);
 
-    MeasureTimer.setInterval(FrmMeasure::PollMs);
-    connect(&MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
-    TimerTimeOut.setSingleShot(true);
-    connect(&TimerTimeOut, &QTimer::timeout, this,
+    connect(&run.MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
+    connect(&run.TimerTimeOut, &QTimer::timeout, this,
             [this] { stopWith(QStringLiteral("timeout"), QStringLiteral("MIC TEST"), true); });
 }
 
 FrmTestMic::~FrmTestMic()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         finish();
 }
 
@@ -99,12 +95,10 @@ int FrmTestMic::MeterWidth(double db)
 
 void FrmTestMic::start()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         return;
     UCBtn[1]->eStatus(1, QStringLiteral("TEST"));
-    const ProcessOptions options = rows->options();
-    rows->setEnabled(false);
-    processes_.off(device_, channel_, ModeMeasure, options);
+    run.begin();
     int rate = 48000;
     const std::string refused = engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate);
     if (!refused.empty()) {
@@ -121,8 +115,7 @@ void FrmTestMic::start()
     MeasureStatusLbl->show();
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    TimerTimeOut.start(Timeouts::Scaled(FrmMeasure::TimeOutMs));
-    MeasureTimer.start();
+    run.startTimers(FrmMeasure::TimeOutMs);
 }
 
 void FrmTestMic::poll()
@@ -136,8 +129,8 @@ void FrmTestMic::poll()
     ProgressBar1->setValue(engine_.Progress());
     if (engine_.MicTestBusy() != 0)
         return;
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
+    run.MeasureTimer.stop();
+    run.TimerTimeOut.stop();
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
@@ -161,12 +154,10 @@ void FrmTestMic::ShowMicLevel(double level, bool silent)
 
 void FrmTestMic::finish()
 {
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
-    if (engine_.MicTestBusy())
-        engine_.Abort();
-    processes_.restore();
-    rows->setEnabled(true);
+    run.end([this] {
+        if (engine_.MicTestBusy())
+            engine_.Abort();
+    });
 }
 
 void FrmTestMic::buttonsIdle()
@@ -188,7 +179,7 @@ void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
 void FrmTestMic::reject()
 {
     // The close box during a test: stop the engine and switch the processes back first.
-    if (processes_.isOff()) {
+    if (run.measuring()) {
         finish();
         Dialogs::message(QStringLiteral("Test stopped: the amplifier's processes are switched on again"),
                          QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);

@@ -3,6 +3,7 @@
 
 #include "controls/ClickLabel.h"
 #include "controls/ControlStyle.h"
+#include "platform/Timeouts.h"
 
 #include <QDialog>
 #include <QPainter>
@@ -119,6 +120,36 @@ void OptionRows::show(int index)
 {
     pictures[static_cast<std::size_t>(index)]->setPixmap(
         CheckPicture(options_[static_cast<std::size_t>(index)]));
+}
+
+Run::Run(QWidget* parent, int device, int channel, int mode, int pollMs)
+    : rows(parent, ModMeasure::InitialOptions(channel, mode)), device_(device), channel_(channel), mode_(mode)
+{
+    MeasureTimer.setInterval(pollMs);
+    TimerTimeOut.setSingleShot(true);
+}
+
+void Run::begin()
+{
+    const ModMeasure::ProcessOptions options = rows.options();
+    rows.setEnabled(false);
+    processes_.off(device_, channel_, mode_, options);
+}
+
+void Run::startTimers(int timeOutMs)
+{
+    TimerTimeOut.start(Timeouts::Scaled(timeOutMs));
+    MeasureTimer.start();
+}
+
+void Run::end(const std::function<void()>& stopEngine)
+{
+    MeasureTimer.stop();
+    TimerTimeOut.stop();
+    if (stopEngine)
+        stopEngine();
+    processes_.restore();
+    rows.setEnabled(true);
 }
 
 } // namespace MeasureLook

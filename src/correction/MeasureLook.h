@@ -5,8 +5,10 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <functional>
 
 class ClickLabel;
 class QDialog;
@@ -51,6 +53,32 @@ class OptionRows
     void show(int index);
     ModMeasure::ProcessOptions options_{};
     bool enabled_ = true;
+};
+
+// A dialog's run: its option rows, its poll timer and time-out, and the channel's processes
+// switched off while it measures, switched back exactly once however the dialog ends.
+class Run
+{
+  public:
+    // The rows with the channel's opening options in mode (ModMeasure::ModeMeasure or ModeVerify).
+    Run(QWidget* parent, int device, int channel, int mode, int pollMs);
+
+    // The chosen processes off and the rows frozen.
+    void begin();
+    // Both timers started, the time-out after ms (scaled like every time-out).
+    void startTimers(int timeOutMs);
+    // The timers stopped, then the engine (stopEngine), then the processes back and the rows free.
+    void end(const std::function<void()>& stopEngine);
+    bool measuring() const { return processes_.isOff(); }
+    const ModMeasure::ProcessOptions& switchedOff() const { return processes_.options(); }
+
+    OptionRows rows;
+    QTimer MeasureTimer;
+    QTimer TimerTimeOut;
+
+  private:
+    int device_, channel_, mode_;
+    ModMeasure::ProcessSwitch processes_;
 };
 
 } // namespace MeasureLook
