@@ -4,6 +4,7 @@
 #include "correction/plots/UCPlot.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,8 +16,10 @@ using namespace CorrPlot;
 
 void BM_CorrectionPlotRedraw(benchmark::State& state)
 {
+    // The plot keeps its trace layout files in this folder: one of the benchmark's own.
+    const QTemporaryDir layouts;
     PlotFamilyContext ctx(Family::Calculation);
-    ctx.LayoutFolder = "/nonexistent-corrplot-bench";
+    ctx.LayoutFolder = layouts.path().toStdString();
     const int n = 32769;
     std::vector<double> hz(n), logHz(n);
     for (int i = 0; i < n; ++i) {

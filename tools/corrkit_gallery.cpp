@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     frame->SetFocusSmoothMagn(0);
     frame->SetCursorSeg(0);
     frame->SetFocusCorrMagn();
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     frame->RefreshHandles();
 
     // The same handles attached to a calculation plot.

@@ -4,7 +4,6 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
 #include "core/FirTapWord.h"
-#include "core/ModCommon.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FirAnalyzer.h"
@@ -61,7 +60,7 @@ void ComputeChannelFirResponse(int device, int channel)
         p.size() < static_cast<std::size_t>(FrequencyGridPoints))
         return;
 
-    const double latency = static_cast<double>(ModCommon::FindMainPeakIndex(taps));
+    const double latency = static_cast<double>(FirPeakLatency(taps));
     const double k = -FilterPi * latency / 24000.0;
 
     // Running fold of the latency-corrected phase, restarted at point 0. The previous output

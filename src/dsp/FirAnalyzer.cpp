@@ -1,13 +1,9 @@
-// FIR analysis over FFTW.
+// FIR analysis over the shared real FFT.
 #include "dsp/FirAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include <fftw3.h>
-
-#include "core/ModCommon.h"
 
 namespace {
 
@@ -20,31 +16,7 @@ int resultPoints(int pointCount)
 
 FirAnalyzer::FirAnalyzer() = default;
 
-FirAnalyzer::~FirAnalyzer()
-{
-    if (plan_)
-        fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-    fftw_free(in_);
-    fftw_free(out_);
-}
-
-void FirAnalyzer::preparePlan(int pointCount)
-{
-    if (plan_ && planPoints_ == pointCount)
-        return;
-    if (plan_)
-        fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-    fftw_free(in_);
-    fftw_free(out_);
-    const auto n = static_cast<std::size_t>(pointCount);
-    in_ = fftw_alloc_real(n);
-    out_ = fftw_alloc_complex(n / 2 + 1);
-    std::fill(in_, in_ + n, 0.0);
-    inUsed_ = 0;
-    // ESTIMATE plans without timing runs, so the start-up stays quick and deterministic.
-    plan_ = fftw_plan_dft_r2c_1d(pointCount, in_, static_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
-    planPoints_ = pointCount;
-}
+FirAnalyzer::~FirAnalyzer() = default;
 
 void FirAnalyzer::fillZeroResult(int pointCount, int sampleRate)
 {
@@ -78,16 +50,10 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
         return BadTap;
     }
 
-    preparePlan(pointCount);
-    // Only the part an earlier, longer tap list wrote can be non-zero: the out-of-place real
-    // transform leaves its input as it was.
-    const std::size_t used = std::max(taps.size(), inUsed_);
-    std::copy(taps.begin(), taps.end(), in_);
-    std::fill(in_ + taps.size(), in_ + used, 0.0);
-    inUsed_ = taps.size();
-    fftw_execute(static_cast<fftw_plan>(plan_));
+    if (!fft_ || fft_->size() != static_cast<std::size_t>(pointCount))
+        fft_ = std::make_unique<Fft::RealTransform>(static_cast<std::size_t>(pointCount));
+    fft_->Forward(taps.data(), taps.size(), spectrum_);
 
-    const auto* out = static_cast<const fftw_complex*>(out_);
     const int points = resultPoints(pointCount);
     const auto count = static_cast<std::size_t>(points);
     freq_.resize(count);
@@ -95,8 +61,8 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
     phase_.resize(count);
     const double binHz = static_cast<double>(sampleRate) / pointCount;
     for (std::size_t k = 0; k < count; ++k) {
-        const double re = out[k][0];
-        const double im = out[k][1];
+        const double re = spectrum_[k].real();
+        const double im = spectrum_[k].imag();
         freq_[k] = static_cast<double>(k) * binHz;
         const double mag = std::hypot(re, im);
         magDb_[k] = mag > 0.0 ? std::max(20.0 * std::log10(mag), FloorDb) : FloorDb;
@@ -108,9 +74,26 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
     return Ok;
 }
 
+long FirPeakLatency(std::span<const double> taps)
+{
+    double largest = 0.0, deepest = 0.0;
+    long largestIndex = 0, deepestIndex = 0;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        if (taps[i] > largest) {
+            largest = taps[i];
+            largestIndex = static_cast<long>(i);
+        }
+        if (taps[i] < deepest) {
+            deepest = taps[i];
+            deepestIndex = static_cast<long>(i);
+        }
+    }
+    return -deepest > largest ? deepestIndex : largestIndex;
+}
+
 long FirAnalyzer::latency() const
 {
-    return ModCommon::FindMainPeakIndex(taps_);
+    return FirPeakLatency(taps_);
 }
 
 int FirAnalyzer::bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb)

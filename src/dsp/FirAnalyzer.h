@@ -1,10 +1,17 @@
 // Frequency response of an FIR filter (magnitude, phase, frequencies) and its band-limit verdict.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "dsp/Fft.h"
 #include "dsp/FrequencyGrid.h"
+
+// The latency of an FIR in taps: the index of its main tap, the largest in size (the first one
+// reached; a positive tap wins a tie with a negative one), so that of a polarity-inverted FIR is its
+// largest negative tap. 0 for an empty or all-zero list.
+long FirPeakLatency(std::span<const double> taps);
 
 // Analyses a coefficient list as an FIR at a given rate: the taps are zero-padded to the point
 // count and transformed (FFTW, real to complex). The results cover the bins k = 0 .. min(N/2,
@@ -41,8 +48,7 @@ class FirAnalyzer
     // atan2(Im, Re) in radians, in (-pi, pi]: a delay of d samples gives -2 pi f d / rate.
     const std::vector<double>& phase() const { return phase_; }
 
-    // Index of the main peak of the last analysed taps (ModCommon::FindMainPeakIndex): the
-    // latency of an imported FIR in taps.
+    // FirPeakLatency of the last analysed taps.
     long latency() const;
 
     // 1 when the fixed band-limit roll-off belongs to the response of this FIR: the FIR itself
@@ -52,14 +58,10 @@ class FirAnalyzer
     static int bandLimitVerdict(std::span<const double> frequencies, std::span<const double> magnitudesDb);
 
   private:
-    void preparePlan(int pointCount);
     void fillZeroResult(int pointCount, int sampleRate);
 
-    int planPoints_ = 0;
-    double* in_ = nullptr;
-    void* out_ = nullptr;    // fftw_complex*
-    void* plan_ = nullptr;   // fftw_plan
-    std::size_t inUsed_ = 0; // leading entries of in_ that may be non-zero
+    std::unique_ptr<Fft::RealTransform> fft_; // of the last point count
+    std::vector<Fft::cplx> spectrum_;
 
     std::vector<double> taps_;
     std::vector<double> freq_;

@@ -3,11 +3,9 @@
 
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <numbers>
 
-#include <fftw3.h>
-
+#include "dsp/Fft.h"
 #include "dsp/Sections.h"
 #include "dsp/XoverDesign.h"
 
@@ -37,15 +35,6 @@ bool collectDenominators(const XoverSlopeTable& slope, int kind, double frequenc
     }
     return true;
 }
-
-struct FftwPlanDeleter
-{
-    void operator()(fftw_plan_s* p) const { fftw_destroy_plan(p); }
-};
-struct FftwFree
-{
-    void operator()(void* p) const { fftw_free(p); }
-};
 
 } // namespace
 
@@ -104,11 +93,7 @@ int XoverFirDesigner::design(int taps, int hpSlope, double hpFrequency, double h
     // times the delay of the latency tap.
     const int n = static_cast<int>(data_.designPoints);
     const int bins = n / 2 + 1;
-    std::unique_ptr<fftw_complex[], FftwFree> spec(fftw_alloc_complex(static_cast<std::size_t>(bins)));
-    std::unique_ptr<double[], FftwFree> impulse(fftw_alloc_real(static_cast<std::size_t>(n)));
-    std::unique_ptr<fftw_plan_s, FftwPlanDeleter> plan(
-        fftw_plan_dft_c2r_1d(n, spec.get(), impulse.get(), FFTW_ESTIMATE));
-    if (!plan)
+    if (n < 2)
         return 0;
     // Required phase advance p(w) = sum of arg A over the poles, unwrapped along the axis.
     std::vector<double> advance(static_cast<std::size_t>(bins));
@@ -142,17 +127,14 @@ int XoverFirDesigner::design(int taps, int hpSlope, double hpFrequency, double h
     for (int k = 0; k < bins; ++k)
         limited[static_cast<std::size_t>(k)] -= residual * k / (bins - 1);
 
+    std::vector<Fft::cplx> spec(static_cast<std::size_t>(bins));
     for (int k = 0; k < bins; ++k) {
         const double w = 2.0 * std::numbers::pi * k / n;
         const std::complex<double> c = std::polar(1.0, limited[static_cast<std::size_t>(k)] - w * latency);
-        spec[k][0] = c.real();
-        spec[k][1] = k == 0 || k == bins - 1 ? 0.0 : c.imag();
+        spec[static_cast<std::size_t>(k)] = {c.real(), k == 0 || k == bins - 1 ? 0.0 : c.imag()};
     }
-    fftw_execute(plan.get());
-
-    std::vector<double> h(static_cast<std::size_t>(taps));
-    for (int i = 0; i < taps; ++i)
-        h[static_cast<std::size_t>(i)] = impulse[i] / n;
+    std::vector<double> h = Fft::InverseRealFft(spec, n);
+    h.resize(static_cast<std::size_t>(taps));
 
     // Fade both sides of the main tap out to their ends (Tukey-like), so the truncation does
     // not ripple across the band.

@@ -2,7 +2,6 @@
 #include "fir/FirAnalysis.h"
 
 #include "core/FirTapWord.h"
-#include "core/ModCommon.h"
 #include "dsp/DspObjects.h"
 #include "dsp/FrequencyGrid.h"
 #include "dsp/Phase.h"
@@ -35,22 +34,6 @@ constexpr double TwoPi = 6.28318530717958;
 constexpr double DegreesPerRadian = 57.2957795130823;
 
 } // namespace
-
-long FirPeakLatency(std::span<const double> taps)
-{
-    double largest = 0.0, deepest = 0.0;
-    long deepestIndex = 0;
-    for (std::size_t i = 0; i < taps.size(); ++i) {
-        largest = std::max(largest, taps[i]);
-        if (taps[i] < deepest) {
-            deepest = taps[i];
-            deepestIndex = static_cast<long>(i);
-        }
-    }
-    if (-deepest > largest)
-        return deepestIndex;
-    return ModCommon::FindMainPeakIndex(taps);
-}
 
 PhaseViews BuildPhaseViews(std::span<const double> p, double latency)
 {

@@ -21,10 +21,6 @@ inline constexpr int ChannelFirTapCount = Limits::FirTaps;
 enum PhaseView { Wrapped = 0, WrappedNoLatency = 1, Unwrapped = 2, UnwrappedNoLatency = 3 };
 using PhaseViews = std::array<std::vector<double>, 4>;
 
-// Latency of an FIR in taps: the main peak (ModCommon::FindMainPeakIndex), except that an FIR
-// whose largest tap in size is negative (a polarity-inverted FIR) takes that tap's index.
-long FirPeakLatency(std::span<const double> taps);
-
 // The four views of a wrapped phase (radians per grid point) with a latency of L taps removed
 // or kept. Point 0 of the wrapped views is 0.
 PhaseViews BuildPhaseViews(std::span<const double> phase, double latency);
@@ -35,7 +31,7 @@ struct Curves
     std::vector<double> magnitude; // dB per grid point, band-limit curve added when flagged
     PhaseViews phaseViews;
     std::vector<double> groupDelay; // ms per grid point
-    long peakLatency = 0;
+    long peakLatency = 0;           // FirPeakLatency of the taps
 };
 
 // Everything the store needs of a new FIR besides the curves.

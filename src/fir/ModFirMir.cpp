@@ -109,7 +109,7 @@ bool BuildSendOutputFir(int device, int channel)
             record.firTap(t, channel) = 0;
         }
     }
-    const auto latency = static_cast<std::uint16_t>(FirAnalysis::FirPeakLatency(analysed) & 0xFFFF);
+    const auto latency = static_cast<std::uint16_t>(FirPeakLatency(analysed) & 0xFFFF);
     image[O::OutputFirData1 + o] = static_cast<std::uint8_t>(latency >> 8);
     image[O::OutputFirData2 + o] = static_cast<std::uint8_t>(latency & 0xFF);
 

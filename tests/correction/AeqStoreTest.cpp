@@ -6,6 +6,7 @@
 #include "correction/store/ModAEQDevice.h"
 #include "device/ParamViews.h"
 #include "dsp/CurveBuffers.h"
+#include "dsp/FirAnalyzer.h"
 
 #include <cmath>
 #include <limits>
@@ -151,6 +152,20 @@ TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
         EXPECT_DOUBLE_EQ(taps_[100], out ? 8.0 : 4.0);
         EXPECT_EQ(dialogs_->transcript().join("|").count("Successfully stored"), 1);
     }
+}
+
+TEST_F(AeqStoreTest, AnInvertedFirStoresItsNegativeMainTapAsItsLatency)
+{
+    // The same rule as an imported FIR's: a small positive lobe before the main tap does not count.
+    StartAmp();
+    taps_.assign(300, 0.0);
+    taps_[20] = 0.1;
+    taps_[150] = -1.0;
+    StoreRequest r = Request(2, 0);
+    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    EXPECT_EQ(Amp().MemoryByte(192 + 1660 + 2), 0);
+    EXPECT_EQ(Amp().MemoryByte(192 + 1668 + 2), 150);
+    EXPECT_EQ(FirPeakLatency(taps_), 150);
 }
 
 TEST_F(AeqStoreTest, CrossoverQuestionAndLocksDecideWhatIsWritten)

@@ -287,7 +287,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
 
     // A double click stores the file into the channel (once the first design is done: a store
     // waits for no design).
-    WaitFor([&] { return !w.engine().isBusy(); }, 20000);
+    WaitRested(w);
     p->GridTabSession->doubleClickName(1);
     EXPECT_GT(Amp().FrameCount(), before);
     EXPECT_TRUE(p->fileIsStored());

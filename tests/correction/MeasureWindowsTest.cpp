@@ -268,10 +268,10 @@ TEST_F(MeasureWindowsTest, VerifyModeOffersTheEqOnlyAndForcesItOn)
     ModVar::ImageOf(Dev)[132] = 0x04; // input 2's EQ stored off
     FrmMeasure dialog(Dev, 2, ModeVerify, engine, sim_, {});
     dialog.show();
-    EXPECT_EQ(dialog.rows->options(), (ProcessOptions{true, false, false}));
-    EXPECT_FALSE(dialog.rows->labels[2]->isVisible());
-    QTest::mouseClick(dialog.rows->labels[0], Qt::LeftButton); // no dynamics
-    QTest::mouseClick(dialog.rows->pictures[1], Qt::LeftButton);
+    EXPECT_EQ(dialog.run.rows.options(), (ProcessOptions{true, false, false}));
+    EXPECT_FALSE(dialog.run.rows.labels[2]->isVisible());
+    QTest::mouseClick(dialog.run.rows.labels[0], Qt::LeftButton); // no dynamics
+    QTest::mouseClick(dialog.run.rows.pictures[1], Qt::LeftButton);
     Click(dialog.UCBtnStart);
     ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(Frames(ModRxTx::CmdEqBypass), (std::vector<ReceivedFrameView>{{0, 2, 0, 0}, {0, 2, 1, 0}}));
@@ -304,7 +304,7 @@ TEST_F(MeasureWindowsTest, MicTestsRepeatInOneOpeningEachRestoringTheProcesses)
     audio::MeasureEngine engine(host_);
     FrmTestMic dialog(Dev, 2, engine, sim_);
     dialog.show();
-    EXPECT_EQ(dialog.rows->options(), (ProcessOptions{true, true, true}));
+    EXPECT_EQ(dialog.run.rows.options(), (ProcessOptions{true, true, true}));
     EXPECT_EQ(dialog.UCBtn[1]->caption(), "START");
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);

@@ -7,6 +7,7 @@
 #include "core/StepTables.h"
 #include "correction/design/PanelCorrection.h"
 #include "correction/design/PanelIrWindow.h"
+#include "correction/design/PanelPoints.h"
 #include "correction/design/PanelResults.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/frame/FrmWizTonvera.h"
@@ -14,6 +15,7 @@
 #include "correction/kit/WizardPanel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -33,12 +35,8 @@ class WizardPanelsTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
-        w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
-        w->show();
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        PrepareWizardDevice(D);
+        w = OpenOnAeqPage(D, source);
         // The page's panels start closed: open the one these tests drive, as a user would.
         w->panel(QStringLiteral("AEQ"))->setOpen(true);
     }
@@ -48,12 +46,6 @@ class WizardPanelsTest : public ::testing::Test
         w.reset();
     }
     void WaitIdle() { WaitDrawn(*w); }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     PanelCorrection& panel() { return *w->aeqPanel(); }
     PanelFirIir& fir() { return w->aeqPanel()->firIir(); }
     const aeq::AeqSettings& sent() { return w->engine().settings(); }
@@ -347,6 +339,27 @@ TEST(IirResultRowsTest, BandsAreClampedAndLimitedToTheFilterCount)
                   .LastRow,
               49);
     EXPECT_EQ(IirResultRows(f, g, q, 0).LastRow, -1);
+}
+
+TEST(SmoothingRowsTest, EveryMenuNameGivesTheEngineItsOctaves)
+{
+    // The grids' menu names, each paired with what the engine receives for it.
+    const std::vector<double> smoothing = {0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
+    ASSERT_EQ(GridRules::SmoothingOctaveNames.size(), smoothing.size());
+    GridRowTable t(30);
+    for (std::size_t i = 0; i < smoothing.size(); ++i)
+        t.Rows[i] = {"100", "200", std::string(GridRules::SmoothingOctaveNames[i]), true, true, false};
+    EXPECT_EQ(SmoothingFromRows(t).Octaves, smoothing);
+    EXPECT_EQ(GridRules::SmoothingOctaveNames.front(), "OFF");
+
+    const std::vector<double> bandwidth = {1, 0.5, 0.333, 0.166};
+    ASSERT_EQ(GridRules::BandwidthOctaveNames.size(), bandwidth.size());
+    for (std::size_t i = 0; i < bandwidth.size(); ++i) {
+        const std::string name(GridRules::BandwidthOctaveNames[i]);
+        EXPECT_EQ(BandwidthValue(name), bandwidth[i]) << name;
+        EXPECT_EQ(BandwidthName(bandwidth[i]), name);
+    }
+    EXPECT_EQ(BandwidthValue("1/12"), std::nullopt);
 }
 
 TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)

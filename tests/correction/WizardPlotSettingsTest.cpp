@@ -9,6 +9,7 @@
 #include "correction/plots/UCTraceSel.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardStateFiles.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -173,12 +174,7 @@ namespace {
 class WizardSettingsTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        deviceTable()[1].Used = true;
-        deviceTable()[1].ModelType = 12;
-    }
+    void SetUp() override { PrepareWizardDevice(1); }
     std::unique_ptr<FrmWizTonvera> Open()
     {
         FileWizardStateSource source(ModAEQProject::AeqFolderPath());

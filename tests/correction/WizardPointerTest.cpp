@@ -12,6 +12,7 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCScrollV.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -78,9 +79,7 @@ class WizardPointerTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetProgramState();
-        deviceTable()[1].Used = true;
-        deviceTable()[1].ModelType = 12;
+        PrepareWizardDevice(1);
         w_ = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, source_);
         w_->setPointerSource([this] { return pointer_; });
         w_->show();

@@ -15,6 +15,7 @@
 #include "correction/plots/PlotZoom.h"
 #include "correction/session/WizardStateFiles.h"
 #include "correction/state/WizardRangeFit.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -35,13 +36,8 @@ class WizardRangesTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
-        w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
-        w->resize(1400, 1000);
-        w->show();
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        PrepareWizardDevice(D);
+        w = OpenOnAeqPage(D, source, {1400, 1000});
         WaitIdle();
     }
     void TearDown() override
@@ -51,13 +47,6 @@ class WizardRangesTest : public ::testing::Test
         w.reset();
     }
     void WaitIdle() { WaitDrawn(*w); }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     static void TypeCell(GridTab* g, int row, int column, const QString& keys)
     {
         QLineEdit* c = g->cell(row, column);
@@ -407,7 +396,7 @@ TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
     GridTab* g = other.aeqPanel()->points().grid(Kind::Magn);
     EXPECT_EQ(g->cellText(2, 1), "500");
     EXPECT_FALSE(g->rowShown(3));
-    WaitFor([&] { return !other.engine().isBusy(); }, 2000);
+    WaitRested(other, 2000);
 }
 
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)

@@ -17,6 +17,7 @@
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/WizardCurves.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramState.h"
@@ -56,9 +57,7 @@ class WizardTargetTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
+        PrepareWizardDevice(D);
         const fs::path aeq = ModAEQProject::AeqFolderPath();
         fs::create_directories(AeqFolders::TargetFolder(aeq));
         fs::create_directories(AeqFolders::PostTargetFolder(aeq));
@@ -82,17 +81,9 @@ class WizardTargetTest : public ::testing::Test
     void Open(std::function<void(WizardState&)> fill = {})
     {
         source.fill = std::move(fill);
-        w = std::make_unique<FrmWizTonvera>(D, 0, AeqChannel::Resources{}, source);
-        w->show();
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        w = OpenOnAeqPage(D, source);
     }
     void WaitIdle() { WaitDrawn(*w); }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     static void TypeRow(GridTab* g, int row, const QString& a, const QString& b, const QString& c)
     {
         Type(g->cell(row, 1), a);

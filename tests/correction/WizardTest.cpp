@@ -15,6 +15,7 @@
 #include "correction/session/WizardStateFiles.h"
 #include "correction/store/AeqChannel.h"
 #include "correction/store/CorrectionTypeRefusal.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -37,12 +38,7 @@ constexpr int D = 3;
 class WizardTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
-    }
+    void SetUp() override { PrepareWizardDevice(D); }
     static void SetXoverMode(int output, int mode)
     {
         ModVar::ImageOf(D)[ImageOffset::XoverMode + output] = mode;
@@ -95,9 +91,7 @@ TEST_F(WizardTest, LaunchCheckAndCapabilityFollowTheChannel)
         {10, 1, 7, 0, true, 0, 255, 2, "Max 8 PEQ", "Not Available", ""},
     };
     for (const Case& c : cases) {
-        ResetProgramState();
-        deviceTable()[D].Used = true;
-        deviceTable()[D].ModelType = 12;
+        PrepareWizardDevice(D);
         if (c.channel >= 8)
             SetXoverMode(c.channel - 8, c.xover);
         if (c.lockBit >= 0)

@@ -16,6 +16,14 @@ inline bool WaitDrawn(FrmWizTonvera& w, int atLeast = 1)
     return ok && !w.engine().isBusy();
 }
 
+// Until the engine rests, whatever it delivered; a short settle afterwards lets a last result land.
+inline bool WaitRested(FrmWizTonvera& w, int ms = 20000)
+{
+    const bool ok = WaitFor([&] { return !w.engine().isBusy(); }, ms);
+    QTest::qWait(20);
+    return ok;
+}
+
 // Until the engine rests with a correction delivered and drawn.
 inline bool WaitDesigned(FrmWizTonvera& w)
 {

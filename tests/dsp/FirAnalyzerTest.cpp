@@ -84,14 +84,19 @@ TEST(FirAnalyzer, LatencyIsTheMainPeakTap)
         {{1.0}, 0},                     // unit impulse
         {{0, 0, 0, 0, 0, 1.0, 0.2}, 5}, // delayed impulse
         {{0, 0.1, -0.9, 0.3, 0.2}, 2},  // inverted peak, more than twice the largest, first
-        {{0, 0.3, 0.1, -0.9, 0.2}, 1},  // inverted peak after the largest: largest wins
-        {{0, 0.5, -0.9, 0.1}, 1},       // not more than twice as large: largest wins
-        {{0.0, 0.0, 0.0}, 0},           // silence
+        // A polarity-inverted FIR's main tap is its largest negative one wherever it stands: a
+        // smaller positive lobe before it does not move the latency.
+        {{0, 0.3, 0.1, -0.9, 0.2}, 3},
+        {{0, 0.5, -0.9, 0.1}, 2},
+        {{0, 0, 0, -0.5, 0}, 3},   // inverted delay, nothing above zero
+        {{0, -1.0, 0, 1.0, 0}, 3}, // one size: the positive tap
+        {{0.0, 0.0, 0.0}, 0},      // silence
     };
     FirAnalyzer a;
     for (const Case& c : cases) {
         a.analyse(c.taps);
         EXPECT_EQ(a.latency(), c.latency);
+        EXPECT_EQ(FirPeakLatency(c.taps), c.latency);
     }
 }
 

@@ -1,6 +1,7 @@
 // FIR analysis and plot numbers: quantised taps, latency, phase views, group delay, scales, gating, cursor.
 #include "fir/FirPlotMath.h"
 #include "core/FirTapWord.h"
+#include "dsp/FirAnalyzer.h"
 #include "dsp/FrequencyGrid.h"
 #include "fir/FirAnalysis.h"
 
@@ -69,7 +70,7 @@ TEST(FirAnalysis, PeakLatency)
         std::vector<double> t(256, 0.0);
         for (auto [i, v] : row.taps)
             t[static_cast<std::size_t>(i)] = v;
-        EXPECT_EQ(FirAnalysis::FirPeakLatency(t), row.latency) << row.what;
+        EXPECT_EQ(FirPeakLatency(t), row.latency) << row.what;
     }
 }
 

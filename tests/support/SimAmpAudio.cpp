@@ -4,9 +4,9 @@
 
 #include "core/DeviceImage.h"
 #include "core/FirTapWord.h"
-#include "correction/audio/Fft.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "dsp/ChannelCurves.h"
+#include "dsp/Fft.h"
 #include "dsp/Sections.h"
 #include "sim/lib/SimAmp.h"
 #include "sim/lib/SimMemoryMap.h"
@@ -34,7 +34,7 @@ std::vector<double> SimAmpChannelIr(const Sim::SimAmp& amp, int channel, std::si
     const std::vector<std::uint8_t> bytes = amp.Image();
     const DeviceImage image = ModVar::UnpackDeviceImage(
         std::span<const std::uint8_t, DeviceImage::Size>(bytes.data(), DeviceImage::Size));
-    audio::RealFft fft(length);
+    Fft::RealTransform fft(length);
     std::vector<Complex> h(fft.bins(), Complex(1.0, 0.0));
     if (!image.channelBit(ImageSide::FirBypass, channel)) {
         const std::vector<std::uint8_t> table =

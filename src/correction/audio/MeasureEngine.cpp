@@ -87,7 +87,7 @@ void MeasureEngine::work(std::unique_ptr<AudioStream> stream, bool measure)
     }
     state_ = 2;
     progress_ = 0;
-    if (!deconvolver_ || deconvolver_->fftSize() != NextPow2(total_))
+    if (!deconvolver_ || deconvolver_->fftSize() != Fft::NextPow2(total_))
         deconvolver_ = std::make_unique<Deconvolver>(sweep_, total_);
     progress_ = 30;
     const std::vector<double> sequence = deconvolver_->Run(recording_.data(), total_);

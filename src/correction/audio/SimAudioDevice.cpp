@@ -1,8 +1,8 @@
 // The simulated sound card "SIM": a loudspeaker in a room between its outputs and inputs.
 #include "correction/audio/SimAudioDevice.h"
 
-#include "correction/audio/Fft.h"
 #include "correction/audio/Sweep.h"
+#include "dsp/Fft.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +26,7 @@ std::vector<double> ThroughAmplifier(std::vector<double> room, const std::vector
 {
     if (amp.empty())
         return room;
-    RealFft fft(NextPow2(room.size() + amp.size()));
+    Fft::RealTransform fft(Fft::NextPow2(room.size() + amp.size()));
     std::vector<std::complex<double>> a, b;
     fft.Forward(room.data(), room.size(), a);
     fft.Forward(amp.data(), amp.size(), b);
@@ -45,7 +45,7 @@ class SimStream final : public AudioStream
         : s_(s), hears_(hears), callback_(std::move(cb)),
           room_(ThroughAmplifier(LoudspeakerRoomIr(s.room),
                                  s.amplifier ? s.amplifier() : std::vector<double>{})),
-          fft_(NextPow2(room_.size() + s.block)), noise_(s.noiseSeed)
+          fft_(Fft::NextPow2(room_.size() + s.block)), noise_(s.noiseSeed)
     {
         fft_.Forward(room_.data(), room_.size(), roomSpectrum_);
         thread_ = std::thread([this] { run(); });
@@ -128,7 +128,7 @@ class SimStream final : public AudioStream
     const bool hears_;
     DuplexCallback callback_;
     std::vector<double> room_;
-    RealFft fft_;
+    Fft::RealTransform fft_;
     std::vector<std::complex<double>> roomSpectrum_, spectrum_;
     std::vector<double> frame_;
     std::vector<double> played_;

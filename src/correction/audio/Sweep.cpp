@@ -44,7 +44,7 @@ double BandWindow(double hz)
 }
 
 Deconvolver::Deconvolver(const std::vector<double>& sweep, std::size_t recordingLength, int sampleRate)
-    : fft_(NextPow2(std::max(recordingLength, sweep.size())))
+    : fft_(Fft::NextPow2(std::max(recordingLength, sweep.size())))
 {
     fft_.Forward(sweep.data(), sweep.size(), spectrum_);
     inverse_.assign(fft_.bins(), {});

@@ -1,7 +1,7 @@
 // The measurement sweep, its band window and the deconvolution of a recording into an impulse response.
 #pragma once
 
-#include "correction/audio/Fft.h"
+#include "dsp/Fft.h"
 
 #include <complex>
 #include <cstddef>
@@ -49,7 +49,7 @@ class Deconvolver
   private:
     std::vector<double> divide(std::vector<double>& time);
 
-    RealFft fft_;
+    Fft::RealTransform fft_;
     std::vector<std::complex<double>> inverse_; // BandWindow / sweep spectrum, per bin
     std::vector<std::complex<double>> spectrum_;
     std::vector<double> frame_;

@@ -197,16 +197,16 @@ void PanelCorrection::showHandles(int index)
         // The magnitude handles share the plot's cursors with the PEQ handles: those stay while
         // both PEQ sets are shown.
         if (on)
-            f->ShowCursor(true);
+            f->ShowPeqCursors(0, true);
         else if (index == Phase || !(f->ucShowCursor && f->ucShowCursorPost))
-            f->ShowCursor(false);
+            f->ShowPeqCursors(0, false);
     }
     for (CalcEditFrame* f : frames_) {
         if (!f)
             continue;
         if (on)
             index == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
-        index == Magn ? f->ShowCursorAeqCorrCur() : f->ShowCursorAeqCorrCurPhase();
+        f->ShowCorrCursors(index);
     }
 }
 

@@ -75,7 +75,7 @@ void PanelPeqGrid::unfocusPlots()
 {
     for (CalcEditFrame* f : frames_)
         if (f)
-            set_ == Target ? f->LostFocusPEQ() : f->LostFocusPEQPost();
+            f->LostPeqFocus(set_);
 }
 
 void PanelPeqGrid::apply(int plot, int item)
@@ -159,7 +159,7 @@ void PanelPeqGrid::ItemSelected(int item)
     if (r && r->Enabled)
         for (CalcEditFrame* f : frames_)
             if (f)
-                set_ == Target ? f->SetFocusPEQ(item) : f->SetFocusPEQPost(item);
+                f->SetPeqFocus(set_, item);
 }
 
 void PanelPeqGrid::LostFocus()

@@ -32,8 +32,8 @@ double Number(const std::string& text)
 
 std::optional<double> BandwidthValue(const std::string& name)
 {
-    for (std::size_t i = 0; i < BandwidthOctaveNames.size(); ++i)
-        if (name == BandwidthOctaveNames[i])
+    for (std::size_t i = 0; i < GridRules::BandwidthOctaveNames.size(); ++i)
+        if (name == GridRules::BandwidthOctaveNames[i])
             return BandwidthOctaveValues[i];
     return std::nullopt;
 }
@@ -42,7 +42,7 @@ std::optional<std::string> BandwidthName(double octaves)
 {
     for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
         if (octaves == BandwidthOctaveValues[i])
-            return std::string(BandwidthOctaveNames[i]);
+            return std::string(GridRules::BandwidthOctaveNames[i]);
     return std::nullopt;
 }
 
@@ -229,29 +229,28 @@ void PanelPoints::setCursor(int kind, int row, double freq, double percent, Calc
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->SetCursorAeqCorrCur(row, freq, percent)
-                         : f->SetCursorAeqCorrCurPhase(row, freq, percent);
+            f->SetCorrCursor(kind, row, freq, percent);
 }
 
 void PanelPoints::focusCursor(int kind, int row, CalcEditFrame* skip)
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->SetFocusAeqCorrCur(row) : f->SetFocusAeqCorrCurPhase(row);
+            f->SetCorrFocus(kind, row);
 }
 
 void PanelPoints::showCursors(int kind, CalcEditFrame* skip)
 {
     for (CalcEditFrame* f : frames_)
         if (f && f != skip)
-            kind == Magn ? f->ShowCursorAeqCorrCur() : f->ShowCursorAeqCorrCurPhase();
+            f->ShowCorrCursors(kind);
 }
 
 void PanelPoints::unfocusCursors(int kind)
 {
     for (CalcEditFrame* f : frames_)
         if (f)
-            kind == Magn ? f->LostFocusAeqCorrCur() : f->LostFocusAeqCorrCurPhase();
+            f->LostCorrFocus(kind);
 }
 
 void PanelPoints::AddRow(int kind)

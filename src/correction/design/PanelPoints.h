@@ -4,6 +4,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/plots/GridTabRules.h"
 
 #include <QObject>
 
@@ -21,9 +22,9 @@ struct GridRowTable;
 struct HandleContext;
 struct WizardState;
 
-// The bandwidth names of the BW column and the octaves the engine receives for them.
-inline constexpr std::array<const char*, 4> BandwidthOctaveNames{"1", "1/2", "1/3", "1/6"};
-inline constexpr std::array<double, 4> BandwidthOctaveValues{1, 0.5, 0.333, 0.166};
+// The octaves the engine receives for the bandwidth names of the BW column, in the menu's order.
+inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
+    1, 0.5, 0.333, 0.166};
 
 // Exact matches only, in table order; none otherwise.
 std::optional<double> BandwidthValue(const std::string& name);

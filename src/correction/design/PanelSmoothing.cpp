@@ -36,8 +36,8 @@ aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
         if (!a || !b)
             continue;
         double value = 0;
-        for (std::size_t i = 0; i < SmoothingOctaveNames.size(); ++i)
-            if (r.Col3 == SmoothingOctaveNames[i]) {
+        for (std::size_t i = 0; i < GridRules::SmoothingOctaveNames.size(); ++i)
+            if (r.Col3 == GridRules::SmoothingOctaveNames[i]) {
                 value = SmoothingOctaveValues[i];
                 break;
             }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/plots/GridTabRules.h"
 
 #include <QObject>
 
@@ -17,10 +18,9 @@ struct GridRowTable;
 struct HandleContext;
 struct WizardState;
 
-// The smoothing names of the OCT column and the values the engine receives for them.
-inline constexpr std::array<const char*, 8> SmoothingOctaveNames{"OFF", "1",    "1/2",  "1/3",
-                                                                 "1/6", "1/12", "1/24", "1/48"};
-inline constexpr std::array<double, 8> SmoothingOctaveValues{0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
+// The values the engine receives for the smoothing names of the OCT column, in the menu's order.
+inline constexpr std::array<double, GridRules::SmoothingOctaveNames.size()> SmoothingOctaveValues{
+    0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
 
 // The ranges a table hands on: every used, committed row with both frequencies, in row order; an
 // unknown smoothing name counts as OFF.

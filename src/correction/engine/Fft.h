@@ -1,22 +1,13 @@
-// Real FFTs over std::vector through FFTW, with plans cached per size and a planner that is safe
-// to call from the engine's worker thread while other threads plan too.
+// The engine's names for the shared real FFTs of dsp/ (plans cached per size, thread-safe planner).
 #pragma once
 
-#include <complex>
-#include <vector>
+#include "dsp/Fft.h"
 
 namespace aeq {
 
-using cplx = std::complex<double>;
-
-// Makes FFTW's planner thread-safe for the whole process; cheap after the first call.
-void PrepareFft();
-
-// Forward transform of n real samples (zero-padded or truncated to n): n/2 + 1 bins, unscaled.
-std::vector<cplx> RealFft(const std::vector<double>& x, int n);
-
-// Inverse of RealFft: n real samples from n/2 + 1 bins, scaled by 1/n so that
-// InverseRealFft(RealFft(x, n), n) == x.
-std::vector<double> InverseRealFft(const std::vector<cplx>& bins, int n);
+using Fft::cplx;
+using Fft::InverseRealFft;
+using Fft::PrepareFft;
+using Fft::RealFft;
 
 } // namespace aeq

@@ -1,10 +1,10 @@
 // FIR design: minimum phase, linear phase, fixed and automatic latency.
 #include "correction/engine/FirDesign.h"
 
-#include "core/ModCommon.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Fft.h"
 #include "correction/engine/FirRefine.h"
+#include "dsp/FirAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +170,7 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
         return phased;
     FirDesignResult r;
     r.Taps = Refined(minimum, magn, rq);
-    r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+    r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
     r.ErrorDb = DesignError(r.Taps, 0, unused, magn, band, false);
     return r;
 }
@@ -217,7 +217,7 @@ double PreRingingDb(const std::vector<double>& taps)
 {
     if (taps.empty())
         return kDbFloor;
-    const long peak = ModCommon::FindMainPeakIndex(taps);
+    const long peak = FirPeakLatency(taps);
     const double top = std::abs(taps[static_cast<std::size_t>(peak)]);
     double pre = 0.0;
     for (long i = 0; i < peak - kSampleRate / 1000; ++i)
@@ -255,7 +255,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
 
     if (!phase && p.MinimumPhase) {
         r.Taps = Refined(MinimumPhaseDesign(magn, taps, band), magn, request);
-        r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+        r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
         r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
         return r;
     }
@@ -286,7 +286,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     std::vector<Candidate> candidates;
     if (!phase) {
         Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0, true};
-        c.latency = static_cast<int>(ModCommon::FindMainPeakIndex(c.taps));
+        c.latency = static_cast<int>(FirPeakLatency(c.taps));
         c.error = DesignError(c.taps, 0, wanted, magn, band, false);
         candidates.push_back(std::move(c));
     }
@@ -316,7 +316,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             r.ErrorDb = c.error;
             if (c.minimumPhase) {
                 r.Taps = Refined(std::move(r.Taps), magn, request);
-                r.LatencySamples = static_cast<int>(ModCommon::FindMainPeakIndex(r.Taps));
+                r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
                 r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
             }
             break;

@@ -16,8 +16,6 @@ namespace {
 constexpr std::size_t kMaxCurvePoints = 1u << 24;
 constexpr std::size_t kMaxFileSize = 1u << 30;
 constexpr std::size_t CrcSize = 4;
-// Curve entries 2, 10 and 12 are single values; the rest are arrays.
-constexpr std::array<int, 3> kSingleAfterArray = {0, 7, 8}; // single follows these array indices
 
 void writeIr(ByteWriter& w, const IrBlock& ir)
 {
@@ -38,13 +36,16 @@ void readIr(ByteReader& r, IrBlock& ir)
 // The single value that follows array entry i, if any.
 double CurveBlock::*singleAfter(int arrayIndex)
 {
-    if (arrayIndex == kSingleAfterArray[0])
+    switch (arrayIndex) {
+    case CurveBlock::IrCLin:
         return &CurveBlock::IrCTimeStart;
-    if (arrayIndex == kSingleAfterArray[1])
+    case CurveBlock::AeqLin:
         return &CurveBlock::AeqTimeStart;
-    if (arrayIndex == kSingleAfterArray[2])
+    case CurveBlock::IrCEqLin:
         return &CurveBlock::IrCEqTimeStart;
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 // The design records: every state group in the state files' layout, the reset flag last.

@@ -27,8 +27,29 @@ struct IrBlock
 // axes) and the six plot range values.
 struct CurveBlock
 {
-    static constexpr int ArrayCount = 17;
-    std::array<std::vector<double>, ArrayCount> Arrays; // in file order, the three single values left out
+    // The arrays in file order. The three single values (the time of a time curve's first sample)
+    // follow IrCLin, AeqLin and IrCEqLin.
+    enum Array : int {
+        IrCLin,
+        IrCMagn,
+        IrCPhase,
+        IrCSMagn,
+        IrCSPhase,
+        TargetMagn,
+        PostEqMagn,
+        AeqLin,
+        IrCEqLin,
+        AeqMagn,
+        IrCEqMagn,
+        IrCSEqMagn,
+        AeqPhase,
+        IrCEqPhase,
+        IrCSEqPhase,
+        IrCEqGrpDly,
+        IrCSEqGrpDly,
+        ArrayCount
+    };
+    std::array<std::vector<double>, ArrayCount> Arrays;
     double IrCTimeStart = 0, AeqTimeStart = 0, IrCEqTimeStart = 0;
     std::array<double, 6> Ranges{};
     bool operator==(const CurveBlock&) const = default;

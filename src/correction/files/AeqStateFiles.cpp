@@ -331,12 +331,6 @@ std::optional<std::string> ReadExtra(const std::filesystem::path& aeqFolder)
     return Cp1252::ToUtf8(std::string(bytes->begin() + 2, bytes->end()));
 }
 
-TraceColors DefaultTraceColors()
-{
-    return {0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF, 0xFFFF00, 0xE0C1E0,
-            0x00FFFF, 0x80FFFF, 0x00FF00, 0xFF0000, 0x4080FF};
-}
-
 std::filesystem::path TraceColorPath(const std::filesystem::path& aeqFolder)
 {
     return TmpFolder(aeqFolder) / "TraceColor.tmp";
@@ -346,8 +340,8 @@ bool WriteTraceColorFile(const std::filesystem::path& path, const TraceColors& c
 {
     ByteWriter w;
     w.int16(kColorVersion);
-    for (std::int32_t c : colors)
-        w.int32(c);
+    for (std::uint32_t c : colors)
+        w.int32(static_cast<std::int32_t>(c));
     return writeFile(path, w.take(), nullptr);
 }
 
@@ -360,8 +354,8 @@ bool ReadTraceColorFile(const std::filesystem::path& path, TraceColors& colors)
     if (r.int16() != kColorVersion)
         return false;
     TraceColors read{};
-    for (std::int32_t& c : read)
-        c = r.int32();
+    for (std::uint32_t& c : read)
+        c = static_cast<std::uint32_t>(r.int32()) & 0xFFFFFF;
     if (!r.ok())
         return false;
     colors = read;

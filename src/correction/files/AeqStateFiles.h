@@ -4,6 +4,7 @@
 
 #include "correction/engine/AeqParams.h"
 #include "correction/files/AeqRecords.h"
+#include "correction/files/TraceColours.h"
 #include "correction/plots/GridRows.h"
 
 #include <array>
@@ -91,12 +92,16 @@ std::vector<File> ReadAll(const std::filesystem::path& aeqFolder, StateData& dat
 bool WriteExtra(const std::filesystem::path& aeqFolder, const std::string& sessionName);
 std::optional<std::string> ReadExtra(const std::filesystem::path& aeqFolder);
 
-// Trace colours, 0x00BBGGRR, in their fixed order ("TraceColor.tmp" or a project's ".clr").
-using TraceColors = std::array<std::int32_t, 11>;
-TraceColors DefaultTraceColors();
+// Trace colours ("TraceColor.tmp" or a project's ".clr").
+using TraceColors = TraceColour::List;
+inline TraceColors DefaultTraceColors()
+{
+    return TraceColour::Defaults;
+}
 std::filesystem::path TraceColorPath(const std::filesystem::path& aeqFolder);
 bool WriteTraceColorFile(const std::filesystem::path& path, const TraceColors& colors);
-// False, colours untouched, for a missing, foreign or short file.
+// False, colours untouched, for a missing, foreign or short file. A colour keeps its low three
+// bytes (0x00BBGGRR): the high byte of a stored word is not part of it.
 bool ReadTraceColorFile(const std::filesystem::path& path, TraceColors& colors);
 
 } // namespace AeqStateFiles

@@ -8,18 +8,6 @@
 #include "correction/session/ModAEQProject.h"
 #include "platform/Dialogs.h"
 
-namespace {
-
-CorrPlot::TraceColourList ToList(const std::array<std::int32_t, 11>& colours)
-{
-    CorrPlot::TraceColourList out{};
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<CorrPlot::Bgr>(colours[i]) & 0xFFFFFF;
-    return out;
-}
-
-} // namespace
-
 void FrmWizTonvera::buildSettingsButton()
 {
     settingsButton_ = new UCButton(toolBar_);
@@ -31,9 +19,8 @@ void FrmWizTonvera::buildSettingsButton()
 
 void FrmWizTonvera::ApplyTraceColors()
 {
-    const CorrPlot::TraceColourList colours = ToList(state_.TraceColors);
     for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_}) {
-        ctx->TraceColours = colours;
+        ctx->TraceColours = state_.TraceColors;
         ctx->applyTraceColours();
     }
     for (const auto* family : {&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_})
@@ -72,10 +59,9 @@ void FrmWizTonvera::ResetPlotLayouts()
 void FrmWizTonvera::OpenPlotSettings()
 {
     FrmAEQSettings::Target target;
-    target.colours = [this] { return ToList(state_.TraceColors); };
+    target.colours = [this] { return state_.TraceColors; };
     target.applyColours = [this](const CorrPlot::TraceColourList& colours) {
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            state_.TraceColors[i] = static_cast<std::int32_t>(colours[i]);
+        state_.TraceColors = colours;
         ApplyTraceColors();
         const std::filesystem::path path = AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath());
         if (!AeqStateFiles::WriteTraceColorFile(path, state_.TraceColors))

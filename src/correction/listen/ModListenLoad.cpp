@@ -19,25 +19,7 @@ namespace {
 using CorrPlot::MakeSamples;
 using Vec = std::vector<double>;
 
-enum Arr : int {
-    IrCLin,
-    IrCMagn,
-    IrCPhase,
-    IrCSMagn,
-    IrCSPhase,
-    TargetMagn,
-    PostEqMagn,
-    AeqLin,
-    IrCEqLin,
-    AeqMagn,
-    IrCEqMagn,
-    IrCSEqMagn,
-    AeqPhase,
-    IrCEqPhase,
-    IrCSEqPhase,
-    IrCEqGrpDly,
-    IrCSEqGrpDly
-};
+using B = AeqCorrectionFile::CurveBlock;
 enum Type : int { Time = 0, Magn = 1, Phase = 2, Unwrap = 3, GrpDly = 4 };
 
 Vec Degrees(Vec rad)
@@ -140,29 +122,29 @@ ReadResult Read(const std::filesystem::path& file, ListenFile& out, std::string*
     const AeqCorrectionFile::CurveBlock& c = f.Loaded.Curves;
     CorrPlot::PlotCurveStore& s = f.Curves;
     bool any = false;
-    SetTime(s, 0, a[IrCLin], c.IrCTimeStart, f.TimeFirst, f.TimeLast, any);
-    SetTime(s, 1, a[AeqLin], c.AeqTimeStart, f.TimeFirst, f.TimeLast, any);
-    SetTime(s, 2, a[IrCEqLin], c.IrCEqTimeStart, f.TimeFirst, f.TimeLast, any);
+    SetTime(s, 0, a[B::IrCLin], c.IrCTimeStart, f.TimeFirst, f.TimeLast, any);
+    SetTime(s, 1, a[B::AeqLin], c.AeqTimeStart, f.TimeFirst, f.TimeLast, any);
+    SetTime(s, 2, a[B::IrCEqLin], c.IrCEqTimeStart, f.TimeFirst, f.TimeLast, any);
     // The measured response's own axis, and the design axis of the target and the corrections.
-    const FreqAxes ir = Axes(a[IrCPhase].size());
-    SetFreq(s, Magn, 0, ir, a[IrCMagn]);
-    SetFreq(s, Magn, 1, ir, a[IrCSMagn]);
-    SetPhases(s, 0, ir, a[IrCPhase], nullptr);
-    SetPhases(s, 1, ir, a[IrCSPhase], nullptr);
-    const FreqAxes design = Axes(a[TargetMagn].size());
-    Vec sum(a[TargetMagn].size());
+    const FreqAxes ir = Axes(a[B::IrCPhase].size());
+    SetFreq(s, Magn, 0, ir, a[B::IrCMagn]);
+    SetFreq(s, Magn, 1, ir, a[B::IrCSMagn]);
+    SetPhases(s, 0, ir, a[B::IrCPhase], nullptr);
+    SetPhases(s, 1, ir, a[B::IrCSPhase], nullptr);
+    const FreqAxes design = Axes(a[B::TargetMagn].size());
+    Vec sum(a[B::TargetMagn].size());
     // A shorter post EQ (never written so) adds nothing where it has no values.
     for (std::size_t i = 0; i < sum.size(); ++i)
-        sum[i] = a[TargetMagn][i] + (i < a[PostEqMagn].size() ? a[PostEqMagn][i] : 0.0);
-    SetFreq(s, Magn, 2, design, a[TargetMagn]);
-    SetFreq(s, Magn, 3, design, a[AeqMagn]);
-    SetFreq(s, Magn, 4, design, a[IrCEqMagn]);
-    SetFreq(s, Magn, 5, design, a[PostEqMagn]);
+        sum[i] = a[B::TargetMagn][i] + (i < a[B::PostEqMagn].size() ? a[B::PostEqMagn][i] : 0.0);
+    SetFreq(s, Magn, 2, design, a[B::TargetMagn]);
+    SetFreq(s, Magn, 3, design, a[B::AeqMagn]);
+    SetFreq(s, Magn, 4, design, a[B::IrCEqMagn]);
+    SetFreq(s, Magn, 5, design, a[B::PostEqMagn]);
     SetFreq(s, Magn, 6, design, std::move(sum));
-    SetFreq(s, Magn, 7, design, a[IrCSEqMagn]);
-    SetPhases(s, 2, design, a[AeqPhase], nullptr);
-    SetPhases(s, 3, design, a[IrCEqPhase], &a[IrCEqGrpDly]);
-    SetPhases(s, 4, design, a[IrCSEqPhase], &a[IrCSEqGrpDly]);
+    SetFreq(s, Magn, 7, design, a[B::IrCSEqMagn]);
+    SetPhases(s, 2, design, a[B::AeqPhase], nullptr);
+    SetPhases(s, 3, design, a[B::IrCEqPhase], &a[B::IrCEqGrpDly]);
+    SetPhases(s, 4, design, a[B::IrCSEqPhase], &a[B::IrCSEqGrpDly]);
     out = std::move(f);
     return ReadResult::Ok;
 }

@@ -6,7 +6,6 @@
 #include "controls/UCButton.h"
 #include "correction/audio/MeasureEngine.h"
 #include "platform/Dialogs.h"
-#include "platform/Timeouts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,15 +15,11 @@ using namespace ModMeasure;
 
 FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& engine, AsioChannels asio,
                        HandOff handOff, QWidget* parent)
-    : QDialog(parent), device_(device), channel_(channel), mode_(mode), engine_(engine), asio_(asio),
-      handOff_(std::move(handOff))
+    : QDialog(parent), run(this, device, channel, mode, PollMs), device_(device), channel_(channel),
+      mode_(mode), engine_(engine), asio_(asio), handOff_(std::move(handOff))
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MEASURE  IR"), 5670, 2760);
-    Labelinfo = MeasureLook::Label(
-        this, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60, 180,
-        5220, 540, MeasureLook::Grey, 9.75, true);
-    Labelinfo->setWordWrap(true);
-    rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, mode));
+    Labelinfo = MeasureLook::ProcessesHeading(this);
     LblPeakMis = MeasureLook::Label(this, QStringLiteral("Peak Level = -99 dB"), 150, 1650, 3600, 330,
                                     MeasureLook::Orange, 12, false);
     LabelMsg = MeasureLook::Label(this, QStringLiteral("Please wait......."), 150, 2040, 3600, 330,
@@ -38,22 +33,15 @@ FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& 
                            MeasureLook::DialogBack, ControlStyle::LightGrey, true, 315, 1455);
     connect(UCBtnStart, &UCButton::Click, this, &FrmMeasure::start);
 
-    ProgressBar2 = new QProgressBar(this);
-    ProgressBar2->setGeometry(ControlStyle::rect(150, 2430, 3555, 135));
-    ProgressBar2->setRange(0, 100);
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setStyleSheet(MeasureLook::ProgressStyle);
-    ProgressBar2->hide();
+    ProgressBar2 = MeasureLook::ProgressBar(this, 150, 2430, 3555, 135);
 
-    MeasureTimer.setInterval(PollMs);
-    connect(&MeasureTimer, &QTimer::timeout, this, &FrmMeasure::poll);
-    TimerTimeOut.setSingleShot(true);
-    connect(&TimerTimeOut, &QTimer::timeout, this, &FrmMeasure::timeOut);
+    connect(&run.MeasureTimer, &QTimer::timeout, this, &FrmMeasure::poll);
+    connect(&run.TimerTimeOut, &QTimer::timeout, this, &FrmMeasure::timeOut);
 }
 
 FrmMeasure::~FrmMeasure()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         finish();
 }
 
@@ -65,11 +53,9 @@ void FrmMeasure::setText(QLabel* label, const QString& text)
 
 void FrmMeasure::start()
 {
-    if (processes_.isOff() || !UCBtnStart->clickEnabled())
+    if (run.measuring() || !UCBtnStart->clickEnabled())
         return;
-    const ProcessOptions options = rows->options();
-    rows->setEnabled(false);
-    processes_.off(device_, channel_, mode_, options);
+    run.begin();
     int rate = 48000;
     const std::string refused = engine_.StartMeasurement(asio_.driver, asio_.input, asio_.output, rate, 1000);
     if (!refused.empty()) {
@@ -86,9 +72,7 @@ void FrmMeasure::start()
     ProgressBar2->show();
     LblPeakMis->setText(QStringLiteral("Peak Level = --"));
     LblPeakMis->show();
-    lastState_ = lastProgress_ = -1;
-    TimerTimeOut.start(Timeouts::Scaled(TimeOutMs));
-    MeasureTimer.start();
+    run.startTimers(TimeOutMs);
     UCBtnStart->eEnabled(false);
 }
 
@@ -106,14 +90,8 @@ void FrmMeasure::poll()
 void FrmMeasure::pollStep(int& marker)
 {
     const int state = engine_.MeasureState();
-    // The time-out is for a card that has stopped delivering. A run that still advances goes on:
-    // a busy machine may record and compute slower than a time-out scaled down for tests.
-    if (state != lastState_ || engine_.Progress() != lastProgress_) {
-        lastState_ = state;
-        lastProgress_ = engine_.Progress();
-        if (state == 1 || state == 2)
-            TimerTimeOut.start(Timeouts::Scaled(TimeOutMs));
-    }
+    if (state == 1 || state == 2)
+        run.advanced(state * 1000 + engine_.Progress());
     if (state == 1) {
         // A silent first poll is normal: the caption says so and the run goes on.
         setText(LblPeakMis, QString::fromStdString(PeakCaption(engine_.PeakLevel())));
@@ -126,8 +104,8 @@ void FrmMeasure::pollStep(int& marker)
         ProgressBar2->setValue(engine_.Progress());
         marker = 2;
     } else if (state == 3) {
-        MeasureTimer.stop();
-        TimerTimeOut.stop();
+        run.MeasureTimer.stop();
+        run.TimerTimeOut.stop();
         LblPeakMis->hide();
         LabelMsg->hide();
         finish();
@@ -138,7 +116,7 @@ void FrmMeasure::pollStep(int& marker)
         const bool taken = !handOff_ || handOff_(ir_);
         if (!taken) {
             BypassProcesses(device_, channel_, mode_, true,
-                            processes_.options()); // once more, as every failing hand-off
+                            run.switchedOff()); // once more, as every failing hand-off
             UCBtnStart->eEnabled(true);
             UCBtnStart->eStatus(0, QStringLiteral("START"));
             succeeded_ = false;
@@ -158,12 +136,10 @@ void FrmMeasure::pollStep(int& marker)
 
 void FrmMeasure::finish()
 {
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
-    if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
-        engine_.Abort();
-    processes_.restore();
-    rows->setEnabled(true);
+    run.end([this] {
+        if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
+            engine_.Abort();
+    });
 }
 
 void FrmMeasure::fail(const QString& text)
@@ -183,7 +159,7 @@ void FrmMeasure::timeOut()
 
 void FrmMeasure::stopOnClose()
 {
-    if (processes_.isOff()) {
+    if (run.measuring()) {
         finish();
         Dialogs::message(
             QStringLiteral("Measurement stopped: the amplifier's processes are switched on again"),

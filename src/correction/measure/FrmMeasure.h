@@ -5,10 +5,8 @@
 #include "correction/measure/MeasureLook.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QLabel;
@@ -46,16 +44,14 @@ class FrmMeasure : public QDialog
     // The measured response (also when the hand-off refused it), and its round trip in samples.
     const std::vector<double>& impulseResponse() const { return ir_; }
     std::size_t latencySamples() const { return latency_; }
-    bool running() const { return processes_.isOff(); }
+    bool running() const { return run.measuring(); }
 
     QLabel* Labelinfo = nullptr;
     QLabel* LblPeakMis = nullptr;
     QLabel* LabelMsg = nullptr;
     UCButton* UCBtnStart = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
-    std::unique_ptr<MeasureLook::OptionRows> rows;
-    QTimer MeasureTimer;
-    QTimer TimerTimeOut;
+    MeasureLook::Run run;
 
     static constexpr int PollMs = 150;
     static constexpr int TimeOutMs = 50000;
@@ -80,11 +76,8 @@ class FrmMeasure : public QDialog
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
     HandOff handOff_;
-    ModMeasure::ProcessSwitch processes_;
     bool succeeded_ = false;
     // The engine's state and progress at the last poll: a change restarts the time-out.
-    int lastState_ = -1;
-    int lastProgress_ = -1;
     std::vector<double> ir_;
     std::size_t latency_ = 0;
 };

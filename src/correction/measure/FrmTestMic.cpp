@@ -6,7 +6,6 @@
 #include "controls/UCButton.h"
 #include "correction/audio/MeasureEngine.h"
 #include "platform/Dialogs.h"
-#include "platform/Timeouts.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -30,15 +29,11 @@ constexpr double MeterTop = 2400;
 
 FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, AsioChannels asio,
                        QWidget* parent)
-    : QDialog(parent), device_(device), channel_(channel), engine_(engine), asio_(asio)
+    : QDialog(parent), run(this, device, channel, ModeMeasure, FrmMeasure::PollMs), engine_(engine),
+      asio_(asio)
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MIC TEST"), 7200, 4740);
-    auto* info = MeasureLook::Label(
-        this, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60, 180,
-        5220, 540, MeasureLook::Grey, 9.75, true);
-    info->setWordWrap(true);
-    // The test always follows the measure-mode rules.
-    rows = std::make_unique<MeasureLook::OptionRows>(this, InitialOptions(channel, ModeMeasure));
+    MeasureLook::ProcessesHeading(this);
 
     static const std::array<QString, 7> scale{"-40", "-30", "-20", "-10", "-5", "-2", "0"};
     static constexpr std::array<double, 7> dbs{-40, -30, -20, -10, -5, -2, 0};
@@ -61,14 +56,9 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
                                           MeterTop + 300, 2400, 330, ControlStyle::LightGrey, 12, false);
     Label2 = MeasureLook::Label(this, Instruction, 150, 2950, 6900, 1000, MeasureLook::Grey, 8.25, false);
     Label2->setWordWrap(true);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(ControlStyle::rect(150, 4200, 4200, 135));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setStyleSheet(MeasureLook::ProgressStyle);
+    ProgressBar1 = MeasureLook::ProgressBar(this, 150, 4200, 4200, 135);
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
-    ProgressBar1->hide();
 
     static const std::array<QString, 2> captions{QStringLiteral("EXIT"), QStringLiteral("START")};
     static constexpr std::array<double, 2> lefts{4560, 5850};
@@ -79,21 +69,19 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
                              true, 345, 1155);
     }
     connect(UCBtn[0], &UCButton::Click, this, [this] {
-        if (!processes_.isOff())
+        if (!run.measuring())
             done(QDialog::Rejected);
     });
     connect(UCBtn[1], &UCButton::Click, this, &FrmTestMic::start);
 
-    MeasureTimer.setInterval(FrmMeasure::PollMs);
-    connect(&MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
-    TimerTimeOut.setSingleShot(true);
-    connect(&TimerTimeOut, &QTimer::timeout, this,
+    connect(&run.MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
+    connect(&run.TimerTimeOut, &QTimer::timeout, this,
             [this] { stopWith(QStringLiteral("timeout"), QStringLiteral("MIC TEST"), true); });
 }
 
 FrmTestMic::~FrmTestMic()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         finish();
 }
 
@@ -107,12 +95,10 @@ int FrmTestMic::MeterWidth(double db)
 
 void FrmTestMic::start()
 {
-    if (processes_.isOff())
+    if (run.measuring())
         return;
     UCBtn[1]->eStatus(1, QStringLiteral("TEST"));
-    const ProcessOptions options = rows->options();
-    rows->setEnabled(false);
-    processes_.off(device_, channel_, ModeMeasure, options);
+    run.begin();
     int rate = 48000;
     const std::string refused = engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate);
     if (!refused.empty()) {
@@ -129,9 +115,7 @@ void FrmTestMic::start()
     MeasureStatusLbl->show();
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    lastProgress_ = -1;
-    TimerTimeOut.start(Timeouts::Scaled(FrmMeasure::TimeOutMs));
-    MeasureTimer.start();
+    run.startTimers(FrmMeasure::TimeOutMs);
 }
 
 void FrmTestMic::poll()
@@ -145,21 +129,16 @@ void FrmTestMic::poll()
     ProgressBar1->setValue(engine_.Progress());
     if (engine_.MicTestBusy() != 0) {
         // As in the measurement: the time-out ends a test whose card has stopped, not a slow one.
-        if (engine_.Progress() != lastProgress_) {
-            lastProgress_ = engine_.Progress();
-            TimerTimeOut.start(Timeouts::Scaled(FrmMeasure::TimeOutMs));
-        }
+        run.advanced(engine_.Progress());
         return;
     }
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
+    run.MeasureTimer.stop();
+    run.TimerTimeOut.stop();
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
     finish();
-    UCBtn[0]->eEnabled(true);
-    UCBtn[1]->eEnabled(true);
-    UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
+    buttonsIdle();
 }
 
 void FrmTestMic::ShowMicLevel(double level, bool silent)
@@ -178,20 +157,23 @@ void FrmTestMic::ShowMicLevel(double level, bool silent)
 
 void FrmTestMic::finish()
 {
-    MeasureTimer.stop();
-    TimerTimeOut.stop();
-    if (engine_.MicTestBusy())
-        engine_.Abort();
-    processes_.restore();
-    rows->setEnabled(true);
+    run.end([this] {
+        if (engine_.MicTestBusy())
+            engine_.Abort();
+    });
+}
+
+void FrmTestMic::buttonsIdle()
+{
+    UCBtn[0]->eEnabled(true);
+    UCBtn[1]->eEnabled(true);
+    UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
 }
 
 void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
 {
     finish();
-    UCBtn[0]->eEnabled(true);
-    UCBtn[1]->eEnabled(true);
-    UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
+    buttonsIdle();
     Dialogs::message(text, title, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     if (close)
         done(QDialog::Rejected);
@@ -200,7 +182,7 @@ void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)
 void FrmTestMic::reject()
 {
     // The close box during a test: stop the engine and switch the processes back first.
-    if (processes_.isOff()) {
+    if (run.measuring()) {
         finish();
         Dialogs::message(QStringLiteral("Test stopped: the amplifier's processes are switched on again"),
                          QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);

@@ -6,10 +6,8 @@
 #include "correction/measure/MeasureLook.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <array>
-#include <memory>
 
 class QFrame;
 class QLabel;
@@ -24,7 +22,7 @@ class FrmTestMic : public QDialog
                QWidget* parent = nullptr);
     ~FrmTestMic() override;
 
-    bool testing() const { return processes_.isOff(); }
+    bool testing() const { return run.measuring(); }
     // Meter bar width in layout units for a level in dB (150 per dB, 6000 at 0 dBFS), or 0 when
     // the bar is hidden (-40 dB or less).
     static int MeterWidth(double db);
@@ -35,9 +33,7 @@ class FrmTestMic : public QDialog
     QLabel* MeasureStatusLbl = nullptr;
     QLabel* Label2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    std::unique_ptr<MeasureLook::OptionRows> rows;
-    QTimer MeasureTimer;
-    QTimer TimerTimeOut;
+    MeasureLook::Run run;
 
   protected:
     void reject() override;
@@ -47,11 +43,10 @@ class FrmTestMic : public QDialog
     void poll();
     void ShowMicLevel(double level, bool silent);
     void finish();
+    // EXIT and START back for the next test, START captioned "TEST".
+    void buttonsIdle();
     void stopWith(const QString& text, const QString& title, bool close);
 
-    int device_, channel_;
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
-    ModMeasure::ProcessSwitch processes_;
-    int lastProgress_ = -1; // at the last poll: an advance restarts the time-out
 };

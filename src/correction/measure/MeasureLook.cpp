@@ -5,9 +5,11 @@
 
 #include "controls/ClickLabel.h"
 #include "controls/ControlStyle.h"
+#include "platform/Timeouts.h"
 
 #include <QDialog>
 #include <QPainter>
+#include <QProgressBar>
 
 namespace MeasureLook {
 
@@ -21,6 +23,27 @@ QLabel* Label(QWidget* parent, const QString& text, double left, double top, dou
     p.setColor(QPalette::WindowText, ControlStyle::bgrColour(bgr));
     l->setPalette(p);
     return l;
+}
+
+QLabel* ProcessesHeading(QWidget* parent)
+{
+    QLabel* l =
+        Label(parent, QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "), 60,
+              180, 5220, 540, Grey, 9.75, true);
+    l->setWordWrap(true);
+    return l;
+}
+
+QProgressBar* ProgressBar(QWidget* parent, double left, double top, double width, double height)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setGeometry(ControlStyle::rect(left, top, width, height));
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar{background:#101010;border:1px solid #606060;}"
+                                      "QProgressBar::chunk{background:#FAA01C;}"));
+    bar->hide();
+    return bar;
 }
 
 void SetUpDialog(QDialog& dialog, const QString& title, double width, double height)
@@ -79,6 +102,46 @@ void OptionRows::show(int index)
 {
     pictures[static_cast<std::size_t>(index)]->setPixmap(
         PanelWidgets::CheckPicture(options_[static_cast<std::size_t>(index)]));
+}
+
+Run::Run(QWidget* parent, int device, int channel, int mode, int pollMs)
+    : rows(parent, ModMeasure::InitialOptions(channel, mode)), device_(device), channel_(channel), mode_(mode)
+{
+    MeasureTimer.setInterval(pollMs);
+    TimerTimeOut.setSingleShot(true);
+}
+
+void Run::begin()
+{
+    const ModMeasure::ProcessOptions options = rows.options();
+    rows.setEnabled(false);
+    processes_.off(device_, channel_, mode_, options);
+}
+
+void Run::startTimers(int timeOutMs)
+{
+    timeOutMs_ = timeOutMs;
+    lastStep_ = -1;
+    TimerTimeOut.start(Timeouts::Scaled(timeOutMs));
+    MeasureTimer.start();
+}
+
+void Run::advanced(int step)
+{
+    if (step == lastStep_)
+        return;
+    lastStep_ = step;
+    TimerTimeOut.start(Timeouts::Scaled(timeOutMs_));
+}
+
+void Run::end(const std::function<void()>& stopEngine)
+{
+    MeasureTimer.stop();
+    TimerTimeOut.stop();
+    if (stopEngine)
+        stopEngine();
+    processes_.restore();
+    rows.setEnabled(true);
 }
 
 } // namespace MeasureLook

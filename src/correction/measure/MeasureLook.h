@@ -5,12 +5,15 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <functional>
 
 class ClickLabel;
 class QDialog;
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace MeasureLook {
@@ -18,13 +21,14 @@ namespace MeasureLook {
 inline constexpr quint32 DialogBack = 0x202020;
 inline constexpr quint32 Grey = 0xA0A0A0;
 inline constexpr quint32 Orange = 0x0080FF;
-// A dark progress track with the lit colour for the done part.
-inline const QString ProgressStyle = QStringLiteral(
-    "QProgressBar{background:#101010;border:1px solid #606060;}QProgressBar::chunk{background:#FAA01C;}");
 
 // A label at (left, top, width, height) layout units in the given colour and font.
 QLabel* Label(QWidget* parent, const QString& text, double left, double top, double width, double height,
               quint32 bgr, double pointSize, bool bold);
+// The heading above the process option rows, at the top of both dialogs.
+QLabel* ProcessesHeading(QWidget* parent);
+// A hidden progress bar 0..100 at (left, top, width, height) layout units: a dark track, lit when done.
+QProgressBar* ProgressBar(QWidget* parent, double left, double top, double width, double height);
 // The dialog's fixed size, dark background, title, and no minimise or maximise box.
 void SetUpDialog(QDialog& dialog, const QString& title, double width, double height);
 
@@ -47,6 +51,38 @@ class OptionRows
     void show(int index);
     ModMeasure::ProcessOptions options_{};
     bool enabled_ = true;
+};
+
+// A dialog's run: its option rows, its poll timer and time-out, and the channel's processes
+// switched off while it measures, switched back exactly once however the dialog ends.
+class Run
+{
+  public:
+    // The rows with the channel's opening options in mode (ModMeasure::ModeMeasure or ModeVerify).
+    Run(QWidget* parent, int device, int channel, int mode, int pollMs);
+
+    // The chosen processes off and the rows frozen.
+    void begin();
+    // Both timers started, the time-out after ms (scaled like every time-out).
+    void startTimers(int timeOutMs);
+    // The time-out is for a card that has stopped delivering: a run whose step (any number that
+    // changes as the run advances) moved since the last call starts its time-out again, so a busy
+    // machine that records and computes slower than a scaled-down time-out still finishes.
+    void advanced(int step);
+    // The timers stopped, then the engine (stopEngine), then the processes back and the rows free.
+    void end(const std::function<void()>& stopEngine);
+    bool measuring() const { return processes_.isOff(); }
+    const ModMeasure::ProcessOptions& switchedOff() const { return processes_.options(); }
+
+    OptionRows rows;
+    QTimer MeasureTimer;
+    QTimer TimerTimeOut;
+
+  private:
+    int device_, channel_, mode_;
+    int timeOutMs_ = 0;
+    int lastStep_ = -1;
+    ModMeasure::ProcessSwitch processes_;
 };
 
 } // namespace MeasureLook

@@ -2,6 +2,7 @@
 #include "correction/plots/GridTab.h"
 
 #include "controls/ControlStyle.h"
+#include "correction/plots/GridTabGeometry.h"
 #include "correction/plots/GridTabParts.h"
 #include "correction/plots/UCScrollV.h"
 
@@ -13,10 +14,9 @@
 using ControlStyle::bgrColour;
 using ControlStyle::px;
 
+using namespace GridGeometry;
+
 namespace {
-constexpr double RowPitch = 330, BaseTop = 300, GapBelow = 120, StripHeight = 315;
-constexpr std::array<double, 3> ShapeLefts{15, 1045, 2100}, ShapeWidths{1005, 1020, 1095};
-constexpr std::array<double, 3> CellLefts{30, 1080, 2130}, CellTops{30, 45, 30}, CellWidths{965, 965, 1035};
 constexpr quint32 NormalBorder = 0x848182, SelectedBorder = 0x1CA0FA;
 
 QString Q(const std::string& s)
@@ -360,7 +360,7 @@ void GridTab::applyGeometry()
             const double sw = c == 2 ? col3FrameWidth_ : ShapeWidths[c];
             const double cw = c == 2 ? col3CellWidth_ : CellWidths[c];
             rw.shapes[c]->setGeometry(rect(ShapeLefts[c], 0, sw, 315));
-            rw.cells[c]->setGeometry(rect(CellLefts[c], CellTops[c], cw, 240));
+            rw.cells[c]->setGeometry(rect(CellLefts[c], CellTops[c], cw, CellHeight));
             rw.cells[c]->raise();
         }
     }

@@ -6,16 +6,16 @@
 #include "core/ModCommon.h"
 #include "core/NumberText.h"
 #include "correction/plots/GridMenus.h"
+#include "correction/plots/GridTabGeometry.h"
 #include "correction/plots/GridTabParts.h"
 #include "correction/plots/UCScrollV.h"
 #include "platform/Dialogs.h"
 
 #include <QKeyEvent>
 
+using namespace GridGeometry;
+
 namespace {
-constexpr double RowPitch = 330, BaseTop = 300;
-constexpr std::array<double, 3> CellLefts{30, 1080, 2130}, CellTops{30, 45, 30};
-constexpr double CellHeight = 240;
 
 std::string S(const QString& s)
 {

@@ -119,10 +119,10 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
             return;
         if (context.MagnCorrectionOn && type == Magnitude) {
             frame->SetFocusCorrMagn();
-            frame->ShowCursorAeqCorrCur();
+            frame->ShowCorrCursors(0);
         } else if (context.PhaseCorrectionOn) {
             frame->SetFocusCorrPhase();
-            frame->ShowCursorAeqCorrCurPhase();
+            frame->ShowCorrCursors(1);
         }
     };
     h.InternalScaleMode = [&plot, &context] { return InternalScaleMode(plot, context); };

@@ -5,8 +5,9 @@
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
+#include "correction/plots/PlotNumbers.h"
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 double Number(const std::string& text)
@@ -22,7 +23,7 @@ const GridRowTable& CalcEditFrame::cursorRows(int phase) const
     return ctx_->CorrPhaseAutoPoints ? ctx_->rows->AutoCorrPhaseRows : ctx_->rows->CorrPhaseRows;
 }
 
-void CalcEditFrame::setCursorAt(int phase, int n, double f, double value)
+void CalcEditFrame::SetCorrCursor(int phase, int n, double f, double value)
 {
     if (n < 0 || n > 9)
         return;
@@ -36,7 +37,7 @@ void CalcEditFrame::setCursorAt(int phase, int n, double f, double value)
         c->move(at);
 }
 
-void CalcEditFrame::showCursors(int phase)
+void CalcEditFrame::ShowCorrCursors(int phase)
 {
     const bool typeFits = phase == 0 ? view_.plotType == 1 : isPhaseType();
     const bool on = phase == 0 ? ctx_->MagnCorrectionOn : ctx_->PhaseCorrectionOn;
@@ -50,73 +51,30 @@ void CalcEditFrame::showCursors(int phase)
     for (int i = 0; i < 10; ++i) {
         const GridRow* r = rows.row(i);
         if (r && r->Used && r->Enabled)
-            setCursorAt(phase, i, Number(r->Col1), Number(r->Col3));
+            SetCorrCursor(phase, i, Number(r->Col1), Number(r->Col3));
         else
             cs[std::size_t(i)]->hide();
         cs[std::size_t(i)]->FillColor(r && r->Selected ? 1 : 0);
     }
 }
 
-void CalcEditFrame::setCursorFocus(int phase, int index)
+void CalcEditFrame::SetCorrFocus(int phase, int index)
 {
     for (int i = 0; i < 10; ++i)
         cursors_[std::size_t(phase)][std::size_t(i)]->FillColor(i == index ? 1 : 0);
 }
 
-void CalcEditFrame::ShowCursorAeqCorrCur()
+void CalcEditFrame::ShowCorrCursor(int side, int i)
 {
-    showCursors(0);
-}
-void CalcEditFrame::ShowCursorAeqCorrCurPhase()
-{
-    showCursors(1);
-}
-void CalcEditFrame::SetCursorAeqCorrCur(int n, double f, double g)
-{
-    setCursorAt(0, n, f, g);
-}
-void CalcEditFrame::SetCursorAeqCorrCurPhase(int n, double f, double g)
-{
-    setCursorAt(1, n, f, g);
-}
-void CalcEditFrame::SetFocusAeqCorrCur(int Index)
-{
-    setCursorFocus(0, Index);
-}
-void CalcEditFrame::SetFocusAeqCorrCurPhase(int Index)
-{
-    setCursorFocus(1, Index);
-}
-void CalcEditFrame::LostFocusAeqCorrCur()
-{
-    setCursorFocus(0, -1);
-}
-void CalcEditFrame::LostFocusAeqCorrCurPhase()
-{
-    setCursorFocus(1, -1);
+    const GridRow* r = cursorRows(side).row(i);
+    if (i >= 0 && i < 10)
+        cursors_[std::size_t(side)][std::size_t(i)]->setVisible(r && r->Used && r->Enabled);
 }
 
-void CalcEditFrame::ShowCorrCursor(int i)
-{
-    const GridRow* r = cursorRows(0).row(i);
-    if (i >= 0 && i < 10)
-        cursors_[0][std::size_t(i)]->setVisible(r && r->Used && r->Enabled);
-}
-void CalcEditFrame::HideCorrCursor(int i)
+void CalcEditFrame::HideCorrCursor(int side, int i)
 {
     if (i >= 0 && i < 10)
-        cursors_[0][std::size_t(i)]->hide();
-}
-void CalcEditFrame::ShowCorrCursorPhase(int i)
-{
-    const GridRow* r = cursorRows(1).row(i);
-    if (i >= 0 && i < 10)
-        cursors_[1][std::size_t(i)]->setVisible(r && r->Used && r->Enabled);
-}
-void CalcEditFrame::HideCorrCursorPhase(int i)
-{
-    if (i >= 0 && i < 10)
-        cursors_[1][std::size_t(i)]->hide();
+        cursors_[std::size_t(side)][std::size_t(i)]->hide();
 }
 
 void CalcEditFrame::cursorDown(int phase, int i, float x, float y)
@@ -133,7 +91,7 @@ void CalcEditFrame::cursorDown(int phase, int i, float x, float y)
     handlePosY_ = top;
     handlePosX_ = cursorLeft_[std::size_t(phase)][std::size_t(i)];
     showReadout(true);
-    setCursorFocus(phase, i);
+    SetCorrFocus(phase, i);
     if (phase == 0)
         emit SendAeqCorrCurSelected(i);
     else
@@ -204,22 +162,22 @@ void CalcEditFrame::RefreshHandles()
                 line->setVisible(visible);
     };
     if (view_.plotType == 1) {
-        ShowCursor(view_.targetShown ? ucShowCursor : false);
-        ShowCursorPost(view_.postShown ? ucShowCursorPost : false);
+        ShowPeqCursors(0, view_.targetShown ? ucShowCursor : false);
+        ShowPeqCursors(1, view_.postShown ? ucShowCursorPost : false);
         setPair(window_, false);
         setPair(lines_[CorrPhase], false);
         setPair(lines_[CorrMagn], ctx_->MagnCorrectionOn);
         for (int i = 0; i < 10; ++i)
-            ctx_->MagnCorrectionOn ? ShowCorrCursor(i) : HideCorrCursor(i);
+            ctx_->MagnCorrectionOn ? ShowCorrCursor(0, i) : HideCorrCursor(0, i);
     } else if (isPhaseType()) {
         setPair(window_, false);
         setPair(lines_[CorrMagn], false);
         setPair(lines_[CorrPhase], ctx_->PhaseCorrectionOn);
         for (int i = 0; i < 10; ++i)
-            ctx_->PhaseCorrectionOn ? ShowCorrCursorPhase(i) : HideCorrCursorPhase(i);
+            ctx_->PhaseCorrectionOn ? ShowCorrCursor(1, i) : HideCorrCursor(1, i);
     } else {
-        ShowCursor(false);
-        ShowCursorPost(false);
+        ShowPeqCursors(0, false);
+        ShowPeqCursors(1, false);
         setPair(window_, view_.windowShown);
         setPair(lines_[CorrMagn], false);
         setPair(lines_[CorrPhase], false);
@@ -229,20 +187,20 @@ void CalcEditFrame::RefreshHandles()
 void CalcEditFrame::ApplyPlotType()
 {
     if (view_.plotType == 1) {
-        ShowCursor(ucShowCursor);
-        ShowCursorPost(ucShowCursorPost);
+        ShowPeqCursors(0, ucShowCursor);
+        ShowPeqCursors(1, ucShowCursorPost);
         ShowCursorSmooth(ucShowCursorSmooth, 0);
         SetFocusCorrMagn();
     } else if (isPhaseType()) {
-        ShowCursor(false);
-        ShowCursorPost(false);
+        ShowPeqCursors(0, false);
+        ShowPeqCursors(1, false);
         ShowCursorSmooth(ucShowCursorSmooth, 1);
         SetFocusCorrPhase();
     } else {
-        ShowCursor(false);
-        ShowCursorPost(false);
+        ShowPeqCursors(0, false);
+        ShowPeqCursors(1, false);
         ShowCursorSmooth(false, 255);
     }
-    ShowCursorAeqCorrCur();
-    ShowCursorAeqCorrCurPhase();
+    ShowCorrCursors(0);
+    ShowCorrCursors(1);
 }

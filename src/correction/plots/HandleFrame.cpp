@@ -6,6 +6,7 @@
 #include "core/ModCommon.h"
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotNumbers.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +14,7 @@
 
 using ControlStyle::bgrColour;
 using ControlStyle::px;
-using HandleMath::Round;
+using CorrPlot::Round;
 
 // ---- handle spot ---------------------------------------------------------------------------------
 
@@ -193,11 +194,11 @@ void CalcEditFrame::ReplaceFromSources()
             SetCursorSeg(segRow_);
             ctx_->flags.SegCursorState = state;
         }
-        ShowCursorAeqCorrCur();
+        ShowCorrCursors(0);
     } else if (isPhaseType()) {
         SetFocusCorrPhase();
         replaceSmooth(SmoothPhase, ctx_->rows->SmoothPhaseRows, 1);
-        ShowCursorAeqCorrCurPhase();
+        ShowCorrCursors(1);
     }
 }
 
@@ -330,7 +331,7 @@ void CalcEditFrame::placeSpot(HandleSpot* spot, float left, float top)
     spot->raise();
 }
 
-void CalcEditFrame::setPeqCursor(int set, int n, double f, double g)
+void CalcEditFrame::SetPeqCursor(int set, int n, double f, double g)
 {
     if (n < 0 || n > 9)
         return;
@@ -340,7 +341,7 @@ void CalcEditFrame::setPeqCursor(int set, int n, double f, double g)
     placeSpot(ps.spots[std::size_t(n)], ps.left[std::size_t(n)], ps.top[std::size_t(n)]);
 }
 
-void CalcEditFrame::showPeq(int set, bool fmode)
+void CalcEditFrame::ShowPeqCursors(int set, bool fmode)
 {
     PeqSet& ps = peq_[std::size_t(set)];
     const GridRowTable& rows = peqRows(set);
@@ -367,7 +368,7 @@ void CalcEditFrame::showPeq(int set, bool fmode)
         const bool hasItem = items && i < items->count();
         if (fmode && r && r->Used && r->Enabled && hasItem) {
             const auto item = items->item(i);
-            setPeqCursor(set, i, item.Frequency, item.Gain);
+            SetPeqCursor(set, i, item.Frequency, item.Gain);
             spot->show();
             spot->raise();
         } else {
@@ -377,55 +378,22 @@ void CalcEditFrame::showPeq(int set, bool fmode)
     }
 }
 
-void CalcEditFrame::setPeqFocus(int set, int index)
+void CalcEditFrame::SetPeqFocus(int set, int index)
 {
     PeqSet& ps = peq_[std::size_t(set)];
     for (int i = 0; i < 10; ++i)
         ps.spots[std::size_t(i)]->setColours(i == index ? ps.colour : 0x000000,
                                              ps.spots[std::size_t(i)]->border);
     const bool mode = set == 0 ? ucShowCursor : ucShowCursorPost;
-    showPeq(set, peqTraceShown(set) ? mode : false);
+    ShowPeqCursors(set, peqTraceShown(set) ? mode : false);
 }
 
-void CalcEditFrame::lostPeqFocus(int set)
+void CalcEditFrame::LostPeqFocus(int set)
 {
     for (auto* spot : peq_[std::size_t(set)].spots)
         spot->setColours(0x000000, spot->border);
     if (peqTraceShown(set))
-        showPeq(set, set == 0 ? ucShowCursor : ucShowCursorPost);
-}
-
-void CalcEditFrame::ShowCursor(bool fmode)
-{
-    showPeq(0, fmode);
-}
-void CalcEditFrame::ShowCursorPost(bool fmode)
-{
-    showPeq(1, fmode);
-}
-void CalcEditFrame::SetCursor(int n, double f, double g)
-{
-    setPeqCursor(0, n, f, g);
-}
-void CalcEditFrame::SetCursorPost(int n, double f, double g)
-{
-    setPeqCursor(1, n, f, g);
-}
-void CalcEditFrame::SetFocusPEQ(int Index)
-{
-    setPeqFocus(0, Index);
-}
-void CalcEditFrame::SetFocusPEQPost(int Index)
-{
-    setPeqFocus(1, Index);
-}
-void CalcEditFrame::LostFocusPEQ()
-{
-    lostPeqFocus(0);
-}
-void CalcEditFrame::LostFocusPEQPost()
-{
-    lostPeqFocus(1);
+        ShowPeqCursors(set, set == 0 ? ucShowCursor : ucShowCursorPost);
 }
 
 void CalcEditFrame::peqDown(int set, int i, float x, float y)
@@ -433,7 +401,7 @@ void CalcEditFrame::peqDown(int set, int i, float x, float y)
     pressX_ = x;
     pressY_ = y;
     showReadout(true);
-    lostPeqFocus(set);
+    LostPeqFocus(set);
     HandleSpot* spot = peq_[std::size_t(set)].spots[std::size_t(i)];
     spot->setColours(peq_[std::size_t(set)].colour, spot->border);
     if (set == 0)

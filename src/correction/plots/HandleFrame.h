@@ -39,14 +39,10 @@ class CalcEditFrame : public QWidget
     quint32 peqColour(int set) const { return peq_[std::size_t(set & 1)].colour; }
 
     // Target and post-EQ bands (set 0 target, 1 post EQ).
-    void ShowCursor(bool fmode);
-    void ShowCursorPost(bool fmode);
-    void SetCursor(int nCursor, double CurFreq, double CurGain);
-    void SetCursorPost(int nCursor, double CurFreq, double CurGain);
-    void SetFocusPEQ(int Index);
-    void SetFocusPEQPost(int Index);
-    void LostFocusPEQ();
-    void LostFocusPEQPost();
+    void ShowPeqCursors(int set, bool fmode);
+    void SetPeqCursor(int set, int nCursor, double CurFreq, double CurGain);
+    void SetPeqFocus(int set, int Index);
+    void LostPeqFocus(int set);
     bool ucShowCursor = false;
     bool ucShowCursorPost = false;
     bool ucShowCursorSmooth = false;
@@ -68,19 +64,14 @@ class CalcEditFrame : public QWidget
     void LostFocusCorrMagn() {}
     void LostFocusCorrPhase() {}
 
-    // Correction cursors (phase 0 magnitude, 1 phase).
-    void ShowCursorAeqCorrCur();
-    void ShowCursorAeqCorrCurPhase();
-    void SetCursorAeqCorrCur(int nCursor, double CurFreq, double CurGain);
-    void SetCursorAeqCorrCurPhase(int nCursor, double CurFreq, double CurGain);
-    void SetFocusAeqCorrCur(int Index);
-    void SetFocusAeqCorrCurPhase(int Index);
-    void LostFocusAeqCorrCur();
-    void LostFocusAeqCorrCurPhase();
-    void ShowCorrCursor(int i);
-    void HideCorrCursor(int i);
-    void ShowCorrCursorPhase(int i);
-    void HideCorrCursorPhase(int i);
+    // Correction cursors (side 0 magnitude, 1 phase).
+    void ShowCorrCursors(int side);
+    void SetCorrCursor(int side, int nCursor, double CurFreq, double CurValue);
+    void SetCorrFocus(int side, int Index); // -1: none
+    void LostCorrFocus(int side) { SetCorrFocus(side, -1); }
+    // Cursor i shown when its row is used and committed, or hidden.
+    void ShowCorrCursor(int side, int i);
+    void HideCorrCursor(int side, int i);
 
     // IR cut window lines, placed from the window marks.
     void PlaceWindowLines();
@@ -160,10 +151,6 @@ class CalcEditFrame : public QWidget
     bool isPhaseType() const { return view_.plotType >= 2 && view_.plotType <= 4; }
 
     // PEQ bands.
-    void showPeq(int set, bool fmode);
-    void setPeqCursor(int set, int n, double f, double g);
-    void setPeqFocus(int set, int index);
-    void lostPeqFocus(int set);
     void placeSpot(HandleSpot* spot, float left, float top);
     void peqDown(int set, int i, float x, float y);
     void peqStep(int set, int i, float x, float y);
@@ -194,9 +181,6 @@ class CalcEditFrame : public QWidget
 
     // Correction cursors.
     const GridRowTable& cursorRows(int phase) const;
-    void showCursors(int phase);
-    void setCursorAt(int phase, int n, double f, double value);
-    void setCursorFocus(int phase, int index);
     void cursorDown(int phase, int i, float x, float y);
     void cursorStep(int phase, int i, float x, float y);
     void cursorUp(int phase, int i);

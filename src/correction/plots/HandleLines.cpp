@@ -4,12 +4,13 @@
 
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotNumbers.h"
 
 #include <QLabel>
 
 #include <algorithm>
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 

@@ -1,34 +1,15 @@
 // The arithmetic of the calculation plot's editing handles.
 #include "correction/plots/HandleMath.h"
 
-#include "core/Rounding.h"
+#include "correction/plots/PlotNumbers.h"
 
 #include <cmath>
 
 namespace HandleMath {
 
-double Log10Floor(double x)
-{
-    if (x == 0)
-        return -10;
-    if (x < 0 || !std::isfinite(x))
-        return std::log(1e-10) * 0.434294481903252;
-    return std::log(x) * 0.434294481903252;
-}
-
-double Log2Floor(double x)
-{
-    if (x == 0)
-        return -33;
-    if (x < 0 || !std::isfinite(x))
-        return std::log(1e-10) * 1.44269504088896;
-    return std::log(x) * 1.44269504088896;
-}
-
-double Round(double x, int decimals)
-{
-    return Rounding::RoundHalfEven(x, decimals);
-}
+using CorrPlot::Log10Floor;
+using CorrPlot::Log2Floor;
+using CorrPlot::Round;
 
 float FreqToPixelX(const FreqAxis& a, double freq, double* scaleOut)
 {

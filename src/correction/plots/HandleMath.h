@@ -6,13 +6,6 @@
 
 namespace HandleMath {
 
-// log10 x; -10 for 0, log10 1e-10 for a negative x.
-double Log10Floor(double x);
-// log2 x; -33 for 0, log2 1e-10 for a negative x.
-double Log2Floor(double x);
-// Rounded to n decimals, halves to even.
-double Round(double x, int decimals);
-
 // The plot's horizontal frequency axis as its grid was last drawn.
 struct FreqAxis
 {

@@ -3,8 +3,9 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "core/NumberText.h"
+#include "correction/plots/PlotNumbers.h"
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 double Number(const std::string& text)
@@ -37,7 +38,7 @@ void CalcEditFrame::SetCursorSeg(int indexSeg)
     segStop_ = Number(row->Col2);
     if (segStart_ == 0)
         segStart_ = 0.1;
-    segOctaves_ = HandleMath::Log2Floor(segStop_ / segStart_);
+    segOctaves_ = CorrPlot::Log2Floor(segStop_ / segStart_);
     segLeft_[0] = xs(segStart_) - c;
     segTop_[0] = float(HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, view_.shiftMagn) - c);
     const double slope = Number(row->Col3);
@@ -143,7 +144,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
         if (std::abs(m.slope) > 100) {
             const double slope = HandleMath::HeldSlope(m.slope);
             const double f2 = HandleMath::LimitedStop(m.f1, m.g1, m.g2, slope);
-            segOctaves_ = HandleMath::Log2Floor(f2 / m.f1);
+            segOctaves_ = CorrPlot::Log2Floor(f2 / m.f1);
             segGainDelta_ = std::trunc(slope * segOctaves_);
             segLeft_[1] = xs(f2) - c;
             segTop_[1] = zeroTop(segGainDelta_ + view_.shiftMagn);

@@ -41,6 +41,7 @@ FamilyDescription calculation()
     d.DefaultShown = phaseAlike<bool>({true, true, true, false, false},
                                       {false, false, false, true, false, false, false, false, false, true},
                                       {false, false, false, true, false, false, true});
+    d.SelectorOnTrack = true;
     d.HasLayoutFiles = true;
     d.PositionsStem = "PlotPosTraces";
     d.ShownStem = "PlotTraces";

@@ -1,12 +1,14 @@
 // The four plot families (calculation, measurement, LISTEN, verify) as data for the one plot widget.
 #pragma once
 
+#include "correction/files/TraceColours.h"
 #include "correction/plots/PlotGrid.h"
 #include "correction/plots/PlotTypes.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace CorrPlot {
@@ -14,11 +16,10 @@ namespace CorrPlot {
 enum class Family { Calculation, Measurement, Listen, Verify };
 
 // The eleven user trace colours, in the order of the settings dialog, and their defaults.
-inline constexpr int TraceColourCount = 11;
-using TraceColourList = std::array<Bgr, TraceColourCount>;
-inline constexpr TraceColourList DefaultTraceColours{0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF,
-                                                     0xFFFF00, 0xE0C1E0, 0x00FFFF, 0x80FFFF,
-                                                     0x00FF00, 0xFF0000, 0x4080FF};
+inline constexpr int TraceColourCount = TraceColour::Count;
+using TraceColourList = TraceColour::List;
+static_assert(std::is_same_v<TraceColourList, std::array<Bgr, TraceColourCount>>);
+inline constexpr const TraceColourList& DefaultTraceColours = TraceColour::Defaults;
 
 template <class T> using PerType = std::array<std::vector<T>, CurveTypeCount>;
 
@@ -32,6 +33,7 @@ struct FamilyDescription
     PerType<bool> ShownAfterInit;           // shown flags the curve set-up gives
     PerType<bool> DefaultShown;             // shown flags of a reset or a missing file
     bool HasSelector = true;
+    bool SelectorOnTrack = false; // the trace selector stays shown on TRACK
     bool HasLayoutFiles = false;
     std::string PositionsStem; // file stems in the AEQ "Tmp" folder
     std::string ShownStem;

@@ -14,6 +14,9 @@ namespace CorrPlot {
 // The plot types. Only 0..4 carry curves; TRACK is a type the menus never offer.
 enum PlotType : int { Time = 0, Magnitude = 1, Phase = 2, PhaseUnwrap = 3, GroupDelay = 4, Track = 5 };
 inline constexpr int CurveTypeCount = 5;
+// Each plot type's caption, by PlotType; the type menu offers the first CurveTypeCount.
+inline constexpr std::array<const char*, 6> PlotTypeCaptions{"TIME",         "MAGNITUDE",   "PHASE",
+                                                             "PHASE UNWRAP", "GROUP DELAY", "TRACK"};
 
 // Per plot type: 0 Log, 1 Lin. On TIME it chooses the amplitude scale (0 dB, 1 linear).
 enum XAxisMode : int { Log = 0, Lin = 1 };

@@ -16,12 +16,6 @@
 
 namespace CorrPlot {
 
-namespace {
-
-const char* const PlotTypeNames[6] = {"TIME", "MAGNITUDE", "PHASE", "PHASE UNWRAP", "GROUP DELAY", "TRACK"};
-
-} // namespace
-
 PlotFamilyContext::PlotFamilyContext(Family family)
     : Id(family), Colours(BuildColourTables(family, DefaultTraceColours))
 {
@@ -214,7 +208,8 @@ void UCPlot::setUcPlotIdx(int idx)
 void UCPlot::setUcPlotType(int type)
 {
     plotType_ = type;
-    labelPlotTypeFix_->setText(QString::fromLatin1(PlotTypeNames[std::clamp(type, 0, 5)]));
+    labelPlotTypeFix_->setText(
+        QString::fromLatin1(PlotTypeCaptions[static_cast<std::size_t>(std::clamp(type, 0, int(Track)))]));
     applyPlotType();
     if (handles_.TypeSwitched)
         handles_.TypeSwitched(plotType_);
@@ -297,7 +292,8 @@ void UCPlot::InitPlot(int plotIdx, int plotType, bool enabled)
         groupDelayShift_ = 0;
     lastShiftStep_ = 0.5;
     zoomMode_ = shiftMode_ = false;
-    labelPlotTypeFix_->setText(QString::fromLatin1(PlotTypeNames[std::clamp(plotType_, 0, 5)]));
+    labelPlotTypeFix_->setText(QString::fromLatin1(
+        PlotTypeCaptions[static_cast<std::size_t>(std::clamp(plotType_, 0, int(Track)))]));
     labelShowAxis_->hide();
     applyPlotType();
     layoutControls();
@@ -540,7 +536,8 @@ int UCPlot::xAxisMode(int plotType) const
 
 double UCPlot::shift(int plotType) const
 {
-    return const_cast<UCPlot*>(this)->shiftRef(plotType);
+    const double* s = const_cast<UCPlot*>(this)->shiftOf(plotType);
+    return s ? *s : 0.0;
 }
 
 const std::vector<TraceEntry>& UCPlot::traceList(int plotType) const

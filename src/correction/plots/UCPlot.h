@@ -235,7 +235,9 @@ class UCPlot : public QWidget
     void setRange(int plotType, AxisPair r);
     void pushUndo(int plotType);
     void resetUndo(int plotType);
-    double& shiftRef(int plotType);
+    // The plot's own shift of a type; none for the types that have no shift (PHASE, TRACK).
+    double* shiftOf(int plotType);
+    void clearShift(int plotType);
 
     // mouse (UCPlotMouse.cpp)
     void mousePress(double x, double y);

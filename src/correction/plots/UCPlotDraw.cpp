@@ -182,7 +182,7 @@ void UCPlot::redrawPlot()
         if (handles_.AfterRedraw)
             handles_.AfterRedraw(plotType_);
     }
-    if (selector_.Widget && !(plotType_ == Track && family_.Id != Family::Calculation))
+    if (selector_.Widget && !(plotType_ == Track && !family_.SelectorOnTrack))
         showIfDifferent(selector_.Widget, enabled_);
     if (enabled_)
         pic_->update();

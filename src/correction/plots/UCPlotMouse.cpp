@@ -174,7 +174,8 @@ void UCPlot::dragAreaSelect(double x, double y)
     }
     const double scale = pic_->height() / (r.Hi - r.Lo);
     lastShiftStep_ = Round(-(y - dragValue_) / scale, plotType_ == Magnitude ? 2 : 1);
-    shiftRef(plotType_) += lastShiftStep_;
+    if (double* s = shiftOf(plotType_))
+        *s += lastShiftStep_;
     showReadout(num(lastShiftStep_) + QString::fromLatin1(unitOf(plotType_)));
     redrawPlot();
     showAxisLimits();
@@ -225,7 +226,7 @@ void UCPlot::applyBand(double p0, double p1)
     // An empty band zooms nothing and leaves the shift in force.
     if (v0 - v1 == 0)
         return;
-    shiftRef(plotType_) = 0;
+    clearShift(plotType_);
     undo_[static_cast<std::size_t>(plotType_)].beforeChange(r);
     setRange(plotType_, {v1, v0});
     pushUndo(plotType_);
@@ -249,9 +250,8 @@ void UCPlot::zoomStep(bool zoomIn)
 void UCPlot::openPlotTypeMenu()
 {
     PlotMenus::Request req;
-    for (int i = 0; i < 5; ++i)
-        req.Captions << QString::fromLatin1(std::array<const char*, 5>{
-            "TIME", "MAGNITUDE", "PHASE", "PHASE UNWRAP", "GROUP DELAY"}[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < CurveTypeCount; ++i)
+        req.Captions << QString::fromLatin1(PlotTypeCaptions[i]);
     req.Checked = family_.MenuChecksCurrent ? plotType_ : -1;
     req.GlobalPos = mapToGlobal(QPoint(labelPlotType_->x(), labelPlotType_->y() + labelPlotType_->height()));
     req.Owner = family_.PopupOwner;

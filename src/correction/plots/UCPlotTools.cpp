@@ -15,22 +15,26 @@ using K = PlotImages::Kind;
 
 } // namespace
 
-double& UCPlot::shiftRef(int plotType)
+double* UCPlot::shiftOf(int plotType)
 {
-    static double none = 0;
     switch (plotType) {
     case Time:
-        return timeShift_;
+        return &timeShift_;
     case Magnitude:
-        return magnShift_;
+        return &magnShift_;
     case PhaseUnwrap:
-        return unwrapShift_;
+        return &unwrapShift_;
     case GroupDelay:
-        return groupDelayShift_;
+        return &groupDelayShift_;
     default:
-        none = 0;
-        return none;
+        return nullptr;
     }
+}
+
+void UCPlot::clearShift(int plotType)
+{
+    if (double* s = shiftOf(plotType))
+        *s = 0;
 }
 
 void UCPlot::setRange(int plotType, AxisPair r)
@@ -101,7 +105,7 @@ void UCPlot::setupToolbar()
     for (Tool tool : acting) {
         PlotToolButton* b = toolButton(tool);
         b->setEnabled(!phase);
-        b->setState(phase ? (tool == Tool::Shift ? 2 : 2) : 0);
+        b->setState(phase ? 2 : 0);
     }
     for (int i = 0; i < 2; ++i) {
         frames_[static_cast<std::size_t>(i)]->setEnabled(!phase);
@@ -195,7 +199,7 @@ void UCPlot::limitEnter(int box)
     AxisPair next = now;
     (box == 0 ? next.Lo : next.Hi) = *value / k;
     setRange(plotType_, next);
-    shiftRef(plotType_) = 0;
+    clearShift(plotType_);
     pushUndo(plotType_);
     redrawPlot();
 }
@@ -259,7 +263,7 @@ void UCPlot::autoFit()
         }
         break;
     }
-    shiftRef(t) = 0;
+    clearShift(t);
     resetUndo(t);
     redrawPlot();
     showAxisLimits();
@@ -282,7 +286,7 @@ void UCPlot::resetRange()
             setRange(t, {rec->ResetYMin, rec->ResetYMax});
             break;
         }
-        shiftRef(t) = 0;
+        clearShift(t);
         resetUndo(t);
         redrawPlot();
         showAxisLimits();

@@ -16,36 +16,37 @@ double FirstOf(const std::vector<double>& v)
 
 AeqCorrectionFile::CurveBlock CurveBlockOf(const aeq::DesignResult& r, const CorrPlot::AxisRanges& ranges)
 {
-    AeqCorrectionFile::CurveBlock b;
+    using B = AeqCorrectionFile::CurveBlock;
+    B b;
     auto& a = b.Arrays;
     if (r.IrC) {
-        a[0] = r.IrC->TimeLin;
+        a[B::IrCLin] = r.IrC->TimeLin;
         b.IrCTimeStart = FirstOf(r.IrC->TimeAxis);
-        a[1] = r.IrC->Magn;
-        a[2] = r.IrC->Phase;
+        a[B::IrCMagn] = r.IrC->Magn;
+        a[B::IrCPhase] = r.IrC->Phase;
     }
     if (r.IrCS) {
-        a[3] = r.IrCS->Magn;
-        a[4] = r.IrCS->Phase;
+        a[B::IrCSMagn] = r.IrCS->Magn;
+        a[B::IrCSPhase] = r.IrCS->Phase;
     }
     if (r.Target)
-        a[5] = *r.Target;
+        a[B::TargetMagn] = *r.Target;
     if (r.PostEq)
-        a[6] = *r.PostEq;
+        a[B::PostEqMagn] = *r.PostEq;
     if (r.Correction) {
         const aeq::CorrectionGroup& c = *r.Correction;
-        a[7] = c.AeqTimeLin;
+        a[B::AeqLin] = c.AeqTimeLin;
         b.AeqTimeStart = FirstOf(c.AeqTimeAxis);
-        a[8] = c.IrCEqTimeLin;
+        a[B::IrCEqLin] = c.IrCEqTimeLin;
         b.IrCEqTimeStart = FirstOf(c.IrCEqTimeAxis);
-        a[9] = c.Aeq.Magn;
-        a[10] = c.IrCEq.Magn;
-        a[11] = c.IrCSEq.Magn;
-        a[12] = c.Aeq.Phase;
-        a[13] = c.IrCEq.Phase;
-        a[14] = c.IrCSEq.Phase;
-        a[15] = c.IrCEq.GrpDly;
-        a[16] = c.IrCSEq.GrpDly;
+        a[B::AeqMagn] = c.Aeq.Magn;
+        a[B::IrCEqMagn] = c.IrCEq.Magn;
+        a[B::IrCSEqMagn] = c.IrCSEq.Magn;
+        a[B::AeqPhase] = c.Aeq.Phase;
+        a[B::IrCEqPhase] = c.IrCEq.Phase;
+        a[B::IrCSEqPhase] = c.IrCSEq.Phase;
+        a[B::IrCEqGrpDly] = c.IrCEq.GrpDly;
+        a[B::IrCSEqGrpDly] = c.IrCSEq.GrpDly;
     }
     b.Ranges = {ranges.FullTimeRange[0],    ranges.FullTimeRange[1],        ranges.Unwrap[0].ResetYMax,
                 ranges.Unwrap[0].ResetYMin, ranges.GroupDelay[0].ResetYMax, ranges.GroupDelay[0].ResetYMin};

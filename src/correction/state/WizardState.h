@@ -3,6 +3,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/files/TraceColours.h"
 #include "correction/plots/GridRows.h"
 
 #include <array>
@@ -24,9 +25,8 @@ struct WizardState
     std::string SessionName;
     // The AEQ page's grid rows, kept with the design they show.
     GridRowTables Rows;
-    // Plot trace colours, 0x00BBGGRR, in their fixed order.
-    std::array<std::int32_t, 11> TraceColors{0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF, 0xFFFF00, 0xE0C1E0,
-                                             0x00FFFF, 0x80FFFF, 0x00FF00, 0xFF0000, 0x4080FF};
+    // Plot trace colours in use.
+    TraceColour::List TraceColors = TraceColour::Defaults;
 };
 
 // The values the wizard starts from when nothing was saved.

@@ -6,7 +6,6 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
 #include "core/FirTapWord.h"
-#include "core/ModCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelFirResponse.h"
 #include "fir/FirAnalysis.h"
@@ -106,7 +105,7 @@ std::optional<PreparedFir> prepare(std::span<const double> taps, std::string& er
     p.tapBytes = analysed->tapBytes;
     p.tapCount = static_cast<int>(taps.size());
     p.flag = analysed->flag;
-    p.peak = ModCommon::FindMainPeakIndex(p.scaled);
+    p.peak = analysed->curves.peakLatency;
     return p;
 }
 

@@ -4,7 +4,7 @@
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/PortAudioBackend.h"
 #include "tests/correction/audio/MeasureOracle.h"
-#include "tests/correction/audio/jack/JackRoomSpec.h"
+#include "tests/correction/audio/jack/JackRoomResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(engine.MeasureState(), 3);
 
-    const auto known = audio::LoudspeakerRoomIr(JackRoomSpec());
+    const auto known = JackRoomResponse();
     const auto ir = engine.ImpulseResponse();
     const auto reference = oracle::BandLimited(known, engine.SequenceLength());
     // The round trip through the server, found in the recording: whole JACK periods.

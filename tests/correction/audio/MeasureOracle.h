@@ -1,8 +1,8 @@
 // What a measurement of a known response must give: the response through the sweep's band window.
 #pragma once
 
-#include "correction/audio/Fft.h"
 #include "correction/audio/Sweep.h"
+#include "dsp/Fft.h"
 
 #include <cmath>
 #include <complex>
@@ -15,7 +15,7 @@ namespace oracle {
 // of n samples (the pulse's spectrum is the band window, real and zero-phase).
 inline std::vector<double> BandLimited(const std::vector<double>& h, std::size_t n)
 {
-    audio::RealFft fft(n);
+    Fft::RealTransform fft(n);
     std::vector<std::complex<double>> spectrum;
     fft.Forward(h.data(), h.size(), spectrum);
     for (std::size_t k = 0; k < spectrum.size(); ++k)
@@ -72,7 +72,7 @@ inline SpectrumError CompareSpectra(const std::vector<double>& measured, std::si
     std::vector<double> shifted(n, 0.0);
     for (std::size_t i = 0; i < measured.size(); ++i)
         shifted[(i + n - zero % n) % n] += measured[i];
-    audio::RealFft fft(n);
+    Fft::RealTransform fft(n);
     std::vector<std::complex<double>> m, k;
     fft.Forward(shifted.data(), n, m);
     fft.Forward(h.data(), h.size(), k);

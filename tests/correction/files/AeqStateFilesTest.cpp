@@ -189,6 +189,25 @@ TEST(AeqStateFiles, TraceColoursRoundTripAndShortFilesAreRefused)
     EXPECT_EQ(untouched, DefaultTraceColors());
 }
 
+TEST(AeqStateFiles, TraceColoursDefaultInTheirOrderAndKeepOnlyTheirColourBytes)
+{
+    // The one table of defaults, in the settings dialog's order.
+    EXPECT_EQ(DefaultTraceColors(),
+              (TraceColour::List{0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF, 0xFFFF00, 0xE0C1E0, 0x00FFFF,
+                                 0x80FFFF, 0x00FF00, 0xFF0000, 0x4080FF}));
+
+    // A stored word with its high byte set reads as the colour in its low three bytes.
+    TempFolder folder("aeqstate");
+    const fs::path path = TraceColorPath(folder.path());
+    TraceColors stored = DefaultTraceColors();
+    stored[2] = 0xFF123456u;
+    ASSERT_TRUE(WriteTraceColorFile(path, stored));
+    TraceColors read{};
+    ASSERT_TRUE(ReadTraceColorFile(path, read));
+    EXPECT_EQ(read[2], 0x123456u);
+    EXPECT_EQ(read[1], 0xFF00FFu);
+}
+
 TEST(Cp1252, NamesRoundTripThroughTheCodePage)
 {
     const std::pair<std::string, std::string> cases[] = {

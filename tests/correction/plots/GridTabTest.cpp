@@ -230,6 +230,10 @@ TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, GridMenus::Menu::Bandwidth);
     EXPECT_EQ(opened[0].second, QPoint(px(1080), px(300 - 660 + 2640 + 45 + 240)));
+    // That is the bottom left corner of the cell as the grid lays it out (to a pixel of rounding).
+    const QPoint under = g.cell(8, 2)->mapTo(&g, QPoint(0, g.cell(8, 2)->height()));
+    EXPECT_NEAR(opened[0].second.x(), under.x(), 1);
+    EXPECT_NEAR(opened[0].second.y(), under.y(), 1);
 
     // Closing the menu without a choice changes nothing.
     answer = -1;

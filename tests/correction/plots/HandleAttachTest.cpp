@@ -72,7 +72,7 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
     ASSERT_EQ(values.count(), 1);
     const double x = HandleMath::FreqToPixelX(axis, 1000) + 20;
-    EXPECT_EQ(values.at(0).at(1).toDouble(), HandleMath::Round(*HandleMath::PixelToFreq(axis, x), 1));
+    EXPECT_EQ(values.at(0).at(1).toDouble(), CorrPlot::Round(*HandleMath::PixelToFreq(axis, x), 1));
     EXPECT_FALSE(plot.readoutVisible());
 
     // Away from the handles the picture still takes the pointer (its hover read-out).

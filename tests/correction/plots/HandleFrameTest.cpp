@@ -3,6 +3,7 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotNumbers.h"
 #include "tests/correction/plots/KitTestSupport.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using HandleMath::Round;
+using CorrPlot::Round;
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
     target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     HandleSpot* h = frame->peqHandle(0, 0);
     ASSERT_TRUE(h->isVisible());
     EXPECT_FALSE(frame->peqHandle(0, 1)->isVisible());
@@ -105,7 +106,7 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
     gridRows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
     post.items[2] = {true, 100, 3, 1};
-    frame->ShowCursorPost(true);
+    frame->ShowPeqCursors(1, true);
     HandleSpot* h = frame->peqHandle(1, 2);
     ASSERT_TRUE(h->isVisible());
     QSignalSpy selected(frame.get(), &CalcEditFrame::SendPEQSelectedPost);
@@ -123,17 +124,17 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 {
     gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible()); // no row selected
     gridRows.TargetPeqRows.Rows[0].Selected = true;
     setType(2);
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
-    frame->ShowCursor(true);
+    frame->ShowPeqCursors(0, true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible());
     EXPECT_EQ(scale.count(), 0); // the side scale is left alone off MAGNITUDE
     setType(1);
     gridRows.TargetPeqRows.Rows[0].Selected = false;
-    frame->SetFocusPEQ(3);
+    frame->SetPeqFocus(0, 3);
     EXPECT_EQ(frame->peqHandle(0, 3)->fill, 0x00FF00u);
     EXPECT_EQ(frame->peqHandle(0, 0)->fill, 0x000000u);
 }
@@ -182,7 +183,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
     const auto m0 = HandleMath::Measure(s, xs(100), 200, xs(110), 200 - 27.5 * 400 / 60);
     const double f2 = HandleMath::LimitedStop(m0.f1, m0.g1, m0.g2, 100);
     EXPECT_EQ(frame->segmentLine().x2(), xs(f2));
-    const double rise = std::trunc(100 * HandleMath::Log2Floor(f2 / m0.f1));
+    const double rise = std::trunc(100 * CorrPlot::Log2Floor(f2 / m0.f1));
     EXPECT_NEAR(frame->segmentLine().y2(), 200 - rise * 400 / 60, 1e-3);
     EXPECT_EQ(changed.at(0).at(0), 4);
 }
@@ -309,7 +310,7 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     ctx.MagnCorrectionOn = true;
     gridRows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
     gridRows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     frame->RefreshHandles();
     UCCursor* c = frame->corrCursor(0, 0);
     ASSERT_TRUE(c->isVisible());
@@ -334,10 +335,10 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     EXPECT_FALSE(ctx.flags.CorrMagnDragging);
 
     ctx.CorrMagnAutoPoints = true; // the engine's points replace the user's
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     EXPECT_EQ(c->x(), int(xs(200)) - 4);
     setType(2);
-    frame->ShowCursorAeqCorrCur();
+    frame->ShowCorrCursors(0);
     EXPECT_FALSE(c->isVisible());
 }
 
@@ -407,8 +408,8 @@ TEST(HandleMathTest, FrequencyMappingAndItsInverse)
     EXPECT_NEAR(*HandleMath::PixelToFreq(logAxis, 400), 2000, 1e-9);
     EXPECT_NEAR(*HandleMath::PixelToFreq(linAxis, 150), 5000, 1e-9);
     EXPECT_EQ(HandleMath::PixelToFreq(other, 150), std::nullopt);
-    EXPECT_EQ(HandleMath::Log2Floor(0), -33);
-    EXPECT_EQ(HandleMath::Log10Floor(0), -10);
+    EXPECT_EQ(CorrPlot::Log2Floor(0), -33);
+    EXPECT_EQ(CorrPlot::Log10Floor(0), -10);
 }
 
 TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
@@ -432,6 +433,10 @@ TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
         EXPECT_EQ(m.f2, c.f2);
         EXPECT_EQ(m.slope, c.slope) << c.f2;
     }
+    // An end with no place on the axis spans the floored logarithm's zero floor, as the plot's scale does.
+    EXPECT_EQ(HandleMath::Measure(s, x100, 200, std::nan(""), 200).octaves,
+              CorrPlot::Log2Floor(std::nan("")));
+    EXPECT_EQ(HandleMath::Measure(s, x100, 200, std::nan(""), 200).octaves, -33.0);
     // Held at 100 dB/oct the moved end goes to f x 2^(rise / 100), rounded down.
     EXPECT_EQ(HandleMath::LimitedStop(100, 0, 100, 100), 200);
     EXPECT_EQ(HandleMath::LimitedStop(1000, 0, -50, -100), 1414);

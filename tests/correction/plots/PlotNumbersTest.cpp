@@ -43,6 +43,10 @@ TEST(PlotNumbers, FlooredLogarithmsKeepTheirFifteenDigitConstants)
     EXPECT_EQ(Log2Floor(0), -33.0);
     EXPECT_EQ(Log2Floor(-5), -33.219280948873546);
     EXPECT_EQ(Log2Floor(8), 2.999999999999993);
+    // Not a number reads as the zero floor; infinity is a logarithm that does not fail.
+    EXPECT_EQ(Log2Floor(std::nan("")), -33.0);
+    EXPECT_EQ(Log10Floor(HUGE_VAL), HUGE_VAL);
+    EXPECT_EQ(Log2Floor(-HUGE_VAL), -33.219280948873546);
 }
 
 TEST(PlotNumbers, FrequencyAndMagnitudeMapping)

@@ -6,11 +6,11 @@
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/UCTraceSel.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -28,16 +28,6 @@ void Mouse(QWidget* w, QEvent::Type type, double x, double y)
     QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
-}
-
-// Runs the event loop until pred holds (the 10 ms drag step has run) or a second has passed.
-template <class Pred> bool WaitFor(Pred pred)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
 }
 
 void Click(QWidget* w)
@@ -293,6 +283,8 @@ TEST(UCPlot, PlotTypeMenuSwitchesAndPhaseDisablesTheTools)
     UCPlot& p = *c.plot;
     PlotMenus::SetChooser([](const PlotMenus::Request& r) {
         EXPECT_EQ(r.Captions.size(), 5);
+        EXPECT_EQ(r.Captions, QStringList({"TIME", "MAGNITUDE", "PHASE", "PHASE UNWRAP",
+                                           "GROUP DELAY"})); // TRACK not offered
         EXPECT_EQ(r.Checked, Magnitude);
         return static_cast<int>(Phase);
     });
@@ -333,6 +325,25 @@ TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
     for (const TraceEntry& e : again.plot->traceList(Magnitude))
         shown += e.Shown;
     EXPECT_EQ(shown, 2);
+}
+
+TEST(UCPlot, TheSelectorStaysOnTrackWhereTheFamilySaysSo)
+{
+    for (const Family family : {Family::Calculation, Family::Listen, Family::Verify}) {
+        SCOPED_TRACE(static_cast<int>(family));
+        CalcPlot c(Magnitude, family);
+        QWidget* selector = AttachTraceSelector(*c.plot);
+        ASSERT_NE(selector, nullptr);
+        c.plot->show();
+        // A redraw on TRACK brings a hidden selector back only where the family keeps it there.
+        selector->hide();
+        c.plot->setUcPlotType(Track);
+        EXPECT_EQ(selector->isVisible(), Describe(family).SelectorOnTrack);
+        EXPECT_EQ(Describe(family).SelectorOnTrack, family == Family::Calculation);
+        // TRACK and PHASE have no shift of their own.
+        EXPECT_EQ(c.plot->shift(Track), 0);
+        EXPECT_EQ(c.plot->shift(Phase), 0);
+    }
 }
 
 TEST(UCPlot, FamiliesDifferOnlyInTheirData)

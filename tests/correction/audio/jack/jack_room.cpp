@@ -3,8 +3,8 @@
 //   jack_room [client-name]      (the server is the one JACK_DEFAULT_SERVER names)
 //
 // Prints "ready" once its ports "in" and "out" exist and it runs; stops on SIGTERM or SIGINT.
-#include "correction/audio/Fft.h"
-#include "tests/correction/audio/jack/JackRoomSpec.h"
+#include "dsp/Fft.h"
+#include "tests/correction/audio/jack/JackRoomResponse.h"
 
 #include <jack/jack.h>
 
@@ -23,8 +23,8 @@ std::atomic<bool> stopRequested{false};
 // this period and of the room's length before it.
 struct Room
 {
-    std::vector<double> h = audio::LoudspeakerRoomIr(JackRoomSpec());
-    std::unique_ptr<audio::RealFft> fft;
+    std::vector<double> h = JackRoomResponse();
+    std::unique_ptr<Fft::RealTransform> fft;
     std::vector<std::complex<double>> roomSpectrum, spectrum;
     std::vector<double> history, frame;
     jack_port_t* in = nullptr;
@@ -32,7 +32,7 @@ struct Room
 
     void prepare(std::size_t period)
     {
-        fft = std::make_unique<audio::RealFft>(audio::NextPow2(h.size() + period));
+        fft = std::make_unique<Fft::RealTransform>(Fft::NextPow2(h.size() + period));
         fft->Forward(h.data(), h.size(), roomSpectrum);
         history.assign(fft->size(), 0.0);
     }

@@ -1,9 +1,12 @@
-// The room the JACK test client plays through, known to both the client and the test.
+// The impulse response of the room the JACK test client plays through, known to both the client and
+// the test.
 #pragma once
 
 #include "correction/audio/KnownRoom.h"
 
-inline audio::RoomSpec JackRoomSpec()
+#include <vector>
+
+inline std::vector<double> JackRoomResponse()
 {
     audio::RoomSpec s;
     s.directDelay = 150;
@@ -14,5 +17,5 @@ inline audio::RoomSpec JackRoomSpec()
     s.highPassHz = 40.0;
     s.lowPassHz = 18000.0;
     s.seed = 5;
-    return s;
+    return audio::LoudspeakerRoomIr(s);
 }
