@@ -73,11 +73,18 @@ void Run(const Biquad& s, std::vector<double>& x)
     }
 }
 
-// The loudspeaker applied to any excitation (an impulse, or a room's response).
+} // namespace
+
 std::vector<double> ThroughLoudspeaker(const Loudspeaker& sp, const std::vector<double>& in)
 {
     std::vector<double> woofer = in;
-    Run(Highpass(sp.BoxHz, sp.BoxQ), woofer);
+    if (sp.Vented) {
+        // A fourth-order Butterworth alignment: two sections of Q 0.54 and 1.31.
+        Run(Highpass(sp.BoxHz, 0.5412), woofer);
+        Run(Highpass(sp.BoxHz, 1.3066), woofer);
+    } else {
+        Run(Highpass(sp.BoxHz, sp.BoxQ), woofer);
+    }
     Run(Lowpass(sp.CrossoverHz, M_SQRT1_2), woofer);
     Run(Lowpass(sp.CrossoverHz, M_SQRT1_2), woofer);
     std::vector<double> tweeter(in.size(), 0.0);
@@ -93,6 +100,12 @@ std::vector<double> ThroughLoudspeaker(const Loudspeaker& sp, const std::vector<
     return woofer;
 }
 
+void LinkwitzRileyLowpass(double hz, std::vector<double>& x)
+{
+    Run(Lowpass(hz, M_SQRT1_2), x);
+    Run(Lowpass(hz, M_SQRT1_2), x);
+}
+
 void NormalisePeak(std::vector<double>& x)
 {
     double peak = 0;
@@ -102,8 +115,6 @@ void NormalisePeak(std::vector<double>& x)
         for (double& v : x)
             v /= peak;
 }
-
-} // namespace
 
 std::vector<double> LoudspeakerIr(const Loudspeaker& speaker, int length)
 {
