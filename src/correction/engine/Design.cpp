@@ -2,6 +2,7 @@
 // stages cached by their inputs.
 #include "correction/engine/Design.h"
 
+#include "correction/engine/BoostLimit.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Equalized.h"
 #include "correction/engine/Fft.h"
@@ -49,6 +50,9 @@ DesignCache::DesignCache() : state(std::make_unique<State>()) {}
 DesignCache::~DesignCache() = default;
 
 namespace {
+
+// The design keeps this far under the maximum boost where it redesigns to keep to it.
+constexpr double kBoostMarginDb = 0.05;
 
 std::shared_ptr<const DesignResult> Failed(std::string error)
 {
@@ -106,6 +110,28 @@ std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vecto
         ex[k] -= a * f[k] + b;
     return ex;
 }
+
+bool Finite(const std::vector<double>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+// Every number a result hands on is finite (nothing unsafe may reach a store or a plot).
+bool Finite(const CorrectionGroup& c)
+{
+    for (const std::vector<double>* v : {&c.FirTaps, &c.AeqTimeLin, &c.AeqTimeDb, &c.IrCEqTimeLin,
+                                         &c.IrCEqTimeDb, &c.MagnAmount, &c.PhaseAmount})
+        if (!Finite(*v))
+            return false;
+    for (const SpectrumGroup* g : {&c.Aeq, &c.IrCEq, &c.IrCSEq})
+        for (const std::vector<double>* v : {&g->Magn, &g->Phase, &g->Unwrap, &g->GrpDly})
+            if (!Finite(*v))
+                return false;
+    return std::isfinite(c.FirLatencyMs);
+}
+
+// Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
+constexpr double kTargetBoundDb = 1000.0;
 
 SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<double>& unwrap,
                          const std::vector<double>& freq)
@@ -225,6 +251,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
     const Range phaseRange = set.CorrPhase.AutoRange ? autoRanges.Phase : ManualRange(set.CorrPhase);
     const std::vector<double> target = TargetCurve(set.Target, S, magnRange);
+    if (!std::all_of(target.begin(), target.end(), [](double v) { return std::abs(v) <= kTargetBoundDb; }))
+        return Failed("The target curve is out of range (check its level and slopes).");
     const std::vector<double> post = BellsDb(set.PostEq.Peq, designLin);
     std::vector<double> targetPost(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k)
@@ -310,11 +338,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.MaxGainDb = set.Iir.MaxGain;
         req.MinGainDb = set.Iir.MinGain;
         req.MaxBoostDb = maxBoost;
-        for (const IirBand& b : FitIirBands(req)) {
-            c.IirFreq.push_back(std::clamp(b.FrequencyHz, 20, 20000));
-            c.IirGainCode.push_back(std::clamp(b.GainCode, 0, 60));
-            c.IirQIndex.push_back(std::clamp(b.QIndex, 0, 100));
-            bands.push_back({c.IirFreq.back(), c.IirGainCode.back(), c.IirQIndex.back()});
+        for (const IirBand& b : FitIirBands(req))
+            bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
+                             std::clamp(b.QIndex, 0, 100)});
+        KeepBandsUnder(bands, maxBoost);
+        for (const IirBand& b : bands) {
+            c.IirFreq.push_back(b.FrequencyHz);
+            c.IirGainCode.push_back(b.GainCode);
+            c.IirQIndex.push_back(b.QIndex);
         }
         IirBandsResponse(bands, designLin, iirDb, iirPhase);
     }
@@ -341,13 +372,41 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.BoostLimitDb.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             req.BoostLimitDb[k] = maxBoost - iirDb[k];
-        const FirDesignResult fir = DesignFir(req);
+        FirDesignResult fir = DesignFir(req);
         if (!fir.Error.empty())
             return Failed(fir.Error);
+        firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+        // The taps' ripple can rise over the limit between the points the design held. Once, the
+        // wanted curve is lowered by what went over and the taps designed again; what is still
+        // over is then taken off the whole filter's level.
+        if (LargestBoostDb(firSpectrum, bands) > maxBoost) {
+            for (std::size_t k = 0; k < kDesignPoints; ++k) {
+                const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
+                const double over = got - (maxBoost - kBoostMarginDb);
+                if (over > 0.0) {
+                    req.MagnDb[k] -= over;
+                    req.BoostLimitDb[k] -= over;
+                }
+            }
+            FirDesignResult again = DesignFir(req);
+            if (again.Error.empty()) {
+                fir = std::move(again);
+                firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+            }
+        }
+        const double over = LargestBoostDb(firSpectrum, bands) - maxBoost;
+        if (over > 0.0) {
+            const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
+            for (double& t : fir.Taps)
+                t *= scale;
+            for (cplx& h : firSpectrum)
+                h *= scale;
+        }
         c.FirTaps = fir.Taps;
         c.FirLatencySamples = fir.LatencySamples;
         c.FirLatencyMs = fir.LatencySamples / (kSampleRate / 1000.0);
-        firSpectrum = RealFft(c.FirTaps, kDesignFftSize);
+        if (c.FirTaps.empty() || !Finite(c.FirTaps))
+            return Failed("The FIR design did not give finite taps.");
     }
 
     if (cancelled())
@@ -388,6 +447,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         u[k] = st.ircsUnwrapDesign[k] + aeqUnwrap[k];
     }
     c.IrCSEq = FromUnwrap(m, u, designLin);
+    if (!Finite(c))
+        return Failed("The correction design did not give finite curves.");
     result->Correction = std::move(c);
 
     st.sentIrGen = st.irGen;

@@ -233,6 +233,13 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
         r.Error = "The FIR design curve has the wrong length.";
         return r;
     }
+    const auto finite = [](const std::vector<double>& v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    if (!finite(request.MagnDb) || !finite(request.PhaseRad)) {
+        r.Error = "The FIR design curve holds invalid values.";
+        return r;
+    }
     const FirParams& p = request.Params;
     const int taps = std::clamp(p.Taps, 64, kN / 4);
     const bool phase = !request.PhaseRad.empty();
@@ -321,6 +328,10 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             }
             break;
         }
+    if (r.Taps.empty()) {
+        r.Error = "No FIR latency gave a usable design.";
+        return r;
+    }
     return phase ? KeepMagnitude(std::move(r), magn, taps, band, request) : r;
 }
 

@@ -1,0 +1,28 @@
+// The correction's largest boost (taps and bells together) on a fine grid, and the last guard
+// that keeps it under the maximum boost.
+#pragma once
+
+#include "correction/engine/Fft.h"
+#include "correction/engine/IirFit.h"
+
+#include <vector>
+
+namespace aeq {
+
+// Frequencies 20 Hz..20 kHz where a boost is checked: every bin of the design axis and a
+// 1/192-octave grid (narrow bells in the bass fall between the design bins).
+const std::vector<double>& BoostCheckFrequencies();
+
+// Taps and bands together (dB) at BoostCheckFrequencies(); firDesign is the taps' spectrum on the
+// design axis (empty: no taps).
+std::vector<double> CorrectionOnCheckGrid(const std::vector<cplx>& firDesign,
+                                          const std::vector<IirBand>& bands);
+
+// The largest value of CorrectionOnCheckGrid.
+double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands);
+
+// Bands alone over the limit: the band that boosts most at the worst frequency is lowered a gain
+// code at a time until the sum keeps to maxBoostDb.
+void KeepBandsUnder(std::vector<IirBand>& bands, double maxBoostDb);
+
+} // namespace aeq

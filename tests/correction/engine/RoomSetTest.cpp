@@ -1,0 +1,83 @@
+// The whole design in shoebox rooms it was not tuned on, checked from outside: taps and bells
+// applied by hand to the measurement.
+#include "tests/correction/support/RoomSet.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Design.h"
+#include "tests/correction/support/DesignScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace aeq;
+
+namespace {
+
+const std::vector<synth::RoomMeasurement>& Rooms()
+{
+    static const std::vector<synth::RoomMeasurement> rooms = synth::RoomSet();
+    return rooms;
+}
+
+std::shared_ptr<const IrArrays> Loaded(const std::vector<double>& ir)
+{
+    return std::make_shared<const IrArrays>(AnalyseRawIr(ir, synth::kRate).Ir);
+}
+
+// The settings the wizard starts with, and those of a user who smooths at 1/6 octave and allows
+// twelve bells.
+AeqSettings StartState(int type)
+{
+    AeqSettings s;
+    s.CorrectionType = type;
+    return s;
+}
+
+AeqSettings Smoothed(int type)
+{
+    AeqSettings s = StartState(type);
+    s.SmoothMagn.Octaves = {1.0 / 6};
+    s.SmoothPhase.Octaves = {1.0 / 3};
+    s.CorrPhase.Enabled = false;
+    s.Iir.FilterCount = 12;
+    return s;
+}
+
+std::vector<synth::Bell> Bells(const CorrectionGroup& c)
+{
+    return synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex);
+}
+
+} // namespace
+
+TEST(EngineRooms, NeverBoostsAboveTheMaximum)
+{
+    struct Case
+    {
+        std::size_t room;
+        int type;
+        double maxBoost;
+        bool smoothed;
+    };
+    // Rooms whose modes and dips ask for more than the limit; the taps' ripple between the points
+    // the design holds went over it by up to 0.7 dB.
+    for (const Case& c :
+         {Case{0, 0, 0, false}, Case{3, 2, 0, true}, Case{5, 2, 6, true}, Case{8, 2, 6, false},
+          Case{10, 0, 0, true}, Case{9, 2, 0, false}, Case{4, 1, 3, true}}) {
+        AeqSettings s = c.smoothed ? Smoothed(c.type) : StartState(c.type);
+        s.MaxBoost = c.maxBoost;
+        const auto r = ComputeDesign({s, Loaded(Rooms()[c.room].Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const double most = synth::LargestBoostDb(r->Correction->FirTaps, Bells(*r->Correction));
+        EXPECT_LE(most, c.maxBoost + 0.01)
+            << Rooms()[c.room].Name << " type " << c.type << " max " << c.maxBoost;
+    }
+    // Target bells far beyond their range ask for a huge boost; the limit still holds.
+    AeqSettings s = Smoothed(2);
+    s.Target.Peq[0] = {true, 0, 1000, 1e6, 1.0};
+    s.Target.Peq[1] = {true, 0, 120, 1e6, 2.0};
+    const auto r = ComputeDesign({s, Loaded(Rooms()[2].Ir)});
+    ASSERT_TRUE(r->Error.empty()) << r->Error;
+    EXPECT_LE(synth::LargestBoostDb(r->Correction->FirTaps, Bells(*r->Correction)), 20.01);
+}
