@@ -49,6 +49,7 @@ struct Problem
     std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
     std::vector<double> limitPower; // |H|^2 allowed there
     std::vector<double> aimPower;   // the same less the margin
+    std::vector<double> window;     // per tap: how much of a step it takes
     double weightSum = 0;
 };
 
@@ -110,7 +111,10 @@ double Excess(const Problem& p, const State& s)
 // J v: the change of every weighted residual for a change v of the taps.
 void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows)
 {
-    const std::vector<cplx> dv = RealFft(v, p.n);
+    std::vector<double> wv = v;
+    for (std::size_t n = 0; n < wv.size(); ++n)
+        wv[n] *= p.window[n];
+    const std::vector<cplx> dv = RealFft(wv, p.n);
     const std::size_t bins = dv.size();
     std::vector<double> prefix(bins + 1, 0.0);
     for (std::size_t j = 0; j < bins; ++j)
@@ -155,7 +159,7 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
     const std::vector<double> t = InverseRealFft(x, p.n);
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)
-        out[k] = p.n * t[k];
+        out[k] = p.n * t[k] * p.window[k];
 }
 
 // A damped Gauss-Newton step: conjugate gradients on (J^T J + lambda I) d = -J^T r. On the first
@@ -204,6 +208,7 @@ bool Valid(const std::vector<double>& taps, const FirRefineRequest& rq)
     };
     return !taps.empty() && rq.ResponseDb.size() >= 2 && rq.WidthsOct.size() == rq.ResponseDb.size() &&
            rq.WantedDb.size() >= 2 && (rq.BoostLimitDb.empty() || rq.BoostLimitDb.size() >= 2) &&
+           (rq.TapWindow.empty() || rq.TapWindow.size() == taps.size()) && finite(rq.TapWindow) &&
            finite(taps) && finite(rq.ResponseDb) && finite(rq.WidthsOct) && finite(rq.WantedDb) &&
            finite(rq.BoostLimitDb);
 }
@@ -213,6 +218,7 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
     Problem p;
     p.n = GridSize(taps);
     p.taps = taps;
+    p.window = rq.TapWindow.empty() ? std::vector<double>(taps, 1.0) : rq.TapWindow;
     const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
     const double df = kNyquist / static_cast<double>(bins - 1);
 
@@ -287,7 +293,7 @@ FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRe
         const std::vector<double> d = Step(p, s, lambda);
         std::vector<double> next = s.taps;
         for (std::size_t n = 0; n < next.size(); ++n)
-            next[n] += d[n];
+            next[n] += p.window[n] * d[n];
         State t = Evaluate(p, std::move(next));
         if (t.error < s.error) {
             const bool small = s.error - t.error < 1e-3 * s.error;

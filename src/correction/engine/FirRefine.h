@@ -18,6 +18,9 @@ struct FirRefineRequest
     std::vector<double> WantedDb;
     // The most the taps may boost at each design frequency; empty: no limit.
     std::vector<double> BoostLimitDb;
+    // Optional: a window the taps keep (a step moves tap n by TapWindow[n] times its own change), so
+    // a tail that fades to zero stays faded; same length as the taps.
+    std::vector<double> TapWindow;
     // Below this frequency the taps can follow only the broad trend; it weighs a tenth there.
     double FullWeightHz = 20.0;
     int Iterations = 6;

@@ -81,3 +81,27 @@ TEST(EngineRooms, NeverBoostsAboveTheMaximum)
     ASSERT_TRUE(r->Error.empty()) << r->Error;
     EXPECT_LE(synth::LargestBoostDb(r->Correction->FirTaps, Bells(*r->Correction)), 20.01);
 }
+
+TEST(EngineRooms, TheTapsEndFadedAndNothingComesEarly)
+{
+    // The refinement used to end the taps on a spike 23 to 39 dB under the peak: a late echo and a
+    // ripple every 94 Hz.
+    for (std::size_t i : {0u, 2u, 5u, 8u, 11u})
+        for (bool smoothed : {false, true}) {
+            const auto r = ComputeDesign({smoothed ? Smoothed(2) : StartState(0), Loaded(Rooms()[i].Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const std::vector<double>& taps = r->Correction->FirTaps;
+            ASSERT_EQ(taps.size(), 512u);
+            std::size_t peak = 0;
+            for (std::size_t n = 0; n < taps.size(); ++n)
+                if (std::fabs(taps[n]) > std::fabs(taps[peak]))
+                    peak = n;
+            double last = 0, early = 0;
+            for (std::size_t n = taps.size() - 32; n < taps.size(); ++n)
+                last = std::max(last, std::fabs(taps[n]));
+            for (std::size_t n = 0; n + synth::kRate / 1000 < peak; ++n)
+                early = std::max(early, std::fabs(taps[n]));
+            EXPECT_LE(last, 1e-3 * std::fabs(taps[peak])) << Rooms()[i].Name << " smoothed " << smoothed;
+            EXPECT_LE(early, 1e-3 * std::fabs(taps[peak])) << Rooms()[i].Name << " smoothed " << smoothed;
+        }
+}
