@@ -25,10 +25,29 @@ const std::vector<double>& BoostCheckFrequencies()
     return grid;
 }
 
+namespace {
+
+// The grid and, around each band, points 1/2048 octave apart over +-1/64 octave: a band of the
+// highest Q is 1/100 octave wide, and its peak falls between the grid's points.
+std::vector<double> CheckFrequencies(const std::vector<IirBand>& bands)
+{
+    const std::vector<double>& grid = BoostCheckFrequencies();
+    if (bands.empty())
+        return grid;
+    std::vector<double> f = grid;
+    for (const IirBand& b : bands)
+        for (int i = -32; i <= 32; ++i)
+            f.push_back(std::clamp(b.FrequencyHz * std::exp2(i / 2048.0), 20.0, 20000.0));
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+} // namespace
+
 std::vector<double> CorrectionOnCheckGrid(const std::vector<cplx>& firDesign,
                                           const std::vector<IirBand>& bands)
 {
-    const std::vector<double>& f = BoostCheckFrequencies();
+    const std::vector<double> f = CheckFrequencies(bands);
     std::vector<double> db(f.size(), 0.0), phase;
     if (!bands.empty())
         IirBandsResponse(bands, f, db, phase);
@@ -48,30 +67,62 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
     return db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
 }
 
-void KeepBandsUnder(std::vector<IirBand>& bands, double maxBoostDb)
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb)
 {
-    const std::vector<double>& f = BoostCheckFrequencies();
-    for (int guard = 0; guard < 60 * 50 && !bands.empty(); ++guard) {
-        const std::vector<double> db = CorrectionOnCheckGrid({}, bands);
-        const auto worst = std::max_element(db.begin(), db.end());
-        if (*worst <= maxBoostDb)
-            return;
-        const double at = f[static_cast<std::size_t>(worst - db.begin())];
-        std::size_t top = 0;
-        double most = -1e300;
+    if (bands.empty())
+        return;
+    const std::vector<double> f = CheckFrequencies(bands);
+    std::vector<double> floor(f.size(), -1e300);
+    if (!floorDb.empty())
+        for (std::size_t i = 0; i < f.size(); ++i)
+            floor[i] = AtFrequency(floorDb, f[i]);
+    // Each band's own curve, kept so that a step recomputes one band only.
+    std::vector<std::vector<double>> rows(bands.size());
+    std::vector<double> phase;
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        IirBandsResponse({bands[b]}, f, rows[b], phase);
+    for (int guard = 0; guard < 60 * 50; ++guard) {
+        // The worst point: the most over the limit, or else the most under the floor.
+        double worstOver = 0.0, worstUnder = 0.0;
+        std::size_t over = f.size(), under = f.size();
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            double sum = 0.0;
+            for (std::size_t b = 0; b < bands.size(); ++b)
+                if (bands[b].GainCode != 30)
+                    sum += rows[b][i];
+            if (sum - maxBoostDb > worstOver) {
+                worstOver = sum - maxBoostDb;
+                over = i;
+            }
+            if (floor[i] - sum > worstUnder) {
+                worstUnder = floor[i] - sum;
+                under = i;
+            }
+        }
+        const bool lower = over < f.size();
+        const std::size_t at = lower ? over : under;
+        if (at >= f.size())
+            break;
+        // The band that does most of it there takes one gain code back towards 0 dB.
+        std::size_t top = bands.size();
+        double most = 0.0;
         for (std::size_t b = 0; b < bands.size(); ++b) {
-            std::vector<double> one, ph;
-            IirBandsResponse({bands[b]}, {at}, one, ph);
-            if (one[0] > most) {
-                most = one[0];
+            const double v = lower ? rows[b][at] : -rows[b][at];
+            if (bands[b].GainCode != 30 && v > most) {
+                most = v;
                 top = b;
             }
         }
-        if (bands[top].GainCode <= 30)
-            return; // nothing boosts there: cannot happen with a positive sum
-        if (--bands[top].GainCode == 30)
-            bands.erase(bands.begin() + static_cast<long>(top));
+        if (top == bands.size())
+            break;
+        bands[top].GainCode += lower ? -1 : 1;
+        if (bands[top].GainCode == 30)
+            rows[top].assign(f.size(), 0.0);
+        else
+            IirBandsResponse({bands[top]}, f, rows[top], phase);
     }
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
+                bands.end());
 }
 
 } // namespace aeq

@@ -13,7 +13,8 @@ namespace aeq {
 // 1/192-octave grid (narrow bells in the bass fall between the design bins).
 const std::vector<double>& BoostCheckFrequencies();
 
-// Taps and bands together (dB) at BoostCheckFrequencies(); firDesign is the taps' spectrum on the
+// Taps and bands together (dB) at BoostCheckFrequencies() and close around each band's centre
+// (in increasing order); firDesign is the taps' spectrum on the
 // design axis (empty: no taps).
 std::vector<double> CorrectionOnCheckGrid(const std::vector<cplx>& firDesign,
                                           const std::vector<IirBand>& bands);
@@ -21,8 +22,9 @@ std::vector<double> CorrectionOnCheckGrid(const std::vector<cplx>& firDesign,
 // The largest value of CorrectionOnCheckGrid.
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands);
 
-// Bands alone over the limit: the band that boosts most at the worst frequency is lowered a gain
-// code at a time until the sum keeps to maxBoostDb.
-void KeepBandsUnder(std::vector<IirBand>& bands, double maxBoostDb);
+// Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
+// that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the
+// sum keeps to both; a band that reaches 0 dB is dropped.
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb);
 
 } // namespace aeq

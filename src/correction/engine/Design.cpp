@@ -39,7 +39,7 @@ struct DesignCache::State
     std::shared_ptr<const SpectrumGroup> ircsGroup;
     unsigned long long ircsGen = 0;
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
-    std::vector<double> sDesign, sEnvelope, sOctave, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
+    std::vector<double> sDesign, sEnvelope, sOctave, sSixth, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -53,6 +53,8 @@ namespace {
 
 // The design keeps this far under the maximum boost where it redesigns to keep to it.
 constexpr double kBoostMarginDb = 0.05;
+// How much deeper than the 1/6-octave need a cut may go.
+constexpr double kCutMarginDb = 1.5;
 
 std::shared_ptr<const DesignResult> Failed(std::string error)
 {
@@ -224,6 +226,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         }
         st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
         st.sOctave = SmoothFixed(st.sDesign, 1.0);
+        st.sSixth = SmoothFixed(st.sDesign, 1.0 / 6);
         st.ircsGroup = std::make_shared<const SpectrumGroup>(
             SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
@@ -287,9 +290,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 : std::vector<double>(kDesignPoints, 0.0);
 
     const double maxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
-    std::vector<double> total(kDesignPoints);
+    std::vector<double> total(kDesignPoints), cutFloor(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         double v = c.MagnAmount[k] * (target[k] - S[k]);
+        // A cut goes no deeper than the response smoothed at 1/6 octave asks for: a narrow peak of
+        // an unsmoothed view is one seat's, and a notch carved for it is heard everywhere else.
+        cutFloor[k] = std::min(0.0, c.MagnAmount[k] * (target[k] - st.sSixth[k])) - kCutMarginDb;
+        v = std::max(v, cutFloor[k]);
         // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
         // and from 12 dB on (a null, a late reflection's notch) not at all.
         if (v > 0.0) {
@@ -341,7 +348,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         for (const IirBand& b : FitIirBands(req))
             bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                              std::clamp(b.QIndex, 0, 100)});
-        KeepBandsUnder(bands, maxBoost);
+        std::vector<double> floor(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
+        KeepBandsWithin(bands, maxBoost, floor);
         for (const IirBand& b : bands) {
             c.IirFreq.push_back(b.FrequencyHz);
             c.IirGainCode.push_back(b.GainCode);
@@ -370,8 +380,11 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
         req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
         req.BoostLimitDb.resize(kDesignPoints);
-        for (std::size_t k = 0; k < kDesignPoints; ++k)
+        req.CutLimitDb.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
             req.BoostLimitDb[k] = maxBoost - iirDb[k];
+            req.CutLimitDb[k] = std::min(cutFloor[k] + post[k], maxBoost) - iirDb[k];
+        }
         FirDesignResult fir = DesignFir(req);
         if (!fir.Error.empty())
             return Failed(fir.Error);

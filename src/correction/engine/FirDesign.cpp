@@ -148,6 +148,7 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
     r.WidthsOct = rq.ResponseWidthsOct;
     r.WantedDb = magn;
     r.BoostLimitDb = rq.BoostLimitDb;
+    r.CutLimitDb = rq.CutLimitDb;
     // Below two periods of the filter's length the taps follow only the broad trend.
     r.FullWeightHz = 2.0 * kSampleRate / static_cast<double>(taps.size());
     r.TapWindow = MinimumPhaseTail(static_cast<int>(taps.size()));

@@ -22,6 +22,7 @@ struct FirDesignRequest
     // smoothed response plus MagnDb (see FirRefine.h).
     std::vector<double> ResponseDb, ResponseWidthsOct;
     std::vector<double> BoostLimitDb; // the most the taps may boost per design frequency; empty: none
+    std::vector<double> CutLimitDb;   // the deepest the taps may cut per design frequency; empty: none
 };
 
 struct FirDesignResult

@@ -49,6 +49,7 @@ struct Problem
     std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
     std::vector<double> limitPower; // |H|^2 allowed there
     std::vector<double> aimPower;   // the same less the margin
+    std::vector<double> floorAim;   // |H|^2 the taps should not cut below there (0: no floor)
     std::vector<double> window;     // per tap: how much of a step it takes
     double weightSum = 0;
 };
@@ -87,9 +88,14 @@ State Evaluate(const Problem& p, std::vector<double> taps)
         sum += s.residual[i] * s.residual[i];
     }
     for (std::size_t i = 0; i < p.limitBins.size(); ++i) {
-        const double got = std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]);
-        if (got > p.aimPower[i]) {
-            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(got / p.aimPower[i]);
+        const double got = std::max(std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]), 1e-30);
+        double ratio = 1.0;
+        if (got > p.aimPower[i])
+            ratio = got / p.aimPower[i];
+        else if (got < p.floorAim[i])
+            ratio = got / p.floorAim[i];
+        if (ratio != 1.0) {
+            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(ratio);
             s.over.push_back(p.limitBins[i]);
             s.overResidual.push_back(r);
             sum += r * r;
@@ -104,7 +110,9 @@ double Excess(const Problem& p, const State& s)
 {
     double worst = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < p.limitBins.size(); ++i)
-        worst = std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
+        if (p.limitPower[i] < std::numeric_limits<double>::infinity())
+            worst =
+                std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
     return p.limitBins.empty() ? worst : kDbPerNeper * std::log(std::max(worst, 1e-300));
 }
 
@@ -265,12 +273,21 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
         p.weightSum += w;
         p.points.push_back(pt);
     }
-    if (!rq.BoostLimitDb.empty()) {
+    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty()) {
         for (int j = static_cast<int>(std::ceil(20.0 / df)); j <= static_cast<int>(20000.0 / df); ++j) {
             p.limitBins.push_back(j);
-            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-            p.limitPower.push_back(std::pow(10.0, limit / 10.0));
-            p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+            if (rq.BoostLimitDb.empty()) {
+                p.limitPower.push_back(std::numeric_limits<double>::infinity());
+                p.aimPower.push_back(std::numeric_limits<double>::infinity());
+            } else {
+                const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+                p.limitPower.push_back(std::pow(10.0, limit / 10.0));
+                p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+            }
+            p.floorAim.push_back(
+                rq.CutLimitDb.empty()
+                    ? 0.0
+                    : std::pow(10.0, (AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb) / 10.0));
         }
     }
     return p;

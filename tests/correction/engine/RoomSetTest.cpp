@@ -105,3 +105,31 @@ TEST(EngineRooms, TheTapsEndFadedAndNothingComesEarly)
             EXPECT_LE(early, 1e-3 * std::fabs(taps[peak])) << Rooms()[i].Name << " smoothed " << smoothed;
         }
 }
+
+TEST(EngineRooms, CutsNoDeeperThanTheSmoothedResponseAsks)
+{
+    // The refinement and the bells carved notches 14 to 20 dB deep where the response stood a few
+    // dB over its 1/6-octave level; a cut may go at most 3 dB past what that level asks for.
+    for (std::size_t i : {0u, 1u, 2u, 4u, 6u, 8u, 9u, 11u})
+        for (int settings : {0, 1, 2}) {
+            const AeqSettings s = settings == 0 ? Smoothed(2) : settings == 1 ? Smoothed(0) : StartState(0);
+            const auto r = ComputeDesign({s, Loaded(Rooms()[i].Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const CorrectionGroup& c = *r->Correction;
+            std::vector<double> axis = r->IrC->FreqLin;
+            for (double& f : axis)
+                f = std::max(f, 1.0);
+            const std::vector<double> smooth = synth::SmoothedDb(r->IrC->Magn, axis, 1.0 / 6);
+            const std::vector<double> corr = synth::CorrectionDb(c.FirTaps, Bells(c), axis.size());
+            double worst = -300, at = 0;
+            for (std::size_t k = 1; k < axis.size(); ++k)
+                if (axis[k] >= c.MagnRange.AutoLowFreq && axis[k] <= c.MagnRange.AutoHighFreq) {
+                    const double need = std::min(0.0, AtFrequency(*r->Target, axis[k]) - smooth[k]);
+                    if (need - corr[k] > worst) {
+                        worst = need - corr[k];
+                        at = axis[k];
+                    }
+                }
+            EXPECT_LE(worst, 3.0) << Rooms()[i].Name << " settings " << settings << " at " << at << " Hz";
+        }
+}
