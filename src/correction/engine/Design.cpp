@@ -54,7 +54,7 @@ namespace {
 // The design keeps this far under the maximum boost where it redesigns to keep to it.
 constexpr double kBoostMarginDb = 0.05;
 // How much deeper than the 1/6-octave need a cut may go.
-constexpr double kCutMarginDb = 1.5;
+constexpr double kCutMarginDb = 1.0;
 
 std::shared_ptr<const DesignResult> Failed(std::string error)
 {
@@ -250,7 +250,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 4: ranges, target and post EQ.
-    const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode);
+    const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode, st.sOctave);
     const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
     const Range phaseRange = set.CorrPhase.AutoRange ? autoRanges.Phase : ManualRange(set.CorrPhase);
     const std::vector<double> target = TargetCurve(set.Target, S, magnRange);

@@ -133,3 +133,23 @@ TEST(EngineRooms, CutsNoDeeperThanTheSmoothedResponseAsks)
             EXPECT_LE(worst, 3.0) << Rooms()[i].Name << " settings " << settings << " at " << at << " Hz";
         }
 }
+
+TEST(EngineRooms, TheRangeReachesDownPastTheRoomsDips)
+{
+    // The small room's 50 Hz axial mode stands 11 dB high above a 15 dB dip at 80-90 Hz; the range
+    // used to start above the dip, leaving the mode uncorrected. The loudspeaker's roll-off, not a
+    // dip, ends it; the corrected bass is then flatter than the plain inverse's.
+    const synth::RoomMeasurement& room = Rooms()[0];
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+    const double plainRms =
+        synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 50, 16000).Rms;
+    for (const AeqSettings& s : {Smoothed(2), StartState(2)}) {
+        const auto r = ComputeDesign({s, Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        EXPECT_LT(c.MagnRange.AutoLowFreq, 45.0);
+        const std::vector<double> after = synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f);
+        EXPECT_LT(synth::FlatDeviation(f, after, 50, 16000).Rms, plainRms);
+    }
+}
