@@ -39,7 +39,8 @@ struct DesignCache::State
     std::shared_ptr<const SpectrumGroup> ircsGroup;
     unsigned long long ircsGen = 0;
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
-    std::vector<double> sDesign, sEnvelope, sOctave, sSixth, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
+    std::vector<double> sDesign, sEnvelope, sOctave, sSixth, sWork, ircMagnDesign, ircUnwrapDesign,
+        ircsUnwrapDesign;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -53,6 +54,8 @@ namespace {
 
 // The design keeps this far under the maximum boost where it redesigns to keep to it.
 constexpr double kBoostMarginDb = 0.05;
+// The finest smoothing the correction is designed from, whatever the view's.
+constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
 // How much deeper than the 1/6-octave need a cut may go.
 constexpr double kCutMarginDb = 1.0;
 
@@ -227,6 +230,12 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
         st.sOctave = SmoothFixed(st.sDesign, 1.0);
         st.sSixth = SmoothFixed(st.sDesign, 1.0 / 6);
+        // The correction never follows structure finer than 1/6 octave: that belongs to one seat
+        // (15 cm away it is different), and corrected it makes the response worse around it.
+        const std::vector<double> widths = SmoothingWidths(set.SmoothMagn, designLin);
+        st.sWork.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            st.sWork[k] = widths[k] >= kFinestDesignOct ? st.sDesign[k] : st.sSixth[k];
         st.ircsGroup = std::make_shared<const SpectrumGroup>(
             SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
@@ -292,7 +301,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const double maxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
     std::vector<double> total(kDesignPoints), cutFloor(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
-        double v = c.MagnAmount[k] * (target[k] - S[k]);
+        const double sk = st.sWork[k];
+        double v = c.MagnAmount[k] * (target[k] - sk);
         // A cut goes no deeper than the response smoothed at 1/6 octave asks for: a narrow peak of
         // an unsmoothed view is one seat's, and a notch carved for it is heard everywhere else.
         cutFloor[k] = std::min(0.0, c.MagnAmount[k] * (target[k] - st.sSixth[k])) - kCutMarginDb;
@@ -300,7 +310,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
         // and from 12 dB on (a null, a late reflection's notch) not at all.
         if (v > 0.0) {
-            const double depth = std::max(0.0, st.sEnvelope[k] - S[k]);
+            const double depth = std::max(0.0, st.sEnvelope[k] - sk);
             const double fill = depth <= 6.0 ? depth : std::max(0.0, 12.0 - depth);
             v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
         }
@@ -379,6 +389,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
                 req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
         req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
+        for (double& w : req.ResponseWidthsOct)
+            w = std::max(w, kFinestDesignOct);
         req.BoostLimitDb.resize(kDesignPoints);
         req.CutLimitDb.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k) {

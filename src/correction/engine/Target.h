@@ -29,7 +29,7 @@ struct AutoRanges
 {
     Range Magn, Phase;
 };
-// With broad (the response smoothed over an octave, same length), the lower edge is found on it.
+// With broad (the response smoothed over an octave, same length), the edges are found on it.
 AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad = {});
 
 // Log-frequency weighted mean (dB) of a design-axis curve over a range.

@@ -153,3 +153,24 @@ TEST(EngineRooms, TheRangeReachesDownPastTheRoomsDips)
         EXPECT_LT(synth::FlatDeviation(f, after, 50, 16000).Rms, plainRms);
     }
 }
+
+TEST(EngineRooms, TheStartStateIsNotFittedToOneSeatsFineStructure)
+{
+    // The wizard starts with no smoothing: the design used to follow every narrow peak and dip of
+    // the unsmoothed response, and the range ended at a crossover's notch (a 2.7 dB ripple at
+    // 1/6 octave in a small room). It now reads at least 1/6 octave and beats a plain inverse.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (std::size_t i : {1u, 8u, 10u, 11u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+        const auto r = ComputeDesign({StartState(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        const double got =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 200, 16000).Rms;
+        const double ref =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 200, 16000).Rms;
+        EXPECT_LT(got, ref) << room.Name;
+        EXPECT_GE(c.MagnRange.AutoHighFreq, 15000.0) << room.Name;
+    }
+}
