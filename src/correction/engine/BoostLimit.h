@@ -9,17 +9,12 @@
 
 namespace aeq {
 
-// Frequencies 20 Hz..20 kHz where a boost is checked: every bin of the design axis and a
+// Frequencies 20 Hz..20 kHz where a boost is checked: every fourth bin of the design axis and a
 // 1/192-octave grid (narrow bells in the bass fall between the design bins).
 const std::vector<double>& BoostCheckFrequencies();
 
-// Taps and bands together (dB) at BoostCheckFrequencies() and close around each band's centre
-// (in increasing order); firDesign is the taps' spectrum on the
-// design axis (empty: no taps).
-std::vector<double> CorrectionOnCheckGrid(const std::vector<cplx>& firDesign,
-                                          const std::vector<IirBand>& bands);
-
-// The largest value of CorrectionOnCheckGrid.
+// The largest boost (dB) of taps and bands together at BoostCheckFrequencies() and close around
+// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps).
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands);
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
