@@ -56,8 +56,12 @@ namespace {
 constexpr double kBoostMarginDb = 0.05;
 // The finest smoothing the correction is designed from, whatever the view's.
 constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
+constexpr double kFillCapDb = 9.0;
 // How much deeper than the 1/6-octave need a cut may go.
 constexpr double kCutMarginDb = 1.0;
+// The taps aim this much closer below two periods of their length, where their truncation
+// overshoots a cut.
+constexpr double kTapsCutMarginDb = 0.5;
 
 std::shared_ptr<const DesignResult> Failed(std::string error)
 {
@@ -311,7 +315,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // and from 12 dB on (a null, a late reflection's notch) not at all.
         if (v > 0.0) {
             const double depth = std::max(0.0, st.sEnvelope[k] - sk);
-            const double fill = depth <= 6.0 ? depth : std::max(0.0, 12.0 - depth);
+            const double fill = std::min(depth, kFillCapDb);
             v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
         }
         total[k] = std::min(v + post[k], maxBoost);
@@ -355,6 +359,9 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.MaxGainDb = set.Iir.MaxGain;
         req.MinGainDb = set.Iir.MinGain;
         req.MaxBoostDb = maxBoost;
+        // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
+        // has been taken out already, and what is left is a trough the bells may fill.
+        req.NullAllowanceDb = kFillCapDb;
         for (const IirBand& b : FitIirBands(req))
             bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                              std::clamp(b.QIndex, 0, 100)});
@@ -395,7 +402,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.CutLimitDb.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
             req.BoostLimitDb[k] = maxBoost - iirDb[k];
-            req.CutLimitDb[k] = std::min(cutFloor[k] + post[k], maxBoost) - iirDb[k];
+            const double margin = designLin[k] < 2.0 * kSampleRate / std::max(64, set.Fir.Taps)
+                                      ? kTapsCutMarginDb
+                                      : kCutMarginDb;
+            req.CutLimitDb[k] = std::min(cutFloor[k] + kCutMarginDb - margin + post[k], maxBoost) - iirDb[k];
         }
         FirDesignResult fir = DesignFir(req);
         if (!fir.Error.empty())

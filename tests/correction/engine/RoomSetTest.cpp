@@ -174,3 +174,23 @@ TEST(EngineRooms, TheStartStateIsNotFittedToOneSeatsFineStructure)
         EXPECT_GE(c.MagnRange.AutoHighFreq, 15000.0) << room.Name;
     }
 }
+
+TEST(EngineRooms, BassWithModesIsNotBehindTwelvePlainBells)
+{
+    // Broad troughs between the modes were left unfilled (the bells kept to 3 dB over the curve's
+    // half-octave opening, the wanted curve to nothing past a 12 dB dip): twelve plain bells and
+    // 512 taps did better over 50-200 Hz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (std::size_t i : {0u, 2u, 3u, 8u, 11u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir, 512, 12);
+        const auto r = ComputeDesign({Smoothed(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        const double got =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 50, 200).Rms;
+        const double ref =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 50, 200).Rms;
+        EXPECT_LE(got, ref) << room.Name;
+    }
+}
