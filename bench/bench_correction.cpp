@@ -10,6 +10,7 @@
 
 #include "correction/engine/Curves.h"
 #include "correction/engine/Design.h"
+#include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
 #include "tests/correction/support/DesignScore.h"
@@ -366,10 +367,35 @@ void PrintFlatness()
     PrintRooms("Shoebox rooms, the wizard's start state", start);
 }
 
+// The first design in a process, as the wizard's engine object runs it: its worker plans the
+// transforms before the first input arrives. Printed before the rows, which warm everything.
+void PrintFirstDesign()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
+    auto t0 = Clock::now();
+    aeq::PlanFftSizes({8192, 16384, 32768, 65536, 131072});
+    const double plan = ms(t0);
+    double design[2];
+    for (double& d : design) {
+        t0 = Clock::now();
+        aeq::DesignCache cache;
+        benchmark::DoNotOptimize(aeq::ComputeDesign({Settings(2), loaded}, cache).get());
+        d = ms(t0);
+    }
+    std::printf(
+        "Planning the transforms: %.1f ms; first FIR+IIR design in this process %.1f ms, second %.1f ms\n",
+        plan, design[0], design[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    PrintFirstDesign();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

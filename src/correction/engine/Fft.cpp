@@ -91,6 +91,15 @@ void PrepareFft()
     std::call_once(once, [] { fftw_make_planner_thread_safe(); });
 }
 
+void PlanFftSizes(const std::vector<int>& sizes)
+{
+    for (int n : sizes)
+        if (n >= 2) {
+            PlansFor(n);
+            ScratchFor(n);
+        }
+}
+
 std::vector<cplx> RealFft(const std::vector<double>& x, int n)
 {
     if (n < 2)

@@ -12,6 +12,10 @@ using cplx = std::complex<double>;
 // Makes FFTW's planner thread-safe for the whole process; cheap after the first call.
 void PrepareFft();
 
+// Plans the given sizes and sets up the calling thread's buffers for them, so that the first
+// design on that thread does not pay for it (about 20 ms for the engine's sizes).
+void PlanFftSizes(const std::vector<int>& sizes);
+
 // Forward transform of n real samples (zero-padded or truncated to n): n/2 + 1 bins, unscaled.
 std::vector<cplx> RealFft(const std::vector<double>& x, int n);
 
