@@ -233,7 +233,11 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         }
         st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
         st.sOctave = SmoothFixed(st.sDesign, 1.0);
-        st.sSixth = SmoothFixed(st.sDesign, 1.0 / 6);
+        // On IR-C's own axis: in the bass the design axis has too few points for 1/6 octave.
+        const std::vector<double> sixth = SmoothFixed(irc.Magn, 1.0 / 6);
+        st.sSixth.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            st.sSixth[k] = AtFrequency(sixth, designLin[k]);
         // The correction never follows structure finer than 1/6 octave: that belongs to one seat
         // (15 cm away it is different), and corrected it makes the response worse around it.
         const std::vector<double> widths = SmoothingWidths(set.SmoothMagn, designLin);

@@ -110,7 +110,7 @@ TEST(EngineRooms, CutsNoDeeperThanTheSmoothedResponseAsks)
 {
     // The refinement and the bells carved notches 14 to 20 dB deep where the response stood a few
     // dB over its 1/6-octave level; a cut may go at most 3 dB past what that level asks for.
-    for (std::size_t i : {0u, 1u, 2u, 4u, 6u, 8u, 9u, 11u})
+    for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 6u, 8u, 9u, 10u, 11u})
         for (int settings : {0, 1, 2}) {
             const AeqSettings s = settings == 0 ? Smoothed(2) : settings == 1 ? Smoothed(0) : StartState(0);
             const auto r = ComputeDesign({s, Loaded(Rooms()[i].Ir)});
