@@ -194,3 +194,25 @@ TEST(EngineRooms, BassWithModesIsNotBehindTwelvePlainBells)
         EXPECT_LE(got, ref) << room.Name;
     }
 }
+
+TEST(EngineRooms, NeverBehindAPlainInverseAtTheSeatNorAtFiftyHertzBesideIt)
+{
+    // A capped 512-tap minimum-phase inverse of the 1/6-octave response is the least a correction
+    // should reach, at the seat over both bands and 15 cm away over 50 Hz-16 kHz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (const synth::RoomMeasurement& room : Rooms()) {
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+        const auto r = ComputeDesign({Smoothed(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        for (bool second : {false, true}) {
+            const std::vector<double>& ir = second ? room.IrSecond : room.Ir;
+            const std::vector<double> got = synth::CorrectedDb(ir, c.FirTaps, Bells(c), f);
+            const std::vector<double> ref = synth::CorrectedDb(ir, plain.Taps, plain.Bells, f);
+            for (double lo : second ? std::vector<double>{50} : std::vector<double>{50, 200})
+                EXPECT_LE(synth::FlatDeviation(f, got, lo, 16000).Rms,
+                          synth::FlatDeviation(f, ref, lo, 16000).Rms)
+                    << room.Name << (second ? " 15 cm away" : "") << " from " << lo << " Hz";
+        }
+    }
+}
