@@ -64,7 +64,10 @@ void Run(const Biquad& s, std::vector<double>& x)
 {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (double& v : x) {
-        const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+        double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+        // A decayed tail would otherwise run on in denormals, a hundred times slower.
+        if (std::fabs(y) < 1e-100)
+            y = 0.0;
         x2 = x1;
         x1 = v;
         y2 = y1;
