@@ -2,14 +2,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "correction/engine/Curves.h"
 #include "correction/engine/Design.h"
+#include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
+#include "tests/correction/support/DesignScore.h"
+#include "tests/correction/support/RoomSet.h"
 #include "tests/correction/support/SyntheticIr.h"
 
 namespace {
@@ -202,7 +207,7 @@ void PrintTail(const Corrected& c)
     std::printf(" %5.1f\n", c.maxBoostDb);
 }
 
-void PrintFlatness()
+void PrintSynthetic()
 {
     const auto set = synth::MeasurementSet();
     std::printf("\nSteady-state deviation from flat at 1/6 octave, band mean removed: RMS / max (dB);\n"
@@ -229,10 +234,168 @@ void PrintFlatness()
     }
 }
 
+// How a FIR+IIR design of the engine fares in one room, beside the two plain references, at the
+// design point and 15 cm away; and the design's own limits.
+struct RoomScore
+{
+    double none[2][2], both[2][2], inv[2][2], bells[2][2]; // [point][band: 50 Hz, 200 Hz]
+    double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, lowHz = 0, ms = 0;
+};
+
+double Rms(const std::vector<double>& f, const std::vector<double>& db, double lo)
+{
+    return synth::FlatDeviation(f, db, lo, 16000).Rms;
+}
+
+RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
+{
+    RoomScore s;
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const auto loaded = Loaded(m.Ir);
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto r = aeq::ComputeDesign({settings, loaded});
+    s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    s.maxBoostDb = std::isfinite(settings.MaxBoost) ? std::clamp(settings.MaxBoost, 0.0, 30.0) : 0.0;
+    std::vector<double> taps;
+    std::vector<synth::Bell> bells;
+    if (r->Correction) {
+        taps = r->Correction->FirTaps;
+        bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
+                                      r->Correction->IirQIndex);
+        s.lowHz = r->Correction->MagnRange.AutoRange ? r->Correction->MagnRange.AutoLowFreq
+                                                     : r->Correction->MagnRange.LowFreq;
+    }
+    const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
+    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+    for (int p = 0; p < 2; ++p) {
+        const std::vector<double>& ir = p == 0 ? m.Ir : m.IrSecond;
+        const std::vector<double> none = synth::SmoothedDb(synth::SpectrumDb(ir), f, 1.0 / 6);
+        const std::vector<double> both = synth::CorrectedDb(ir, taps, bells, f);
+        const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
+        const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+        for (int band = 0; band < 2; ++band) {
+            const double lo = band == 0 ? 50 : 200;
+            s.none[p][band] = Rms(f, none, lo);
+            s.both[p][band] = Rms(f, both, lo);
+            s.inv[p][band] = Rms(f, a, lo);
+            s.bells[p][band] = Rms(f, b, lo);
+        }
+    }
+    s.boostDb = synth::LargestBoostDb(taps, bells);
+    s.lastTapsDb = -300;
+    s.preDb = -300;
+    if (!taps.empty()) {
+        std::size_t peak = 0;
+        for (std::size_t i = 0; i < taps.size(); ++i)
+            if (std::fabs(taps[i]) > std::fabs(taps[peak]))
+                peak = i;
+        double last = 0, pre = 0;
+        for (std::size_t i = taps.size() - std::min<std::size_t>(32, taps.size()); i < taps.size(); ++i)
+            last = std::max(last, std::fabs(taps[i]));
+        for (std::size_t i = 0; i + synth::kRate / 1000 < peak; ++i)
+            pre = std::max(pre, std::fabs(taps[i]));
+        const double top = std::fabs(taps[peak]);
+        s.lastTapsDb = last > 0 ? 20 * std::log10(last / top) : -300;
+        s.preDb = pre > 0 ? 20 * std::log10(pre / top) : -300;
+    }
+    // The deepest cut beyond what the 1/6-octave smoothed cut response asks for, inside the range.
+    if (r->Correction && r->IrC && r->Target) {
+        const aeq::IrCGroup& c = *r->IrC;
+        std::vector<double> axis(c.FreqLin.size());
+        for (std::size_t k = 0; k < axis.size(); ++k)
+            axis[k] = std::max(c.FreqLin[k], 1.0);
+        const std::vector<double> smooth = synth::SmoothedDb(c.Magn, axis, 1.0 / 6);
+        const std::vector<double> corr = synth::CorrectionDb(taps, bells, axis.size());
+        const aeq::CorrectionGroup& g = *r->Correction;
+        const double hi = g.MagnRange.AutoRange ? g.MagnRange.AutoHighFreq : g.MagnRange.HighFreq;
+        s.deepCutDb = -300;
+        for (std::size_t k = 1; k < axis.size(); ++k) {
+            if (axis[k] < s.lowHz || axis[k] > hi)
+                continue;
+            const double need = std::min(0.0, aeq::AtFrequency(*r->Target, axis[k]) - smooth[k]);
+            s.deepCutDb = std::max(s.deepCutDb, need - corr[k]);
+        }
+    }
+    return s;
+}
+
+void PrintRooms(const char* title, const aeq::AeqSettings& settings)
+{
+    const auto rooms = synth::RoomSet();
+    std::printf(
+        "\n%s: FIR+IIR beside a capped 512-tap inverse (inv) and 12 bells plus such taps (+b),\n"
+        "RMS dB at 1/6 octave; boost (limit %.0f), last 32 taps and taps earlier than 1 ms before the\n"
+        "peak (dB under it), cut beyond the smoothed need, range's lower edge, design time\n",
+        title, std::clamp(settings.MaxBoost, 0.0, 30.0));
+    std::printf("%-20s| 50 Hz-16 kHz: none  both   inv    +b | 200 Hz-16 kHz: none both  inv   +b | "
+                "15 cm, 50/200: both  inv    +b  | boost | last | pre  | cut  | low Hz | ms\n",
+                "room");
+    double sum[2][2][3] = {};
+    for (const auto& m : rooms) {
+        const RoomScore s = ScoreRoom(m, settings);
+        std::printf("%-20s|              %5.2f %5.2f %5.2f %5.2f |               %5.2f %4.2f %5.2f %4.2f | "
+                    "       %5.2f %5.2f %5.2f   | %5.2f | %4.0f | %4.0f | %4.1f | %6.1f | %3.0f\n",
+                    m.Name.c_str(), s.none[0][0], s.both[0][0], s.inv[0][0], s.bells[0][0], s.none[0][1],
+                    s.both[0][1], s.inv[0][1], s.bells[0][1], s.both[1][0], s.inv[1][0], s.bells[1][0],
+                    s.boostDb, s.lastTapsDb, s.preDb, s.deepCutDb, s.lowHz, s.ms);
+        std::printf("%-20s|                                         |                                    | "
+                    "       %5.2f %5.2f %5.2f\n",
+                    "", s.both[1][1], s.inv[1][1], s.bells[1][1]);
+        for (int p = 0; p < 2; ++p)
+            for (int b = 0; b < 2; ++b) {
+                sum[p][b][0] += s.both[p][b];
+                sum[p][b][1] += s.inv[p][b];
+                sum[p][b][2] += s.bells[p][b];
+            }
+    }
+    const double n = static_cast<double>(rooms.size());
+    std::printf("%-20s|              mean  %5.2f %5.2f %5.2f |                    %4.2f %5.2f %4.2f | "
+                "       %5.2f %5.2f %5.2f\n",
+                "mean", sum[0][0][0] / n, sum[0][0][1] / n, sum[0][0][2] / n, sum[0][1][0] / n,
+                sum[0][1][1] / n, sum[0][1][2] / n, sum[1][0][0] / n, sum[1][0][1] / n, sum[1][0][2] / n);
+    std::printf("%-20s|                                         |                                    | "
+                "       %5.2f %5.2f %5.2f\n",
+                "", sum[1][1][0] / n, sum[1][1][1] / n, sum[1][1][2] / n);
+}
+
+void PrintFlatness()
+{
+    PrintSynthetic();
+    PrintRooms("Shoebox rooms, the bench's settings", Settings(2));
+    aeq::AeqSettings start; // the wizard's start state, as FIR+IIR
+    start.CorrectionType = 2;
+    PrintRooms("Shoebox rooms, the wizard's start state", start);
+}
+
+// The first design in a process, as the wizard's engine object runs it: its worker plans the
+// transforms before the first input arrives. Printed before the rows, which warm everything.
+void PrintFirstDesign()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
+    auto t0 = Clock::now();
+    aeq::PlanFftSizes({8192, 16384, 32768, 65536, 131072});
+    const double plan = ms(t0);
+    double design[2];
+    for (double& d : design) {
+        t0 = Clock::now();
+        aeq::DesignCache cache;
+        benchmark::DoNotOptimize(aeq::ComputeDesign({Settings(2), loaded}, cache).get());
+        d = ms(t0);
+    }
+    std::printf(
+        "Planning the transforms: %.1f ms; first FIR+IIR design in this process %.1f ms, second %.1f ms\n",
+        plan, design[0], design[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    PrintFirstDesign();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -122,6 +122,13 @@ void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<doubl
         time[i] = buffers_->time[i] * scale;
 }
 
+void PlanFftSizes(const std::vector<int>& sizes)
+{
+    for (int n : sizes)
+        if (n >= 2)
+            ScratchFor(n);
+}
+
 std::vector<cplx> RealFft(const std::vector<double>& x, int n)
 {
     if (n < 2)

@@ -15,6 +15,10 @@ using cplx = std::complex<double>;
 // file makes before it plans.
 void PrepareFft();
 
+// Plans the given sizes and sets up the calling thread's buffers for them, so that the first
+// transform of each size on that thread does not pay for planning.
+void PlanFftSizes(const std::vector<int>& sizes);
+
 // Forward transform of n real samples (zero-padded or truncated to n): n/2 + 1 bins, unscaled.
 // Empty for n below 2.
 std::vector<cplx> RealFft(const std::vector<double>& x, int n);

@@ -2,6 +2,7 @@
 // stages cached by their inputs.
 #include "correction/engine/Design.h"
 
+#include "correction/engine/BoostLimit.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Equalized.h"
 #include "correction/engine/Fft.h"
@@ -38,7 +39,8 @@ struct DesignCache::State
     std::shared_ptr<const SpectrumGroup> ircsGroup;
     unsigned long long ircsGen = 0;
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
-    std::vector<double> sDesign, sEnvelope, sOctave, ircMagnDesign, ircUnwrapDesign, ircsUnwrapDesign;
+    std::vector<double> sDesign, sEnvelope, sOctave, sSixth, sWork, ircMagnDesign, ircUnwrapDesign,
+        ircsUnwrapDesign;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -49,6 +51,17 @@ DesignCache::DesignCache() : state(std::make_unique<State>()) {}
 DesignCache::~DesignCache() = default;
 
 namespace {
+
+// The design keeps this far under the maximum boost where it redesigns to keep to it.
+constexpr double kBoostMarginDb = 0.05;
+// The finest smoothing the correction is designed from, whatever the view's.
+constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
+constexpr double kFillCapDb = 9.0;
+// How much deeper than the 1/6-octave need a cut may go.
+constexpr double kCutMarginDb = 1.0;
+// The taps aim this much closer below two periods of their length, where their truncation
+// overshoots a cut.
+constexpr double kTapsCutMarginDb = 0.5;
 
 std::shared_ptr<const DesignResult> Failed(std::string error)
 {
@@ -106,6 +119,28 @@ std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vecto
         ex[k] -= a * f[k] + b;
     return ex;
 }
+
+bool Finite(const std::vector<double>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+// Every number a result hands on is finite (nothing unsafe may reach a store or a plot).
+bool Finite(const CorrectionGroup& c)
+{
+    for (const std::vector<double>* v : {&c.FirTaps, &c.AeqTimeLin, &c.AeqTimeDb, &c.IrCEqTimeLin,
+                                         &c.IrCEqTimeDb, &c.MagnAmount, &c.PhaseAmount})
+        if (!Finite(*v))
+            return false;
+    for (const SpectrumGroup* g : {&c.Aeq, &c.IrCEq, &c.IrCSEq})
+        for (const std::vector<double>* v : {&g->Magn, &g->Phase, &g->Unwrap, &g->GrpDly})
+            if (!Finite(*v))
+                return false;
+    return std::isfinite(c.FirLatencyMs);
+}
+
+// Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
+constexpr double kTargetBoundDb = 1000.0;
 
 SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<double>& unwrap,
                          const std::vector<double>& freq)
@@ -198,6 +233,17 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         }
         st.sEnvelope = SmoothFixed(st.sDesign, 1.0 / 3.0);
         st.sOctave = SmoothFixed(st.sDesign, 1.0);
+        // On IR-C's own axis: in the bass the design axis has too few points for 1/6 octave.
+        const std::vector<double> sixth = SmoothFixed(irc.Magn, 1.0 / 6);
+        st.sSixth.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            st.sSixth[k] = AtFrequency(sixth, designLin[k]);
+        // The correction never follows structure finer than 1/6 octave: that belongs to one seat
+        // (15 cm away it is different), and corrected it makes the response worse around it.
+        const std::vector<double> widths = SmoothingWidths(set.SmoothMagn, designLin);
+        st.sWork.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            st.sWork[k] = widths[k] >= kFinestDesignOct ? st.sDesign[k] : st.sSixth[k];
         st.ircsGroup = std::make_shared<const SpectrumGroup>(
             SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
@@ -221,10 +267,12 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 4: ranges, target and post EQ.
-    const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode);
+    const AutoRanges autoRanges = FindAutoRanges(st.sEnvelope, set.Mode, st.sOctave);
     const Range magnRange = set.CorrMagn.AutoRange ? autoRanges.Magn : ManualRange(set.CorrMagn);
     const Range phaseRange = set.CorrPhase.AutoRange ? autoRanges.Phase : ManualRange(set.CorrPhase);
     const std::vector<double> target = TargetCurve(set.Target, S, magnRange);
+    if (!std::all_of(target.begin(), target.end(), [](double v) { return std::abs(v) <= kTargetBoundDb; }))
+        return Failed("The target curve is out of range (check its level and slopes).");
     const std::vector<double> post = BellsDb(set.PostEq.Peq, designLin);
     std::vector<double> targetPost(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k)
@@ -259,14 +307,19 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 : std::vector<double>(kDesignPoints, 0.0);
 
     const double maxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
-    std::vector<double> total(kDesignPoints);
+    std::vector<double> total(kDesignPoints), cutFloor(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
-        double v = c.MagnAmount[k] * (target[k] - S[k]);
+        const double sk = st.sWork[k];
+        double v = c.MagnAmount[k] * (target[k] - sk);
+        // A cut goes no deeper than the response smoothed at 1/6 octave asks for: a narrow peak of
+        // an unsmoothed view is one seat's, and a notch carved for it is heard everywhere else.
+        cutFloor[k] = std::min(0.0, c.MagnAmount[k] * (target[k] - st.sSixth[k])) - kCutMarginDb;
+        v = std::max(v, cutFloor[k]);
         // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
         // and from 12 dB on (a null, a late reflection's notch) not at all.
         if (v > 0.0) {
-            const double depth = std::max(0.0, st.sEnvelope[k] - S[k]);
-            const double fill = depth <= 6.0 ? depth : std::max(0.0, 12.0 - depth);
+            const double depth = std::max(0.0, st.sEnvelope[k] - sk);
+            const double fill = std::min(depth, kFillCapDb);
             v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
         }
         total[k] = std::min(v + post[k], maxBoost);
@@ -310,11 +363,20 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.MaxGainDb = set.Iir.MaxGain;
         req.MinGainDb = set.Iir.MinGain;
         req.MaxBoostDb = maxBoost;
-        for (const IirBand& b : FitIirBands(req)) {
-            c.IirFreq.push_back(std::clamp(b.FrequencyHz, 20, 20000));
-            c.IirGainCode.push_back(std::clamp(b.GainCode, 0, 60));
-            c.IirQIndex.push_back(std::clamp(b.QIndex, 0, 100));
-            bands.push_back({c.IirFreq.back(), c.IirGainCode.back(), c.IirQIndex.back()});
+        // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
+        // has been taken out already, and what is left is a trough the bells may fill.
+        req.NullAllowanceDb = kFillCapDb;
+        for (const IirBand& b : FitIirBands(req))
+            bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
+                             std::clamp(b.QIndex, 0, 100)});
+        std::vector<double> floor(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
+        KeepBandsWithin(bands, maxBoost, floor);
+        for (const IirBand& b : bands) {
+            c.IirFreq.push_back(b.FrequencyHz);
+            c.IirGainCode.push_back(b.GainCode);
+            c.IirQIndex.push_back(b.QIndex);
         }
         IirBandsResponse(bands, designLin, iirDb, iirPhase);
     }
@@ -338,16 +400,52 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
                 req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
         req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
+        for (double& w : req.ResponseWidthsOct)
+            w = std::max(w, kFinestDesignOct);
         req.BoostLimitDb.resize(kDesignPoints);
-        for (std::size_t k = 0; k < kDesignPoints; ++k)
+        req.CutLimitDb.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
             req.BoostLimitDb[k] = maxBoost - iirDb[k];
-        const FirDesignResult fir = DesignFir(req);
+            const double margin = designLin[k] < 2.0 * kSampleRate / std::max(64, set.Fir.Taps)
+                                      ? kTapsCutMarginDb
+                                      : kCutMarginDb;
+            req.CutLimitDb[k] = std::min(cutFloor[k] + kCutMarginDb - margin + post[k], maxBoost) - iirDb[k];
+        }
+        FirDesignResult fir = DesignFir(req);
         if (!fir.Error.empty())
             return Failed(fir.Error);
+        firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+        // The taps' ripple can rise over the limit between the points the design held. Once, the
+        // wanted curve is lowered by what went over and the taps designed again; what is still
+        // over is then taken off the whole filter's level.
+        if (LargestBoostDb(firSpectrum, bands) > maxBoost) {
+            for (std::size_t k = 0; k < kDesignPoints; ++k) {
+                const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
+                const double over = got - (maxBoost - kBoostMarginDb);
+                if (over > 0.0) {
+                    req.MagnDb[k] -= over;
+                    req.BoostLimitDb[k] -= over;
+                }
+            }
+            FirDesignResult again = DesignFir(req);
+            if (again.Error.empty()) {
+                fir = std::move(again);
+                firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+            }
+        }
+        const double over = LargestBoostDb(firSpectrum, bands) - maxBoost;
+        if (over > 0.0) {
+            const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
+            for (double& t : fir.Taps)
+                t *= scale;
+            for (cplx& h : firSpectrum)
+                h *= scale;
+        }
         c.FirTaps = fir.Taps;
         c.FirLatencySamples = fir.LatencySamples;
         c.FirLatencyMs = fir.LatencySamples / (kSampleRate / 1000.0);
-        firSpectrum = RealFft(c.FirTaps, kDesignFftSize);
+        if (c.FirTaps.empty() || !Finite(c.FirTaps))
+            return Failed("The FIR design did not give finite taps.");
     }
 
     if (cancelled())
@@ -388,6 +486,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         u[k] = st.ircsUnwrapDesign[k] + aeqUnwrap[k];
     }
     c.IrCSEq = FromUnwrap(m, u, designLin);
+    if (!Finite(c))
+        return Failed("The correction design did not give finite curves.");
     result->Correction = std::move(c);
 
     st.sentIrGen = st.irGen;

@@ -7,6 +7,7 @@ namespace aeq {
 
 using Fft::cplx;
 using Fft::InverseRealFft;
+using Fft::PlanFftSizes;
 using Fft::PrepareFft;
 using Fft::RealFft;
 

@@ -103,10 +103,9 @@ std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int
 {
     std::vector<double> h = InverseRealFft(MinimumPhaseSpectrum(magnDb, kN), kN);
     h.resize(static_cast<std::size_t>(taps));
-    const int tail = std::max(1, taps / 10);
-    for (int i = 0; i < tail; ++i)
-        h[static_cast<std::size_t>(taps - 1 - i)] *=
-            0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / tail);
+    const std::vector<double> w = MinimumPhaseTail(taps);
+    for (std::size_t i = 0; i < h.size(); ++i)
+        h[i] *= w[i];
     return h;
 }
 
@@ -149,13 +148,27 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
     r.WidthsOct = rq.ResponseWidthsOct;
     r.WantedDb = magn;
     r.BoostLimitDb = rq.BoostLimitDb;
+    r.CutLimitDb = rq.CutLimitDb;
     // Below two periods of the filter's length the taps follow only the broad trend.
     r.FullWeightHz = 2.0 * kSampleRate / static_cast<double>(taps.size());
+    r.TapWindow = MinimumPhaseTail(static_cast<int>(taps.size()));
     FirRefineResult got = RefineFirTaps(taps, r);
     const double before = PreRingingDb(taps);
-    if (PreRingingDb(got.Taps) > std::max(before, -40.0))
-        return taps;
-    return std::move(got.Taps);
+    std::vector<double> out =
+        PreRingingDb(got.Taps) > std::max(before, -40.0) ? std::move(taps) : std::move(got.Taps);
+    // What the steps could not bring under the limit is taken off the level.
+    if (!rq.BoostLimitDb.empty()) {
+        const std::vector<cplx> h = RealFft(out, kN);
+        const double df = kNyquist / (kDesignPoints - 1);
+        double over = 0.0;
+        for (std::size_t k = static_cast<std::size_t>(std::ceil(20.0 / df)); k * df <= 20000.0; ++k)
+            over = std::max(over, 10.0 * std::log10(std::max(std::norm(h[k]), 1e-30)) -
+                                      AtFrequency(rq.BoostLimitDb, k * df));
+        if (over > 0.0)
+            for (double& t : out)
+                t *= std::pow(10.0, -(over + 1e-3) / 20.0);
+    }
+    return out;
 }
 
 // A phase correction the taps cannot hold spoils the magnitude; then the magnitude correction
@@ -176,6 +189,22 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
 }
 
 } // namespace
+
+std::vector<double> MinimumPhaseTail(int taps)
+{
+    std::vector<double> w(static_cast<std::size_t>(std::max(taps, 0)), 1.0);
+    const int zero = taps / 16, fade = std::max(1, taps / 8);
+    for (int i = 0; i < taps; ++i) { // i = distance from the last tap
+        const int j = i - zero;
+        double v = 1.0;
+        if (j < 0)
+            v = 0.0;
+        else if (j < fade)
+            v = 0.5 - 0.5 * std::cos(std::numbers::pi * (j + 0.5) / fade);
+        w[static_cast<std::size_t>(taps - 1 - i)] = v;
+    }
+    return w;
+}
 
 std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double designValueHz)
 {
@@ -231,6 +260,13 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     if (request.MagnDb.size() != kDesignPoints ||
         (!request.PhaseRad.empty() && request.PhaseRad.size() != kDesignPoints)) {
         r.Error = "The FIR design curve has the wrong length.";
+        return r;
+    }
+    const auto finite = [](const std::vector<double>& v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    if (!finite(request.MagnDb) || !finite(request.PhaseRad)) {
+        r.Error = "The FIR design curve holds invalid values.";
         return r;
     }
     const FirParams& p = request.Params;
@@ -321,6 +357,10 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             }
             break;
         }
+    if (r.Taps.empty()) {
+        r.Error = "No FIR latency gave a usable design.";
+        return r;
+    }
     return phase ? KeepMagnitude(std::move(r), magn, taps, band, request) : r;
 }
 

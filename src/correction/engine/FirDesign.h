@@ -22,6 +22,7 @@ struct FirDesignRequest
     // smoothed response plus MagnDb (see FirRefine.h).
     std::vector<double> ResponseDb, ResponseWidthsOct;
     std::vector<double> BoostLimitDb; // the most the taps may boost per design frequency; empty: none
+    std::vector<double> CutLimitDb;   // the deepest the taps may cut per design frequency; empty: none
 };
 
 struct FirDesignResult
@@ -34,6 +35,10 @@ struct FirDesignResult
 
 // Magnitude (dB) held below 10 Hz and faded to 0 dB from the design value to 24 kHz.
 std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double designValueHz);
+
+// The tail a minimum-phase design keeps, through its refinement too: the last taps / 16 are zero
+// and the taps / 8 before them fade in, so the filter ends without a step or a late echo.
+std::vector<double> MinimumPhaseTail(int taps);
 
 // Minimum-phase spectrum (complex, n/2 + 1 bins) with the given magnitude (dB, n/2 + 1 points).
 std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n);

@@ -49,6 +49,8 @@ struct Problem
     std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
     std::vector<double> limitPower; // |H|^2 allowed there
     std::vector<double> aimPower;   // the same less the margin
+    std::vector<double> floorAim;   // |H|^2 the taps should not cut below there (0: no floor)
+    std::vector<double> window;     // per tap: how much of a step it takes
     double weightSum = 0;
 };
 
@@ -86,9 +88,14 @@ State Evaluate(const Problem& p, std::vector<double> taps)
         sum += s.residual[i] * s.residual[i];
     }
     for (std::size_t i = 0; i < p.limitBins.size(); ++i) {
-        const double got = std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]);
-        if (got > p.aimPower[i]) {
-            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(got / p.aimPower[i]);
+        const double got = std::max(std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]), 1e-30);
+        double ratio = 1.0;
+        if (got > p.aimPower[i])
+            ratio = got / p.aimPower[i];
+        else if (got < p.floorAim[i])
+            ratio = got / p.floorAim[i];
+        if (ratio != 1.0) {
+            const double r = std::sqrt(kBoostWeight) * kDbPerNeper * std::log(ratio);
             s.over.push_back(p.limitBins[i]);
             s.overResidual.push_back(r);
             sum += r * r;
@@ -103,14 +110,19 @@ double Excess(const Problem& p, const State& s)
 {
     double worst = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < p.limitBins.size(); ++i)
-        worst = std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
+        if (p.limitPower[i] < std::numeric_limits<double>::infinity())
+            worst =
+                std::max(worst, std::norm(s.h[static_cast<std::size_t>(p.limitBins[i])]) / p.limitPower[i]);
     return p.limitBins.empty() ? worst : kDbPerNeper * std::log(std::max(worst, 1e-300));
 }
 
 // J v: the change of every weighted residual for a change v of the taps.
 void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows)
 {
-    const std::vector<cplx> dv = RealFft(v, p.n);
+    std::vector<double> wv = v;
+    for (std::size_t n = 0; n < wv.size(); ++n)
+        wv[n] *= p.window[n];
+    const std::vector<cplx> dv = RealFft(wv, p.n);
     const std::size_t bins = dv.size();
     std::vector<double> prefix(bins + 1, 0.0);
     for (std::size_t j = 0; j < bins; ++j)
@@ -155,7 +167,7 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
     const std::vector<double> t = InverseRealFft(x, p.n);
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)
-        out[k] = p.n * t[k];
+        out[k] = p.n * t[k] * p.window[k];
 }
 
 // A damped Gauss-Newton step: conjugate gradients on (J^T J + lambda I) d = -J^T r. On the first
@@ -204,6 +216,7 @@ bool Valid(const std::vector<double>& taps, const FirRefineRequest& rq)
     };
     return !taps.empty() && rq.ResponseDb.size() >= 2 && rq.WidthsOct.size() == rq.ResponseDb.size() &&
            rq.WantedDb.size() >= 2 && (rq.BoostLimitDb.empty() || rq.BoostLimitDb.size() >= 2) &&
+           (rq.TapWindow.empty() || rq.TapWindow.size() == taps.size()) && finite(rq.TapWindow) &&
            finite(taps) && finite(rq.ResponseDb) && finite(rq.WidthsOct) && finite(rq.WantedDb) &&
            finite(rq.BoostLimitDb);
 }
@@ -213,6 +226,7 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
     Problem p;
     p.n = GridSize(taps);
     p.taps = taps;
+    p.window = rq.TapWindow.empty() ? std::vector<double>(taps, 1.0) : rq.TapWindow;
     const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
     const double df = kNyquist / static_cast<double>(bins - 1);
 
@@ -259,12 +273,21 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
         p.weightSum += w;
         p.points.push_back(pt);
     }
-    if (!rq.BoostLimitDb.empty()) {
+    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty()) {
         for (int j = static_cast<int>(std::ceil(20.0 / df)); j <= static_cast<int>(20000.0 / df); ++j) {
             p.limitBins.push_back(j);
-            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-            p.limitPower.push_back(std::pow(10.0, limit / 10.0));
-            p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+            if (rq.BoostLimitDb.empty()) {
+                p.limitPower.push_back(std::numeric_limits<double>::infinity());
+                p.aimPower.push_back(std::numeric_limits<double>::infinity());
+            } else {
+                const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+                p.limitPower.push_back(std::pow(10.0, limit / 10.0));
+                p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+            }
+            p.floorAim.push_back(
+                rq.CutLimitDb.empty()
+                    ? 0.0
+                    : std::pow(10.0, (AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb) / 10.0));
         }
     }
     return p;
@@ -287,7 +310,7 @@ FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRe
         const std::vector<double> d = Step(p, s, lambda);
         std::vector<double> next = s.taps;
         for (std::size_t n = 0; n < next.size(); ++n)
-            next[n] += d[n];
+            next[n] += p.window[n] * d[n];
         State t = Evaluate(p, std::move(next));
         if (t.error < s.error) {
             const bool small = s.error - t.error < 1e-3 * s.error;

@@ -16,8 +16,12 @@ struct FirRefineRequest
     // The wanted correction (dB on the design axis): the smoothed corrected response should be the
     // smoothed response plus this curve.
     std::vector<double> WantedDb;
-    // The most the taps may boost at each design frequency; empty: no limit.
-    std::vector<double> BoostLimitDb;
+    // The most the taps may boost, and the deepest they may cut, at each design frequency (dB);
+    // empty: no limit.
+    std::vector<double> BoostLimitDb, CutLimitDb;
+    // Optional: a window the taps keep (a step moves tap n by TapWindow[n] times its own change), so
+    // a tail that fades to zero stays faded; same length as the taps.
+    std::vector<double> TapWindow;
     // Below this frequency the taps can follow only the broad trend; it weighs a tenth there.
     double FullWeightHz = 20.0;
     int Iterations = 6;

@@ -24,7 +24,7 @@ constexpr size_t kJointBands = 16; // the greedy stage moves all bands together 
 // A boost may fill a dip only as far as the dip is wide: the wanted curve is opened over this
 // width and may rise no more than kNullAllowanceDb above the opening.
 constexpr double kNullWidthOct = 0.5;
-constexpr double kNullAllowanceDb = 3.0;
+constexpr double kNullAllowanceDb = 3.0; // unless the request names its own
 
 // The fit grid, with sin^2(w/2) per point so that a section's power response needs no trig.
 struct Grid
@@ -339,7 +339,7 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
 // costs headroom and sounds wrong off the seat. The wanted boost is therefore limited to a
 // little above the curve's morphological opening, which removes peaks narrower than
 // kNullWidthOct while leaving broad lifts and every cut alone.
-void CapNarrowBoosts(Grid& grid, double maxBoost)
+void CapNarrowBoosts(Grid& grid, double maxBoost, double allowance)
 {
     const int n = static_cast<int>(grid.size());
     const int half = std::max(1, static_cast<int>(std::lround(kNullWidthOct / kGridStepOct / 2.0)));
@@ -357,7 +357,7 @@ void CapNarrowBoosts(Grid& grid, double maxBoost)
         opened[i] = v;
     }
     for (int i = 0; i < n; ++i)
-        grid.want[i] = std::min({grid.want[i], std::max(0.0, opened[i]) + kNullAllowanceDb, maxBoost});
+        grid.want[i] = std::min({grid.want[i], std::max(0.0, opened[i]) + allowance, maxBoost});
 }
 
 // The starting band for the lobe of the residual with the largest weighted area (the grid is
@@ -457,7 +457,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     if (!BuildGrid(rq, grid))
         return {};
     const size_t m = grid.size();
-    CapNarrowBoosts(grid, maxBoost);
+    CapNarrowBoosts(grid, maxBoost,
+                    std::isfinite(rq.NullAllowanceDb) ? std::max(0.0, rq.NullAllowanceDb) : kNullAllowanceDb);
     double totalWeight = 0.0;
     for (double w : grid.weight)
         totalWeight += w;

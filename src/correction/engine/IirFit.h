@@ -4,6 +4,7 @@
 
 #include "dsp/Sections.h"
 
+#include <limits>
 #include <vector>
 
 namespace aeq {
@@ -26,6 +27,9 @@ struct IirFitRequest
     double MaxGainDb = 15;
     double MinGainDb = -15;
     double MaxBoostDb = 20; // no band, and no sum of bands, boosts above this
+    // How far a boost may rise above the wanted curve's half-octave opening; NaN: 3 dB. A caller
+    // whose curve has its nulls taken out already names a larger one.
+    double NullAllowanceDb = std::numeric_limits<double>::quiet_NaN();
 };
 
 // At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount

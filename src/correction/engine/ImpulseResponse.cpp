@@ -31,6 +31,16 @@ bool AllFinite(const std::vector<double>& v)
     return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
 }
 
+// Bounds no measurement comes near: beyond them the transforms overflow, and what comes out is
+// not a correction of anything.
+constexpr double kMaxSample = 1e9;   // 180 dB over full scale
+constexpr double kMaxMagnDb = 400.0; // either way
+constexpr double kMaxPhaseDeg = 1e8; // about 280000 turns
+bool AllWithin(const std::vector<double>& v, double bound)
+{
+    return std::all_of(v.begin(), v.end(), [bound](double x) { return std::abs(x) <= bound; });
+}
+
 // True when the axis is 0, d, 2d, ... 24000.
 bool IsUniformFullAxis(const std::vector<double>& f)
 {
@@ -64,6 +74,10 @@ RawIrAnalysis AnalyseRawIr(const std::vector<double>& raw, int sampleRate)
     }
     if (raw.empty() || !AllFinite(raw)) {
         out.Error = "The impulse response is empty or holds invalid samples.";
+        return out;
+    }
+    if (!AllWithin(raw, kMaxSample)) {
+        out.Error = "The impulse response holds implausibly large samples.";
         return out;
     }
     const long peak = ModCommon::FindMainPeakIndex(raw);
@@ -103,6 +117,10 @@ IrData ReconstructIr(const IrArrays& ir)
     }
     if (!AllFinite(ir.Freq) || !AllFinite(ir.MagnDb) || !AllFinite(ir.PhaseDeg) || ir.Freq[0] < 0.0) {
         d.Error = "The impulse response holds invalid values.";
+        return d;
+    }
+    if (!AllWithin(ir.MagnDb, kMaxMagnDb) || !AllWithin(ir.PhaseDeg, kMaxPhaseDeg)) {
+        d.Error = "The impulse response holds implausible levels or phases.";
         return d;
     }
     for (std::size_t k = 1; k < n; ++k)

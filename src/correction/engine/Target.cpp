@@ -49,7 +49,7 @@ std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& be
     return out;
 }
 
-AutoRanges FindAutoRanges(const std::vector<double>& third, int mode)
+AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad)
 {
     AutoRanges r;
     const std::size_t n = third.size();
@@ -63,13 +63,27 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode)
     const double limit = mid[mid.size() / 2] - 10.0;
 
     const std::size_t k1k = IndexOf(1000, n);
+    // The edges follow the broad curve when there is one: there a room's dips and a crossover's
+    // notch are averaged away and only the loudspeaker's own roll-off ends the range. A dip that
+    // even the broad curve keeps (a deep room null, wider than its smoothing) is stepped over when
+    // the curve is back above the limit within 2/3 octave.
+    const std::vector<double>& edge = broad.size() == n ? broad : third;
+    const double gap = broad.size() == n ? std::exp2(2.0 / 3.0) : 1.0;
     std::size_t lo = k1k;
-    while (lo > 0 && f[lo - 1] >= 20.0 && third[lo - 1] >= limit)
-        --lo;
+    for (std::size_t k = k1k; k > 0 && f[k - 1] >= 20.0; --k) {
+        if (edge[k - 1] >= limit)
+            lo = k - 1;
+        else if (f[k - 1] * gap < f[lo])
+            break;
+    }
     const double cap = mode == 0 ? 16000.0 : 20000.0;
     std::size_t hi = k1k;
-    while (hi + 1 < n && f[hi + 1] <= cap && third[hi + 1] >= limit)
-        ++hi;
+    for (std::size_t k = k1k + 1; k < n && f[k] <= cap; ++k) {
+        if (edge[k] >= limit)
+            hi = k;
+        else if (f[k] > f[hi] * gap)
+            break;
+    }
     r.Magn.Low = std::max(20.0, f[lo]);
     r.Magn.High = std::min(cap, f[hi]);
     r.Phase.Low = r.Magn.Low;

@@ -29,7 +29,8 @@ struct AutoRanges
 {
     Range Magn, Phase;
 };
-AutoRanges FindAutoRanges(const std::vector<double>& third, int mode);
+// With broad (the response smoothed over an octave, same length), the edges are found on it.
+AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad = {});
 
 // Log-frequency weighted mean (dB) of a design-axis curve over a range.
 double RangeMean(const std::vector<double>& curve, const Range& range);

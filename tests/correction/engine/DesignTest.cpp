@@ -160,11 +160,28 @@ TEST(EngineDesign, BadInputsGiveErrorResults)
     DesignInput segments{{}, good};
     segments.Settings.Target.SegSlope = {1.0, 2.0};
     cases.push_back({"target segments", segments});
+    // Numbers no measurement or user gives, which overflow the transforms or the target.
+    IrArrays huge = DefaultIrArrays();
+    for (double& v : huge.MagnDb)
+        v += 6000.0; // a response scaled by 1e300
+    cases.push_back({"response at 6000 dB", DesignInput{{}, std::make_shared<const IrArrays>(huge)}});
+    for (double slope : {1e308, -7.7e18}) {
+        DesignInput steep{{}, good};
+        steep.Settings.Target.SegStart = {100};
+        steep.Settings.Target.SegStop = {10000};
+        steep.Settings.Target.SegSlope = {slope};
+        cases.push_back({"target slope", steep});
+    }
     for (const Case& c : cases) {
         const auto r = ComputeDesign(c.in);
         EXPECT_FALSE(r->Error.empty()) << c.what;
         EXPECT_FALSE(r->Ir || r->IrC || r->IrCS || r->Target || r->Correction) << c.what;
     }
+
+    std::vector<double> raw(48000, 0.0);
+    raw[1000] = 4e302;
+    raw[1001] = -4e302;
+    EXPECT_FALSE(AnalyseRawIr(raw, 48000).Error.empty());
 
     // Out-of-range values still design without reading past an array.
     DesignInput odd{{}, good};

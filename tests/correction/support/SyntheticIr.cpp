@@ -64,7 +64,10 @@ void Run(const Biquad& s, std::vector<double>& x)
 {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (double& v : x) {
-        const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+        double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+        // A decayed tail would otherwise run on in denormals, a hundred times slower.
+        if (std::fabs(y) < 1e-100)
+            y = 0.0;
         x2 = x1;
         x1 = v;
         y2 = y1;
@@ -73,11 +76,18 @@ void Run(const Biquad& s, std::vector<double>& x)
     }
 }
 
-// The loudspeaker applied to any excitation (an impulse, or a room's response).
+} // namespace
+
 std::vector<double> ThroughLoudspeaker(const Loudspeaker& sp, const std::vector<double>& in)
 {
     std::vector<double> woofer = in;
-    Run(Highpass(sp.BoxHz, sp.BoxQ), woofer);
+    if (sp.Vented) {
+        // A fourth-order Butterworth alignment: two sections of Q 0.54 and 1.31.
+        Run(Highpass(sp.BoxHz, 0.5412), woofer);
+        Run(Highpass(sp.BoxHz, 1.3066), woofer);
+    } else {
+        Run(Highpass(sp.BoxHz, sp.BoxQ), woofer);
+    }
     Run(Lowpass(sp.CrossoverHz, M_SQRT1_2), woofer);
     Run(Lowpass(sp.CrossoverHz, M_SQRT1_2), woofer);
     std::vector<double> tweeter(in.size(), 0.0);
@@ -93,6 +103,12 @@ std::vector<double> ThroughLoudspeaker(const Loudspeaker& sp, const std::vector<
     return woofer;
 }
 
+void LinkwitzRileyLowpass(double hz, std::vector<double>& x)
+{
+    Run(Lowpass(hz, M_SQRT1_2), x);
+    Run(Lowpass(hz, M_SQRT1_2), x);
+}
+
 void NormalisePeak(std::vector<double>& x)
 {
     double peak = 0;
@@ -102,8 +118,6 @@ void NormalisePeak(std::vector<double>& x)
         for (double& v : x)
             v /= peak;
 }
-
-} // namespace
 
 std::vector<double> LoudspeakerIr(const Loudspeaker& speaker, int length)
 {

@@ -15,6 +15,7 @@ constexpr int kLeadIn = 2400; // samples before the direct sound (the measuremen
 struct Loudspeaker
 {
     double BoxHz = 55, BoxQ = 0.8;
+    bool Vented = false; // fourth-order roll-off at BoxHz (BoxQ unused)
     double CrossoverHz = 2200;
     int TweeterDelaySamples = 7;
     double TweeterGainDb = -1.0;
@@ -51,6 +52,11 @@ struct MeasurementCase
 };
 
 std::vector<double> LoudspeakerIr(const Loudspeaker& speaker, int length);
+// Any excitation (an impulse, a room's response) played through the loudspeaker.
+std::vector<double> ThroughLoudspeaker(const Loudspeaker& speaker, const std::vector<double>& in);
+void NormalisePeak(std::vector<double>& x);
+// x through a Linkwitz-Riley low-pass (two Butterworth sections) at hz.
+void LinkwitzRileyLowpass(double hz, std::vector<double>& x);
 // The loudspeaker in the room: reflections and tail first, then the room's bells, then the
 // loudspeaker; seed fixes the tail's noise.
 std::vector<double> RoomIr(const Loudspeaker& speaker, const Room& room, int length, unsigned seed);

@@ -1,0 +1,164 @@
+// Fine-grid boost check of a correction and the bands' last guard.
+#include "correction/engine/BoostLimit.h"
+
+#include "correction/engine/Curves.h"
+#include "correction/engine/Target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace aeq {
+
+const std::vector<double>& BoostCheckFrequencies()
+{
+    static const std::vector<double> grid = [] {
+        std::vector<double> f;
+        // Every fourth design bin (11.7 Hz) is still eight points over the narrowest ripple the
+        // taps make (94 Hz for 512 taps).
+        const std::vector<double> design = FreqAxis(kDesignPoints);
+        for (std::size_t k = 0; k < design.size(); k += 4)
+            if (design[k] >= 20.0 && design[k] <= 20000.0)
+                f.push_back(design[k]);
+        for (double x = 20.0; x <= 20000.0; x *= std::exp2(1.0 / 192))
+            f.push_back(x);
+        std::sort(f.begin(), f.end());
+        return f;
+    }();
+    return grid;
+}
+
+namespace {
+
+// A check point: its frequency and the cosines a section's power needs there.
+struct CheckPoint
+{
+    double f, c1, c2;
+};
+
+CheckPoint At(double f)
+{
+    const double w = 2.0 * std::numbers::pi * f / kIirSampleRate;
+    return {f, std::cos(w), std::cos(2.0 * w)};
+}
+
+// The grid and, around each band, points 1/2048 octave apart over +-1/64 octave: a band of the
+// highest Q is 1/100 octave wide, and its peak falls between the grid's points.
+std::vector<CheckPoint> CheckPoints(const std::vector<IirBand>& bands)
+{
+    static const std::vector<CheckPoint> grid = [] {
+        std::vector<CheckPoint> p;
+        for (double f : BoostCheckFrequencies())
+            p.push_back(At(f));
+        return p;
+    }();
+    std::vector<CheckPoint> p = grid;
+    for (const IirBand& b : bands)
+        for (int i = -32; i <= 32; ++i)
+            p.push_back(At(std::clamp(b.FrequencyHz * std::exp2(i / 2048.0), 20.0, 20000.0)));
+    return p;
+}
+
+// |H|^2 of a section from the cosines: |b0 + b1 z + b2 z^2|^2 = b0^2 + b1^2 + b2^2
+// + 2 (b0 b1 + b1 b2) cos w + 2 b0 b2 cos 2w, the same for the denominator (no complex division,
+// no arctangent: only the magnitude is checked).
+void AddBandDb(const IirBand& band, const std::vector<CheckPoint>& points, std::vector<double>& db,
+               double sign)
+{
+    for (const SectionCoefficients& s : BandSections({band})) {
+        const double n0 = s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, n1 = 2.0 * (s.b0 * s.b1 + s.b1 * s.b2),
+                     n2 = 2.0 * s.b0 * s.b2;
+        const double d0 = 1.0 + s.a1 * s.a1 + s.a2 * s.a2, d1 = 2.0 * (-s.a1 + s.a1 * s.a2), d2 = -2.0 * s.a2;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const CheckPoint& p = points[i];
+            const double num = n0 + n1 * p.c1 + n2 * p.c2, den = d0 + d1 * p.c1 + d2 * p.c2;
+            db[i] += sign * 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
+        }
+    }
+}
+
+std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
+                             const std::vector<CheckPoint>& points)
+{
+    std::vector<double> db(points.size(), 0.0);
+    for (const IirBand& b : bands)
+        AddBandDb(b, points, db, 1.0);
+    if (!firDesign.empty()) {
+        std::vector<double> firDb(firDesign.size());
+        for (std::size_t k = 0; k < firDesign.size(); ++k)
+            firDb[k] = 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            db[i] += AtFrequency(firDb, points[i].f);
+    }
+    return db;
+}
+
+} // namespace
+
+double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands)
+{
+    const std::vector<double> db = OnPoints(firDesign, bands, CheckPoints(bands));
+    return db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
+}
+
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb)
+{
+    if (bands.empty())
+        return;
+    const std::vector<CheckPoint> points = CheckPoints(bands);
+    std::vector<double> floor(points.size(), -1e300);
+    if (!floorDb.empty())
+        for (std::size_t i = 0; i < points.size(); ++i)
+            floor[i] = AtFrequency(floorDb, points[i].f);
+    // Each band's own curve and their sum, kept so that a step recomputes one band only.
+    std::vector<std::vector<double>> rows(bands.size(), std::vector<double>(points.size(), 0.0));
+    std::vector<double> sum(points.size(), 0.0);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        AddBandDb(bands[b], points, rows[b], 1.0);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            sum[i] += rows[b][i];
+    }
+    for (int guard = 0; guard < 60 * 50; ++guard) {
+        // The worst point: the most over the limit, or else the most under the floor.
+        double worstOver = 0.0, worstUnder = 0.0;
+        std::size_t over = points.size(), under = points.size();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (sum[i] - maxBoostDb > worstOver) {
+                worstOver = sum[i] - maxBoostDb;
+                over = i;
+            }
+            if (floor[i] - sum[i] > worstUnder) {
+                worstUnder = floor[i] - sum[i];
+                under = i;
+            }
+        }
+        const bool lower = over < points.size();
+        const std::size_t at = lower ? over : under;
+        if (at >= points.size())
+            break;
+        // The band that does most of it there takes one gain code back towards 0 dB.
+        std::size_t top = bands.size();
+        double most = 0.0;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const double v = lower ? rows[b][at] : -rows[b][at];
+            if (bands[b].GainCode != 30 && v > most) {
+                most = v;
+                top = b;
+            }
+        }
+        if (top == bands.size())
+            break;
+        bands[top].GainCode += lower ? -1 : 1;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            sum[i] -= rows[top][i];
+        std::fill(rows[top].begin(), rows[top].end(), 0.0);
+        if (bands[top].GainCode != 30)
+            AddBandDb(bands[top], points, rows[top], 1.0);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            sum[i] += rows[top][i];
+    }
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
+                bands.end());
+}
+
+} // namespace aeq

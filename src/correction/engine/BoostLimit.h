@@ -1,0 +1,25 @@
+// The correction's largest boost (taps and bells together) on a fine grid, and the last guard
+// that keeps it under the maximum boost.
+#pragma once
+
+#include "correction/engine/Fft.h"
+#include "correction/engine/IirFit.h"
+
+#include <vector>
+
+namespace aeq {
+
+// Frequencies 20 Hz..20 kHz where a boost is checked: every fourth bin of the design axis and a
+// 1/192-octave grid (narrow bells in the bass fall between the design bins).
+const std::vector<double>& BoostCheckFrequencies();
+
+// The largest boost (dB) of taps and bands together at BoostCheckFrequencies() and close around
+// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps).
+double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands);
+
+// Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
+// that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the
+// sum keeps to both; a band that reaches 0 dB is dropped.
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb);
+
+} // namespace aeq

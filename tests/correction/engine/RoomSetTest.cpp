@@ -1,0 +1,218 @@
+// The whole design in shoebox rooms it was not tuned on, checked from outside: taps and bells
+// applied by hand to the measurement.
+#include "tests/correction/support/RoomSet.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Design.h"
+#include "tests/correction/support/DesignScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace aeq;
+
+namespace {
+
+const std::vector<synth::RoomMeasurement>& Rooms()
+{
+    static const std::vector<synth::RoomMeasurement> rooms = synth::RoomSet();
+    return rooms;
+}
+
+std::shared_ptr<const IrArrays> Loaded(const std::vector<double>& ir)
+{
+    return std::make_shared<const IrArrays>(AnalyseRawIr(ir, synth::kRate).Ir);
+}
+
+// The settings the wizard starts with, and those of a user who smooths at 1/6 octave and allows
+// twelve bells.
+AeqSettings StartState(int type)
+{
+    AeqSettings s;
+    s.CorrectionType = type;
+    return s;
+}
+
+AeqSettings Smoothed(int type)
+{
+    AeqSettings s = StartState(type);
+    s.SmoothMagn.Octaves = {1.0 / 6};
+    s.SmoothPhase.Octaves = {1.0 / 3};
+    s.CorrPhase.Enabled = false;
+    s.Iir.FilterCount = 12;
+    return s;
+}
+
+std::vector<synth::Bell> Bells(const CorrectionGroup& c)
+{
+    return synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex);
+}
+
+} // namespace
+
+TEST(EngineRooms, NeverBoostsAboveTheMaximum)
+{
+    struct Case
+    {
+        std::size_t room;
+        int type;
+        double maxBoost;
+        bool smoothed;
+    };
+    // Rooms whose modes and dips ask for more than the limit; the taps' ripple between the points
+    // the design holds went over it by up to 0.7 dB.
+    for (const Case& c :
+         {Case{0, 0, 0, false}, Case{3, 2, 0, true}, Case{5, 2, 6, true}, Case{8, 2, 6, false},
+          Case{10, 0, 0, true}, Case{9, 2, 0, false}, Case{4, 1, 3, true}}) {
+        AeqSettings s = c.smoothed ? Smoothed(c.type) : StartState(c.type);
+        s.MaxBoost = c.maxBoost;
+        const auto r = ComputeDesign({s, Loaded(Rooms()[c.room].Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const double most = synth::LargestBoostDb(r->Correction->FirTaps, Bells(*r->Correction));
+        EXPECT_LE(most, c.maxBoost + 0.01)
+            << Rooms()[c.room].Name << " type " << c.type << " max " << c.maxBoost;
+    }
+    // Target bells far beyond their range ask for a huge boost; the limit still holds.
+    AeqSettings s = Smoothed(2);
+    s.Target.Peq[0] = {true, 0, 1000, 1e6, 1.0};
+    s.Target.Peq[1] = {true, 0, 120, 1e6, 2.0};
+    const auto r = ComputeDesign({s, Loaded(Rooms()[2].Ir)});
+    ASSERT_TRUE(r->Error.empty()) << r->Error;
+    EXPECT_LE(synth::LargestBoostDb(r->Correction->FirTaps, Bells(*r->Correction)), 20.01);
+}
+
+TEST(EngineRooms, TheTapsEndFadedAndNothingComesEarly)
+{
+    // The refinement used to end the taps on a spike 23 to 39 dB under the peak: a late echo and a
+    // ripple every 94 Hz.
+    for (std::size_t i : {0u, 2u, 5u, 8u, 11u})
+        for (bool smoothed : {false, true}) {
+            const auto r = ComputeDesign({smoothed ? Smoothed(2) : StartState(0), Loaded(Rooms()[i].Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const std::vector<double>& taps = r->Correction->FirTaps;
+            ASSERT_EQ(taps.size(), 512u);
+            std::size_t peak = 0;
+            for (std::size_t n = 0; n < taps.size(); ++n)
+                if (std::fabs(taps[n]) > std::fabs(taps[peak]))
+                    peak = n;
+            double last = 0, early = 0;
+            for (std::size_t n = taps.size() - 32; n < taps.size(); ++n)
+                last = std::max(last, std::fabs(taps[n]));
+            for (std::size_t n = 0; n + synth::kRate / 1000 < peak; ++n)
+                early = std::max(early, std::fabs(taps[n]));
+            EXPECT_LE(last, 1e-3 * std::fabs(taps[peak])) << Rooms()[i].Name << " smoothed " << smoothed;
+            EXPECT_LE(early, 1e-3 * std::fabs(taps[peak])) << Rooms()[i].Name << " smoothed " << smoothed;
+        }
+}
+
+TEST(EngineRooms, CutsNoDeeperThanTheSmoothedResponseAsks)
+{
+    // The refinement and the bells carved notches 14 to 20 dB deep where the response stood a few
+    // dB over its 1/6-octave level; a cut may go at most 3 dB past what that level asks for.
+    for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 6u, 8u, 9u, 10u, 11u})
+        for (int settings : {0, 1, 2}) {
+            const AeqSettings s = settings == 0 ? Smoothed(2) : settings == 1 ? Smoothed(0) : StartState(0);
+            const auto r = ComputeDesign({s, Loaded(Rooms()[i].Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const CorrectionGroup& c = *r->Correction;
+            std::vector<double> axis = r->IrC->FreqLin;
+            for (double& f : axis)
+                f = std::max(f, 1.0);
+            const std::vector<double> smooth = synth::SmoothedDb(r->IrC->Magn, axis, 1.0 / 6);
+            const std::vector<double> corr = synth::CorrectionDb(c.FirTaps, Bells(c), axis.size());
+            double worst = -300, at = 0;
+            for (std::size_t k = 1; k < axis.size(); ++k)
+                if (axis[k] >= c.MagnRange.AutoLowFreq && axis[k] <= c.MagnRange.AutoHighFreq) {
+                    const double need = std::min(0.0, AtFrequency(*r->Target, axis[k]) - smooth[k]);
+                    if (need - corr[k] > worst) {
+                        worst = need - corr[k];
+                        at = axis[k];
+                    }
+                }
+            EXPECT_LE(worst, 3.0) << Rooms()[i].Name << " settings " << settings << " at " << at << " Hz";
+        }
+}
+
+TEST(EngineRooms, TheRangeReachesDownPastTheRoomsDips)
+{
+    // The small room's 50 Hz axial mode stands 11 dB high above a 15 dB dip at 80-90 Hz; the range
+    // used to start above the dip, leaving the mode uncorrected. The loudspeaker's roll-off, not a
+    // dip, ends it; the corrected bass is then flatter than the plain inverse's.
+    const synth::RoomMeasurement& room = Rooms()[0];
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+    const double plainRms =
+        synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 50, 16000).Rms;
+    for (const AeqSettings& s : {Smoothed(2), StartState(2)}) {
+        const auto r = ComputeDesign({s, Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        EXPECT_LT(c.MagnRange.AutoLowFreq, 45.0);
+        const std::vector<double> after = synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f);
+        EXPECT_LT(synth::FlatDeviation(f, after, 50, 16000).Rms, plainRms);
+    }
+}
+
+TEST(EngineRooms, TheStartStateIsNotFittedToOneSeatsFineStructure)
+{
+    // The wizard starts with no smoothing: the design used to follow every narrow peak and dip of
+    // the unsmoothed response, and the range ended at a crossover's notch (a 2.7 dB ripple at
+    // 1/6 octave in a small room). It now reads at least 1/6 octave and beats a plain inverse.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (std::size_t i : {1u, 8u, 10u, 11u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+        const auto r = ComputeDesign({StartState(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        const double got =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 200, 16000).Rms;
+        const double ref =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 200, 16000).Rms;
+        EXPECT_LT(got, ref) << room.Name;
+        EXPECT_GE(c.MagnRange.AutoHighFreq, 15000.0) << room.Name;
+    }
+}
+
+TEST(EngineRooms, BassWithModesIsNotBehindTwelvePlainBells)
+{
+    // Broad troughs between the modes were left unfilled (the bells kept to 3 dB over the curve's
+    // half-octave opening, the wanted curve to nothing past a 12 dB dip): twelve plain bells and
+    // 512 taps did better over 50-200 Hz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (std::size_t i : {0u, 2u, 3u, 8u, 11u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir, 512, 12);
+        const auto r = ComputeDesign({Smoothed(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        const double got =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 50, 200).Rms;
+        const double ref =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 50, 200).Rms;
+        EXPECT_LE(got, ref) << room.Name;
+    }
+}
+
+TEST(EngineRooms, NeverBehindAPlainInverseAtTheSeatNorAtFiftyHertzBesideIt)
+{
+    // A capped 512-tap minimum-phase inverse of the 1/6-octave response is the least a correction
+    // should reach, at the seat over both bands and 15 cm away over 50 Hz-16 kHz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (const synth::RoomMeasurement& room : Rooms()) {
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir);
+        const auto r = ComputeDesign({Smoothed(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        for (bool second : {false, true}) {
+            const std::vector<double>& ir = second ? room.IrSecond : room.Ir;
+            const std::vector<double> got = synth::CorrectedDb(ir, c.FirTaps, Bells(c), f);
+            const std::vector<double> ref = synth::CorrectedDb(ir, plain.Taps, plain.Bells, f);
+            for (double lo : second ? std::vector<double>{50} : std::vector<double>{50, 200})
+                EXPECT_LE(synth::FlatDeviation(f, got, lo, 16000).Rms,
+                          synth::FlatDeviation(f, ref, lo, 16000).Rms)
+                    << room.Name << (second ? " 15 cm away" : "") << " from " << lo << " Hz";
+        }
+    }
+}

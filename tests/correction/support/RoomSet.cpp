@@ -1,0 +1,237 @@
+// Shoebox rooms by the image-source method, with absorption in three bands.
+#include "tests/correction/support/RoomSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace synth {
+
+namespace {
+
+constexpr double kSoundSpeed = 343.0;
+
+// The image positions along one axis, as distances to the receiver's coordinate, and how many
+// walls each image's path has met.
+struct AxisImages
+{
+    std::vector<double> d;
+    std::vector<int> walls;
+};
+
+AxisImages Axis(double length, double source, double receiver, double reach)
+{
+    AxisImages a;
+    const int m = static_cast<int>(std::ceil(reach / (2 * length))) + 1;
+    for (int i = -m; i <= m; ++i)
+        for (int p = 0; p <= 1; ++p) {
+            const double x = (1 - 2 * p) * source + 2 * i * length;
+            const double d = x - receiver;
+            if (std::fabs(d) > reach)
+                continue;
+            a.d.push_back(d);
+            a.walls.push_back(std::abs(i - p) + std::abs(i));
+        }
+    return a;
+}
+
+// Adds an impulse of gain g at fractional sample t: a short windowed sinc for the early sound,
+// where the delay's precision shows in the response, linear interpolation for the dense rest.
+void Deposit(std::vector<double>& x, double t, double g, bool early)
+{
+    const long n = static_cast<long>(std::floor(t));
+    const double frac = t - static_cast<double>(n);
+    const long len = static_cast<long>(x.size());
+    if (!early) {
+        if (n >= 0 && n + 1 < len) {
+            x[n] += g * (1 - frac);
+            x[n + 1] += g * frac;
+        }
+        return;
+    }
+    constexpr int half = 12;
+    for (int k = -half + 1; k <= half; ++k) {
+        const long i = n + k;
+        if (i < 0 || i >= len)
+            continue;
+        const double u = k - frac;
+        const double sinc = std::fabs(u) < 1e-12 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
+        const double win = 0.5 + 0.5 * std::cos(M_PI * u / half);
+        x[i] += g * sinc * win;
+    }
+}
+
+// The room's response at one receiver, before the loudspeaker.
+std::vector<double> RoomResponse(const ShoeboxRoom& room, const Point3& receiver, int length,
+                                 double maxSeconds)
+{
+    double r0 = 0;
+    for (int i = 0; i < 3; ++i)
+        r0 += (room.Source[i] - receiver[i]) * (room.Source[i] - receiver[i]);
+    r0 = std::max(std::sqrt(r0), 0.1);
+    const double reach = r0 + kSoundSpeed * maxSeconds;
+    const AxisImages ax = Axis(room.Size[0], room.Source[0], receiver[0], reach);
+    const AxisImages ay = Axis(room.Size[1], room.Source[1], receiver[1], reach);
+    const AxisImages az = Axis(room.Size[2], room.Source[2], receiver[2], reach);
+    int most = 0;
+    for (const AxisImages* a : {&ax, &ay, &az})
+        for (int w : a->walls)
+            most = std::max(most, w);
+    most *= 3;
+    // Reflection factors per band, as powers of the number of walls met.
+    std::array<std::vector<double>, 3> power;
+    for (int b = 0; b < 3; ++b) {
+        const double beta = std::sqrt(std::clamp(1.0 - room.Absorption[b], 0.0, 1.0));
+        power[b].resize(most + 1);
+        power[b][0] = 1.0;
+        for (int n = 1; n <= most; ++n)
+            power[b][n] = power[b][n - 1] * beta;
+    }
+    // The middle band in full; the low and high bands as their difference from it, so the direct
+    // sound passes the band split untouched.
+    std::vector<double> mid(length, 0.0), low(length, 0.0), high(length, 0.0);
+    const double samplesPerMetre = kRate / kSoundSpeed;
+    const double fadeFrom = r0 + 0.85 * kSoundSpeed * maxSeconds;
+    const double earlyUpTo = r0 + kSoundSpeed * 0.01;
+    const double reach2 = reach * reach;
+    for (std::size_t i = 0; i < ax.d.size(); ++i) {
+        const double x2 = ax.d[i] * ax.d[i];
+        for (std::size_t j = 0; j < ay.d.size(); ++j) {
+            const double xy2 = x2 + ay.d[j] * ay.d[j];
+            if (xy2 > reach2)
+                continue;
+            for (std::size_t k = 0; k < az.d.size(); ++k) {
+                const double r2 = xy2 + az.d[k] * az.d[k];
+                if (r2 > reach2)
+                    continue;
+                const double r = std::max(std::sqrt(r2), 0.1);
+                const int walls = ax.walls[i] + ay.walls[j] + az.walls[k];
+                double g = r0 / r;
+                if (r > fadeFrom)
+                    g *= 0.5 + 0.5 * std::cos(M_PI * (r - fadeFrom) / (reach - fadeFrom));
+                const double t = kLeadIn + (r - r0) * samplesPerMetre;
+                const bool early = r < earlyUpTo;
+                const double m = g * power[1][walls];
+                Deposit(mid, t, m, early);
+                if (walls > 0) {
+                    Deposit(low, t, g * power[0][walls] - m, early);
+                    Deposit(high, t, g * power[2][walls] - m, early);
+                }
+            }
+        }
+    }
+    LinkwitzRileyLowpass(250, low);
+    std::vector<double> highLow = high;
+    LinkwitzRileyLowpass(2000, highLow);
+    for (int n = 0; n < length; ++n)
+        mid[n] += low[n] + high[n] - highLow[n];
+    return mid;
+}
+
+} // namespace
+
+RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSeconds)
+{
+    RoomMeasurement m;
+    m.Name = room.Name;
+    Point3 second = room.Listener;
+    for (int i = 0; i < 3; ++i)
+        second[i] += room.Offset[i];
+    m.Ir = ThroughLoudspeaker(room.Speaker, RoomResponse(room, room.Listener, length, maxSeconds));
+    m.IrSecond = ThroughLoudspeaker(room.Speaker, RoomResponse(room, second, length, maxSeconds));
+    double peak = 0;
+    for (double v : m.Ir)
+        peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (std::vector<double>* x : {&m.Ir, &m.IrSecond})
+            for (double& v : *x)
+                v /= peak;
+    return m;
+}
+
+std::vector<ShoeboxRoom> ShoeboxRooms()
+{
+    Loudspeaker closed;
+    Loudspeaker vented;
+    vented.Vented = true;
+    vented.BoxHz = 45;
+    vented.CrossoverHz = 2500;
+    vented.BaffleStepHz = 380;
+    Loudspeaker small;
+    small.BoxHz = 70;
+    small.BoxQ = 0.9;
+    small.CrossoverHz = 2800;
+    small.BaffleStepHz = 600;
+    const Point3 beside{0.12, 0.09, 0.0}; // 15 cm: a head moved sideways and forwards
+    return {
+        {"small room",
+         {3.4, 2.9, 2.4},
+         {0.45, 0.7, 1.0},
+         {2.6, 1.5, 1.1},
+         beside,
+         {0.10, 0.25, 0.35},
+         closed},
+        {"small, vented",
+         {3.4, 2.9, 2.4},
+         {0.5, 2.2, 1.0},
+         {2.4, 1.2, 1.15},
+         beside,
+         {0.12, 0.3, 0.4},
+         vented},
+        {"living room", {5.6, 4.1, 2.6}, {0.6, 1.0, 1.0}, {3.8, 2.2, 1.1}, beside, {0.15, 0.3, 0.4}, vented},
+        {"living, seat by wall",
+         {5.6, 4.1, 2.6},
+         {0.6, 3.1, 1.0},
+         {5.25, 1.8, 1.1},
+         beside,
+         {0.15, 0.3, 0.4},
+         closed},
+        {"large room", {9.5, 6.8, 3.2}, {1.0, 2.0, 1.2}, {6.0, 3.9, 1.2}, beside, {0.12, 0.25, 0.35}, vented},
+        {"large, live",
+         {9.5, 6.8, 3.2},
+         {1.0, 4.5, 1.2},
+         {5.5, 3.0, 1.2},
+         beside,
+         {0.07, 0.12, 0.18},
+         closed},
+        {"treated studio",
+         {5.2, 4.0, 2.9},
+         {0.8, 1.4, 1.2},
+         {2.9, 2.0, 1.2},
+         beside,
+         {0.35, 0.6, 0.7},
+         closed},
+        {"corner speaker",
+         {4.2, 3.5, 2.5},
+         {0.25, 0.3, 0.4},
+         {2.9, 2.0, 1.1},
+         beside,
+         {0.12, 0.3, 0.4},
+         vented},
+        {"bedroom, small box",
+         {3.9, 3.1, 2.5},
+         {0.4, 0.8, 1.1},
+         {3.0, 1.9, 0.9},
+         beside,
+         {0.2, 0.4, 0.5},
+         small},
+        {"long room", {7.5, 3.6, 2.6}, {0.5, 1.1, 1.0}, {4.6, 1.7, 1.1}, beside, {0.13, 0.28, 0.38}, closed},
+        {"loft, corner", {6.5, 5.5, 3.8}, {0.3, 5.2, 0.5}, {3.9, 3.0, 1.2}, beside, {0.1, 0.2, 0.3}, vented},
+        {"den, small box",
+         {4.7, 3.9, 2.7},
+         {0.9, 0.6, 1.3},
+         {3.5, 2.4, 1.0},
+         beside,
+         {0.18, 0.35, 0.45},
+         small},
+    };
+}
+
+std::vector<RoomMeasurement> RoomSet(int length)
+{
+    std::vector<RoomMeasurement> set;
+    for (const ShoeboxRoom& room : ShoeboxRooms())
+        set.push_back(MeasureShoebox(room, length));
+    return set;
+}
+
+} // namespace synth
