@@ -114,7 +114,8 @@ void FrmTestMic::start()
     rows->setEnabled(false);
     processes_.off(device_, channel_, ModeMeasure, options);
     int rate = 48000;
-    const std::string refused = engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate);
+    const std::string refused =
+        engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate, SweepFile());
     if (!refused.empty()) {
         Dialogs::message(QString::fromStdString(refused), QStringLiteral("TEST"), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Warning);
@@ -149,10 +150,22 @@ void FrmTestMic::poll()
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
+    const std::string lost = engine_.Failure();
+    const float peak = engine_.RecordingPeak();
     finish();
     UCBtn[0]->eEnabled(true);
     UCBtn[1]->eEnabled(true);
     UCBtn[1]->eStatus(0, QStringLiteral("TEST"));
+    // A test that heard nothing, or lost its sound card, says so; the dialog stays for another try.
+    if (!lost.empty())
+        Dialogs::message(
+            QString::fromStdString(lost) +
+                QStringLiteral(".\nThe test is stopped and the amplifier's processes are switched on "
+                               "again."),
+            QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    else if (HeardNothing(peak))
+        Dialogs::message(QStringLiteral("timeout\n") + QString::fromStdString(NoSignalCause(peak)),
+                         QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void FrmTestMic::ShowMicLevel(double level, bool silent)
@@ -173,10 +186,11 @@ void FrmTestMic::finish()
 {
     MeasureTimer.stop();
     TimerTimeOut.stop();
-    if (engine_.MicTestBusy())
-        engine_.Abort();
+    // The amplifier first: stopping a sound card whose device is gone may take its time.
     processes_.restore();
     rows->setEnabled(true);
+    if (engine_.MicTestBusy() || !engine_.Failure().empty())
+        engine_.Abort();
 }
 
 void FrmTestMic::stopWith(const QString& text, const QString& title, bool close)

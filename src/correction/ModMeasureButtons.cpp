@@ -7,6 +7,7 @@
 #include "correction/FrmTestMic.h"
 #include "correction/ModAEQAsio.h"
 #include "correction/ModAEQProject.h"
+#include "correction/SimCardChannel.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
@@ -31,6 +32,10 @@ void Measure(MeasureContext& ctx, int mode)
                           : ModAEQProject::SaveMyIr(MeasuredIrName, ir) == MeasuredIrName;
         },
         ctx.parent);
+    dialog.setNaming([&ctx] {
+        ctx.currentIrName = MeasuredIrName;
+        ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
+    });
     {
         ModRxTx::ModalBusyGuard busy;
         dialog.exec();
@@ -42,8 +47,6 @@ void Measure(MeasureContext& ctx, int mode)
         ctx.verifyRawIr = dialog.impulseResponse();
         return;
     }
-    ctx.currentIrName = MeasuredIrName;
-    ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
     if (ctx.engine)
         ModAEQProject::ReloadMeasuredIr(*ctx.engine);
     if (ctx.showPageButtons)
@@ -57,6 +60,8 @@ void Click(int index, UCButton& button, MeasureContext& ctx)
     if (index < 0 || index > 2)
         return;
     button.eStatus(1, AsioButtonCaptions[static_cast<std::size_t>(index)]);
+    // The simulated card hears the channel as the amplifier holds it at each run's start.
+    SimCardChannel::Through simCard(ctx.device, ctx.channel);
     if (!ModAEQAsio::state().complete()) {
         Dialogs::message(QStringLiteral("Please set the Asio card, Mic input, Line Output"),
                          index == 1 ? QStringLiteral("Test not possible")

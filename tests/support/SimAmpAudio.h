@@ -10,9 +10,8 @@ class SimAmp;
 }
 
 // The channel's processing as the amplifier's memory holds it now, as an impulse response at
-// 48 kHz: the PEQ section (each band the amplifier's own design) unless its bypass bit is set,
-// then the FIR table (the taps in use) unless its bit is set. Gain, delay and crossover are left
-// out: a correction does not touch them.
+// 48 kHz, described as the program describes a channel it reads back (audio::DescribeChannel):
+// gain, polarity, the PEQ bands unless bypassed, the FIR taps in use unless off.
 std::vector<double> SimAmpChannelIr(const Sim::SimAmp& amp, int channel, std::size_t length = 16384);
 
 // From now on every stream of the SIM card plays through amp's channel; off again when this ends.

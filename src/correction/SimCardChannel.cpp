@@ -1,0 +1,41 @@
+// The simulated sound card "SIM" measures through the amplifier channel being corrected, as the
+// amplifier reports it over the link at the start of each run.
+#include "correction/SimCardChannel.h"
+
+#include "core/DeviceImage.h"
+#include "correction/audio/SimAudioDevice.h"
+#include "link/DeviceMemoryMap.h"
+#include "link/ModVarMemory.h"
+
+#include <array>
+
+namespace SimCardChannel {
+
+std::optional<audio::ChannelChain> ReadChannelChain(int device, int channel)
+{
+    if (channel < 0 || channel > 15)
+        return std::nullopt;
+    std::array<std::uint8_t, DeviceImage::Size> packed{};
+    std::array<std::uint8_t, DeviceMemoryMap::FirChannelLength> fir{};
+    if (!ModVar::ReadMemoryBlock(device, DeviceMemoryMap::ImageAddress, packed) ||
+        !ModVar::ReadMemoryBlock(device, DeviceMemoryMap::firAddress(channel), fir))
+        return std::nullopt;
+    return audio::DescribeChannel(ModVar::UnpackDeviceImage(packed), fir, channel);
+}
+
+Through::Through(int device, int channel) : previous_(audio::simSettings().amplifier)
+{
+    audio::simSettings().amplifier = [device, channel]() -> std::optional<std::vector<double>> {
+        const auto chain = ReadChannelChain(device, channel);
+        if (!chain)
+            return std::nullopt;
+        return audio::ChannelChainIr(*chain);
+    };
+}
+
+Through::~Through()
+{
+    audio::simSettings().amplifier = previous_;
+}
+
+} // namespace SimCardChannel
