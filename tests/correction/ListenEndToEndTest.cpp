@@ -1,7 +1,8 @@
 // End to end with sound: a loudspeaker in a room measured through the simulated card, a FIR+IIR
 // correction designed, saved in a session, stored from the LISTEN page into the simulated
 // amplifier over its socket, the channel's sections switched, and a verification measured through
-// what the amplifier now holds, lying on the response the design predicted.
+// what the amplifier now holds, lying on the response the design predicted. Once with the
+// simulator in this process, once with the xra-sim program, as the demonstration runs it.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "correction/AsioCardPanel.h"
@@ -12,6 +13,7 @@
 #include "correction/ModAEQProject.h"
 #include "correction/PanelListen.h"
 #include "correction/PanelMeasure.h"
+#include "correction/SimCardChannel.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/plots/GridTabFile.h"
@@ -20,6 +22,8 @@
 #include "tests/support/SimAmpAudio.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTcpServer>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
@@ -28,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +84,103 @@ Deviation Compare(const CorrPlot::CurveArrays& measured, const CorrPlot::CurveAr
     return d;
 }
 
+// The steps a user takes, each as a user does it; a test looks inside the amplifier between them.
+struct Road
+{
+    FrmWizTonvera& w;
+
+    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+    // Clicks START in the measurement dialog once it is open.
+    static void StartWhenOpen()
+    {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
+                Click(dialog->UCBtnStart);
+        });
+    }
+
+    // The IR page: the SIM card chosen in the three combos, MEASURE.
+    void Measure()
+    {
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        AsioCardPanel* asio = w.asioPanel(FrmWizTonvera::PageIr);
+        for (UCCombo* combo : asio->UCComboAsio) {
+            Click(combo);
+            ASSERT_TRUE(asio->MenuAsio);
+            asio->MenuAsio->actions().front()->trigger();
+        }
+        const int drawn = w.resultsDrawn();
+        StartWhenOpen();
+        Click(w.measurePanel()->UCBtnAsio[0]);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    }
+
+    // Two corrections of the session: FIR only, and FIR+IIR (the one the result stays on). Gives
+    // the band the design corrected.
+    void DesignBoth(const fs::path& session, double& lo, double& hi)
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        int drawn = w.resultsDrawn();
+        w.LabelSelCorr_Click(0);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_TRUE(w.lastResult()->Correction);
+        ASSERT_TRUE(w.SaveCorrectionFile(session / "fir only"));
+        drawn = w.resultsDrawn();
+        w.LabelSelCorr_Click(2);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_TRUE(w.lastResult()->Correction);
+        ASSERT_FALSE(w.lastResult()->Correction->IirFreq.empty());
+        ASSERT_TRUE(w.SaveCorrectionFile(session / "fir and iir"));
+        const aeq::CorrectionParams& range = w.lastResult()->Correction->MagnRange;
+        lo = range.AutoRange ? range.AutoLowFreq : range.LowFreq;
+        hi = range.AutoRange ? range.AutoHighFreq : range.HighFreq;
+    }
+
+    // STORE of the FIR+IIR correction from the LISTEN page's list.
+    void StoreFirAndIir()
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageListen);
+        PanelListen* p = w.listenPanel();
+        ASSERT_EQ(p->GridTabSession->row(1).Name, "fir and iir");
+        p->GridTabSession->doubleClickName(1);
+        ASSERT_TRUE(p->fileIsStored());
+    }
+
+    // Both sections off and on again, so the amplifier runs both whatever it had before.
+    void SwitchBothOffAndOn()
+    {
+        for (int button : {0, 0, 1, 1})
+            Click(w.bypassButton(button));
+    }
+
+    // VERIFY on the LISTEN page; its curves (1, 1) measured, (1, 4) predicted, (1, 3) and (1, 5)
+    // the same smoothed.
+    CorrPlot::PlotCurveStore Verify()
+    {
+        PanelListen* p = w.listenPanel();
+        StartWhenOpen();
+        Click(p->UCBtnAsio[0]);
+        EXPECT_TRUE(p->verifyShown());
+        return p->verification().Curves;
+    }
+};
+
+// The verification lies on the prediction within 1 dB, raw and smoothed.
+void ExpectOnThePrediction(const CorrPlot::PlotCurveStore& v, double lo, double hi)
+{
+    ASSERT_TRUE(v.get(1, 1) && v.get(1, 4) && v.get(1, 3) && v.get(1, 5));
+    const Deviation raw = Compare(*v.get(1, 1), *v.get(1, 4), lo, hi);
+    const Deviation smooth = Compare(*v.get(1, 3), *v.get(1, 5), lo, hi);
+    std::printf("verify vs predicted over %.0f..%.0f Hz: IR-C max %.2f dB at %.0f Hz (mean %.2f), IR-CS max "
+                "%.2f dB at %.0f Hz (mean %.2f), %d points\n",
+                lo, hi, raw.max, raw.atHz, raw.mean, smooth.max, smooth.atHz, smooth.mean, smooth.points);
+    ASSERT_GT(smooth.points, 20);
+    EXPECT_LT(raw.max, 1.0);
+    EXPECT_LT(smooth.max, 1.0);
+}
+
 class ListenEndToEndTest : public WizardAmpFixture
 {
   protected:
@@ -86,14 +189,6 @@ class ListenEndToEndTest : public WizardAmpFixture
         LinkTest::SetUp();
         StartWizardWorld("listen-e2e");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
-    }
-    // Clicks START in the measurement dialog once it is open.
-    static void StartWhenOpen()
-    {
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
-                Click(dialog->UCBtnStart);
-        });
     }
     // The channel's bits as the simulated amplifier last received them: EQ bypass, FIR enable.
     std::vector<int> Bits(int command)
@@ -111,79 +206,133 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     SimCardThroughAmp card(Amp(), Channel);
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
-    w.show();
-    w.ShowWizardPage(FrmWizTonvera::PageIr);
-    ASSERT_TRUE(WaitDrawn(w, 1));
-
+    Road road{w};
     // Measure the room through the simulated card (the amplifier's sections off for the sweep).
-    AsioCardPanel* asio = w.asioPanel(FrmWizTonvera::PageIr);
-    for (UCCombo* combo : asio->UCComboAsio) {
-        Click(combo);
-        ASSERT_TRUE(asio->MenuAsio);
-        asio->MenuAsio->actions().front()->trigger();
-    }
-    int drawn = w.resultsDrawn();
-    StartWhenOpen();
-    Click(w.measurePanel()->UCBtnAsio[0]);
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    road.Measure();
+    double lo = 0, hi = 0;
+    road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi);
 
-    // Two corrections of the session: FIR+IIR, and FIR alone.
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    drawn = w.resultsDrawn();
-    w.LabelSelCorr_Click(0);
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    ASSERT_TRUE(w.lastResult()->Correction);
-    const fs::path session = ModAEQProject::AeqFolderPath() / "Sessions" / "s1";
-    ASSERT_TRUE(w.SaveCorrectionFile(session / "fir only"));
-    drawn = w.resultsDrawn();
-    w.LabelSelCorr_Click(2);
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    ASSERT_TRUE(w.lastResult()->Correction);
-    ASSERT_FALSE(w.lastResult()->Correction->IirFreq.empty());
-    ASSERT_TRUE(w.SaveCorrectionFile(session / "fir and iir"));
-    const aeq::CorrectionParams& range = w.lastResult()->Correction->MagnRange;
-    const double lo = range.AutoRange ? range.AutoLowFreq : range.LowFreq;
-    const double hi = range.AutoRange ? range.AutoHighFreq : range.HighFreq;
-
-    // Store the FIR+IIR one from the list.
-    w.ShowWizardPage(FrmWizTonvera::PageListen);
-    PanelListen* p = w.listenPanel();
-    ASSERT_EQ(p->GridTabSession->row(1).Name, "fir and iir");
     Amp().ClearFrames();
-    p->GridTabSession->doubleClickName(1);
-    ASSERT_TRUE(p->fileIsStored());
+    road.StoreFirAndIir();
     EXPECT_GT(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
 
     // Both sections off and on again: the amplifier receives each bit.
-    for (int button : {0, 0, 1, 1})
-        Click(w.bypassButton(button));
+    road.SwitchBothOffAndOn();
     ASSERT_TRUE(WaitFor(
         [&] { return Bits(ModRxTx::CmdEqBypass).size() >= 2 && Bits(ModRxTx::CmdFirEnable).size() >= 2; }));
     EXPECT_EQ(Bits(ModRxTx::CmdEqBypass), (std::vector<int>{1, 0}));
     EXPECT_EQ(Bits(ModRxTx::CmdFirEnable), (std::vector<int>{1, 0}));
 
     // VERIFY: measured through what the amplifier holds.
-    StartWhenOpen();
-    Click(p->UCBtnAsio[0]);
-    ASSERT_TRUE(p->verifyShown());
-    const CorrPlot::PlotCurveStore v = p->verification().Curves;
-    ASSERT_TRUE(v.get(1, 1) && v.get(1, 4) && v.get(1, 3) && v.get(1, 5));
-    const Deviation raw = Compare(*v.get(1, 1), *v.get(1, 4), lo, hi);
-    const Deviation smooth = Compare(*v.get(1, 3), *v.get(1, 5), lo, hi);
-    std::printf("verify vs predicted over %.0f..%.0f Hz: IR-C max %.2f dB at %.0f Hz (mean %.2f), IR-CS max "
-                "%.2f dB at %.0f Hz (mean %.2f), %d points\n",
-                lo, hi, raw.max, raw.atHz, raw.mean, smooth.max, smooth.atHz, smooth.mean, smooth.points);
-    ASSERT_GT(smooth.points, 20);
-    EXPECT_LT(raw.max, 1.0);
-    EXPECT_LT(smooth.max, 1.0);
+    const CorrPlot::PlotCurveStore v = road.Verify();
+    ExpectOnThePrediction(v, lo, hi);
 
     // With the FIR switched off the room is heard without it, and the prediction no longer holds.
-    Click(w.bypassButton(1));
+    Road::Click(w.bypassButton(1));
     ASSERT_TRUE(WaitFor([&] { return Bits(ModRxTx::CmdFirEnable).size() >= 3; }));
-    StartWhenOpen();
-    Click(p->UCBtnAsio[0]);
-    const Deviation withoutFir = Compare(*p->verification().Curves.get(1, 1), *v.get(1, 4), lo, hi);
+    const CorrPlot::PlotCurveStore without = road.Verify();
+    const Deviation withoutFir = Compare(*without.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
+}
+
+// The demonstration's road: the amplifier is the xra-sim program, reached only over its socket. The
+// simulated card hears the channel as the program reads it back from there, so what was stored is
+// heard.
+class ListenAgainstSimProgramTest : public LinkTest
+{
+  protected:
+    static constexpr int Dev = 1;
+    static constexpr int Channel = 2; // input C
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        home_.emplace("listen-sim-program");
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
+        audio::simSettings().reset();
+        ModAEQAsio::state().reset();
+        ModAEQAsio::setHost(&host_);
+    }
+    void TearDown() override
+    {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(10000);
+        }
+        if (oldPort_)
+            setenv("XRA_TCP_PORT", oldPort_->c_str(), 1);
+        else
+            unsetenv("XRA_TCP_PORT");
+        ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::state().reset();
+        audio::simSettings().reset();
+        home_.reset();
+        LinkTest::TearDown();
+    }
+
+    // xra-sim with one amplifier on 127.0.0.10 at a free port, slot Dev on-line to it.
+    void StartProgram()
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress("127.0.0.10"), 0));
+        const int port = probe.serverPort();
+        probe.close();
+        if (const char* old = std::getenv("XRA_TCP_PORT"))
+            oldPort_ = old;
+        setenv("XRA_TCP_PORT", std::to_string(port).c_str(), 1);
+        sim_.start(XRA_SIM_PROGRAM, {"--amps", "1", "--model", "7", "--no-announce"});
+        QString output;
+        while (!output.contains("amp 1:") && sim_.waitForReadyRead(10000))
+            output += QString::fromUtf8(sim_.readAllStandardOutput());
+        ASSERT_TRUE(output.contains("127.0.0.10:" + QString::number(port))) << output.toStdString();
+
+        DeviceListEntry& e = deviceTable()[Dev];
+        e.Used = true;
+        e.LinkKind = LinkKindLan;
+        e.Address = "127.0.0.10";
+        e.ModelType = 7;
+        ASSERT_EQ(tcp_->Connect(Dev, e.Address, TcpLink::DefaultPort, 2000), 0);
+        e.Connected = true;
+        ModRxTx::state().DeviceAddress[Dev] = 1;
+    }
+
+    QProcess sim_;
+
+  private:
+    static std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
+    {
+        std::vector<std::unique_ptr<audio::AudioBackend>> b;
+        b.push_back(std::make_unique<audio::SimAudioDevice>());
+        return b;
+    }
+    audio::AsioHost host_{SimOnly()};
+    std::optional<TempHome> home_;
+    std::optional<std::string> oldPort_;
+};
+
+TEST_F(ListenAgainstSimProgramTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)
+{
+    StartProgram();
+    // The factory program the simulator starts with runs no FIR on the inputs.
+    const auto before = SimCardChannel::ReadChannelChain(Dev, Channel);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->fir.empty());
+
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    Road road{w};
+    road.Measure();
+    double lo = 0, hi = 0;
+    road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi);
+    road.StoreFirAndIir();
+    road.SwitchBothOffAndOn();
+    // The amplifier now runs the stored taps and bands, as it reports them.
+    ASSERT_TRUE(WaitFor([&] {
+        const auto now = SimCardChannel::ReadChannelChain(Dev, Channel);
+        return now && !now->fir.empty() && !now->peq.empty();
+    }));
+    ExpectOnThePrediction(road.Verify(), lo, hi);
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
 }
 
 } // namespace
