@@ -78,8 +78,8 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
         const double seconds = static_cast<double>(lastPosition) / kSampleRate;
         char text[200];
         std::snprintf(text, sizeof text,
-                      "The sound card stopped delivering sound %.1f s into the run (was it unplugged, or "
-                      "its audio server stopped?)",
+                      "The sound card stopped delivering sound %.1f s into the run (unplugged, or its audio "
+                      "server stopped)",
                       seconds);
         // Said before the close, which on a lost device may never return.
         r->fail(text);
