@@ -180,4 +180,54 @@ TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
     EXPECT_LT(e.phaseRmsDeg, 1.0);
 }
 
+// The server killed mid-run, as when an audio server crashes: the run fails with the reason instead
+// of waiting for the time-out, and stopping it returns however the driver's close behaves.
+TEST(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
+{
+    const auto jackd = FindJackd();
+    if (!jackd)
+        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+    const std::string server = "xra-lost-" + std::to_string(getpid());
+    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
+    ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
+
+    Child jack;
+    ASSERT_TRUE(
+        Spawn(jack, {*jackd, "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"}, false));
+    Child room;
+    ASSERT_TRUE(Spawn(room, {XRA_JACK_ROOM}, true));
+    ASSERT_TRUE(ReadsLine(room, "ready", 8000)) << "the room client did not reach the JACK server " << server;
+
+    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
+    backends.push_back(std::make_unique<audio::PortAudioBackend>());
+    audio::AsioHost host(std::move(backends));
+    const auto names = host.DriverNames();
+    int driver = -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind("jack_room", 0) == 0)
+            driver = static_cast<int>(i);
+    ASSERT_GE(driver, 0) << "PortAudio does not list the room client";
+
+    audio::MeasureEngine engine(host);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
+    // About 1.5 s into the sweep (guards against a hang, not speed checks).
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine.Progress() < 23 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(engine.Progress(), 23);
+    kill(jack.pid, SIGKILL);
+    int status = 0;
+    waitpid(jack.pid, &status, 0);
+    jack.pid = -1;
+
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine.MeasureState() == audio::MeasureEngine::Sweeping && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(engine.MeasureState(), audio::MeasureEngine::Failed);
+    EXPECT_NE(engine.Failure().find("stopped delivering sound"), std::string::npos) << engine.Failure();
+    engine.Abort();
+    EXPECT_EQ(engine.MeasureState(), 0);
+}
+
 } // namespace
