@@ -135,6 +135,27 @@ TEST_F(WizardMeasureTest, AMeasurementThatHearsNothingSaysSo)
     EXPECT_EQ(EqBypassBits().back(), 0);
 }
 
+// The simulated card measures through the channel as the amplifier reports it; with the amplifier
+// out of reach it refuses and says why, and the run goes no further.
+TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageIr);
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    ChooseSim(w);
+    deviceTable()[Dev].Connected = false;
+    Measure(w);
+    EXPECT_EQ(
+        dialogs_->countMessages("SIM measures through the amplifier channel, and could not read it back "
+                                "from the amplifier (is it on-line?)"),
+        1)
+        << dialogs_->transcript().join("\n").toStdString();
+    EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 0u);
+}
+
 // The LISTEN page's switches send the channel's bits; with the link both sections follow the one
 // clicked. Each row clicks once and names the bits the amplifier then holds for the channel.
 TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)

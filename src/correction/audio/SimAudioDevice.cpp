@@ -189,7 +189,9 @@ std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input,
     if (s.amplifier) {
         auto ir = s.amplifier();
         if (!ir) {
-            error = "SIM could not read back the amplifier channel it measures through";
+            error =
+                "SIM measures through the amplifier channel, and could not read it back from the amplifier "
+                "(is it on-line?)";
             return nullptr;
         }
         amplifier = std::move(*ir);
