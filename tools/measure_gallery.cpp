@@ -11,6 +11,7 @@
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/audio/SweepFiles.h"
 #include "platform/Dialogs.h"
 #include "tools/GalleryPlatform.h"
 
@@ -157,6 +158,33 @@ int main(int argc, char** argv)
         d.show();
         emit d.UCBtnStart->Click();
         std::filesystem::remove(ModMeasure::SweepFile());
+    }
+    {
+        boxes.name = QStringLiteral("measure-sweep-inverse-short");
+        std::filesystem::remove(ModMeasure::SweepFile());
+        std::ofstream(ModMeasure::InverseSweepFile(), std::ios::binary) << "";
+        std::string error;
+        audio::LoadSweepFiles(ModMeasure::SweepFile(), {}, {}, 0, error); // the sweep alone, written anew
+        audio::WriteWav(ModMeasure::InverseSweepFile(), std::vector<double>(1024, 0.0), error);
+        FrmMeasure d(1, 2, 0, engine, heard, {});
+        d.show();
+        emit d.UCBtnStart->Click();
+        std::filesystem::remove(ModMeasure::InverseSweepFile());
+    }
+    {
+        boxes.name = QStringLiteral("measure-not-analysed");
+        FrmMeasure d(1, 2, 0, engine, heard, [](const std::vector<double>&) { return false; });
+        d.show();
+        emit d.UCBtnStart->Click();
+        Until([&] { return !d.isVisible(); });
+    }
+    {
+        boxes.name = QStringLiteral("measure-sim-not-read-back");
+        audio::simSettings().amplifier = [] { return std::optional<std::vector<double>>(); };
+        FrmMeasure d(1, 2, 0, engine, heard, {});
+        d.show();
+        emit d.UCBtnStart->Click();
+        audio::simSettings().amplifier = nullptr;
     }
     Dialogs::Install(nullptr);
 
