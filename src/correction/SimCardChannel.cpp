@@ -3,6 +3,7 @@
 #include "correction/SimCardChannel.h"
 
 #include "core/DeviceImage.h"
+#include "core/DeviceTable.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "link/DeviceMemoryMap.h"
 #include "link/ModVarMemory.h"
@@ -26,6 +27,9 @@ std::optional<audio::ChannelChain> ReadChannelChain(int device, int channel)
 Through::Through(int device, int channel) : previous_(audio::simSettings().amplifier)
 {
     audio::simSettings().amplifier = [device, channel]() -> std::optional<std::vector<double>> {
+        // No amplifier on-line in the slot: nothing stands between the card and the loudspeaker.
+        if (!ModDevice::IsDeviceSlot(device) || !deviceTable()[device].Connected)
+            return std::vector<double>{};
         const auto chain = ReadChannelChain(device, channel);
         if (!chain)
             return std::nullopt;

@@ -15,8 +15,9 @@ namespace SimCardChannel {
 // read failed (the link's failure road has then told the user).
 std::optional<audio::ChannelChain> ReadChannelChain(int device, int channel);
 
-// While it lives, every stream of the SIM card plays through the channel read back at its opening;
-// then the card plays as it did before.
+// While it lives, every stream of the SIM card plays through the channel read back at its opening
+// (straight to the loudspeaker while the slot has no amplifier on-line; refused when the read
+// fails); then the card plays as it did before.
 class Through
 {
   public:

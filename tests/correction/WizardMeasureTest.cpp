@@ -135,8 +135,8 @@ TEST_F(WizardMeasureTest, AMeasurementThatHearsNothingSaysSo)
     EXPECT_EQ(EqBypassBits().back(), 0);
 }
 
-// The simulated card measures through the channel as the amplifier reports it; with the amplifier
-// out of reach it refuses and says why, and the run goes no further.
+// The simulated card measures through the channel as the amplifier reports it; when the amplifier
+// does not answer the read it refuses and says why, and the run goes no further.
 TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
 {
     DefaultStateSource source;
@@ -145,7 +145,7 @@ TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
     w.ShowWizardPage(FrmWizTonvera::PageIr);
     ASSERT_TRUE(WaitDrawn(w, 1));
     ChooseSim(w);
-    deviceTable()[Dev].Connected = false;
+    Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead);
     Measure(w);
     EXPECT_EQ(
         dialogs_->countMessages("SIM measures through the amplifier channel, and could not read it back "
@@ -153,7 +153,7 @@ TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
         1)
         << dialogs_->transcript().join("\n").toStdString();
     EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
-    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 0u);
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 1u);
 }
 
 // The LISTEN page's switches send the channel's bits; with the link both sections follow the one
