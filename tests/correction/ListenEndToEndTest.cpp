@@ -19,13 +19,12 @@
 #include "correction/plots/GridTabFile.h"
 #include "tests/correction/WizardAmpFixture.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/SimAmpAudio.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QTcpServer>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -203,7 +202,6 @@ class ListenEndToEndTest : public WizardAmpFixture
 
 TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)
 {
-    SimCardThroughAmp card(Amp(), Channel);
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     Road road{w};
