@@ -73,6 +73,7 @@ class MeasureEngine
     std::size_t SequenceLength() const;
     std::size_t IrStartIndex() const;
 
+    // The engine's own sweep (a run started with a sweep file plays the file's).
     const std::vector<double>& Sweep() const { return sweep_; }
 
     struct Run;
