@@ -467,6 +467,13 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
         {"a sweep file that is no WAV file is refused",
          [&] { std::ofstream(sw, std::ios::binary) << "not a wave"; }, 0.0,
          "The test signal file " + QString::fromStdString(sw.string()) + " is not a WAV file"},
+        {"a sweep too long for the inverse beside it is refused",
+         [&] {
+             audio::SweepSpec longer = spec;
+             longer.length = audio::InverseLengthFor(spec.length);
+             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(longer), error));
+         },
+         0.0, "does not fit the sweep"},
         {"an inverse too short for the recording is refused",
          [&] {
              ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(spec), error));

@@ -170,8 +170,8 @@ std::string MeasureEngine::start(int driver, int input, int output, int& sampleR
     std::vector<double> sweep = sweep_;
     if (!sweepFile.empty()) {
         std::string error;
-        const auto files = LoadSweepFiles(sweepFile, measure ? inverseFile : std::filesystem::path(), spec_,
-                                          sweep_.size() + tail, error);
+        const auto files =
+            LoadSweepFiles(sweepFile, measure ? inverseFile : std::filesystem::path(), spec_, tail, error);
         if (!files)
             return error;
         sweep = files->sweep;

@@ -146,8 +146,7 @@ std::size_t InverseLengthFor(std::size_t sweepLength)
 }
 
 std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::path& inverseFile,
-                                        const SweepSpec& spec, std::size_t recordingLength,
-                                        std::string& error)
+                                        const SweepSpec& spec, std::size_t tailSamples, std::string& error)
 {
     std::error_code ec;
     const bool sweepMissing = !fs::exists(sweepFile, ec);
@@ -171,7 +170,7 @@ std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::pat
     auto inverse = ReadWav(inverseFile, error);
     if (!inverse)
         return std::nullopt;
-    const std::size_t length = std::max(recordingLength, out.sweep.size());
+    const std::size_t length = out.sweep.size() + tailSamples;
     if (!IsPowerOfTwo(inverse->size()) || inverse->size() < length) {
         error = Named(inverseFile, "does not fit the sweep (" + std::to_string(inverse->size()) +
                                        " samples for a recording of " + std::to_string(length) +
