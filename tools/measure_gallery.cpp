@@ -179,6 +179,16 @@ int main(int argc, char** argv)
         Until([&] { return !d.isVisible(); });
     }
     {
+        boxes.name = QStringLiteral("measure-timeout");
+        audio::simSettings().stalled = true;
+        FrmMeasure d(1, 2, 0, engine, heard, {});
+        d.show();
+        emit d.UCBtnStart->Click();
+        d.TimerTimeOut.start(1); // the time-out, without its 50 s wait
+        Until([&] { return !d.isVisible(); });
+        audio::simSettings().stalled = false;
+    }
+    {
         boxes.name = QStringLiteral("measure-sim-not-read-back");
         audio::simSettings().amplifier = [] { return std::optional<std::vector<double>>(); };
         FrmMeasure d(1, 2, 0, engine, heard, {});

@@ -193,7 +193,8 @@ void FrmMeasure::fail(const QString& text)
 
 void FrmMeasure::timeOut()
 {
-    fail(QStringLiteral("timeout"));
+    fail(QStringLiteral("timeout\n") +
+         QString::fromStdString(TimeOutCause(engine_.MeasureState(), engine_.Progress())));
 }
 
 void FrmMeasure::stopOnClose()

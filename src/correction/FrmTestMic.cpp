@@ -87,8 +87,11 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
     MeasureTimer.setInterval(FrmMeasure::PollMs);
     connect(&MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
     TimerTimeOut.setSingleShot(true);
-    connect(&TimerTimeOut, &QTimer::timeout, this,
-            [this] { stopWith(QStringLiteral("timeout"), QStringLiteral("MIC TEST"), true); });
+    connect(&TimerTimeOut, &QTimer::timeout, this, [this] {
+        const std::string cause = TimeOutCause(engine_.MicTestBusy() ? 1 : 0, engine_.Progress());
+        stopWith(QStringLiteral("timeout\n") + QString::fromStdString(cause), QStringLiteral("MIC TEST"),
+                 true);
+    });
 }
 
 FrmTestMic::~FrmTestMic()

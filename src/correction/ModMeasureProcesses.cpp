@@ -154,6 +154,16 @@ std::string NoSignalCause(float peak)
            "sound.";
 }
 
+std::string TimeOutCause(int state, int progress)
+{
+    if (state == 2)
+        return "Computing the impulse response did not finish in time.";
+    if (progress <= 0)
+        return "The sound card has not delivered any sound since START: another program may be using it, or "
+               "its driver has stopped.";
+    return "The sound card delivered only " + std::to_string(progress) + " % of the run in time.";
+}
+
 std::filesystem::path SweepFile()
 {
     return AppFolder::Join("\\TS\\SW.wav");

@@ -78,6 +78,9 @@ std::string PeakDbfsText(float peak);
 // the microphone input, with how loud what came back was.
 std::string NoSignalCause(float peak);
 
+// Why a run did not end in time, from the engine's state (1 playing, 2 computing) and progress.
+std::string TimeOutCause(int state, int progress);
+
 // The test-signal files the measurement plays and divides by (written when missing).
 std::filesystem::path SweepFile();
 std::filesystem::path InverseSweepFile();

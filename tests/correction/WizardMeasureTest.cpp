@@ -147,10 +147,9 @@ TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
     ChooseSim(w);
     Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead);
     Measure(w);
-    EXPECT_EQ(
-        dialogs_->countMessages("SIM measures through the amplifier channel, and could not read it back "
-                                "from the amplifier (is it on-line?)"),
-        1)
+    EXPECT_EQ(dialogs_->countMessages("SIM measures through the amplifier channel and could not read it back "
+                                      "from the amplifier: check that the amplifier is on-line."),
+              1)
         << dialogs_->transcript().join("\n").toStdString();
     EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 1u);

@@ -190,8 +190,8 @@ std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input,
         auto ir = s.amplifier();
         if (!ir) {
             error =
-                "SIM measures through the amplifier channel, and could not read it back from the amplifier "
-                "(is it on-line?)";
+                "SIM measures through the amplifier channel and could not read it back from the amplifier: "
+                "check that the amplifier is on-line.";
             return nullptr;
         }
         amplifier = std::move(*ir);
