@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     }
     {
         boxes.name = QStringLiteral("measure-sim-not-read-back");
-        audio::simSettings().amplifier = [] { return std::optional<std::vector<double>>(); };
+        audio::simSettings().amplifier = [] { return std::optional<audio::ChannelChain>(); };
         FrmMeasure d(1, 2, 0, engine, heard, {});
         d.show();
         emit d.UCBtnStart->Click();

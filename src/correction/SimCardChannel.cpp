@@ -26,14 +26,11 @@ std::optional<audio::ChannelChain> ReadChannelChain(int device, int channel)
 
 Through::Through(int device, int channel) : previous_(audio::simSettings().amplifier)
 {
-    audio::simSettings().amplifier = [device, channel]() -> std::optional<std::vector<double>> {
+    audio::simSettings().amplifier = [device, channel]() -> std::optional<audio::ChannelChain> {
         // No amplifier on-line in the slot: nothing stands between the card and the loudspeaker.
         if (!ModDevice::IsDeviceSlot(device) || !deviceTable()[device].Connected)
-            return std::vector<double>{};
-        const auto chain = ReadChannelChain(device, channel);
-        if (!chain)
-            return std::nullopt;
-        return audio::ChannelChainIr(*chain);
+            return audio::ChannelChain{};
+        return ReadChannelChain(device, channel);
     };
 }
 

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace SimCardChannel {
 
@@ -27,7 +26,7 @@ class Through
     Through& operator=(const Through&) = delete;
 
   private:
-    std::function<std::optional<std::vector<double>>()> previous_;
+    std::function<std::optional<audio::ChannelChain>()> previous_;
 };
 
 } // namespace SimCardChannel

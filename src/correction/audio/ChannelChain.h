@@ -20,6 +20,8 @@ struct ChannelChain
     std::vector<SectionCoefficients> peq; // the bands in use; none while the EQ is bypassed
     double sectionRate = SectionRate;     // the rate the sections run at in the amplifier
     std::vector<double> fir;              // the taps in use; none while the FIR is off
+
+    bool passesUnchanged() const { return gainDb == 0.0 && !inverted && peq.empty() && fir.empty(); }
 };
 
 // The channel (0..7 inputs, 8..15 outputs) as the image and its FIR table (the 1536 bytes of

@@ -187,14 +187,15 @@ std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input,
     s.latency = std::max(s.latency, s.block);
     std::vector<double> amplifier;
     if (s.amplifier) {
-        auto ir = s.amplifier();
-        if (!ir) {
+        const auto chain = s.amplifier();
+        if (!chain) {
             error =
                 "SIM measures through the amplifier channel and could not read it back from the amplifier: "
                 "check that the amplifier is on-line.";
             return nullptr;
         }
-        amplifier = std::move(*ir);
+        if (!chain->passesUnchanged())
+            amplifier = ChannelChainIr(*chain);
     }
     return std::make_unique<SimStream>(s, input == output, amplifier, std::move(callback));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "correction/audio/AudioBackend.h"
+#include "correction/audio/ChannelChain.h"
 #include "correction/audio/KnownRoom.h"
 
 #include <condition_variable>
@@ -46,10 +47,11 @@ struct SimSettings
     // calling back, and its close waits at closeGate (when set) until the gate is released.
     std::size_t loseAfter = 0;
     std::shared_ptr<SimCloseGate> closeGate;
-    // The amplifier between the card's output and the loudspeaker: its impulse response at 48 kHz,
-    // asked once when a stream opens. None (or an empty response) passes the signal unchanged;
-    // nothing returned (the amplifier could not be read) refuses the stream.
-    std::function<std::optional<std::vector<double>>()> amplifier;
+    // The amplifier channel between the card's output and the loudspeaker, asked for once when a
+    // stream opens and applied to everything played. None (or a chain that passes the sound
+    // unchanged) leaves the signal as it is; nothing returned (the channel could not be read back)
+    // refuses the stream.
+    std::function<std::optional<ChannelChain>()> amplifier;
 
     void reset() { *this = SimSettings{}; }
 };
