@@ -3,6 +3,7 @@
 #include "controls/UCButton.h"
 #include "correction/FrmMeasure.h"
 #include "correction/FrmTestMic.h"
+#include "correction/SimCardChannel.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
@@ -501,6 +502,40 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
                 << dialogs_->transcript().join("\n").toStdString();
             EXPECT_EQ(Frames(ModRxTx::CmdEqBypass).back(), (ReceivedFrameView{0, 2, 0, 0}));
         }
+    }
+}
+
+// The simulated card reads the channel back at the start of every run: a gain or polarity set as
+// the edit window sets it is heard in the next measurement.
+TEST_F(MeasureWindowsTest, TheSimCardHearsTheChannelAsTheAmplifierHoldsItAtEachRun)
+{
+    Start();
+    SimCardChannel::Through card(Dev, 2);
+    audio::MeasureEngine engine(host_);
+    auto peak = [&] {
+        int rate = 0;
+        EXPECT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
+        EXPECT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }));
+        double p = 0;
+        for (double x : engine.ImpulseResponse())
+            p = std::fabs(x) > std::fabs(p) ? x : p;
+        return p;
+    };
+    const double asStarted = peak();
+    ASSERT_GT(std::fabs(asStarted), 0.01);
+    struct Case
+    {
+        const char* what;
+        std::uint8_t gain; // channel gain code, 120 = 0 dB
+        bool inverted;
+        double ratio; // of the response's peak to the first run's
+    };
+    for (const Case& c : {Case{"-6 dB, inverted", 60, true, -std::pow(10.0, -6.0 / 20)},
+                          Case{"back to 0 dB, upright", 120, false, 1.0}}) {
+        SCOPED_TRACE(c.what);
+        ModRxTx::SendCommand(Dev, ModRxTx::CmdGain, 0, 2, c.gain);
+        ModRxTx::SendCommand(Dev, ModRxTx::CmdPolarity, 0, 2, c.inverted ? 1 : 0);
+        EXPECT_NEAR(peak() / asStarted, c.ratio, 1e-3);
     }
 }
 
