@@ -166,12 +166,12 @@ std::string TimeOutCause(int state, int progress)
 
 std::filesystem::path SweepFile()
 {
-    return AppFolder::Join("\\TS\\SW.wav");
+    return AppFolder::JoinAnyCase("\\TS\\SW.wav");
 }
 
 std::filesystem::path InverseSweepFile()
 {
-    return AppFolder::Join("\\TS\\ISW.wav");
+    return AppFolder::JoinAnyCase("\\TS\\ISW.wav");
 }
 
 } // namespace ModMeasure
