@@ -156,13 +156,13 @@ struct Road
 
     // VERIFY on the LISTEN page; its curves (1, 1) measured, (1, 4) predicted, (1, 3) and (1, 5)
     // the same smoothed.
-    CorrPlot::PlotCurveStore Verify()
+    void Verify(CorrPlot::PlotCurveStore& curves)
     {
         PanelListen* p = w.listenPanel();
         StartWhenOpen();
         Click(p->UCBtnAsio[0]);
-        EXPECT_TRUE(p->verifyShown());
-        return p->verification().Curves;
+        ASSERT_TRUE(p->verifyShown());
+        curves = p->verification().Curves;
     }
 };
 
@@ -206,12 +206,12 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     Road road{w};
     // Measure the room through the simulated card (the amplifier's sections off for the sweep).
-    road.Measure();
+    ASSERT_NO_FATAL_FAILURE(road.Measure());
     double lo = 0, hi = 0;
-    road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi);
+    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
 
     Amp().ClearFrames();
-    road.StoreFirAndIir();
+    ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
     EXPECT_GT(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
 
     // Both sections off and on again: the amplifier receives each bit.
@@ -222,13 +222,15 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     EXPECT_EQ(Bits(ModRxTx::CmdFirEnable), (std::vector<int>{1, 0}));
 
     // VERIFY: measured through what the amplifier holds.
-    const CorrPlot::PlotCurveStore v = road.Verify();
-    ExpectOnThePrediction(v, lo, hi);
+    CorrPlot::PlotCurveStore v;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(v));
+    ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
 
     // With the FIR switched off the room is heard without it, and the prediction no longer holds.
     Road::Click(w.bypassButton(1));
     ASSERT_TRUE(WaitFor([&] { return Bits(ModRxTx::CmdFirEnable).size() >= 3; }));
-    const CorrPlot::PlotCurveStore without = road.Verify();
+    CorrPlot::PlotCurveStore without;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(without));
     const Deviation withoutFir = Compare(*without.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
 }
@@ -310,7 +312,7 @@ class ListenAgainstSimProgramTest : public LinkTest
 
 TEST_F(ListenAgainstSimProgramTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)
 {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     // The factory program the simulator starts with runs no FIR on the inputs.
     const auto before = SimCardChannel::ReadChannelChain(Dev, Channel);
     ASSERT_TRUE(before);
@@ -319,17 +321,19 @@ TEST_F(ListenAgainstSimProgramTest, VerificationThroughTheStoredCorrectionLiesOn
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     Road road{w};
-    road.Measure();
+    ASSERT_NO_FATAL_FAILURE(road.Measure());
     double lo = 0, hi = 0;
-    road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi);
-    road.StoreFirAndIir();
+    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
+    ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
     road.SwitchBothOffAndOn();
     // The amplifier now runs the stored taps and bands, as it reports them.
     ASSERT_TRUE(WaitFor([&] {
         const auto now = SimCardChannel::ReadChannelChain(Dev, Channel);
         return now && !now->fir.empty() && !now->peq.empty();
     }));
-    ExpectOnThePrediction(road.Verify(), lo, hi);
+    CorrPlot::PlotCurveStore v;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(v));
+    ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
     EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
 }
 
