@@ -21,7 +21,6 @@
 #include "platform/TcpLink.h"
 #include "platform/UsbLink.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/SimAmpAudio.h"
 #include "tests/support/SimFixture.h"
 #include "tools/GalleryPlatform.h"
 
@@ -110,7 +109,6 @@ int main(int argc, char** argv)
         return Fail("no connection to the simulator");
     e.Connected = true;
     ModRxTx::state().DeviceAddress[Dev] = sim.amp().DeviceAddress();
-    SimCardThroughAmp through(sim.amp(), Channel);
     std::vector<std::unique_ptr<audio::AudioBackend>> backends;
     backends.push_back(std::make_unique<audio::SimAudioDevice>());
     audio::AsioHost host(std::move(backends));

@@ -96,13 +96,18 @@ template <std::size_t Len>
 
 } // namespace
 
+double ChannelGainDb(const DeviceImage& image, int channel)
+{
+    return image.channelByte(ImageSide::Gain, channel) * 0.1 - 12.0;
+}
+
 void ComputeChannelResponse(int device, int channel)
 {
     if (device < 0 || device >= CurveDeviceCount || channel < 0 || channel >= CurveChannelCount)
         return;
     const DeviceImage& image = ModVar::ImageOf(device);
     const bool output = channel > 7;
-    const double gainDb = image.channelByte(ImageSide::Gain, channel) * 0.1 - 12.0;
+    const double gainDb = ChannelGainDb(image, channel);
 
     bool firHidden;
     bool xoverHidden = false;

@@ -9,7 +9,12 @@
 #include <functional>
 #include <string>
 
+class DeviceImage;
+
 namespace ModGraph {
+
+// The channel's own gain in dB as the image holds it (0.1 dB steps from -12 dB).
+double ChannelGainDb(const DeviceImage& image, int channel);
 
 // The channel phase is limited to this, so a trace never touches the +-180 edges.
 inline constexpr float ChannelPhaseLimitDeg = 179.0f;

@@ -1,7 +1,8 @@
 // End to end with sound: a loudspeaker in a room measured through the simulated card, a FIR+IIR
 // correction designed, saved in a session, stored from the LISTEN page into the simulated
 // amplifier over its socket, the channel's sections switched, and a verification measured through
-// what the amplifier now holds, lying on the response the design predicted.
+// what the amplifier now holds, lying on the response the design predicted. Once with the
+// simulator in this process, once with the xra-sim program, as the demonstration runs it.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "correction/audio/AsioHost.h"
@@ -12,23 +13,28 @@
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/PanelMeasure.h"
+#include "correction/measure/SimCardChannel.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/store/ModAEQDevice.h"
+#include "link/ModConnect.h"
 #include "tests/correction/WizardAmpFixture.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/SimAmpAudio.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -78,15 +84,13 @@ Deviation Compare(const CorrPlot::CurveArrays& measured, const CorrPlot::CurveAr
     return d;
 }
 
-class ListenEndToEndTest : public WizardAmpFixture
+// The steps a user takes, each as a user does it; a test looks inside the amplifier between them.
+struct Road
 {
-  protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        StartWizardWorld("listen-e2e");
-        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
-    }
+    FrmWizTonvera& w;
+    ScriptedDialogs& dialogs;
+
+    static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
     // Clicks START in the measurement dialog once it is open.
     static void StartWhenOpen()
     {
@@ -95,15 +99,114 @@ class ListenEndToEndTest : public WizardAmpFixture
                 Click(dialog->UCBtnStart);
         });
     }
+
     // Runs a measurement dialog to its end through `button`. A run that ended without a response
-    // (its time-out, a refused hand-off) fails here, rather than in a wait for a drawing that
-    // cannot come.
+    // (its time-out, a refused hand-off) fails here, rather than in a wait for a drawing that cannot
+    // come.
     void MeasureThrough(QWidget* button)
     {
-        const auto before = dialogs_->messages().size();
+        const auto before = dialogs.messages().size();
         StartWhenOpen();
         Click(button);
-        EXPECT_EQ(dialogs_->messages().size(), before) << dialogs_->transcript().join("\n").toStdString();
+        ASSERT_EQ(dialogs.messages().size(), before) << dialogs.transcript().join("\n").toStdString();
+    }
+
+    // The IR page: the SIM card chosen in the three combos, MEASURE.
+    void Measure()
+    {
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        AsioCardPanel* asio = w.asioPanel(FrmWizTonvera::PageIr);
+        for (UCCombo* combo : asio->UCComboAsio) {
+            Click(combo);
+            ASSERT_TRUE(asio->MenuAsio);
+            asio->MenuAsio->actions().front()->trigger();
+        }
+        const int drawn = w.resultsDrawn();
+        ASSERT_NO_FATAL_FAILURE(MeasureThrough(w.measurePanel()->UCBtnAsio[0]));
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    }
+
+    // Two corrections of the session: FIR only, and FIR+IIR (the one the result stays on). Gives
+    // the band the design corrected.
+    void DesignBoth(const fs::path& session, double& lo, double& hi)
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        int drawn = w.resultsDrawn();
+        w.LabelSelCorr_Click(0);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_TRUE(w.lastResult()->Correction);
+        ASSERT_TRUE(w.SaveCorrectionFile(session / "fir only"));
+        drawn = w.resultsDrawn();
+        w.LabelSelCorr_Click(2);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_TRUE(w.lastResult()->Correction);
+        ASSERT_FALSE(w.lastResult()->Correction->IirFreq.empty());
+        ASSERT_TRUE(w.SaveCorrectionFile(session / "fir and iir"));
+        const aeq::CorrectionParams& range = w.lastResult()->Correction->MagnRange;
+        lo = range.AutoRange ? range.AutoLowFreq : range.LowFreq;
+        hi = range.AutoRange ? range.AutoHighFreq : range.HighFreq;
+    }
+
+    // STORE of the FIR+IIR correction from the LISTEN page's list.
+    void StoreFirAndIir()
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageListen);
+        PanelListen* p = w.listenPanel();
+        ASSERT_EQ(p->GridTabSession->row(1).Name, "fir and iir");
+        p->GridTabSession->doubleClickName(1);
+        ASSERT_TRUE(p->fileIsStored());
+    }
+
+    // Both sections off and on again, so the amplifier runs both whatever it had before.
+    void SwitchBothOffAndOn()
+    {
+        for (int button : {0, 0, 1, 1})
+            Click(w.bypassButton(button));
+    }
+
+    // Each section the amplifier has switched off switched on, as a user does after a store.
+    void SwitchBothOn()
+    {
+        for (int button : {0, 1})
+            if (w.bypassButton(button)->status() == 0)
+                Click(w.bypassButton(button));
+    }
+
+    // VERIFY on the LISTEN page; its curves (1, 1) measured, (1, 4) predicted, (1, 3) and (1, 5)
+    // the same smoothed.
+    void Verify(CorrPlot::PlotCurveStore& curves)
+    {
+        PanelListen* p = w.listenPanel();
+        ASSERT_NO_FATAL_FAILURE(MeasureThrough(p->UCBtnAsio[0]));
+        ASSERT_TRUE(p->verifyShown());
+        curves = p->verification().Curves;
+    }
+};
+
+// The verification lies on the prediction within 1 dB, raw and smoothed.
+void ExpectOnThePrediction(const CorrPlot::PlotCurveStore& v, double lo, double hi)
+{
+    ASSERT_TRUE(v.get(1, 1) && v.get(1, 4) && v.get(1, 3) && v.get(1, 5));
+    const Deviation raw = Compare(*v.get(1, 1), *v.get(1, 4), lo, hi);
+    const Deviation smooth = Compare(*v.get(1, 3), *v.get(1, 5), lo, hi);
+    std::printf("verify vs predicted over %.0f..%.0f Hz: IR-C max %.2f dB at %.0f Hz (mean %.2f), IR-CS max "
+                "%.2f dB at %.0f Hz (mean %.2f), %d points\n",
+                lo, hi, raw.max, raw.atHz, raw.mean, smooth.max, smooth.atHz, smooth.mean, smooth.points);
+    ASSERT_GT(smooth.points, 20);
+    EXPECT_LT(raw.max, 1.0);
+    EXPECT_LT(smooth.max, 1.0);
+}
+
+class ListenEndToEndTest : public WizardAmpFixture
+{
+  protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        StartWizardWorld("listen-e2e");
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
     }
     // The channel's bits as the simulated amplifier last received them: EQ bypass, FIR enable.
     std::vector<int> Bits(int command)
@@ -118,82 +221,141 @@ class ListenEndToEndTest : public WizardAmpFixture
 
 TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)
 {
-    SimCardThroughAmp card(Amp(), Channel);
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
-    w.show();
-    w.ShowWizardPage(FrmWizTonvera::PageIr);
-    ASSERT_TRUE(WaitDrawn(w, 1));
-
+    Road road{w, *dialogs_};
     // Measure the room through the simulated card (the amplifier's sections off for the sweep).
-    AsioCardPanel* asio = w.asioPanel(FrmWizTonvera::PageIr);
-    for (UCCombo* combo : asio->UCComboAsio) {
-        Click(combo);
-        ASSERT_TRUE(asio->MenuAsio);
-        asio->MenuAsio->actions().front()->trigger();
-    }
-    int drawn = w.resultsDrawn();
-    MeasureThrough(w.measurePanel()->UCBtnAsio[0]);
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    ASSERT_NO_FATAL_FAILURE(road.Measure());
+    double lo = 0, hi = 0;
+    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
 
-    // Two corrections of the session: FIR+IIR, and FIR alone.
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    drawn = w.resultsDrawn();
-    w.LabelSelCorr_Click(0);
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    ASSERT_TRUE(w.lastResult()->Correction);
-    const fs::path session = ModAEQProject::AeqFolderPath() / "Sessions" / "s1";
-    ASSERT_TRUE(w.SaveCorrectionFile(session / "fir only"));
-    drawn = w.resultsDrawn();
-    w.LabelSelCorr_Click(2);
-    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    ASSERT_TRUE(w.lastResult()->Correction);
-    ASSERT_FALSE(w.lastResult()->Correction->IirFreq.empty());
-    ASSERT_TRUE(w.SaveCorrectionFile(session / "fir and iir"));
-    const aeq::CorrectionParams& range = w.lastResult()->Correction->MagnRange;
-    const double lo = range.AutoRange ? range.AutoLowFreq : range.LowFreq;
-    const double hi = range.AutoRange ? range.AutoHighFreq : range.HighFreq;
-
-    // Store the FIR+IIR one from the list.
-    w.ShowWizardPage(FrmWizTonvera::PageListen);
-    PanelListen* p = w.listenPanel();
-    ASSERT_EQ(p->GridTabSession->row(1).Name, "fir and iir");
     Amp().ClearFrames();
-    p->GridTabSession->doubleClickName(1);
-    ASSERT_TRUE(p->fileIsStored());
+    ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
     EXPECT_GT(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
 
     // Both sections off and on again: the amplifier receives each bit.
-    for (int button : {0, 0, 1, 1})
-        Click(w.bypassButton(button));
+    road.SwitchBothOffAndOn();
     ASSERT_TRUE(WaitFor(
         [&] { return Bits(ModRxTx::CmdEqBypass).size() >= 2 && Bits(ModRxTx::CmdFirEnable).size() >= 2; }));
     EXPECT_EQ(Bits(ModRxTx::CmdEqBypass), (std::vector<int>{1, 0}));
     EXPECT_EQ(Bits(ModRxTx::CmdFirEnable), (std::vector<int>{1, 0}));
 
     // VERIFY: measured through what the amplifier holds.
-    MeasureThrough(p->UCBtnAsio[0]);
-    ASSERT_TRUE(p->verifyShown());
-    const CorrPlot::PlotCurveStore v = p->verification().Curves;
-    ASSERT_TRUE(v.get(1, 1) && v.get(1, 4) && v.get(1, 3) && v.get(1, 5));
-    const Deviation raw = Compare(*v.get(1, 1), *v.get(1, 4), lo, hi);
-    const Deviation smooth = Compare(*v.get(1, 3), *v.get(1, 5), lo, hi);
-    std::printf("verify vs predicted over %.0f..%.0f Hz: IR-C max %.2f dB at %.0f Hz (mean %.2f), IR-CS max "
-                "%.2f dB at %.0f Hz (mean %.2f), %d points\n",
-                lo, hi, raw.max, raw.atHz, raw.mean, smooth.max, smooth.atHz, smooth.mean, smooth.points);
-    ASSERT_GT(smooth.points, 20);
-    EXPECT_LT(raw.max, 1.0);
-    EXPECT_LT(smooth.max, 1.0);
+    CorrPlot::PlotCurveStore v;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(v));
+    ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
 
     // With the FIR switched off the room is heard without it, and the prediction no longer holds.
-    Click(w.bypassButton(1));
+    Road::Click(w.bypassButton(1));
     ASSERT_TRUE(WaitFor([&] { return Bits(ModRxTx::CmdFirEnable).size() >= 3; }));
-    MeasureThrough(p->UCBtnAsio[0]);
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(p->verification().Curves.get(1, 1));
-    const Deviation withoutFir = Compare(*p->verification().Curves.get(1, 1), *v.get(1, 4), lo, hi);
+    CorrPlot::PlotCurveStore without;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(without));
+    const Deviation withoutFir = Compare(*without.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
+}
+
+// The demonstration's road: the amplifier is the xra-sim program, reached only over its socket. The
+// simulated card hears the channel as the program reads it back from there, so what was stored is
+// heard.
+class ListenAgainstSimProgramTest : public LinkTest
+{
+  protected:
+    static constexpr int Dev = 1;
+    static constexpr int Channel = 2; // input C
+
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        home_.emplace("listen-sim-program");
+        fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
+        audio::simSettings().reset();
+        ModAEQAsio::state().reset();
+        ModAEQAsio::setHost(&host_);
+    }
+    void TearDown() override
+    {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            sim_.waitForFinished(10000);
+        }
+        if (oldPort_)
+            setenv("XRA_TCP_PORT", oldPort_->c_str(), 1);
+        else
+            unsetenv("XRA_TCP_PORT");
+        ModAEQAsio::setHost(nullptr);
+        ModAEQAsio::state().reset();
+        audio::simSettings().reset();
+        home_.reset();
+        LinkTest::TearDown();
+    }
+
+    // xra-sim with one amplifier on 127.0.0.10 at a free port, slot Dev on-line to it.
+    void StartProgram()
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress("127.0.0.10"), 0));
+        const int port = probe.serverPort();
+        probe.close();
+        if (const char* old = std::getenv("XRA_TCP_PORT"))
+            oldPort_ = old;
+        setenv("XRA_TCP_PORT", std::to_string(port).c_str(), 1);
+        sim_.start(XRA_SIM_PROGRAM, {"--amps", "1", "--model", "7", "--no-announce"});
+        QString output;
+        while (!output.contains("amp 1:") && sim_.waitForReadyRead(10000))
+            output += QString::fromUtf8(sim_.readAllStandardOutput());
+        ASSERT_TRUE(output.contains("127.0.0.10:" + QString::number(port))) << output.toStdString();
+
+        DeviceListEntry& e = deviceTable()[Dev];
+        e.Used = true;
+        e.LinkKind = LinkKindLan;
+        e.Address = "127.0.0.10";
+        e.ModelType = 7;
+        ASSERT_EQ(tcp_->Connect(Dev, e.Address, TcpLink::DefaultPort, 2000), 0);
+        e.Connected = true;
+        ModRxTx::state().DeviceAddress[Dev] = 1;
+        // The records as the program takes them over at a connect.
+        ASSERT_TRUE(ModConnect::ReadAllFromDevice(Dev));
+    }
+
+    QProcess sim_;
+
+  private:
+    static std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
+    {
+        std::vector<std::unique_ptr<audio::AudioBackend>> b;
+        b.push_back(std::make_unique<audio::SimAudioDevice>());
+        return b;
+    }
+    audio::AsioHost host_{SimOnly()};
+    std::optional<TempHome> home_;
+    std::optional<std::string> oldPort_;
+};
+
+TEST_F(ListenAgainstSimProgramTest, VerificationThroughTheStoredCorrectionLiesOnThePrediction)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The factory program the simulator starts with runs no FIR on the inputs.
+    const auto before = SimCardChannel::ReadChannelChain(Dev, Channel);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->fir.empty());
+
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    Road road{w, *dialogs_};
+    ASSERT_NO_FATAL_FAILURE(road.Measure());
+    double lo = 0, hi = 0;
+    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
+    ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
+    road.SwitchBothOn();
+    // The amplifier now runs the stored taps and bands, as it reports them.
+    ASSERT_TRUE(WaitFor([&] {
+        const auto now = SimCardChannel::ReadChannelChain(Dev, Channel);
+        return now && !now->fir.empty() && !now->peq.empty();
+    }));
+    CorrPlot::PlotCurveStore v;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(v));
+    ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
+    EXPECT_TRUE(dialogs_->messages().empty()) << dialogs_->transcript().join("\n").toStdString();
 }
 
 } // namespace

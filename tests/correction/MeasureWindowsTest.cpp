@@ -4,8 +4,11 @@
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/audio/SweepFiles.h"
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/FrmTestMic.h"
+#include "correction/measure/SimCardChannel.h"
+#include "platform/AppFolder.h"
 #include "platform/Timeouts.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/WaitFor.h"
@@ -14,6 +17,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 using namespace ModMeasure;
 
@@ -170,6 +177,7 @@ TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
         AsioChannels asio;
         bool handOffTakes;
         QString message;
+        bool namingFails = false;
     };
     const std::vector<Case> cases{
         {"close",
@@ -177,9 +185,14 @@ TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
          {0, 1, 1},
          true,
          "Measurement stopped: the amplifier's processes are switched on again"},
-        {"time-out", true, {0, 1, 1}, true, "timeout"},
+        {"time-out",
+         true,
+         {0, 1, 1},
+         true,
+         "timeout\nThe sound card has not delivered any sound since START"},
         {"refused start", false, {0, 1, 7}, true, "No such channel on SIM"},
         {"refused hand-off", false, {0, 1, 1}, false, "Error"},
+        {"naming the response fails", false, {0, 1, 1}, true, "timeout, error:5", true},
     };
     Start();
     for (const auto& c : cases) {
@@ -189,6 +202,8 @@ TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
         audio::MeasureEngine engine(host_);
         FrmMeasure dialog(Dev, 10, ModeMeasure, engine, c.asio,
                           [&](const std::vector<double>&) { return c.handOffTakes; });
+        if (c.namingFails)
+            dialog.setNaming([] { throw std::runtime_error("no name"); });
         dialog.show();
         Click(dialog.UCBtnStart);
         if (std::string(c.name) == "close") {
@@ -197,7 +212,7 @@ TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
         }
         ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }, 15000));
         EXPECT_FALSE(dialog.succeeded());
-        EXPECT_EQ(engine.MeasureState() == 3, !c.handOffTakes);
+        EXPECT_EQ(engine.MeasureState() == 3, !c.handOffTakes || c.namingFails);
         EXPECT_FALSE(dialog.running());
         EXPECT_EQ(dialogs_->countMessages(c.message), 1) << dialogs_->transcript().join("\n").toStdString();
         ExpectRestored();
@@ -322,11 +337,20 @@ TEST_F(MeasureWindowsTest, MicTestsRepeatInOneOpeningEachRestoringTheProcesses)
         ExpectRestored();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.UCBtn[0]->clickEnabled());
-        // The silent run shows no level and no bar (the label starts with the last run's text).
+        // The silent run shows no level and no bar (the label starts with the last run's text), and
+        // says at its end that nothing reached the input, how loud that was, beside the short text.
         ASSERT_FALSE(levels.isEmpty());
         if (run == 1) {
             EXPECT_EQ(levels.last(), "<-40 dBfs");
             EXPECT_FALSE(dialog.ImageMeter->isVisible());
+            ASSERT_EQ(dialogs_->messages().size(), 1u);
+            EXPECT_EQ(dialogs_->messages()[0].title, "MIC TEST");
+            EXPECT_EQ(
+                dialogs_->messages()[0].text,
+                "timeout\nNo signal reached the microphone input: the loudest sound recorded was nothing "
+                "at all (every sample 0). Check the microphone, the input and output chosen, and that the "
+                "amplifier channel passes sound.");
+            dialogs_->clear();
         } else {
             EXPECT_TRUE(levels.last().endsWith(" dBfs") && levels.last() != "<-40 dBfs")
                 << levels.last().toStdString();
@@ -352,6 +376,198 @@ TEST_F(MeasureWindowsTest, ClosingTheMicTestWhileItRunsStopsAndRestores)
     EXPECT_EQ(engine.MicTestBusy(), 0);
     ExpectRestored();
     EXPECT_EQ(dialogs_->countMessages("Test stopped: the amplifier's processes are switched on again"), 1);
+}
+
+// The sound card lost 1.5 s into a run (its stream stops, its close hangs until released): the
+// window is not held by the close. The dialog ends, says why, and the amplifier has its processes
+// back while the close still hangs; the engine abandons that close and can run again.
+TEST_F(MeasureWindowsTest, ALostSoundCardEndsTheRunWithoutWaitingForItsClose)
+{
+    Start();
+    for (const bool micTest : {false, true}) {
+        SCOPED_TRACE(micTest ? "mic test" : "measurement");
+        auto gate = std::make_shared<audio::SimCloseGate>();
+        audio::simSettings().loseAfter = 72000;
+        audio::simSettings().closeGate = gate;
+        dialogs_->clear();
+        audio::MeasureEngine engine(host_);
+        std::unique_ptr<QDialog> dialog;
+        if (micTest) {
+            auto* d = new FrmTestMic(Dev, 2, engine, sim_);
+            dialog.reset(d);
+            d->show();
+            Click(d->UCBtn[1]);
+        } else {
+            auto* d = new FrmMeasure(Dev, 2, ModeMeasure, engine, sim_, {});
+            dialog.reset(d);
+            d->show();
+            Click(d->UCBtnStart);
+        }
+        ExpectSwitchedOff();
+        const QString lost = "The sound card stopped delivering sound 1.5 s into the run";
+        ASSERT_TRUE(WaitFor([&] { return dialogs_->countMessages(lost) == 1; }))
+            << dialogs_->transcript().join("\n").toStdString();
+        // All this while the card's close has not returned.
+        ASSERT_TRUE(WaitFor([&] { return gate->holding(); }));
+        EXPECT_EQ(dialog->isVisible(), micTest); // the mic test stays open for another try
+        ExpectRestored();
+        EXPECT_EQ(Frames(ModRxTx::CmdEqBypass).back(), (ReceivedFrameView{0, 2, 0, 0}));
+        EXPECT_EQ(dialogs_->messages().back().title, micTest ? "MIC TEST" : "MEASURE");
+        EXPECT_TRUE(dialogs_->messages().back().text.contains("processes are switched on again"));
+        if (!micTest) {
+            EXPECT_FALSE(static_cast<FrmMeasure*>(dialog.get())->succeeded());
+        }
+        EXPECT_EQ(engine.Abandoned(), 1);
+        EXPECT_EQ(engine.MeasureState(), 0);
+        EXPECT_EQ(engine.MicTestBusy(), 0);
+
+        // A new run on a card that works again, while the old close still hangs.
+        audio::simSettings().loseAfter = 0;
+        int rate = 0;
+        ASSERT_EQ(engine.StartMicTest(0, 1, 1, rate), "");
+        EXPECT_TRUE(WaitFor([&] { return engine.MicTestBusy() == 0; }));
+        EXPECT_TRUE(gate->holding());
+        gate->release();
+        EXPECT_TRUE(WaitFor([&] { return !gate->holding(); }));
+        Amp().ClearFrames();
+    }
+}
+
+// The test-signal files under the program folder: written when missing, then played and divided
+// by. Each row prepares the files and says what the run gives.
+TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasurement)
+{
+    namespace fs = std::filesystem;
+    Start();
+    const fs::path folder = fs::path(AppFolder::Path()) / "TS";
+    const fs::path sw = folder / "SW.wav", isw = folder / "ISW.wav";
+    fs::remove_all(folder);
+    const audio::SweepSpec spec;
+    std::string error;
+
+    // The first measurement writes both and measures as the engine's own sweep does.
+    audio::MeasureEngine engine(host_);
+    auto measure = [&](std::vector<double>& ir) {
+        FrmMeasure dialog(Dev, 2, ModeMeasure, engine, sim_, {});
+        dialog.show();
+        Click(dialog.UCBtnStart);
+        EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+        ir = dialog.impulseResponse();
+        return dialog.succeeded();
+    };
+    std::vector<double> reference;
+    ASSERT_TRUE(measure(reference)) << dialogs_->transcript().join("\n").toStdString();
+    const auto written = audio::ReadWav(sw, error);
+    ASSERT_TRUE(written) << error;
+    ASSERT_EQ(written->size(), spec.length);
+    const auto sweep = audio::MakeSweep(spec);
+    for (std::size_t i = 0; i < sweep.size(); i += 997)
+        EXPECT_FLOAT_EQ(static_cast<float>((*written)[i]), static_cast<float>(sweep[i]));
+    const auto inverse = audio::ReadWav(isw, error);
+    ASSERT_TRUE(inverse) << error;
+    EXPECT_EQ(inverse->size(), audio::InverseLengthFor(spec.length));
+
+    auto peakOf = [](const std::vector<double>& v) {
+        double p = 0;
+        for (double x : v)
+            p = std::max(p, std::fabs(x));
+        return p;
+    };
+    audio::SweepSpec half = spec, twice = spec;
+    half.amplitude = spec.amplitude / 2;
+    twice.amplitude = spec.amplitude * 2;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        double irScale;  // of the response measured with the files as written first; 0: refused
+        QString message; // the refusal
+    };
+    const std::vector<Case> cases{
+        {"a quieter sweep alone: its own inverse is written, the response stays",
+         [&] {
+             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(half), error));
+             fs::remove(isw);
+         },
+         1.0,
+         {}},
+        {"the inverse of a louder sweep: the response halves",
+         [&] {
+             ASSERT_TRUE(audio::WriteWav(
+                 isw, audio::InverseSweep(audio::MakeSweep(twice), audio::InverseLengthFor(spec.length)),
+                 error));
+             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(spec), error));
+         },
+         0.5,
+         {}},
+        {"a sweep file that is no WAV file is refused",
+         [&] { std::ofstream(sw, std::ios::binary) << "not a wave"; }, 0.0,
+         "The test signal file " + QString::fromStdString(sw.string()) + " is not a WAV file"},
+        {"a sweep too long for the inverse beside it is refused",
+         [&] {
+             audio::SweepSpec longer = spec;
+             longer.length = audio::InverseLengthFor(spec.length);
+             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(longer), error));
+         },
+         0.0, "does not fit the sweep"},
+        {"an inverse too short for the recording is refused",
+         [&] {
+             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(spec), error));
+             ASSERT_TRUE(audio::WriteWav(isw, std::vector<double>(1024, 0.0), error));
+         },
+         0.0, "does not fit the sweep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_->clear();
+        Amp().ClearFrames();
+        c.prepare();
+        std::vector<double> ir;
+        const bool ok = measure(ir);
+        EXPECT_EQ(ok, c.irScale > 0) << dialogs_->transcript().join("\n").toStdString();
+        if (ok) {
+            ASSERT_EQ(ir.size(), reference.size());
+            EXPECT_NEAR(peakOf(ir) / peakOf(reference), c.irScale, 1e-3);
+        } else {
+            EXPECT_EQ(dialogs_->countMessages(c.message), 1)
+                << dialogs_->transcript().join("\n").toStdString();
+            EXPECT_EQ(Frames(ModRxTx::CmdEqBypass).back(), (ReceivedFrameView{0, 2, 0, 0}));
+        }
+    }
+}
+
+// The simulated card reads the channel back at the start of every run: a gain or polarity set as
+// the edit window sets it is heard in the next measurement.
+TEST_F(MeasureWindowsTest, TheSimCardHearsTheChannelAsTheAmplifierHoldsItAtEachRun)
+{
+    Start();
+    SimCardChannel::Through card(Dev, 2);
+    audio::MeasureEngine engine(host_);
+    auto peak = [&] {
+        int rate = 0;
+        EXPECT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
+        EXPECT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }));
+        double p = 0;
+        for (double x : engine.ImpulseResponse())
+            p = std::fabs(x) > std::fabs(p) ? x : p;
+        return p;
+    };
+    const double asStarted = peak();
+    ASSERT_GT(std::fabs(asStarted), 0.01);
+    struct Case
+    {
+        const char* what;
+        std::uint8_t gain; // channel gain code, 120 = 0 dB
+        bool inverted;
+        double ratio; // of the response's peak to the first run's
+    };
+    for (const Case& c : {Case{"-6 dB, inverted", 60, true, -std::pow(10.0, -6.0 / 20)},
+                          Case{"back to 0 dB, upright", 120, false, 1.0}}) {
+        SCOPED_TRACE(c.what);
+        ModRxTx::SendCommand(Dev, ModRxTx::CmdGain, 0, 2, c.gain);
+        ModRxTx::SendCommand(Dev, ModRxTx::CmdPolarity, 0, 2, c.inverted ? 1 : 0);
+        EXPECT_NEAR(peak() / asStarted, c.ratio, 1e-3);
+    }
 }
 
 } // namespace

@@ -118,6 +118,48 @@ TEST_F(WizardMeasureTest, MeasuredResponseReachesTheEngineAndTheNextOpeningStart
         EXPECT_EQ(again.asioPanel(page)->UCComboAsio[0]->caption(), "SIM");
 }
 
+// A measurement that hears nothing cannot be analysed: besides "Error" the user reads why (no
+// signal reached the microphone input, and how loud what came back was), and nothing is named.
+TEST_F(WizardMeasureTest, AMeasurementThatHearsNothingSaysSo)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageIr);
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    ChooseSim(w);
+    audio::simSettings().silent = true;
+    Measure(w);
+    ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("\n").toStdString();
+    EXPECT_EQ(dialogs_->messages()[0].title, "MEASURE");
+    EXPECT_EQ(dialogs_->messages()[0].text,
+              "Error\nNo signal reached the microphone input: the loudest sound recorded was nothing at all "
+              "(every sample 0). Check the microphone, the input and output chosen, and that the amplifier "
+              "channel passes sound.");
+    EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
+    EXPECT_EQ(EqBypassBits().back(), 0);
+}
+
+// The simulated card measures through the channel as the amplifier reports it; when the amplifier
+// does not answer the read it refuses and says why, and the run goes no further.
+TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageIr);
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    ChooseSim(w);
+    Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead);
+    Measure(w);
+    EXPECT_EQ(dialogs_->countMessages("SIM measures through the amplifier channel and could not read it back "
+                                      "from the amplifier: check that the amplifier is on-line."),
+              1)
+        << dialogs_->transcript().join("\n").toStdString();
+    EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "");
+    EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdMemoryRead), 1u);
+}
+
 // The LISTEN page's switches send the channel's bits; with the link both sections follow the one
 // clicked. Each row clicks once and names the bits the amplifier then holds for the channel.
 TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)

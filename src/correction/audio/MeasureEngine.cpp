@@ -1,15 +1,138 @@
 // The sweep measurement and the microphone test over one full-duplex stream.
 #include "correction/audio/MeasureEngine.h"
 
+#include "correction/audio/SweepFiles.h"
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 
 namespace audio {
 
-MeasureEngine::MeasureEngine(AsioHost& host, const SweepSpec& sweep) : host_(host), sweep_(MakeSweep(sweep))
+// Everything one run shares between the engine, the stream's callback and the worker. The worker
+// holds it too, so an abandoned worker can finish (or hang) without touching the engine.
+struct MeasureEngine::Run
 {
-    play_.assign(sweep_.begin(), sweep_.end());
+    std::vector<float> play;
+    std::vector<float> recording;
+    std::size_t total = 0;
+    bool measure = true;
+    std::atomic<std::size_t> position{0}; // frames played and recorded
+    std::atomic<bool> abort{false};
+    std::atomic<int> state{Idle};
+    std::atomic<int> progress{0};
+    std::atomic<bool> micBusy{false};
+    std::shared_ptr<Deconvolver> deconvolver;
+    std::vector<double> sweep; // what the deconvolver divides by (when it has to be built)
+
+    mutable std::mutex mutex; // guards what follows
+    std::condition_variable finishedChanged;
+    bool finished = false; // the worker has closed the stream and returned
+    std::string failure;
+    std::vector<double> ir;
+    std::size_t latency = 0;
+    std::size_t sequenceLength = 0;
+    std::size_t irStart = 0;
+
+    void fail(std::string text)
+    {
+        {
+            std::lock_guard lock(mutex);
+            failure = std::move(text);
+        }
+        micBusy = false;
+        if (measure)
+            state = Failed;
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> stream)
+{
+    std::size_t lastPosition = 0;
+    auto lastMove = Clock::now();
+    bool lost = false;
+    while (!r->abort && r->position.load(std::memory_order_acquire) < r->total) {
+        const std::size_t pos = r->position.load();
+        r->progress = static_cast<int>(100.0 * static_cast<double>(pos) / static_cast<double>(r->total));
+        const auto now = Clock::now();
+        if (pos != lastPosition) {
+            lastPosition = pos;
+            lastMove = now;
+        } else if (pos > 0 && now - lastMove > std::chrono::milliseconds(MeasureEngine::LostAfterMs)) {
+            // It delivered and then stopped: the device or its server is gone. A stream that
+            // never started is left to the caller's time-out.
+            lost = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (lost) {
+        const double seconds = static_cast<double>(lastPosition) / kSampleRate;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "The sound card stopped delivering sound %.1f s into the run (unplugged, or its audio "
+                      "server stopped)",
+                      seconds);
+        // Said before the close, which on a lost device may never return.
+        r->fail(text);
+    }
+    stream.reset();
+    const auto finish = [&r] {
+        std::lock_guard lock(r->mutex);
+        r->finished = true;
+        r->finishedChanged.notify_all();
+    };
+    if (lost || r->abort) {
+        if (r->abort) {
+            r->state = MeasureEngine::Idle;
+            r->micBusy = false;
+        }
+        finish();
+        return;
+    }
+    r->progress = 100;
+    if (!r->measure) {
+        r->micBusy = false;
+        finish();
+        return;
+    }
+    r->state = MeasureEngine::Computing;
+    r->progress = 0;
+    if (!r->deconvolver)
+        r->deconvolver = std::make_shared<Deconvolver>(r->sweep, r->total);
+    r->progress = 30;
+    const std::vector<double> sequence = r->deconvolver->Run(r->recording.data(), r->total);
+    r->progress = 80;
+    // The main peak lies within the recorded tail; distortion products wrap to the sequence's end.
+    const std::size_t tail = r->total - r->play.size();
+    const ExtractedIr cut =
+        ExtractIr(sequence, static_cast<std::size_t>(MeasureEngine::PreSeconds * kSampleRate),
+                  static_cast<std::size_t>(MeasureEngine::PostSeconds * kSampleRate), sequence.size() - tail);
+    {
+        std::lock_guard lock(r->mutex);
+        r->ir = cut.ir;
+        r->sequenceLength = sequence.size();
+        r->irStart = cut.startIndex;
+        r->latency = cut.peakIndex;
+    }
+    r->progress = 100;
+    r->state = MeasureEngine::Done;
+    finish();
+}
+
+} // namespace
+
+MeasureEngine::MeasureEngine(AsioHost& host, const SweepSpec& sweep)
+    : host_(host), spec_(sweep), sweep_(MakeSweep(sweep)), run_(std::make_shared<Run>())
+{
 }
 
 MeasureEngine::~MeasureEngine()
@@ -17,123 +140,173 @@ MeasureEngine::~MeasureEngine()
     Abort();
 }
 
-std::string MeasureEngine::StartMeasurement(int driver, int input, int output, int& sampleRate, int tailMs)
+std::string MeasureEngine::StartMeasurement(int driver, int input, int output, int& sampleRate, int tailMs,
+                                            const std::filesystem::path& sweepFile,
+                                            const std::filesystem::path& inverseFile)
 {
     const std::size_t tail = static_cast<std::size_t>(std::max(tailMs, 100)) * kSampleRate / 1000;
-    return start(driver, input, output, sampleRate, sweep_.size() + tail, true);
+    return start(driver, input, output, sampleRate, tail, true, sweepFile, inverseFile);
 }
 
-std::string MeasureEngine::StartMicTest(int driver, int input, int output, int& sampleRate)
+std::string MeasureEngine::StartMicTest(int driver, int input, int output, int& sampleRate,
+                                        const std::filesystem::path& sweepFile)
 {
-    return start(driver, input, output, sampleRate, sweep_.size(), false);
+    return start(driver, input, output, sampleRate, 0, false, sweepFile, {});
 }
 
-std::string MeasureEngine::start(int driver, int input, int output, int& sampleRate, std::size_t total,
-                                 bool measure)
+std::string MeasureEngine::start(int driver, int input, int output, int& sampleRate, std::size_t tail,
+                                 bool measure, const std::filesystem::path& sweepFile,
+                                 const std::filesystem::path& inverseFile)
 {
-    if (state_ == 1 || state_ == 2 || micBusy_)
+    const int state = run_->state;
+    if (state == Sweeping || state == Computing || run_->micBusy)
         return "A measurement is already running";
-    Abort(); // joins the worker of a finished run
+    release(); // the worker of the last run, finished or abandoned
+    const std::shared_ptr<Deconvolver> cached = run_->deconvolver; // none after an abandoned run
     sampleRate = kSampleRate;
-    total_ = total;
-    recording_.assign(total, 0.0f);
-    position_ = 0;
-    progress_ = 0;
-    {
-        std::lock_guard lock(resultMutex_);
-        ir_.clear();
+
+    auto r = std::make_shared<Run>();
+    r->measure = measure;
+    std::vector<double> sweep = sweep_;
+    if (!sweepFile.empty()) {
+        std::string error;
+        const auto files =
+            LoadSweepFiles(sweepFile, measure ? inverseFile : std::filesystem::path(), spec_, tail, error);
+        if (!files)
+            return error;
+        sweep = files->sweep;
+        if (measure && !files->inverse.empty())
+            r->deconvolver = Deconvolver::FromInverse(files->inverse);
     }
-    latency_ = 0;
-    auto callback = [this](const float* in, float* out, std::size_t frames) {
-        const std::size_t pos = position_.load(std::memory_order_relaxed);
+    r->sweep = std::move(sweep);
+    r->play.assign(r->sweep.begin(), r->sweep.end());
+    r->total = r->play.size() + tail;
+    if (!r->deconvolver && measure && cached && cached->fftSize() == Fft::NextPow2(r->total) &&
+        r->sweep == sweep_)
+        r->deconvolver = cached;
+    r->recording.assign(r->total, 0.0f);
+
+    Run* raw = r.get(); // the stream lives inside the worker, which keeps the run alive
+    auto callback = [raw](const float* in, float* out, std::size_t frames) {
+        const std::size_t pos = raw->position.load(std::memory_order_relaxed);
         for (std::size_t i = 0; i < frames; ++i) {
             const std::size_t n = pos + i;
-            out[i] = n < play_.size() ? play_[n] : 0.0f;
-            if (n < total_)
-                recording_[n] = in[i];
+            out[i] = n < raw->play.size() ? raw->play[n] : 0.0f;
+            if (n < raw->total)
+                raw->recording[n] = in[i];
         }
-        position_.store(std::min(pos + frames, total_ + frames), std::memory_order_release);
+        raw->position.store(std::min(pos + frames, raw->total + frames), std::memory_order_release);
     };
     std::string error;
     auto stream = host_.OpenStream(driver, input, output, callback, error);
     if (!stream)
         return error.empty() ? std::string("The sound card could not be opened") : error;
-    abort_ = false;
     if (measure)
-        state_ = 1;
+        r->state = Sweeping;
     else
-        micBusy_ = true;
-    worker_ = std::thread([this, s = std::move(stream), measure]() mutable { work(std::move(s), measure); });
+        r->micBusy = true;
+    run_ = r;
+    worker_ = std::thread([r, s = std::move(stream)]() mutable { Work(std::move(r), std::move(s)); });
     return {};
 }
 
-void MeasureEngine::work(std::unique_ptr<AudioStream> stream, bool measure)
+void MeasureEngine::release()
 {
-    while (!abort_ && position_.load(std::memory_order_acquire) < total_) {
-        progress_ =
-            static_cast<int>(100.0 * static_cast<double>(position_.load()) / static_cast<double>(total_));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    stream.reset();
-    if (abort_) {
-        state_ = 0;
-        micBusy_ = false;
+    if (!worker_.joinable())
         return;
-    }
-    progress_ = 100;
-    if (!measure) {
-        micBusy_ = false;
-        return;
-    }
-    state_ = 2;
-    progress_ = 0;
-    if (!deconvolver_ || deconvolver_->fftSize() != Fft::NextPow2(total_))
-        deconvolver_ = std::make_unique<Deconvolver>(sweep_, total_);
-    progress_ = 30;
-    const std::vector<double> sequence = deconvolver_->Run(recording_.data(), total_);
-    progress_ = 80;
-    // The main peak lies within the recorded tail; distortion products wrap to the sequence's end.
-    const std::size_t tail = total_ - sweep_.size();
-    const ExtractedIr cut =
-        ExtractIr(sequence, static_cast<std::size_t>(PreSeconds * kSampleRate),
-                  static_cast<std::size_t>(PostSeconds * kSampleRate), sequence.size() - tail);
+    const std::shared_ptr<Run> r = run_;
+    bool finished;
     {
-        std::lock_guard lock(resultMutex_);
-        ir_ = cut.ir;
-        sequenceLength_ = sequence.size();
-        irStart_ = cut.startIndex;
+        std::unique_lock lock(r->mutex);
+        finished = r->finishedChanged.wait_for(lock, std::chrono::milliseconds(AbandonAfterMs),
+                                               [&] { return r->finished; });
     }
-    latency_ = cut.peakIndex;
-    progress_ = 100;
-    state_ = 3;
+    if (finished) {
+        worker_.join();
+    } else {
+        // Its close does not return: leave it with the run it holds; the next run starts afresh.
+        worker_.detach();
+        ++abandoned_;
+        run_ = std::make_shared<Run>();
+    }
+}
+
+void MeasureEngine::Abort()
+{
+    const std::shared_ptr<Run> r = run_;
+    const bool running = r->state == Sweeping || r->state == Computing || r->micBusy;
+    r->abort = true;
+    release();
+    if (running)
+        r->state = MeasureEngine::Idle;
+    r->micBusy = false;
+}
+
+int MeasureEngine::MeasureState() const
+{
+    return run_->state;
+}
+
+int MeasureEngine::MicTestBusy() const
+{
+    return run_->micBusy ? 1 : 0;
+}
+
+std::string MeasureEngine::Failure() const
+{
+    std::lock_guard lock(run_->mutex);
+    return run_->failure;
+}
+
+int MeasureEngine::Progress() const
+{
+    return run_->progress;
 }
 
 float MeasureEngine::PeakLevel() const
 {
-    const std::size_t end = std::min(position_.load(std::memory_order_acquire), total_);
+    const Run& r = *run_;
+    const std::size_t end = std::min(r.position.load(std::memory_order_acquire), r.total);
     const std::size_t span = kSampleRate / 10;
     const std::size_t begin = end > span ? end - span : 0;
     float peak = 0.0f;
     for (std::size_t i = begin; i < end; ++i)
-        peak = std::max(peak, std::abs(recording_[i]));
+        peak = std::max(peak, std::abs(r.recording[i]));
+    return peak;
+}
+
+float MeasureEngine::RecordingPeak() const
+{
+    const Run& r = *run_;
+    const std::size_t end = std::min(r.position.load(std::memory_order_acquire), r.total);
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < end; ++i)
+        peak = std::max(peak, std::abs(r.recording[i]));
     return peak;
 }
 
 std::vector<double> MeasureEngine::ImpulseResponse() const
 {
-    std::lock_guard lock(resultMutex_);
-    return ir_;
+    std::lock_guard lock(run_->mutex);
+    return run_->ir;
 }
 
-void MeasureEngine::Abort()
+std::size_t MeasureEngine::LatencySamples() const
 {
-    const bool running = state_ == 1 || state_ == 2 || micBusy_;
-    abort_ = true;
-    if (worker_.joinable())
-        worker_.join();
-    if (running)
-        state_ = 0;
-    micBusy_ = false;
+    std::lock_guard lock(run_->mutex);
+    return run_->latency;
+}
+
+std::size_t MeasureEngine::SequenceLength() const
+{
+    std::lock_guard lock(run_->mutex);
+    return run_->sequenceLength;
+}
+
+std::size_t MeasureEngine::IrStartIndex() const
+{
+    std::lock_guard lock(run_->mutex);
+    return run_->irStart;
 }
 
 } // namespace audio

@@ -4,9 +4,8 @@
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/Sweep.h"
 
-#include <atomic>
+#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,13 +16,23 @@ namespace audio {
 // worker thread, turns the recording into the impulse response. The caller polls.
 //
 //   engine.StartMeasurement(driver, in, out, rate, 1000)  -> "" when running, else the reason
-//   MeasureState(): 1 sweep running, 2 computing, 3 done (0 before a start or after Abort)
+//   MeasureState(): 1 sweep running, 2 computing, 3 done, 4 failed (Failure() says why);
+//                   0 before a start or after Abort
 //   ImpulseResponse(): 0.2 s before the main peak to 1.5 s after it, at 48 kHz
+//
+// The caller's thread never waits on the audio host beyond a short bound: a stream whose device
+// is gone may never return from its close, so the close runs on the worker, and a worker that
+// does not finish in time is abandoned (it keeps what it uses alive until it returns).
 class MeasureEngine
 {
   public:
     static constexpr double PreSeconds = 0.2;
     static constexpr double PostSeconds = 1.5;
+    enum State : int { Idle = 0, Sweeping = 1, Computing = 2, Done = 3, Failed = 4 };
+    // A stream that delivered and then went quiet this long has lost its device.
+    static constexpr int LostAfterMs = 2000;
+    // How long Abort waits for the worker to close the stream before it abandons it.
+    static constexpr int AbandonAfterMs = 500;
 
     explicit MeasureEngine(AsioHost& host, const SweepSpec& sweep = {});
     ~MeasureEngine();
@@ -31,52 +40,55 @@ class MeasureEngine
     MeasureEngine& operator=(const MeasureEngine&) = delete;
 
     // tailMs: recording time after the sweep for the room's decay and the round trip.
-    // sampleRate is set to the rate the engine runs at (48000).
-    std::string StartMeasurement(int driver, int input, int output, int& sampleRate, int tailMs);
-    // Plays the sweep once and tracks the level; nothing is computed.
-    std::string StartMicTest(int driver, int input, int output, int& sampleRate);
+    // sampleRate is set to the rate the engine runs at (48000). With both paths given the sweep
+    // played comes from sweepFile and the deconvolution uses inverseFile; a missing file is
+    // written first (see SweepFiles.h), an unreadable one refuses the start.
+    std::string StartMeasurement(int driver, int input, int output, int& sampleRate, int tailMs,
+                                 const std::filesystem::path& sweepFile = {},
+                                 const std::filesystem::path& inverseFile = {});
+    // Plays the sweep once (from sweepFile when given) and tracks the level; nothing is computed.
+    std::string StartMicTest(int driver, int input, int output, int& sampleRate,
+                             const std::filesystem::path& sweepFile = {});
 
-    int MeasureState() const { return state_; }
-    int MicTestBusy() const { return micBusy_ ? 1 : 0; }
+    int MeasureState() const;
+    int MicTestBusy() const;
+    // Why the last run failed (state 4, or a mic test that ended early); empty otherwise.
+    std::string Failure() const;
     // Largest input magnitude over the last 100 ms (linear; 0 before anything arrived).
     float PeakLevel() const;
-    int Progress() const { return progress_; }
+    // Largest input magnitude over the whole recording of the last run (linear).
+    float RecordingPeak() const;
+    int Progress() const;
     std::vector<double> ImpulseResponse() const;
-    // Stops a measurement or test at once; the stream is closed when this returns.
+    // Stops a measurement or test; returns once the stream is closed or, at the latest, after
+    // AbandonAfterMs (the close then finishes on its own).
     void Abort();
+    // Runs abandoned since this engine was made (their close never returned in time).
+    int Abandoned() const { return abandoned_; }
 
     // Found in the recording: frames from the first sweep sample to the response's main peak
     // (the whole round trip, converters and sound travel included).
-    std::size_t LatencySamples() const { return latency_; }
+    std::size_t LatencySamples() const;
     // Length of the deconvolved sequence the response was cut from, and where it was cut.
-    std::size_t SequenceLength() const { return sequenceLength_; }
-    std::size_t IrStartIndex() const { return irStart_; }
+    std::size_t SequenceLength() const;
+    std::size_t IrStartIndex() const;
 
+    // The engine's own sweep (a run started with a sweep file plays the file's).
     const std::vector<double>& Sweep() const { return sweep_; }
 
+    struct Run;
+
   private:
-    std::string start(int driver, int input, int output, int& sampleRate, std::size_t total, bool measure);
-    void work(std::unique_ptr<AudioStream> stream, bool measure);
+    std::string start(int driver, int input, int output, int& sampleRate, std::size_t tail, bool measure,
+                      const std::filesystem::path& sweepFile, const std::filesystem::path& inverseFile);
+    void release();
 
     AsioHost& host_;
+    SweepSpec spec_;
     std::vector<double> sweep_;
-    std::vector<float> play_;
-    std::unique_ptr<Deconvolver> deconvolver_;
-
-    std::vector<float> recording_;
-    std::size_t total_ = 0;
-    std::atomic<std::size_t> position_{0}; // frames played and recorded
-    std::atomic<bool> abort_{false};
-    std::atomic<int> state_{0};
-    std::atomic<int> progress_{0};
-    std::atomic<bool> micBusy_{false};
+    std::shared_ptr<Run> run_;
     std::thread worker_;
-
-    mutable std::mutex resultMutex_;
-    std::vector<double> ir_;
-    std::atomic<std::size_t> latency_{0};
-    std::size_t sequenceLength_ = 0;
-    std::size_t irStart_ = 0;
+    int abandoned_ = 0;
 };
 
 } // namespace audio

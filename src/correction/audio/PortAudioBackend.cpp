@@ -100,7 +100,9 @@ PortAudioBackend::PortAudioBackend() = default;
 
 PortAudioBackend::~PortAudioBackend()
 {
-    if (initialised_)
+    // A stream still open here was abandoned because its close did not return (a dead server);
+    // terminating would close it again and hang the same way, so PortAudio is left as it is.
+    if (initialised_ && openStreams == 0)
         Pa_Terminate();
 }
 

@@ -19,6 +19,27 @@ SimSettings& simSettings()
     return s;
 }
 
+void SimCloseGate::release()
+{
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+}
+
+bool SimCloseGate::holding() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_ > 0;
+}
+
+void SimCloseGate::wait()
+{
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    changed_.wait(lock, [this] { return released_; });
+    --waiting_;
+}
+
 namespace {
 
 // The loudspeaker's response heard through the amplifier ahead of it.
@@ -41,10 +62,9 @@ std::vector<double> ThroughAmplifier(std::vector<double> room, const std::vector
 class SimStream final : public AudioStream
 {
   public:
-    SimStream(const SimSettings& s, bool hears, DuplexCallback cb)
+    SimStream(const SimSettings& s, bool hears, const std::vector<double>& amplifier, DuplexCallback cb)
         : s_(s), hears_(hears), callback_(std::move(cb)),
-          room_(ThroughAmplifier(LoudspeakerRoomIr(s.room),
-                                 s.amplifier ? s.amplifier() : std::vector<double>{})),
+          room_(ThroughAmplifier(LoudspeakerRoomIr(s.room), amplifier)),
           fft_(Fft::NextPow2(room_.size() + s.block)), noise_(s.noiseSeed)
     {
         fft_.Forward(room_.data(), room_.size(), roomSpectrum_);
@@ -53,6 +73,8 @@ class SimStream final : public AudioStream
 
     ~SimStream() override
     {
+        if (lost_ && s_.closeGate)
+            s_.closeGate->wait();
         stop_ = true;
         thread_.join();
     }
@@ -94,7 +116,9 @@ class SimStream final : public AudioStream
             s_.speed > 0 ? static_cast<double>(b) / kSampleRate / s_.speed : 0.0);
         std::int64_t t0 = 0;
         while (!stop_) {
-            if (s_.stalled) {
+            if (s_.loseAfter > 0 && t0 >= static_cast<std::int64_t>(s_.loseAfter))
+                lost_ = true;
+            if (s_.stalled || lost_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
@@ -135,6 +159,7 @@ class SimStream final : public AudioStream
     std::int64_t base_ = 0; // absolute frame of played_[0]
     std::mt19937 noise_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> lost_{false};
     std::thread thread_;
 };
 
@@ -160,7 +185,19 @@ std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input,
     SimSettings s = simSettings();
     s.block = std::max<std::size_t>(s.block, 16);
     s.latency = std::max(s.latency, s.block);
-    return std::make_unique<SimStream>(s, input == output, std::move(callback));
+    std::vector<double> amplifier;
+    if (s.amplifier) {
+        const auto chain = s.amplifier();
+        if (!chain) {
+            error =
+                "SIM measures through the amplifier channel and could not read it back from the amplifier: "
+                "check that the amplifier is on-line.";
+            return nullptr;
+        }
+        if (!chain->passesUnchanged())
+            amplifier = ChannelChainIr(*chain);
+    }
+    return std::make_unique<SimStream>(s, input == output, amplifier, std::move(callback));
 }
 
 } // namespace audio

@@ -56,6 +56,21 @@ Deconvolver::Deconvolver(const std::vector<double>& sweep, std::size_t recording
     }
 }
 
+std::unique_ptr<Deconvolver> Deconvolver::FromInverse(const std::vector<double>& inverseFilter)
+{
+    std::unique_ptr<Deconvolver> d(new Deconvolver(inverseFilter.size()));
+    d->fft_.Forward(inverseFilter.data(), inverseFilter.size(), d->inverse_);
+    return d;
+}
+
+std::vector<double> InverseSweep(const std::vector<double>& sweep, std::size_t fftSize, int sampleRate)
+{
+    Deconvolver d(sweep, fftSize, sampleRate);
+    std::vector<double> out;
+    d.fft_.Inverse(d.inverse_, out);
+    return out;
+}
+
 std::vector<double> Deconvolver::divide(std::vector<double>& time)
 {
     fft_.Forward(time.data(), time.size(), spectrum_);

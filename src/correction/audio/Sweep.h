@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace audio {
@@ -39,6 +40,9 @@ class Deconvolver
     // recordingLength: samples recorded from the first sweep sample on (sweep, latency and tail).
     Deconvolver(const std::vector<double>& sweep, std::size_t recordingLength, int sampleRate = kSampleRate);
 
+    // From an inverse filter in time (InverseSweep); its length, a power of two, is the FFT size.
+    static std::unique_ptr<Deconvolver> FromInverse(const std::vector<double>& inverseFilter);
+
     std::size_t fftSize() const { return fft_.size(); }
 
     // The response over fftSize() samples, index 0 at the first sweep sample; negative times
@@ -47,6 +51,8 @@ class Deconvolver
     std::vector<double> Run(const std::vector<double>& recording);
 
   private:
+    friend std::vector<double> InverseSweep(const std::vector<double>&, std::size_t, int);
+    explicit Deconvolver(std::size_t fftSize) : fft_(fftSize) {}
     std::vector<double> divide(std::vector<double>& time);
 
     Fft::RealTransform fft_;
@@ -54,6 +60,11 @@ class Deconvolver
     std::vector<std::complex<double>> spectrum_;
     std::vector<double> frame_;
 };
+
+// The deconvolver's division as a filter: BandWindow / sweep spectrum over fftSize bins, back
+// in time. Convolving a recording with it (circularly, at fftSize) divides by the sweep.
+std::vector<double> InverseSweep(const std::vector<double>& sweep, std::size_t fftSize,
+                                 int sampleRate = kSampleRate);
 
 // Where the measured response sits in a deconvolved sequence, and the part handed out.
 struct ExtractedIr

@@ -57,7 +57,8 @@ void FrmMeasure::start()
         return;
     run.begin();
     int rate = 48000;
-    const std::string refused = engine_.StartMeasurement(asio_.driver, asio_.input, asio_.output, rate, 1000);
+    const std::string refused = engine_.StartMeasurement(asio_.driver, asio_.input, asio_.output, rate, 1000,
+                                                         SweepFile(), InverseSweepFile());
     if (!refused.empty()) {
         Dialogs::message(QString::fromStdString(refused), QStringLiteral("MEASURE"), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Warning);
@@ -117,27 +118,49 @@ void FrmMeasure::pollStep(int& marker)
         if (!taken) {
             BypassProcesses(device_, channel_, mode_, true,
                             run.switchedOff()); // once more, as every failing hand-off
-            UCBtnStart->eEnabled(true);
-            UCBtnStart->eStatus(0, QStringLiteral("START"));
-            succeeded_ = false;
-            Dialogs::message(QStringLiteral("Error"),
-                             mode_ == ModeVerify ? QStringLiteral("VERIFY") : QStringLiteral("MEASURE"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-            done(QDialog::Rejected);
+            refuse();
             return;
         }
-        marker = mode_ == ModeVerify ? 4 : 6;
+        if (mode_ == ModeMeasure) {
+            marker = 5;
+            if (naming_)
+                naming_();
+            marker = 6;
+        }
         UCBtnStart->eEnabled(true);
         UCBtnStart->eStatus(0, QStringLiteral("START"));
         succeeded_ = true;
         done(QDialog::Accepted);
+    } else if (state == audio::MeasureEngine::Failed) {
+        // The sound card went away mid-run: the processes come back first, whatever its driver does.
+        const QString why = QString::fromStdString(engine_.Failure());
+        fail(why + QStringLiteral(".\nThe measurement is stopped and the amplifier's processes are switched "
+                                  "on again."));
     }
+}
+
+void FrmMeasure::refuse()
+{
+    UCBtnStart->eEnabled(true);
+    UCBtnStart->eStatus(0, QStringLiteral("START"));
+    succeeded_ = false;
+    const float peak = engine_.RecordingPeak();
+    const QString cause = HeardNothing(peak)
+                              ? QString::fromStdString(NoSignalCause(peak))
+                              : QStringLiteral("The measured response could not be analysed (the loudest "
+                                               "sound recorded was %1).")
+                                    .arg(QString::fromStdString(PeakDbfsText(peak)));
+    Dialogs::message(QStringLiteral("Error\n") + cause,
+                     mode_ == ModeVerify ? QStringLiteral("VERIFY") : QStringLiteral("MEASURE"),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    done(QDialog::Rejected);
 }
 
 void FrmMeasure::finish()
 {
     run.end([this] {
-        if (engine_.MeasureState() == 1 || engine_.MeasureState() == 2)
+        const int state = engine_.MeasureState();
+        if (state == 1 || state == 2 || state == audio::MeasureEngine::Failed)
             engine_.Abort();
     });
 }
@@ -154,7 +177,8 @@ void FrmMeasure::fail(const QString& text)
 
 void FrmMeasure::timeOut()
 {
-    fail(QStringLiteral("timeout"));
+    fail(QStringLiteral("timeout\n") +
+         QString::fromStdString(TimeOutCause(engine_.MeasureState(), engine_.Progress())));
 }
 
 void FrmMeasure::stopOnClose()

@@ -39,6 +39,10 @@ class FrmMeasure : public QDialog
                HandOff handOff, QWidget* parent = nullptr);
     ~FrmMeasure() override;
 
+    // Measure mode: names the taken response (the current IR name and the IR page's label); run
+    // inside the poll, so a failure there ends the run with "timeout, error:5".
+    void setNaming(std::function<void()> naming) { naming_ = std::move(naming); }
+
     // True when the dialog delivered an impulse response.
     bool succeeded() const { return succeeded_; }
     // The measured response (also when the hand-off refused it), and its round trip in samples.
@@ -68,6 +72,8 @@ class FrmMeasure : public QDialog
     // Stops both timers and the engine and switches the processes back; every ending runs it.
     void finish();
     void fail(const QString& text);
+    // The hand-off refused the response: "Error", with the cause when the input heard nothing.
+    void refuse();
     // Closing while measuring stops the measurement and tells the user the processes are back.
     void stopOnClose();
     void setText(QLabel* label, const QString& text);
@@ -76,6 +82,7 @@ class FrmMeasure : public QDialog
     audio::MeasureEngine& engine_;
     AsioChannels asio_;
     HandOff handOff_;
+    std::function<void()> naming_;
     bool succeeded_ = false;
     // The engine's state and progress at the last poll: a change restarts the time-out.
     std::vector<double> ir_;

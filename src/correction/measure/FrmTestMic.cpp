@@ -75,8 +75,11 @@ FrmTestMic::FrmTestMic(int device, int channel, audio::MeasureEngine& engine, As
     connect(UCBtn[1], &UCButton::Click, this, &FrmTestMic::start);
 
     connect(&run.MeasureTimer, &QTimer::timeout, this, &FrmTestMic::poll);
-    connect(&run.TimerTimeOut, &QTimer::timeout, this,
-            [this] { stopWith(QStringLiteral("timeout"), QStringLiteral("MIC TEST"), true); });
+    connect(&run.TimerTimeOut, &QTimer::timeout, this, [this] {
+        const std::string cause = TimeOutCause(engine_.MicTestBusy() ? 1 : 0, engine_.Progress());
+        stopWith(QStringLiteral("timeout\n") + QString::fromStdString(cause), QStringLiteral("MIC TEST"),
+                 true);
+    });
 }
 
 FrmTestMic::~FrmTestMic()
@@ -100,7 +103,8 @@ void FrmTestMic::start()
     UCBtn[1]->eStatus(1, QStringLiteral("TEST"));
     run.begin();
     int rate = 48000;
-    const std::string refused = engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate);
+    const std::string refused =
+        engine_.StartMicTest(asio_.driver, asio_.input, asio_.output, rate, SweepFile());
     if (!refused.empty()) {
         Dialogs::message(QString::fromStdString(refused), QStringLiteral("TEST"), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Warning);
@@ -137,8 +141,20 @@ void FrmTestMic::poll()
     PeakValueLbl->hide();
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
+    const std::string lost = engine_.Failure();
+    const float peak = engine_.RecordingPeak();
     finish();
     buttonsIdle();
+    // A test that heard nothing, or lost its sound card, says so; the dialog stays for another try.
+    if (!lost.empty())
+        Dialogs::message(
+            QString::fromStdString(lost) +
+                QStringLiteral(".\nThe test is stopped and the amplifier's processes are switched on "
+                               "again."),
+            QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    else if (HeardNothing(peak))
+        Dialogs::message(QStringLiteral("timeout\n") + QString::fromStdString(NoSignalCause(peak)),
+                         QStringLiteral("MIC TEST"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void FrmTestMic::ShowMicLevel(double level, bool silent)
@@ -158,7 +174,7 @@ void FrmTestMic::ShowMicLevel(double level, bool silent)
 void FrmTestMic::finish()
 {
     run.end([this] {
-        if (engine_.MicTestBusy())
+        if (engine_.MicTestBusy() || !engine_.Failure().empty())
             engine_.Abort();
     });
 }

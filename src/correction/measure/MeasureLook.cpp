@@ -138,10 +138,11 @@ void Run::end(const std::function<void()>& stopEngine)
 {
     MeasureTimer.stop();
     TimerTimeOut.stop();
-    if (stopEngine)
-        stopEngine();
+    // The amplifier first: stopping a sound card whose device is gone may take its time.
     processes_.restore();
     rows.setEnabled(true);
+    if (stopEngine)
+        stopEngine();
 }
 
 } // namespace MeasureLook

@@ -69,7 +69,7 @@ class Run
     // changes as the run advances) moved since the last call starts its time-out again, so a busy
     // machine that records and computes slower than a scaled-down time-out still finishes.
     void advanced(int step);
-    // The timers stopped, then the engine (stopEngine), then the processes back and the rows free.
+    // The timers stopped, the processes back and the rows free, then the engine (stopEngine).
     void end(const std::function<void()>& stopEngine);
     bool measuring() const { return processes_.isOff(); }
     const ModMeasure::ProcessOptions& switchedOff() const { return processes_.options(); }

@@ -6,6 +6,7 @@
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/FrmTestMic.h"
 #include "correction/measure/ModAEQAsio.h"
+#include "correction/measure/SimCardChannel.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "link/ModRxTx.h"
@@ -37,6 +38,10 @@ void Measure(MeasureContext& ctx, int mode)
             return true;
         },
         ctx.parent);
+    dialog.setNaming([&ctx] {
+        ctx.currentIrName = MeasuredIrName;
+        ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
+    });
     {
         ModRxTx::ModalBusyGuard busy;
         dialog.exec();
@@ -48,8 +53,6 @@ void Measure(MeasureContext& ctx, int mode)
         ctx.verifyRawIr = dialog.impulseResponse();
         return;
     }
-    ctx.currentIrName = MeasuredIrName;
-    ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
     if (ctx.engine)
         ModAEQProject::ReloadMeasuredIr(*ctx.engine);
     if (ctx.showPageButtons)
@@ -63,6 +66,8 @@ void Click(int index, UCButton& button, MeasureContext& ctx)
     if (index < 0 || index > 2)
         return;
     button.eStatus(1, AsioButtonCaptions[static_cast<std::size_t>(index)]);
+    // The simulated card hears the channel as the amplifier holds it at each run's start.
+    SimCardChannel::Through simCard(ctx.device, ctx.channel);
     if (!ModAEQAsio::state().complete()) {
         Dialogs::message(QStringLiteral("Please set the Asio card, Mic input, Line Output"),
                          index == 1 ? QStringLiteral("Test not possible")

@@ -6,8 +6,10 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
 #include "link/ModRxTx.h"
+#include "platform/AppFolder.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace ModMeasure {
 
@@ -129,6 +131,47 @@ std::string PeakCaption(float peak)
 {
     int db = 0;
     return PeakLevelDb(peak, db) ? "Peak Level = " + std::to_string(db) + " dB" : "Peak Level = --";
+}
+
+bool HeardNothing(float peak)
+{
+    return !(peak > 0.0f) || 20.0 * std::log10(static_cast<double>(peak)) < NoSignalDbfs;
+}
+
+std::string PeakDbfsText(float peak)
+{
+    if (!(peak > 0.0f))
+        return "nothing at all (every sample 0)";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
+    return text;
+}
+
+std::string NoSignalCause(float peak)
+{
+    return "No signal reached the microphone input: the loudest sound recorded was " + PeakDbfsText(peak) +
+           ". Check the microphone, the input and output chosen, and that the amplifier channel passes "
+           "sound.";
+}
+
+std::string TimeOutCause(int state, int progress)
+{
+    if (state == 2)
+        return "Computing the impulse response did not finish in time.";
+    if (progress <= 0)
+        return "The sound card has not delivered any sound since START: another program may be using it, or "
+               "its driver has stopped.";
+    return "The sound card delivered only " + std::to_string(progress) + " % of the run in time.";
+}
+
+std::filesystem::path SweepFile()
+{
+    return AppFolder::JoinAnyCase("\\TS\\SW.wav");
+}
+
+std::filesystem::path InverseSweepFile()
+{
+    return AppFolder::JoinAnyCase("\\TS\\ISW.wav");
 }
 
 } // namespace ModMeasure

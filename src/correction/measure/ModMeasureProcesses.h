@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 namespace ModMeasure {
@@ -67,5 +68,21 @@ class ProcessSwitch
 bool PeakLevelDb(float peak, int& db);
 // "Peak Level = -6 dB", or "Peak Level = --" while the input is silent.
 std::string PeakCaption(float peak);
+
+// Below this peak (dBFS) the microphone input heard no sweep: what came back is noise or nothing.
+inline constexpr double NoSignalDbfs = -70.0;
+bool HeardNothing(float peak);
+// "-93.4 dBFS", or "nothing at all (every sample 0)" for a peak of 0.
+std::string PeakDbfsText(float peak);
+// Why a run came to nothing, for beside the short texts "Error" and "timeout": no signal reached
+// the microphone input, with how loud what came back was.
+std::string NoSignalCause(float peak);
+
+// Why a run did not end in time, from the engine's state (1 playing, 2 computing) and progress.
+std::string TimeOutCause(int state, int progress);
+
+// The test-signal files the measurement plays and divides by (written when missing).
+std::filesystem::path SweepFile();
+std::filesystem::path InverseSweepFile();
 
 } // namespace ModMeasure

@@ -15,9 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -126,11 +129,53 @@ class ScopedEnv
     std::optional<std::string> old_;
 };
 
+// A server killed by an earlier run of these tests stays in JACK's table of servers, which holds
+// only a few, until a server of the same name takes its place over and stops cleanly: done here for
+// every server of ours whose process is gone, so that runs never fill the table.
+void ReclaimKilledServers(const std::string& jackd)
+{
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    std::error_code ignored;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", options)) {
+        const std::string file = entry.path().filename().string();
+        const std::size_t at = file.find("_xra-");
+        if (file.rfind("jack_sem.", 0) != 0 || at == std::string::npos)
+            continue;
+        const std::string rest = file.substr(at + 1);
+        const std::size_t dash = rest.rfind('-', rest.find('_'));
+        const std::size_t end = rest.find('_');
+        if (dash == std::string::npos || end == std::string::npos || end <= dash + 1)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::atoi(rest.substr(dash + 1, end - dash - 1).c_str()));
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            names.insert(rest.substr(0, end));
+    }
+    for (const std::string& name : names) {
+        {
+            ScopedEnv serverName("JACK_DEFAULT_SERVER", name);
+            Child jack;
+            if (!Spawn(jack, {jackd, "-n", name, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"},
+                       false))
+                continue;
+            Child probe;
+            if (Spawn(probe, {XRA_JACK_ROOM}, true))
+                ReadsLine(probe, "ready", 8000);
+        } // the server stops cleanly here, before its leftovers go
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", options)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("jack_sem.", 0) == 0 && file.find("_" + name + "_") != std::string::npos)
+                std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
 TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
 {
     const auto jackd = FindJackd();
     if (!jackd)
         GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+    ReclaimKilledServers(*jackd);
     const std::string server = "xra-measure-" + std::to_string(getpid());
     ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
     ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
@@ -178,6 +223,57 @@ TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
     const auto e = oracle::CompareSpectra(ir, zero, known, std::size_t{1} << 17);
     EXPECT_LT(e.magnitudeRmsDb, 0.25);
     EXPECT_LT(e.phaseRmsDeg, 1.0);
+}
+
+// The server killed mid-run, as when an audio server crashes: the run fails with the reason instead
+// of waiting for the time-out, and stopping it returns however the driver's close behaves.
+TEST(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
+{
+    const auto jackd = FindJackd();
+    if (!jackd)
+        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+    ReclaimKilledServers(*jackd);
+    const std::string server = "xra-lost-" + std::to_string(getpid());
+    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
+    ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
+
+    Child jack;
+    ASSERT_TRUE(
+        Spawn(jack, {*jackd, "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"}, false));
+    Child room;
+    ASSERT_TRUE(Spawn(room, {XRA_JACK_ROOM}, true));
+    ASSERT_TRUE(ReadsLine(room, "ready", 8000)) << "the room client did not reach the JACK server " << server;
+
+    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
+    backends.push_back(std::make_unique<audio::PortAudioBackend>());
+    audio::AsioHost host(std::move(backends));
+    const auto names = host.DriverNames();
+    int driver = -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind("jack_room", 0) == 0)
+            driver = static_cast<int>(i);
+    ASSERT_GE(driver, 0) << "PortAudio does not list the room client";
+
+    audio::MeasureEngine engine(host);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
+    // About 1.5 s into the sweep (guards against a hang, not speed checks).
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine.Progress() < 23 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(engine.Progress(), 23);
+    kill(jack.pid, SIGKILL);
+    int status = 0;
+    waitpid(jack.pid, &status, 0);
+    jack.pid = -1;
+
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine.MeasureState() == audio::MeasureEngine::Sweeping && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(engine.MeasureState(), audio::MeasureEngine::Failed);
+    EXPECT_NE(engine.Failure().find("stopped delivering sound"), std::string::npos) << engine.Failure();
+    engine.Abort();
+    EXPECT_EQ(engine.MeasureState(), 0);
 }
 
 } // namespace

@@ -74,7 +74,11 @@ TEST_F(MeasureEngineTest, MeasuredResponseIsTheKnownRoomThroughTheBandWindowAtTh
         simSettings().latency = c.latency;
         simSettings().block = c.block;
         if (!c.amplifier.empty())
-            simSettings().amplifier = [amp = c.amplifier] { return amp; };
+            simSettings().amplifier = [amp = c.amplifier] {
+                ChannelChain chain;
+                chain.fir = amp;
+                return chain;
+            };
         // What the microphone hears: the amplifier's response, then the room's.
         const std::vector<double> room = LoudspeakerRoomIr(simSettings().room);
         std::vector<double> heard = room;

@@ -1,0 +1,36 @@
+// What one amplifier channel does to the sound it passes, as a plain description read back from the
+// amplifier, and its impulse response: the simulated card plays through it.
+#pragma once
+
+#include "dsp/Sections.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class DeviceImage;
+
+namespace audio {
+
+struct ChannelChain
+{
+    double gainDb = 0.0;
+    bool inverted = false;
+    std::vector<SectionCoefficients> peq; // the bands in use; none while the EQ is bypassed
+    double sectionRate = SectionRate;     // the rate the sections run at in the amplifier
+    std::vector<double> fir;              // the taps in use; none while the FIR is off
+
+    bool passesUnchanged() const { return gainDb == 0.0 && !inverted && peq.empty() && fir.empty(); }
+};
+
+// The channel (0..7 inputs, 8..15 outputs) as the image and its FIR table (the 1536 bytes of
+// the channel's 512 taps, 3 each, high first) say: its gain and polarity, each PEQ band the
+// amplifier's own design unless the band or the channel's EQ is bypassed, the FIR taps in use
+// unless the FIR is off. Delay, dynamics and the crossover are left out.
+ChannelChain DescribeChannel(const DeviceImage& image, std::span<const std::uint8_t> firTable, int channel);
+
+// The chain's impulse response at 48 kHz over `length` samples (a power of two).
+std::vector<double> ChannelChainIr(const ChannelChain& chain, std::size_t length = 16384);
+
+} // namespace audio
