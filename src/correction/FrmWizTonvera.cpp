@@ -352,7 +352,7 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     // The IR page's panels start open.
     WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
-                                 AsioCardPanel::Height + 990, true);
+                                 AsioCardPanel::OpenHeight, true);
     asioPanels_[0] = new AsioCardPanel(0, card->body());
     WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE"), QStringLiteral("MEASURE"), 1080, true);
     WizardPanel* files =
@@ -404,7 +404,7 @@ QWidget* FrmWizTonvera::buildListenPage()
 {
     auto* page = new QWidget(this);
     WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
-                                 AsioCardPanel::Height + 990, true);
+                                 AsioCardPanel::OpenHeight, true);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);

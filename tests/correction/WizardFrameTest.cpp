@@ -3,9 +3,11 @@
 // changed the channel.
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
+#include "controls/UCCombo.h"
 #include "controls/WarningState.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
+#include "correction/AsioCardPanel.h"
 #include "correction/FrmWizTonvera.h"
 #include "correction/GeometryPictures.h"
 #include "correction/PanelIrWindow.h"
@@ -127,6 +129,44 @@ TEST_F(WizardFrameTest, EachPageHasItsPanelsTabsAndFirstStates)
     EXPECT_TRUE(w->panel("IMPORT/EXPORT")->isAncestorOf(w->measurePanel()->ImageBtnIr[0]));
     EXPECT_TRUE(w->panel("IMPORT/EXPORT")->isAncestorOf(w->measurePanel()->LabelImportExportIR));
     EXPECT_TRUE(w->panel("MEASURE")->isAncestorOf(w->measurePanel()->UCBtnAsio[0]));
+    ASSERT_TRUE(WaitDrawn(*w));
+}
+
+TEST_F(WizardFrameTest, AsioCardPanelsAreNamedOnceAndPlacedAsDesigned)
+{
+    auto w = Open();
+    for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageListen}) {
+        SCOPED_TRACE(page);
+        w->ShowWizardPage(page);
+        AsioCardPanel* asio = w->asioPanel(page);
+        auto* panel = qobject_cast<WizardPanel*>(asio->parentWidget()->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->title(), "ASIO CARD SETTINGS");
+        EXPECT_DOUBLE_EQ(panel->heightUnits(), 3030);
+        // The title bar names the panel; nothing inside repeats it.
+        int titles = 0;
+        for (const QLabel* l : panel->findChildren<QLabel*>())
+            titles += l->isVisible() && l->text().contains("ASIO CARD SETTINGS") ? 1 : 0;
+        EXPECT_EQ(titles, 1);
+        // Places inside the panel, its title bar included, in layout units.
+        const auto at = [panel](const QWidget* c) { return QRect(c->mapTo(panel, QPoint(0, 0)), c->size()); };
+        EXPECT_EQ(at(asio->UCComboAsio[0]), Rect({210, 810, 3285, 345}));
+        EXPECT_EQ(at(asio->UCComboAsio[1]), Rect({240, 1590, 3285, 345}));
+        EXPECT_EQ(at(asio->UCComboAsio[2]), Rect({240, 2400, 3285, 345}));
+        EXPECT_EQ(at(asio->UCBtnCtrlPnl), Rect({2580, 450, 945, 285}));
+        for (const QWidget* c : {static_cast<const QWidget*>(asio->UCComboAsio[2]),
+                                 static_cast<const QWidget*>(asio->UCBtnCtrlPnl)})
+            EXPECT_TRUE(asio->rect().contains(QRect(c->pos(), c->size()))) << "clipped";
+        for (const auto& [caption, top] : std::vector<std::pair<QString, double>>{
+                 {"ASIO CARD", 510}, {"MIC INPUT", 1290}, {"LINE OUTPUT", 2100}}) {
+            const QLabel* found = nullptr;
+            for (const QLabel* l : asio->findChildren<QLabel*>())
+                if (l->text() == caption)
+                    found = l;
+            ASSERT_NE(found, nullptr) << caption.toStdString();
+            EXPECT_EQ(at(found).topLeft(), Rect({240, top, 0, 0}).topLeft()) << caption.toStdString();
+        }
+    }
     ASSERT_TRUE(WaitDrawn(*w));
 }
 
