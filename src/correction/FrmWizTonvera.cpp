@@ -45,6 +45,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -78,6 +79,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top,
 void Place(QWidget* w, double left, double top)
 {
     w->move(ControlStyle::px(left), ControlStyle::px(top));
+}
+
+using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
+
+// The hidden families keep their plots level with the shown ones, plot i with plot i; only the top
+// moves, so a hidden plot keeps the size it was drawn at and is not redrawn.
+void LineUpHiddenTops(const PlotFamily& shown, std::initializer_list<const PlotFamily*> families)
+{
+    for (const PlotFamily* family : families) {
+        if (family == &shown)
+            continue;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            CorrPlot::UCPlot* plot = (*family)[i];
+            if (plot && shown[i] && plot->y() != shown[i]->y())
+                plot->move(plot->x(), shown[i]->y());
+        }
+    }
 }
 
 } // namespace
@@ -646,6 +664,9 @@ void FrmWizTonvera::layoutWindow()
                       page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown, b);
         place(calcPlots_[i], plots && page_ != PageListen && i < stack.size(), b);
     }
+    if (plots)
+        LineUpHiddenTops(page_ != PageListen ? calcPlots_ : (verifyShown ? verifyPlots_ : listenPlots_),
+                         {&calcPlots_, &verifyPlots_, &listenPlots_});
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
                                                            QString::number(i + 1));

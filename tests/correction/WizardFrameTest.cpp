@@ -262,6 +262,51 @@ TEST_F(WizardFrameTest, WindowPlacesColumnPlotsToolBarAndNoteByTheLayout)
     ASSERT_TRUE(WaitDrawn(*w));
 }
 
+TEST_F(WizardFrameTest, HiddenPlotFamiliesStayLevelWithTheShownPlots)
+{
+    auto w = Open();
+    w->SetPlotViewCount(2);
+    w->ShowWizardPage(FrmWizTonvera::PageListen);
+    ResizeUnits(*w, 19200, 12000);
+    std::array<QRect, 3> listenWas;
+    for (int i = 0; i < 3; ++i)
+        listenWas[static_cast<std::size_t>(i)] = w->listenPlot(i)->geometry();
+
+    // A taller window on the AEQ page: the hidden LISTEN and verify plots move with the calculation
+    // plots, top only.
+    w->ShowWizardPage(FrmWizTonvera::PageAeq);
+    ResizeUnits(*w, 19200, 14000);
+    ASSERT_NE(w->calcPlot(1)->y(), listenWas[1].y());
+    const auto levelWith = [](const std::function<CorrPlot::UCPlot*(int)>& shown,
+                              const std::vector<std::function<CorrPlot::UCPlot*(int)>>& hidden) {
+        for (int i = 0; i < 3; ++i)
+            for (const auto& plot : hidden) {
+                EXPECT_FALSE(plot(i)->isVisible()) << i;
+                EXPECT_EQ(plot(i)->y(), shown(i)->y()) << i;
+            }
+    };
+    const auto calc = [&w](int i) { return w->calcPlot(i); };
+    const auto listen = [&w](int i) { return w->listenPlot(i); };
+    const auto verify = [&w](int i) { return w->verifyPlot(i); };
+    levelWith(calc, {listen, verify});
+    for (int i = 0; i < 3; ++i) {
+        const QRect was = listenWas[static_cast<std::size_t>(i)];
+        EXPECT_EQ(w->listenPlot(i)->x(), was.x());
+        EXPECT_EQ(w->listenPlot(i)->size(), was.size());
+    }
+    // One plot: the hidden plots 1 and 2 stay where the calculation plots 1 and 2 were left.
+    w->SetPlotViewCount(0);
+    EXPECT_FALSE(w->calcPlot(2)->isVisible());
+    levelWith(calc, {listen, verify});
+
+    // On the LISTEN page the calculation and verify plots follow the LISTEN plots.
+    w->SetPlotViewCount(1);
+    w->ShowWizardPage(FrmWizTonvera::PageListen);
+    ResizeUnits(*w, 19200, 12500);
+    levelWith(listen, {calc, verify});
+    ASSERT_TRUE(WaitDrawn(*w));
+}
+
 TEST_F(WizardFrameTest, InfoPageTextsAndTheGeometryChoice)
 {
     auto w = Open();
