@@ -81,6 +81,12 @@ void Place(QWidget* w, double left, double top)
     w->move(ControlStyle::px(left), ControlStyle::px(top));
 }
 
+std::vector<FrmWizTonvera*>& OpenWizards()
+{
+    static std::vector<FrmWizTonvera*> open;
+    return open;
+}
+
 using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
 
 // The hidden families keep their plots level with the shown ones, plot i with plot i; only the top
@@ -165,6 +171,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     ShowWizardPage(PageInfo);
     ShowGeometry(0);
     startPointerTimers();
+    // Found from outside only once it is whole; the destructor takes it out again.
+    OpenWizards().push_back(this);
+}
+
+const std::vector<FrmWizTonvera*>& FrmWizTonvera::openWizards()
+{
+    return OpenWizards();
 }
 
 void FrmWizTonvera::startEngine()
@@ -193,6 +206,7 @@ void FrmWizTonvera::startEngine()
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    std::erase(OpenWizards(), this);
     UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
