@@ -83,9 +83,8 @@ class FrmWizTonvera : public QDialog
     void PromptExternalChange();
     // Another user changed the channel: the next hover tick asks.
     void NotifyExternalChange() { externalChange_ = true; }
-    // The amplifier slot and channel the wizard corrects.
+    // The amplifier slot the wizard corrects a channel of.
     int deviceIndex() const { return device_; }
-    int channelIndex() const { return channel_; }
     // The wizards open now, oldest first: what reaches an amplifier's wizard from outside finds it
     // here.
     static const std::vector<FrmWizTonvera*>& openWizards();
