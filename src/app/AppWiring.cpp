@@ -11,6 +11,7 @@
 #include "admin/ModFirmware.h"
 #include "app/ModAutoUpdate.h"
 #include "app/ModDiscovery.h"
+#include "app/ModPoll.h"
 #include "app/WindowHooks.h"
 #include "controls/ControlStyle.h"
 #include "core/AppSettings.h"
@@ -34,6 +35,8 @@
 #include "programs/ProgramWindows.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 namespace AppWiring {
 
@@ -92,6 +95,7 @@ void Install()
     dlg.backup = [](int d) { ModBackup::RunBackup(d); };
     dlg.password = [](int d, int mode) { ModPassword::OpenPasswordDialog(mode, d); };
     dlg.aeqOpen = [](int d, int channel) { OpenAeqWizard(QApplication::activeWindow(), d, channel); };
+    InstallWizardHooks();
 
     editSeams().openServiceWindow = [] { ModFirmware::OpenServiceWindow([] { return CurrentDevice(); }); };
     editFlags().serviceMode = AppSettings::ServiceModeEnabled();
@@ -212,6 +216,23 @@ void Clear()
     ModConnect::hooks().initEditWindow.clear();
     ModDevice::views().firResponseChanged.clear();
     ModDevice::views().clearChannelViews.clear();
+    ModPoll::views().pollsUnder = nullptr;
+    ModAutoUpdate::views().changedElsewhere.clear();
+}
+
+void InstallWizardHooks()
+{
+    // The wizard stays modal for as long as the user works in it; the amplifiers are followed
+    // meanwhile.
+    ModPoll::views().pollsUnder = [](const QWidget* modal) {
+        const auto& open = FrmWizTonvera::openWizards();
+        return std::find(open.begin(), open.end(), modal) != open.end();
+    };
+    ModAutoUpdate::views().changedElsewhere = [](int d) {
+        for (FrmWizTonvera* w : FrmWizTonvera::openWizards())
+            if (w->deviceIndex() == d)
+                w->NotifyExternalChange();
+    };
 }
 
 } // namespace AppWiring

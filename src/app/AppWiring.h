@@ -9,5 +9,8 @@ namespace AppWiring {
 void Install();
 // Empties them again (the main window calls it as it closes).
 void Clear();
+// The share of Install that lets the correction wizard follow its amplifier: the poll goes on under
+// it, and another user's change of the amplifier it corrects reaches it.
+void InstallWizardHooks();
 
 } // namespace AppWiring

@@ -197,6 +197,11 @@ void AutoUpdateGUI()
         return;
     }
     ModVar::ReadProgramHeader(d, CurrentProgram(ModVar::ScratchSettings()));
+    // A refresh that finds the records and FIR tables as they were has nothing to tell the windows
+    // that ask before they follow.
+    const bool changed = ModVar::SettingsOf(d) != ModVar::ScratchSettings() ||
+                         ModVar::ImageOf(d) != ModVar::ScratchImage() || st.AutoUpdateFirInputs != 0 ||
+                         st.AutoUpdateFirOutputs != 0;
 
     DeviceListEntry& entry = deviceTable()[d];
     if (!entry.EditWindowOpen) {
@@ -204,6 +209,8 @@ void AutoUpdateGUI()
         views().refreshMonitorMutes(d);
         GroupClaims(d);
         WindowHooks::hooks().showGuiUpdating(false);
+        if (changed)
+            views().changedElsewhere(d);
         return;
     }
 
@@ -257,6 +264,8 @@ void AutoUpdateGUI()
         ModFunc::AlignLinkedLatency(d);
     }
     WindowHooks::hooks().showGuiUpdating(false);
+    if (changed)
+        views().changedElsewhere(d);
 }
 
 void AutoUpdateSettings(int d)

@@ -15,6 +15,9 @@ struct AutoUpdateViews
     Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device
     Hook<int> refreshSettingsWindow;   // device settings window, when open
     Hook<int> refreshAutoswitchWindow; // autoswitch editor, when open
+    // The device's records were taken over and differ from what this program held (the
+    // correction wizard working on the device asks whether to follow).
+    Hook<int> changedElsewhere;
 
     void reset() { *this = AutoUpdateViews{}; }
 };

@@ -152,7 +152,10 @@ void Tick()
 
 void TimerTick()
 {
-    if (!QApplication::activeModalWidget() && !ModRxTx::state().ModalBusy)
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !(views().pollsUnder && views().pollsUnder(modal)))
+        return;
+    if (!ModRxTx::state().ModalBusy)
         Tick();
 }
 

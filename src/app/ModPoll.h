@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 namespace ModPoll {
 
@@ -49,6 +52,10 @@ struct PollViews
     Hook<int> refreshEditWindow;         // device shown in the edit window: meters, status,
                                          // sources and remote-volume knobs from the block
     Hook<> checkGroupsSync;              // once a round, after every slot: the Sync cells
+    // A modal window under which the poll goes on as under none: a long-lived tool window (the
+    // correction wizard) that follows the amplifiers. A box or dialog opened from it still holds
+    // the poll.
+    std::function<bool(const QWidget*)> pollsUnder;
 
     void reset() { *this = PollViews{}; }
 };
@@ -64,7 +71,8 @@ void Tick();
 void SetOfflineMeters(int device);
 
 // The body of the main window's poll timer: no tick while a modal box or dialog is open
-// (its own event loop would otherwise run ticks inside it), else Tick.
+// (its own event loop would otherwise run ticks inside it) unless views().pollsUnder names it,
+// else Tick.
 void TimerTick();
 
 } // namespace ModPoll

@@ -24,14 +24,14 @@ class WizardAmpFixture : public LinkTest
     static constexpr int Channel = 2; // input C
 
     // `name` names the temporary home.
-    void StartWizardWorld(const std::string& name)
+    void StartWizardWorld(const std::string& name, std::uint8_t modelType = 7)
     {
         home_.emplace(name);
         audio::simSettings().reset();
         ModAEQAsio::state().reset();
         ModAEQAsio::setHost(&host_);
         Sim::AmpConfig c = TcpAmp();
-        c.modelType = 7;
+        c.modelType = modelType;
         StartSim(1, c);
         ConnectTcp(Dev);
         Amp().ClearFrames();

@@ -3,6 +3,7 @@
 // changed the channel.
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
+#include "controls/UCCombo.h"
 #include "controls/WarningState.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
@@ -17,6 +18,7 @@
 #include "correction/kit/WizardPanel.h"
 #include "correction/kit/WizardPanelColumn.h"
 #include "correction/listen/PanelListen.h"
+#include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/UCVerticalPic.h"
 #include "tests/correction/WizardWait.h"
@@ -130,6 +132,44 @@ TEST_F(WizardFrameTest, EachPageHasItsPanelsTabsAndFirstStates)
     ASSERT_TRUE(WaitDrawn(*w));
 }
 
+TEST_F(WizardFrameTest, AsioCardPanelsAreNamedOnceAndPlacedAsDesigned)
+{
+    auto w = Open();
+    for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageListen}) {
+        SCOPED_TRACE(page);
+        w->ShowWizardPage(page);
+        AsioCardPanel* asio = w->asioPanel(page);
+        auto* panel = qobject_cast<WizardPanel*>(asio->parentWidget()->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->title(), "ASIO CARD SETTINGS");
+        EXPECT_DOUBLE_EQ(panel->heightUnits(), 3030);
+        // The title bar names the panel; nothing inside repeats it.
+        int titles = 0;
+        for (const QLabel* l : panel->findChildren<QLabel*>())
+            titles += l->isVisible() && l->text().contains("ASIO CARD SETTINGS") ? 1 : 0;
+        EXPECT_EQ(titles, 1);
+        // Places inside the panel, its title bar included, in layout units.
+        const auto at = [panel](const QWidget* c) { return QRect(c->mapTo(panel, QPoint(0, 0)), c->size()); };
+        EXPECT_EQ(at(asio->UCComboAsio[0]), Rect({210, 810, 3285, 345}));
+        EXPECT_EQ(at(asio->UCComboAsio[1]), Rect({240, 1590, 3285, 345}));
+        EXPECT_EQ(at(asio->UCComboAsio[2]), Rect({240, 2400, 3285, 345}));
+        EXPECT_EQ(at(asio->UCBtnCtrlPnl), Rect({2580, 450, 945, 285}));
+        for (const QWidget* c : {static_cast<const QWidget*>(asio->UCComboAsio[2]),
+                                 static_cast<const QWidget*>(asio->UCBtnCtrlPnl)})
+            EXPECT_TRUE(asio->rect().contains(QRect(c->pos(), c->size()))) << "clipped";
+        for (const auto& [caption, top] : std::vector<std::pair<QString, double>>{
+                 {"ASIO CARD", 510}, {"MIC INPUT", 1290}, {"LINE OUTPUT", 2100}}) {
+            const QLabel* found = nullptr;
+            for (const QLabel* l : asio->findChildren<QLabel*>())
+                if (l->text() == caption)
+                    found = l;
+            ASSERT_NE(found, nullptr) << caption.toStdString();
+            EXPECT_EQ(at(found).topLeft(), Rect({240, top, 0, 0}).topLeft()) << caption.toStdString();
+        }
+    }
+    ASSERT_TRUE(WaitDrawn(*w));
+}
+
 TEST(WizardLayoutTest, ToolBarColumnPlotsAndNoteByNumbers)
 {
     using namespace WizardLayout;
@@ -219,6 +259,51 @@ TEST_F(WizardFrameTest, WindowPlacesColumnPlotsToolBarAndNoteByTheLayout)
     EXPECT_TRUE(note->isVisible());
     ResizeUnits(*w, 19200, 810 + 11000);
     EXPECT_EQ(note->y(), px(11000 - 300 - 600));
+    ASSERT_TRUE(WaitDrawn(*w));
+}
+
+TEST_F(WizardFrameTest, HiddenPlotFamiliesStayLevelWithTheShownPlots)
+{
+    auto w = Open();
+    w->SetPlotViewCount(2);
+    w->ShowWizardPage(FrmWizTonvera::PageListen);
+    ResizeUnits(*w, 19200, 12000);
+    std::array<QRect, 3> listenWas;
+    for (int i = 0; i < 3; ++i)
+        listenWas[static_cast<std::size_t>(i)] = w->listenPlot(i)->geometry();
+
+    // A taller window on the AEQ page: the hidden LISTEN and verify plots move with the calculation
+    // plots, top only.
+    w->ShowWizardPage(FrmWizTonvera::PageAeq);
+    ResizeUnits(*w, 19200, 14000);
+    ASSERT_NE(w->calcPlot(1)->y(), listenWas[1].y());
+    const auto levelWith = [](const std::function<CorrPlot::UCPlot*(int)>& shown,
+                              const std::vector<std::function<CorrPlot::UCPlot*(int)>>& hidden) {
+        for (int i = 0; i < 3; ++i)
+            for (const auto& plot : hidden) {
+                EXPECT_FALSE(plot(i)->isVisible()) << i;
+                EXPECT_EQ(plot(i)->y(), shown(i)->y()) << i;
+            }
+    };
+    const auto calc = [&w](int i) { return w->calcPlot(i); };
+    const auto listen = [&w](int i) { return w->listenPlot(i); };
+    const auto verify = [&w](int i) { return w->verifyPlot(i); };
+    levelWith(calc, {listen, verify});
+    for (int i = 0; i < 3; ++i) {
+        const QRect was = listenWas[static_cast<std::size_t>(i)];
+        EXPECT_EQ(w->listenPlot(i)->x(), was.x());
+        EXPECT_EQ(w->listenPlot(i)->size(), was.size());
+    }
+    // One plot: the hidden plots 1 and 2 stay where the calculation plots 1 and 2 were left.
+    w->SetPlotViewCount(0);
+    EXPECT_FALSE(w->calcPlot(2)->isVisible());
+    levelWith(calc, {listen, verify});
+
+    // On the LISTEN page the calculation and verify plots follow the LISTEN plots.
+    w->SetPlotViewCount(1);
+    w->ShowWizardPage(FrmWizTonvera::PageListen);
+    ResizeUnits(*w, 19200, 12500);
+    levelWith(listen, {calc, verify});
     ASSERT_TRUE(WaitDrawn(*w));
 }
 

@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -81,6 +82,29 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top,
 void Place(QWidget* w, double left, double top)
 {
     w->move(ControlStyle::px(left), ControlStyle::px(top));
+}
+
+std::vector<FrmWizTonvera*>& OpenWizards()
+{
+    static std::vector<FrmWizTonvera*> open;
+    return open;
+}
+
+using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
+
+// The hidden families keep their plots level with the shown ones, plot i with plot i; only the top
+// moves, so a hidden plot keeps the size it was drawn at and is not redrawn.
+void LineUpHiddenTops(const PlotFamily& shown, std::initializer_list<const PlotFamily*> families)
+{
+    for (const PlotFamily* family : families) {
+        if (family == &shown)
+            continue;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            CorrPlot::UCPlot* plot = (*family)[i];
+            if (plot && shown[i] && plot->y() != shown[i]->y())
+                plot->move(plot->x(), shown[i]->y());
+        }
+    }
 }
 
 } // namespace
@@ -162,6 +186,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     ShowWizardPage(PageInfo);
     ShowGeometry(0);
     startPointerTimers();
+    // Found from outside only once it is whole; the destructor takes it out again.
+    OpenWizards().push_back(this);
+}
+
+const std::vector<FrmWizTonvera*>& FrmWizTonvera::openWizards()
+{
+    return OpenWizards();
 }
 
 void FrmWizTonvera::startEngine()
@@ -190,6 +221,7 @@ void FrmWizTonvera::startEngine()
 
 FrmWizTonvera::~FrmWizTonvera()
 {
+    std::erase(OpenWizards(), this);
     UnhookWheel();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     ModAEQDevice::views().reset();
@@ -368,7 +400,7 @@ QWidget* FrmWizTonvera::buildIrPage()
     auto* page = new QWidget(this);
     // The IR page's panels start open.
     WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
-                                 AsioCardPanel::Height + 990, true);
+                                 AsioCardPanel::OpenHeight, true);
     asioPanels_[0] = new AsioCardPanel(0, card->body());
     WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE"), QStringLiteral("MEASURE"), 1080, true);
     WizardPanel* files =
@@ -424,7 +456,7 @@ QWidget* FrmWizTonvera::buildListenPage()
 {
     auto* page = new QWidget(this);
     WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
-                                 AsioCardPanel::Height + 990, true);
+                                 AsioCardPanel::OpenHeight, true);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
     listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
@@ -713,6 +745,9 @@ void FrmWizTonvera::layoutWindow()
         place(misPlots_[i], plots && page_ == PageIr && i < stack.size(), b);
         place(calcPlots_[i], plots && page_ == PageAeq && i < stack.size(), b);
     }
+    if (plots)
+        LineUpHiddenTops(page_ != PageListen ? calcPlots_ : (verifyShown ? verifyPlots_ : listenPlots_),
+                         {&calcPlots_, &verifyPlots_, &listenPlots_});
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
                                                            QString::number(i + 1));

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AsioCardPanel;
 class CalcEditFrame;
@@ -82,6 +83,11 @@ class FrmWizTonvera : public QDialog
     void PromptExternalChange();
     // Another user changed the channel: the next hover tick asks.
     void NotifyExternalChange() { externalChange_ = true; }
+    // The amplifier slot the wizard corrects a channel of.
+    int deviceIndex() const { return device_; }
+    // The wizards open now, oldest first: what reaches an amplifier's wizard from outside finds it
+    // here.
+    static const std::vector<FrmWizTonvera*>& openWizards();
     // Correction type 0 FIR, 1 IIR, 2 FIR+IIR; refused (with its message) when the channel cannot
     // take it.
     void LabelSelCorr_Click(int type);

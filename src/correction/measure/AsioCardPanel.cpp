@@ -5,39 +5,55 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "correction/kit/WizardLayout.h"
 #include "correction/measure/MeasureLook.h"
 #include "correction/measure/ModAEQAsio.h"
 
 #include <QMenu>
 
+namespace {
+
+// The body starts below the panel's title bar; the places below are the panel's own.
+constexpr double TitleBar = WizardLayout::PanelClosedHeight;
+constexpr double Width = 3735;
+constexpr quint32 FieldBack = 0x181818;
+
+QPoint At(double left, double top)
+{
+    return {ControlStyle::px(left), ControlStyle::px(top - TitleBar)};
+}
+
+} // namespace
+
 AsioCardPanel::AsioCardPanel(int first, QWidget* parent) : QWidget(parent), first_(first)
 {
-    resize(ControlStyle::px(Width), ControlStyle::px(Height));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    MeasureLook::Label(this, QStringLiteral("ASIO CARD SETTINGS"), 120, 60, 3000, 240,
-                       ControlStyle::LightGrey, 8.25, true);
+    // The panel's title bar names it: the body holds the three rows and PANEL only, on the panel's
+    // own background.
+    resize(ControlStyle::px(Width), ControlStyle::px(OpenHeight - TitleBar));
     static const std::array<QString, 3> captions{QStringLiteral("ASIO CARD"), QStringLiteral("MIC INPUT"),
                                                  QStringLiteral("LINE OUTPUT")};
+    static const std::array<double, 3> captionWidths{1080, 1005, 1335};
+    static const std::array<double, 3> captionTops{510, 1290, 2100};
+    static const std::array<QPoint, 3> comboAt{At(210, 810), At(240, 1590), At(240, 2400)};
     static const std::array<QString, 3> tips{QStringLiteral("ASIO DRIVER"), QStringLiteral("ASIO INP"),
                                              QStringLiteral("ASIO OUT")};
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<std::size_t>(k);
-        const double top = 420 + 390.0 * k;
-        MeasureLook::Label(this, captions[u], 120, top + 30, 1300, 240, MeasureLook::Grey, 8.25, true);
+        MeasureLook::Label(this, captions[u], 240, captionTops[u] - TitleBar, captionWidths[u], 240,
+                           MeasureLook::Grey, 8.25, true);
         auto* combo = new UCCombo(this);
-        combo->move(ControlStyle::px(1450), ControlStyle::px(top));
-        combo->Initialize(k == 0 ? ModAEQAsio::SelectCaption : QString(), 8, tips[u], ControlStyle::PanelBack,
-                          ControlStyle::LightGrey, k == 0, 300, 1760);
+        combo->move(comboAt[u]);
+        combo->Initialize(k == 0 ? ModAEQAsio::SelectCaption : QString(), 10, tips[u], FieldBack,
+                          ControlStyle::LightGrey, k == 0, 345, 3285);
         connect(combo, &UCCombo::Click, this, [this, k] { openMenu(k); });
         UCComboAsio[u] = combo;
     }
+    for (UCCombo* combo : UCComboAsio)
+        combo->Center(1);
     UCBtnCtrlPnl = new UCButton(this);
-    UCBtnCtrlPnl->move(ControlStyle::px(2250), ControlStyle::px(1620));
-    UCBtnCtrlPnl->Initialize(QStringLiteral("PANEL"), 8, QStringLiteral("Control Panel"), 0,
-                             ControlStyle::PanelBack, ControlStyle::LightGrey, true, 300, 960);
+    UCBtnCtrlPnl->move(At(2580, 450));
+    UCBtnCtrlPnl->Initialize(QStringLiteral("PANEL"), 10, QStringLiteral("Control Panel"), 0, FieldBack,
+                             ControlStyle::LightGrey, true, 285, 945);
     connect(UCBtnCtrlPnl, &UCButton::Click, this, [] { ModAEQAsio::ControlPanelClick(); });
     connect(&ModAEQAsio::notifier(), &ModAEQAsio::Notifier::changed, this, &AsioCardPanel::refresh);
     refresh();

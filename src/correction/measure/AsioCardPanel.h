@@ -17,9 +17,8 @@ class AsioCardPanel : public QWidget
     // first: 0 on the IR page (combos 0..2), 3 on the LISTEN page (combos 3..5).
     explicit AsioCardPanel(int first, QWidget* parent = nullptr);
 
-    // Lays the panel out at its design size times the screen scale.
-    static constexpr double Width = 3330;
-    static constexpr double Height = 2040;
+    // The open panel's height, its title bar included; the body fills the panel's width.
+    static constexpr double OpenHeight = 3030;
 
     std::array<UCCombo*, 3> UCComboAsio{};
     UCButton* UCBtnCtrlPnl = nullptr;
