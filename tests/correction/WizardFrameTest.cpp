@@ -288,7 +288,8 @@ TEST_F(WizardFrameTest, HiddenPlotFamiliesStayLevelWithTheShownPlots)
     const auto calc = [&w](int i) { return w->calcPlot(i); };
     const auto listen = [&w](int i) { return w->listenPlot(i); };
     const auto verify = [&w](int i) { return w->verifyPlot(i); };
-    levelWith(calc, {listen, verify});
+    const auto measure = [&w](int i) { return w->measurePlot(i); };
+    levelWith(calc, {listen, verify, measure});
     for (int i = 0; i < 3; ++i) {
         const QRect was = listenWas[static_cast<std::size_t>(i)];
         EXPECT_EQ(w->listenPlot(i)->x(), was.x());
@@ -303,7 +304,11 @@ TEST_F(WizardFrameTest, HiddenPlotFamiliesStayLevelWithTheShownPlots)
     w->SetPlotViewCount(1);
     w->ShowWizardPage(FrmWizTonvera::PageListen);
     ResizeUnits(*w, 19200, 12500);
-    levelWith(listen, {calc, verify});
+    levelWith(listen, {calc, verify, measure});
+    // On the IR page every other family follows its measurement plots.
+    w->ShowWizardPage(FrmWizTonvera::PageIr);
+    ResizeUnits(*w, 19200, 13000);
+    levelWith(measure, {calc, listen, verify});
     ASSERT_TRUE(WaitDrawn(*w));
 }
 

@@ -746,8 +746,11 @@ void FrmWizTonvera::layoutWindow()
         place(calcPlots_[i], plots && page_ == PageAeq && i < stack.size(), b);
     }
     if (plots)
-        LineUpHiddenTops(page_ != PageListen ? calcPlots_ : (verifyShown ? verifyPlots_ : listenPlots_),
-                         {&calcPlots_, &verifyPlots_, &listenPlots_});
+        LineUpHiddenTops(page_ == PageIr       ? misPlots_
+                         : page_ != PageListen ? calcPlots_
+                         : verifyShown         ? verifyPlots_
+                                               : listenPlots_,
+                         {&misPlots_, &calcPlots_, &verifyPlots_, &listenPlots_});
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
                                                            QString::number(i + 1));
