@@ -81,6 +81,9 @@ class FrmWizTonvera : public QDialog
     // On the AEQ and LISTEN pages: asks whether to take another user's change of the channel, and
     // on Yes shows the channel again (DEVICE INFO, correction type and limits, bypass buttons).
     void PromptExternalChange();
+    // The window's FIR coefficient export: kept as the entry other windows may call, it exports
+    // nothing (a correction's taps go out through SAVE and STORE) and answers 0.
+    int ExportFIRcoef() const { return 0; }
     // Another user changed the channel: the next hover tick asks.
     void NotifyExternalChange() { externalChange_ = true; }
     // The amplifier slot the wizard corrects a channel of.

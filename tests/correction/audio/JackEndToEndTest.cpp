@@ -170,32 +170,55 @@ void ReclaimKilledServers(const std::string& jackd)
     }
 }
 
-TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
+// A JACK server of the test's own (dummy back end, stopped by its pid), the room client between its
+// ports, and PortAudio's driver for that client.
+class JackEndToEndTest : public ::testing::Test
 {
-    const auto jackd = FindJackd();
-    if (!jackd)
-        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
-    ReclaimKilledServers(*jackd);
-    const std::string server = "xra-measure-" + std::to_string(getpid());
-    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
-    ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
+  protected:
+    // The server "<prefix>-<pid>" and the room client; driver_ is the client's driver in host_.
+    void StartServerAndRoom(const std::string& prefix)
+    {
+        jackd_ = FindJackd();
+        if (!jackd_)
+            GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+        ReclaimKilledServers(*jackd_);
+        server_ = prefix + "-" + std::to_string(getpid());
+        serverName_.emplace("JACK_DEFAULT_SERVER", server_);
+        noAutoStart_.emplace("JACK_NO_START_SERVER", "1");
+        ASSERT_TRUE(Spawn(jack_, ServerArgs(), false));
+        ASSERT_TRUE(Spawn(room_, {XRA_JACK_ROOM}, true));
+        ASSERT_TRUE(ReadsLine(room_, "ready", 8000))
+            << "the room client did not reach the JACK server " << server_;
 
-    Child jack;
-    ASSERT_TRUE(
-        Spawn(jack, {*jackd, "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"}, false));
-    Child room;
-    ASSERT_TRUE(Spawn(room, {XRA_JACK_ROOM}, true));
-    ASSERT_TRUE(ReadsLine(room, "ready", 8000)) << "the room client did not reach the JACK server " << server;
+        std::vector<std::unique_ptr<audio::AudioBackend>> backends;
+        backends.push_back(std::make_unique<audio::PortAudioBackend>());
+        host_ = std::make_unique<audio::AsioHost>(std::move(backends));
+        const auto names = host_->DriverNames();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].rfind("jack_room", 0) == 0)
+                driver_ = static_cast<int>(i);
+        ASSERT_GE(driver_, 0) << "PortAudio does not list the room client";
+    }
+    std::vector<std::string> ServerArgs() const
+    {
+        return {*jackd_, "-n", server_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"};
+    }
 
-    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
-    backends.push_back(std::make_unique<audio::PortAudioBackend>());
-    audio::AsioHost host(std::move(backends));
-    const auto names = host.DriverNames();
-    int driver = -1;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].rfind("jack_room", 0) == 0)
-            driver = static_cast<int>(i);
-    ASSERT_GE(driver, 0) << "PortAudio does not list the room client";
+    std::optional<std::string> jackd_;
+    std::string server_;
+    std::optional<ScopedEnv> serverName_, noAutoStart_;
+    Child jack_, room_;
+    std::unique_ptr<audio::AsioHost> host_;
+    int driver_ = -1;
+};
+
+TEST_F(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndRoom("xra-measure"));
+    if (IsSkipped())
+        return;
+    audio::AsioHost& host = *host_;
+    const int driver = driver_;
     EXPECT_TRUE(host.OpenDriver(driver));
 
     audio::MeasureEngine engine(host);
@@ -227,32 +250,13 @@ TEST(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
 
 // The server killed mid-run, as when an audio server crashes: the run fails with the reason instead
 // of waiting for the time-out, and stopping it returns however the driver's close behaves.
-TEST(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
+TEST_F(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
 {
-    const auto jackd = FindJackd();
-    if (!jackd)
-        GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
-    ReclaimKilledServers(*jackd);
-    const std::string server = "xra-lost-" + std::to_string(getpid());
-    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
-    ScopedEnv noAutoStart("JACK_NO_START_SERVER", "1");
-
-    Child jack;
-    ASSERT_TRUE(
-        Spawn(jack, {*jackd, "-n", server, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"}, false));
-    Child room;
-    ASSERT_TRUE(Spawn(room, {XRA_JACK_ROOM}, true));
-    ASSERT_TRUE(ReadsLine(room, "ready", 8000)) << "the room client did not reach the JACK server " << server;
-
-    std::vector<std::unique_ptr<audio::AudioBackend>> backends;
-    backends.push_back(std::make_unique<audio::PortAudioBackend>());
-    audio::AsioHost host(std::move(backends));
-    const auto names = host.DriverNames();
-    int driver = -1;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].rfind("jack_room", 0) == 0)
-            driver = static_cast<int>(i);
-    ASSERT_GE(driver, 0) << "PortAudio does not list the room client";
+    ASSERT_NO_FATAL_FAILURE(StartServerAndRoom("xra-lost"));
+    if (IsSkipped())
+        return;
+    audio::AsioHost& host = *host_;
+    const int driver = driver_;
 
     audio::MeasureEngine engine(host);
     int rate = 0;
@@ -262,10 +266,10 @@ TEST(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
     while (engine.Progress() < 23 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_GE(engine.Progress(), 23);
-    kill(jack.pid, SIGKILL);
+    kill(jack_.pid, SIGKILL);
     int status = 0;
-    waitpid(jack.pid, &status, 0);
-    jack.pid = -1;
+    waitpid(jack_.pid, &status, 0);
+    jack_.pid = -1;
 
     end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (engine.MeasureState() == audio::MeasureEngine::Sweeping && std::chrono::steady_clock::now() < end)
