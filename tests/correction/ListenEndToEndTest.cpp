@@ -257,20 +257,14 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
 // The demonstration's road: the amplifier is the xra-sim program, reached only over its socket. The
 // simulated card hears the channel as the program reads it back from there, so what was stored is
 // heard.
-class ListenAgainstSimProgramTest : public LinkTest
+class ListenAgainstSimProgramTest : public WizardAmpFixture
 {
   protected:
-    static constexpr int Dev = 1;
-    static constexpr int Channel = 2; // input C
-
     void SetUp() override
     {
         LinkTest::SetUp();
-        home_.emplace("listen-sim-program");
+        StartSimCardWorld("listen-sim-program");
         fs::create_directories(ModAEQProject::AeqFolderPath() / "Sessions" / "s1");
-        audio::simSettings().reset();
-        ModAEQAsio::state().reset();
-        ModAEQAsio::setHost(&host_);
     }
     void TearDown() override
     {
@@ -282,11 +276,7 @@ class ListenAgainstSimProgramTest : public LinkTest
             setenv("XRA_TCP_PORT", oldPort_->c_str(), 1);
         else
             unsetenv("XRA_TCP_PORT");
-        ModAEQAsio::setHost(nullptr);
-        ModAEQAsio::state().reset();
-        audio::simSettings().reset();
-        home_.reset();
-        LinkTest::TearDown();
+        WizardAmpFixture::TearDown();
     }
 
     // xra-sim with one amplifier on 127.0.0.10 at a free port, slot Dev on-line to it.
@@ -320,14 +310,6 @@ class ListenAgainstSimProgramTest : public LinkTest
     QProcess sim_;
 
   private:
-    static std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()
-    {
-        std::vector<std::unique_ptr<audio::AudioBackend>> b;
-        b.push_back(std::make_unique<audio::SimAudioDevice>());
-        return b;
-    }
-    audio::AsioHost host_{SimOnly()};
-    std::optional<TempHome> home_;
     std::optional<std::string> oldPort_;
 };
 

@@ -23,13 +23,18 @@ class WizardAmpFixture : public LinkTest
     static constexpr int Dev = 1;
     static constexpr int Channel = 2; // input C
 
-    // `name` names the temporary home.
-    void StartWizardWorld(const std::string& name, std::uint8_t modelType = 7)
+    // The temporary home (named `name`) and the simulated card as the only card, with no amplifier.
+    void StartSimCardWorld(const std::string& name)
     {
         home_.emplace(name);
         audio::simSettings().reset();
         ModAEQAsio::state().reset();
         ModAEQAsio::setHost(&host_);
+    }
+    // The same with one simulated amplifier in-process, slot Dev on-line to it over TCP.
+    void StartWizardWorld(const std::string& name, std::uint8_t modelType = 7)
+    {
+        StartSimCardWorld(name);
         Sim::AmpConfig c = TcpAmp();
         c.modelType = modelType;
         StartSim(1, c);
