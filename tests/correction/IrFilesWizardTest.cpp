@@ -10,6 +10,7 @@
 #include "correction/measure/ModMeasureButtons.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/AeqEngine.h"
+#include "tests/correction/files/ResponseCorpus.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempHome.h"
@@ -134,31 +135,18 @@ TEST_F(IrFilesWizardTest, ResponsesTheEngineWouldRefuseReplaceNothingAndSayWhy)
     state.CurrentIrName = "before";
     ASSERT_TRUE(WriteIrFile({{0, 4}, {0, 0}, {0, 0}, "before"}));
     const auto fileBefore = ReadTmp();
-    struct Case
-    {
-        const char* fixture;
-        const char* reason; // nullptr: imported
-    };
-    const Case cases[] = {
-        {"ir-blank-frequency.txt", "line 4: frequency 20 Hz is not above line 3's 20 Hz"},
-        {"ir-nan-cell.txt", "line 2: level \"nan\" is not a number"},
-        {"ir-inf.air", "point 3: level inf is not a finite number"},
-        {"ir-scaled-1e300.air", "point 1: level 6000 dB is outside -300..300 dB"},
-        {"ir-huge-samples.irw", "sample 2: 4e+302 is outside -1000..1000"},
-        {"ir-comments-spaces-lf.txt", nullptr},
-        {"ir-semicolon-comma.txt", nullptr},
-        {"ir-comma-separated.txt", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
+    for (const ResponseCorpus::Case& c : ResponseCorpus::Cases) {
+        SCOPED_TRACE(c.file);
         dialogs_.clear();
         dialogs_.queueOpenFile(
-            QString::fromStdString(FixturePath(std::string("correction/damaged/") + c.fixture).string()));
+            QString::fromStdString(FixturePath(std::string("correction/damaged/") + c.file).string()));
         QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
         EXPECT_EQ(ModIrImportExport::ImportIr(state, engine), c.reason == nullptr);
         if (!c.reason) {
             EXPECT_TRUE(dialogs_.messages().empty());
-            EXPECT_EQ(ReadTmp()->freqAxis, (std::vector<double>{20, 40.5, 80, 160}));
+            EXPECT_EQ(ReadTmp()->freqAxis,
+                      std::vector<double>(std::begin(ResponseCorpus::AcceptedFrequencies),
+                                          std::end(ResponseCorpus::AcceptedFrequencies)));
             EXPECT_TRUE(Loaded(spy));
             continue;
         }

@@ -8,6 +8,7 @@
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/IrImport.h"
 #include "correction/files/TargetPresetFile.h"
+#include "tests/correction/files/ResponseCorpus.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -57,23 +58,9 @@ void ExpectFiniteBoundedTaps(const IrFiles::IrResponse& ir)
 
 TEST(DamagedCorpus, ResponseFiles)
 {
-    struct Case
-    {
-        const char* file;
-        const char* reason; // nullptr: accepted
-    };
-    const Case cases[] = {
-        {"ir-blank-frequency.txt", "line 4: frequency 20 Hz is not above line 3's 20 Hz"},
-        {"ir-nan-cell.txt", "line 2: level \"nan\" is not a number"},
-        {"ir-inf.air", "point 3: level inf is not a finite number"},
-        {"ir-scaled-1e300.air", "point 1: level 6000 dB is outside -300..300 dB"},
-        {"ir-huge-samples.irw", "sample 2: 4e+302 is outside -1000..1000"},
-        {"ir-comments-spaces-lf.txt", nullptr},
-        {"ir-semicolon-comma.txt", nullptr},
-        {"ir-comma-separated.txt", nullptr},
-    };
-    const std::vector<double> forms{20, 40.5, 80, 160};
-    for (const Case& c : cases) {
+    const std::vector<double> forms(std::begin(ResponseCorpus::AcceptedFrequencies),
+                                    std::end(ResponseCorpus::AcceptedFrequencies));
+    for (const ResponseCorpus::Case& c : ResponseCorpus::Cases) {
         SCOPED_TRACE(c.file);
         std::string why;
         auto ir = ReadResponse(c.file, why);
