@@ -13,6 +13,7 @@
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/ModMeasureProcesses.h"
 #include "platform/Dialogs.h"
+#include "tests/correction/audio/LongNameCard.h"
 #include "tools/GalleryPlatform.h"
 
 #include <QApplication>
@@ -62,27 +63,6 @@ template <typename F> void Until(F done)
     while (!done() && t.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
-
-} // namespace
-
-namespace {
-
-// A card named as a sound server names its devices: longer than the card box.
-class LongNameCard final : public audio::AudioBackend
-{
-  public:
-    std::vector<audio::AudioDevice> Devices() override
-    {
-        return {{"system (JACK Audio Connection Kit)", {"capture_1"}, {"playback_1"}}};
-    }
-    bool CanOpen(std::size_t) override { return true; }
-    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
-                                             std::string& error) override
-    {
-        error = "gallery";
-        return nullptr;
-    }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/ModAEQAsio.h"
+#include "tests/correction/audio/LongNameCard.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -26,23 +27,6 @@ class OutputOnlyCard final : public audio::AudioBackend
                                              std::string& error) override
     {
         error = "no input";
-        return nullptr;
-    }
-};
-
-// A card with a name as long as a sound server gives its devices.
-class LongNameCard final : public audio::AudioBackend
-{
-  public:
-    std::vector<audio::AudioDevice> Devices() override
-    {
-        return {{"system (JACK Audio Connection Kit)", {"capture_1"}, {"playback_1"}}};
-    }
-    bool CanOpen(std::size_t) override { return true; }
-    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
-                                             std::string& error) override
-    {
-        error = "not here";
         return nullptr;
     }
 };

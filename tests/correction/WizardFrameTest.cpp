@@ -21,6 +21,7 @@
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/UCVerticalPic.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -67,16 +68,6 @@ class WizardFrameTest : public ::testing::Test
     ScriptedDialogs dialogs_;
     TempHome home_{"wizard_frame"};
     DefaultStateSource source_;
-};
-
-class SavedState : public WizardStateSource
-{
-  public:
-    explicit SavedState(std::function<void(WizardState&)> f) : f_(std::move(f)) {}
-    void restore(WizardState& s) override { f_(s); }
-
-  private:
-    std::function<void(WizardState&)> f_;
 };
 
 TEST_F(WizardFrameTest, EachPageHasItsPanelsTabsAndFirstStates)

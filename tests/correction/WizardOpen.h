@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A fresh program state with device d in use, of a model the wizard opens on.
@@ -38,3 +39,14 @@ inline void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+// A saved state as the test writes it: f fills the state the wizard restores.
+class SavedState : public WizardStateSource
+{
+  public:
+    explicit SavedState(std::function<void(WizardState&)> f) : f_(std::move(f)) {}
+    void restore(WizardState& s) override { f_(s); }
+
+  private:
+    std::function<void(WizardState&)> f_;
+};

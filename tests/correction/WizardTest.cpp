@@ -53,16 +53,6 @@ class WizardTest : public ::testing::Test
     TempHome home_{"wizard"};
 };
 
-class SavedState : public WizardStateSource
-{
-  public:
-    explicit SavedState(std::function<void(WizardState&)> f) : f_(std::move(f)) {}
-    void restore(WizardState& s) override { f_(s); }
-
-  private:
-    std::function<void(WizardState&)> f_;
-};
-
 TEST_F(WizardTest, LaunchCheckAndCapabilityFollowTheChannel)
 {
     struct Case
