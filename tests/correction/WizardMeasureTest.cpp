@@ -53,6 +53,14 @@ class WizardMeasureTest : public WizardAmpFixture
         }
         ASSERT_TRUE(ModAEQAsio::state().complete());
     }
+    // The wizard shown on its IR page, its first result drawn, the SIM card chosen.
+    static void ShowIrPageWithSim(FrmWizTonvera& w)
+    {
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        ASSERT_NO_FATAL_FAILURE(ChooseSim(w));
+    }
     // Clicks MEASURE and START in the measurement dialog once it is open.
     static void Measure(FrmWizTonvera& w)
     {
@@ -124,10 +132,7 @@ TEST_F(WizardMeasureTest, AMeasurementThatHearsNothingSaysSo)
 {
     DefaultStateSource source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
-    w.show();
-    w.ShowWizardPage(FrmWizTonvera::PageIr);
-    ASSERT_TRUE(WaitDrawn(w, 1));
-    ChooseSim(w);
+    ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
     audio::simSettings().silent = true;
     Measure(w);
     ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("\n").toStdString();
@@ -146,10 +151,7 @@ TEST_F(WizardMeasureTest, TheSimCardRefusesWhenTheChannelCannotBeReadBack)
 {
     DefaultStateSource source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
-    w.show();
-    w.ShowWizardPage(FrmWizTonvera::PageIr);
-    ASSERT_TRUE(WaitDrawn(w, 1));
-    ChooseSim(w);
+    ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
     Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead);
     Measure(w);
     EXPECT_EQ(dialogs_->countMessages("SIM measures through the amplifier channel and could not read it back "
@@ -283,10 +285,7 @@ TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutA
     DefaultStateSource source;
     {
         FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
-        w.show();
-        w.ShowWizardPage(FrmWizTonvera::PageIr);
-        ASSERT_TRUE(WaitDrawn(w, 1));
-        ChooseSim(w);
+        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
         const int drawn = w.resultsDrawn();
         Measure(w);
         ASSERT_TRUE(WaitDrawn(w, drawn + 1));

@@ -33,6 +33,14 @@ class WizardStoreTest : public LinkTest
         QTest::mouseClick(w.storeButton(), Qt::LeftButton);
         return true;
     }
+    // Correction type `type` designed, then nothing yet received or said: what follows is the store's.
+    void Designed(FrmWizTonvera& w, int type)
+    {
+        w.LabelSelCorr_Click(type);
+        ASSERT_TRUE(WaitDesigned(w));
+        Amp(0).ClearFrames();
+        dialogs_->clear();
+    }
     // Memory writes that started the channel's FIR table.
     int FirTableWrites(int channel)
     {
@@ -112,10 +120,7 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
     };
     for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}}) {
         SCOPED_TRACE(c.type);
-        w.LabelSelCorr_Click(c.type);
-        ASSERT_TRUE(WaitDesigned(w));
-        Amp(0).ClearFrames();
-        dialogs_->clear();
+        ASSERT_NO_FATAL_FAILURE(Designed(w, c.type));
         ASSERT_TRUE(Store(w));
         EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Successfully stored");
         for (int ch : {8, 9}) {
@@ -166,10 +171,7 @@ TEST_F(WizardStoreTest, StoreIntoASwitchedOffFirSaysItIsNotHeard)
     DefaultStateSource source;
     FrmWizTonvera w(1, 0, AeqChannel::Resources{}, source);
     w.show();
-    w.LabelSelCorr_Click(0);
-    ASSERT_TRUE(WaitDesigned(w));
-    Amp(0).ClearFrames();
-    dialogs_->clear();
+    ASSERT_NO_FATAL_FAILURE(Designed(w, 0));
     ASSERT_TRUE(Store(w));
     EXPECT_EQ(FirTableWrites(0), 1);
     EXPECT_EQ(dialogs_->transcript().join("|").toStdString(),
@@ -194,10 +196,7 @@ TEST_F(WizardStoreTest, StoreAsksBeforeItReplacesABandTheUserSet)
     ResetUnusedSource source;
     FrmWizTonvera w(1, 8, AeqChannel::Resources{}, source);
     w.show();
-    w.LabelSelCorr_Click(1);
-    ASSERT_TRUE(WaitDesigned(w));
-    Amp(0).ClearFrames();
-    dialogs_->clear();
+    ASSERT_NO_FATAL_FAILURE(Designed(w, 1));
     dialogs_->queueAnswer(Dialogs::Answer::No);
     ASSERT_TRUE(Store(w));
     ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
