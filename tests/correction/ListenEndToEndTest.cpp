@@ -149,6 +149,13 @@ struct Road
         hi = range.AutoRange ? range.AutoHighFreq : range.HighFreq;
     }
 
+    // The room measured, then both corrections designed into session "s1".
+    void MeasureAndDesignBoth(double& lo, double& hi)
+    {
+        ASSERT_NO_FATAL_FAILURE(Measure());
+        ASSERT_NO_FATAL_FAILURE(DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
+    }
+
     // STORE of the FIR+IIR correction from the LISTEN page's list.
     void StoreFirAndIir()
     {
@@ -225,9 +232,8 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     Road road{w, *dialogs_};
     // Measure the room through the simulated card (the amplifier's sections off for the sweep).
-    ASSERT_NO_FATAL_FAILURE(road.Measure());
     double lo = 0, hi = 0;
-    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
+    ASSERT_NO_FATAL_FAILURE(road.MeasureAndDesignBoth(lo, hi));
 
     Amp().ClearFrames();
     ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
@@ -324,9 +330,8 @@ TEST_F(ListenAgainstSimProgramTest, VerificationThroughTheStoredCorrectionLiesOn
     SessionState source;
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     Road road{w, *dialogs_};
-    ASSERT_NO_FATAL_FAILURE(road.Measure());
     double lo = 0, hi = 0;
-    ASSERT_NO_FATAL_FAILURE(road.DesignBoth(ModAEQProject::AeqFolderPath() / "Sessions" / "s1", lo, hi));
+    ASSERT_NO_FATAL_FAILURE(road.MeasureAndDesignBoth(lo, hi));
     ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
     road.SwitchBothOn();
     // The amplifier now runs the stored taps and bands, as it reports them.
