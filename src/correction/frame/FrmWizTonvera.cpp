@@ -617,16 +617,8 @@ void FrmWizTonvera::drawListenCurves()
         drawn = false;
     }
     if (drawn) {
-        // The unwrapped phases' range reaches one whole 180 degree step past the curves, never less
-        // than +-180.
-        double lo = 0, hi = 0;
-        for (int c = 0; c < CorrPlot::PlotCurveStore::MaxCurves; ++c)
-            if (const CorrPlot::CurveArrays* a = ctx.Curves.get(3, c); a && a->YLin)
-                for (double v : *a->YLin) {
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                }
-        FitPair unwrap{-(std::floor(std::fabs(lo) / 180) + 1) * 180, (std::floor(hi / 180) + 1) * 180};
+        // The unwrapped phases' range fitted as on the AEQ page: whole 180 degree steps past the curves.
+        FitPair unwrap = FitUnwrapRange(UnwrapCurveExtremes(ctx.Curves)).Calc;
         FitPair groupDelay{-10, 10};
         double t0 = listenPanel_->verification().TimeFirst, t1 = listenPanel_->verification().TimeLast;
         if (!verify) {
