@@ -44,25 +44,25 @@ Biquad Section(double hz, bool highPass)
 
 } // namespace
 
-std::vector<double> LoudspeakerRoomIr(const RoomSpec& spec)
+std::vector<double> LoudspeakerRoomIr(const RoomModel& room)
 {
-    std::vector<double> e(spec.length, 0.0);
-    if (spec.directDelay < spec.length)
-        e[spec.directDelay] = 1.0;
-    const std::size_t reflection = spec.directDelay + spec.reflectionDelay;
-    if (reflection < spec.length)
-        e[reflection] += spec.reflectionGain;
+    std::vector<double> e(room.length, 0.0);
+    if (room.directDelay < room.length)
+        e[room.directDelay] = 1.0;
+    const std::size_t reflection = room.directDelay + room.reflectionDelay;
+    if (reflection < room.length)
+        e[reflection] += room.reflectionGain;
     // Diffuse tail from just after the reflection: uniform noise under a 60 dB / RT60 decay.
-    std::uint32_t state = spec.seed * 2654435761u + 12345u;
+    std::uint32_t state = room.seed * 2654435761u + 12345u;
     const std::size_t tailStart = reflection + 48;
-    const double decayPerSample = std::log(1000.0) / (spec.tailRt60 * 48000.0);
-    for (std::size_t n = tailStart; n < spec.length; ++n) {
+    const double decayPerSample = std::log(1000.0) / (room.tailRt60 * 48000.0);
+    for (std::size_t n = tailStart; n < room.length; ++n) {
         state = state * 1664525u + 1013904223u;
         const double u = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-        e[n] += spec.tailLevel * u * std::exp(-decayPerSample * static_cast<double>(n - tailStart));
+        e[n] += room.tailLevel * u * std::exp(-decayPerSample * static_cast<double>(n - tailStart));
     }
-    Biquad hp = Section(spec.highPassHz, true);
-    Biquad lp = Section(spec.lowPassHz, false);
+    Biquad hp = Section(room.highPassHz, true);
+    Biquad lp = Section(room.lowPassHz, false);
     for (double& v : e)
         v = lp.run(hp.run(v));
     return e;

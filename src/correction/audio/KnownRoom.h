@@ -7,7 +7,7 @@
 
 namespace audio {
 
-struct RoomSpec
+struct RoomModel
 {
     std::size_t length = 24000;        // samples at 48 kHz (0.5 s)
     std::size_t directDelay = 96;      // sound travel to the microphone (2 ms, 0.7 m)
@@ -21,7 +21,7 @@ struct RoomSpec
 };
 
 // The direct sound, one reflection and an exponentially decaying diffuse tail, all through the
-// loudspeaker's band-pass. Deterministic for a spec.
-std::vector<double> LoudspeakerRoomIr(const RoomSpec& spec = {});
+// loudspeaker's band-pass. Deterministic for a given model.
+std::vector<double> LoudspeakerRoomIr(const RoomModel& room = {});
 
 } // namespace audio

@@ -35,7 +35,7 @@ class SimCloseGate
 // How the simulated device behaves; tests change it before opening a stream.
 struct SimSettings
 {
-    RoomSpec room;              // the known response played through
+    RoomModel room;             // the known response played through
     std::size_t latency = 1234; // round trip in samples, at least one block
     double noise = 1e-6;        // RMS of the white noise added to the input
     std::size_t block = 1024;   // frames per callback

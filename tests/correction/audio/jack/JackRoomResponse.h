@@ -8,7 +8,7 @@
 
 inline std::vector<double> JackRoomResponse()
 {
-    audio::RoomSpec s;
+    audio::RoomModel s;
     s.directDelay = 150;
     s.reflectionDelay = 331;
     s.reflectionGain = -0.3;
