@@ -442,7 +442,7 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
     const fs::path folder = fs::path(AppFolder::Path()) / "TS";
     const fs::path sw = folder / "SW.wav", isw = folder / "ISW.wav";
     fs::remove_all(folder);
-    const audio::SweepSpec spec;
+    const audio::SweepParams spec;
     std::string error;
 
     // The first measurement writes both and measures as the engine's own sweep does.
@@ -473,7 +473,7 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
             p = std::max(p, std::fabs(x));
         return p;
     };
-    audio::SweepSpec half = spec, twice = spec;
+    audio::SweepParams half = spec, twice = spec;
     half.amplitude = spec.amplitude / 2;
     twice.amplitude = spec.amplitude * 2;
     struct Case
@@ -505,7 +505,7 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
          "The test signal file " + QString::fromStdString(sw.string()) + " is not a WAV file"},
         {"a sweep too long for the inverse beside it is refused",
          [&] {
-             audio::SweepSpec longer = spec;
+             audio::SweepParams longer = spec;
              longer.length = audio::InverseLengthFor(spec.length);
              ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(longer), error));
          },

@@ -130,7 +130,7 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
 
 } // namespace
 
-MeasureEngine::MeasureEngine(AsioHost& host, const SweepSpec& sweep)
+MeasureEngine::MeasureEngine(AsioHost& host, const SweepParams& sweep)
     : host_(host), spec_(sweep), sweep_(MakeSweep(sweep)), run_(std::make_shared<Run>())
 {
 }

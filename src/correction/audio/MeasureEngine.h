@@ -34,7 +34,7 @@ class MeasureEngine
     // How long Abort waits for the worker to close the stream before it abandons it.
     static constexpr int AbandonAfterMs = 500;
 
-    explicit MeasureEngine(AsioHost& host, const SweepSpec& sweep = {});
+    explicit MeasureEngine(AsioHost& host, const SweepParams& sweep = {});
     ~MeasureEngine();
     MeasureEngine(const MeasureEngine&) = delete;
     MeasureEngine& operator=(const MeasureEngine&) = delete;
@@ -84,7 +84,7 @@ class MeasureEngine
     void release();
 
     AsioHost& host_;
-    SweepSpec spec_;
+    SweepParams spec_;
     std::vector<double> sweep_;
     std::shared_ptr<Run> run_;
     std::thread worker_;

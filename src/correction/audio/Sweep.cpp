@@ -7,18 +7,18 @@
 
 namespace audio {
 
-std::vector<double> MakeSweep(const SweepSpec& spec)
+std::vector<double> MakeSweep(const SweepParams& p)
 {
-    const double rate = spec.sampleRate;
-    const double seconds = static_cast<double>(spec.length) / rate;
-    const double k = std::log(spec.stopHz / spec.startHz);
-    const double phaseScale = 2.0 * std::numbers::pi * spec.startHz * seconds / k;
-    const std::size_t fade = static_cast<std::size_t>(spec.fadeSeconds * rate);
-    std::vector<double> s(spec.length);
-    for (std::size_t n = 0; n < spec.length; ++n) {
+    const double rate = p.sampleRate;
+    const double seconds = static_cast<double>(p.length) / rate;
+    const double k = std::log(p.stopHz / p.startHz);
+    const double phaseScale = 2.0 * std::numbers::pi * p.startHz * seconds / k;
+    const std::size_t fade = static_cast<std::size_t>(p.fadeSeconds * rate);
+    std::vector<double> s(p.length);
+    for (std::size_t n = 0; n < p.length; ++n) {
         const double t = static_cast<double>(n) / rate;
-        double g = spec.amplitude;
-        const std::size_t fromEnd = spec.length - 1 - n;
+        double g = p.amplitude;
+        const std::size_t fromEnd = p.length - 1 - n;
         const std::size_t edge = std::min(n, fromEnd);
         if (edge < fade) {
             const double x =

@@ -15,7 +15,7 @@ constexpr int kSampleRate = 48000;
 // An exponential sine sweep. It runs beyond the measured band (20 Hz to 20 kHz) on both sides,
 // so that the band window below is flat over the whole band and only tapers where the sweep
 // still has full energy: the band edges of the measured response are then exact.
-struct SweepSpec
+struct SweepParams
 {
     std::size_t length = std::size_t{1} << 18; // samples, about 5.5 s
     double startHz = 10.0;
@@ -25,7 +25,7 @@ struct SweepSpec
     int sampleRate = kSampleRate;
 };
 
-std::vector<double> MakeSweep(const SweepSpec& spec = {});
+std::vector<double> MakeSweep(const SweepParams& params = {});
 
 // Gain of the measured band at f: 1 from 18 Hz to 21 kHz, raised-cosine tapers to 0 at 11 Hz and
 // 22.5 kHz. The deconvolved response is the system's response times this window, so the

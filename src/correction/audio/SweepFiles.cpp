@@ -146,11 +146,12 @@ std::size_t InverseLengthFor(std::size_t sweepLength)
 }
 
 std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::path& inverseFile,
-                                        const SweepSpec& spec, std::size_t tailSamples, std::string& error)
+                                        const SweepParams& params, std::size_t tailSamples,
+                                        std::string& error)
 {
     std::error_code ec;
     const bool sweepMissing = !fs::exists(sweepFile, ec);
-    if (sweepMissing && !WriteWav(sweepFile, MakeSweep(spec), error))
+    if (sweepMissing && !WriteWav(sweepFile, MakeSweep(params), error))
         return std::nullopt;
     SweepPair out;
     auto sweep = ReadWav(sweepFile, error);

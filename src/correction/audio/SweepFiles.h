@@ -25,12 +25,12 @@ struct SweepPair
 // FFT size of the inverse written for a sweep: room for a recording of twice its length.
 std::size_t InverseLengthFor(std::size_t sweepLength);
 
-// Writes what is missing (the sweep of `spec`, then the inverse of the sweep the sweep file
+// Writes what is missing (the sweep of `params`, then the inverse of the sweep the sweep file
 // holds), then reads both and checks they fit a recording of the sweep and tailSamples after it.
 // An empty inverseFile reads the sweep alone. Nothing, with error naming the file and the reason,
 // when a file cannot be written, read or used.
 std::optional<SweepPair> LoadSweepFiles(const std::filesystem::path& sweepFile,
-                                        const std::filesystem::path& inverseFile, const SweepSpec& spec,
+                                        const std::filesystem::path& inverseFile, const SweepParams& params,
                                         std::size_t tailSamples, std::string& error);
 
 } // namespace audio
