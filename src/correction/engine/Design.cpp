@@ -31,6 +31,7 @@ struct DesignCache::State
     unsigned long long winIrGen = 0;
     std::shared_ptr<const IrCData> irc;
     unsigned long long ircGen = 0;
+    HeldSpectrum ircSpectrum; // IR-C's transform for the equalised response
 
     SmoothingParams smKey, spKey;
     unsigned long long smIrcGen = 0;
@@ -203,6 +204,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             IrCGroup{std::move(c.TimeAxis), c.TimeLin, std::move(c.TimeDb), designLin, designLog, c.FreqLin,
                      std::move(c.FreqLog), c.Magn, std::move(c.Phase), c.Unwrap, std::move(c.GrpDly)});
         st.irc = std::make_shared<const IrCData>(std::move(c));
+        st.ircSpectrum = {};
         st.winKey = window;
         st.winIrGen = st.irGen;
         st.ircGen = st.nextGen++;
@@ -471,7 +473,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     c.AeqTimeLin.resize(aeqLen, 0.0);
     c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
-    c.IrCEqTimeLin = Convolve(irc.TimeLin, impulse, eqLen);
+    c.IrCEqTimeLin = Convolve(irc.TimeLin, st.ircSpectrum, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
     c.IrCEqTimeDb = ToDb(c.IrCEqTimeLin);
 

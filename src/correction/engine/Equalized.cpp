@@ -106,13 +106,23 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
 
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length)
 {
+    HeldSpectrum once;
+    return Convolve(a, once, b, length);
+}
+
+std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, const std::vector<double>& b,
+                             std::size_t length)
+{
     std::vector<double> out;
     if (!a.empty() && !b.empty()) {
         const int n = static_cast<int>(PowerOfTwoAtLeast(a.size() + b.size() - 1));
-        std::vector<cplx> y = RealFft(a, n);
-        const std::vector<cplx> hb = RealFft(b, n);
+        if (held.n != n) {
+            held.bins = RealFft(a, n);
+            held.n = n;
+        }
+        std::vector<cplx> y = RealFft(b, n);
         for (std::size_t k = 0; k < y.size(); ++k)
-            y[k] *= hb[k];
+            y[k] *= held.bins[k];
         out = InverseRealFft(y, n);
         out.resize(std::min(out.size(), a.size() + b.size() - 1));
     }

@@ -2,6 +2,7 @@
 // of explicit length (nothing wraps around).
 #pragma once
 
+#include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 
 #include <cstddef>
@@ -21,5 +22,18 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
 
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);
+
+// a's transform, kept while a stays the same (a caller that convolves one response with many
+// corrections transforms it once per transform size).
+struct HeldSpectrum
+{
+    int n = 0;
+    std::vector<cplx> bins;
+};
+
+// The same convolution, with a's transform taken from `held` when it is of the size needed (else
+// made and kept there). `held` must be empty or made from this same a.
+std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, const std::vector<double>& b,
+                             std::size_t length);
 
 } // namespace aeq
