@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace aeq {
@@ -77,16 +78,44 @@ void AddBandDb(const IirBand& band, const std::vector<CheckPoint>& points, std::
     }
 }
 
+// The bands' power terms at a check point: one logarithm of their product per point, not one per
+// band.
+struct PowerTerms
+{
+    double n0, n1, n2, d0, d1, d2;
+};
+
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                              const std::vector<CheckPoint>& points)
 {
+    std::vector<PowerTerms> terms;
+    for (const SectionCoefficients& s : BandSections(bands))
+        terms.push_back({s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, 2.0 * (s.b0 * s.b1 + s.b1 * s.b2),
+                         2.0 * s.b0 * s.b2, 1.0 + s.a1 * s.a1 + s.a2 * s.a2, 2.0 * (-s.a1 + s.a1 * s.a2),
+                         -2.0 * s.a2});
     std::vector<double> db(points.size(), 0.0);
-    for (const IirBand& b : bands)
-        AddBandDb(b, points, db, 1.0);
+    if (!terms.empty())
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const CheckPoint& p = points[i];
+            double ratio = 1.0;
+            for (const PowerTerms& t : terms)
+                ratio *= std::max(t.n0 + t.n1 * p.c1 + t.n2 * p.c2, 1e-300) /
+                         std::max(t.d0 + t.d1 * p.c1 + t.d2 * p.c2, 1e-300);
+            db[i] = 10.0 * std::log10(std::max(ratio, 1e-300));
+        }
     if (!firDesign.empty()) {
-        std::vector<double> firDb(firDesign.size());
-        for (std::size_t k = 0; k < firDesign.size(); ++k)
-            firDb[k] = 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30));
+        // The taps' level only at the bins the points fall between.
+        std::vector<double> firDb(firDesign.size(), std::numeric_limits<double>::quiet_NaN());
+        const std::size_t n = firDesign.size();
+        for (const CheckPoint& p : points) {
+            // The two bins AtFrequency reads.
+            const double pos =
+                std::clamp(p.f / kNyquist * static_cast<double>(n - 1), 0.0, static_cast<double>(n - 1));
+            const std::size_t k = std::min(static_cast<std::size_t>(pos), n > 1 ? n - 2 : 0);
+            for (std::size_t j = k; j <= std::min(k + 1, n - 1); ++j)
+                if (std::isnan(firDb[j]))
+                    firDb[j] = 10.0 * std::log10(std::max(std::norm(firDesign[j]), 1e-30));
+        }
         for (std::size_t i = 0; i < points.size(); ++i)
             db[i] += AtFrequency(firDb, points[i].f);
     }

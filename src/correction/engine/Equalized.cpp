@@ -23,21 +23,31 @@ std::size_t PowerOfTwoAtLeast(std::size_t n)
     return p;
 }
 
-// Response of the cascade to an impulse, n samples at the sections' own rate.
+// Response of the cascade to an impulse, n samples at the sections' own rate. Each sample passes
+// through every section before the next sample comes: one section's feedback waits on its last
+// output, but the sections of neighbouring samples overlap, where section after section over the
+// whole length waits on every sample in turn.
 std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
 {
-    std::vector<double> h(n, 0.0);
-    h[0] = 1.0;
-    for (const SectionCoefficients& s : sections) {
+    struct Memory
+    {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& v : h) {
-            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
+    };
+    std::vector<Memory> mem(sections.size());
+    std::vector<double> h(n, 0.0);
+    for (std::size_t t = 0; t < n; ++t) {
+        double v = t == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < sections.size(); ++k) {
+            const SectionCoefficients& s = sections[k];
+            Memory& m = mem[k];
+            const double y = s.b0 * v + s.b1 * m.x1 + s.b2 * m.x2 + s.a1 * m.y1 + s.a2 * m.y2;
+            m.x2 = m.x1;
+            m.x1 = v;
+            m.y2 = m.y1;
+            m.y1 = y;
             v = y;
         }
+        h[t] = v;
     }
     return h;
 }
