@@ -60,6 +60,12 @@ constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
 constexpr double kFillCapDb = 9.0;
 // How much deeper than the 1/6-octave need a cut may go.
 constexpr double kCutMarginDb = 1.0;
+// With taps after them, the bells are fitted fully only below this many periods of the taps' length
+// (469 Hz for 512 taps), where the taps cannot resolve the room's features; above it they only keep
+// out of the way. Each lobe they chased there cost a band the bass needed, and the taps undo what
+// they did there anyway.
+constexpr double kBellsFullPeriods = 5.0;
+constexpr double kBellsWeightAbove = 0.01;
 // The taps aim this much closer below two periods of their length, where their truncation
 // overshoots a cut.
 constexpr double kTapsCutMarginDb = 0.5;
@@ -350,7 +356,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<IirBand> bands;
     if (type == 1 || type == 2) {
         IirFitRequest req;
-        const double split = 4.0 * kSampleRate / std::max(64, set.Fir.Taps);
+        const double split = kBellsFullPeriods * kSampleRate / std::max(64, set.Fir.Taps);
         for (double f = 20.0; f <= 20000.0 * 1.0001; f *= std::exp2(1.0 / 24.0)) {
             req.FreqHz.push_back(f);
             req.DesiredDb.push_back(AtFrequency(total, f));
@@ -358,7 +364,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (std::abs(AtFrequency(post, f)) > 0.05)
                 w = std::max(w, 1.0);
             if (type == 2 && f > split)
-                w *= 0.2;
+                w *= kBellsWeightAbove;
             req.Weight.push_back(w);
         }
         req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);
