@@ -139,14 +139,9 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
     if (!floorDb.empty())
         for (std::size_t i = 0; i < points.size(); ++i)
             floor[i] = AtFrequency(floorDb, points[i].f);
-    // Each band's own curve and their sum, kept so that a step recomputes one band only.
-    std::vector<std::vector<double>> rows(bands.size(), std::vector<double>(points.size(), 0.0));
-    std::vector<double> sum(points.size(), 0.0);
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        AddBandDb(bands[b], points, rows[b], 1.0);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] += rows[b][i];
-    }
+    // The sum takes one logarithm per point; a band's own share is read only where the sum breaks
+    // a limit (usually nowhere).
+    std::vector<double> sum = OnPoints({}, bands, points);
     for (int guard = 0; guard < 60 * 50; ++guard) {
         // The worst point: the most over the limit, or else the most under the floor.
         double worstOver = 0.0, worstUnder = 0.0;
@@ -169,8 +164,12 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         std::size_t top = bands.size();
         double most = 0.0;
         for (std::size_t b = 0; b < bands.size(); ++b) {
-            const double v = lower ? rows[b][at] : -rows[b][at];
-            if (bands[b].GainCode != 30 && v > most) {
+            if (bands[b].GainCode == 30)
+                continue;
+            std::vector<double> own(1, 0.0);
+            AddBandDb(bands[b], {points[at]}, own, 1.0);
+            const double v = lower ? own[0] : -own[0];
+            if (v > most) {
                 most = v;
                 top = b;
             }
@@ -178,13 +177,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         if (top == bands.size())
             break;
         bands[top].GainCode += lower ? -1 : 1;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] -= rows[top][i];
-        std::fill(rows[top].begin(), rows[top].end(), 0.0);
-        if (bands[top].GainCode != 30)
-            AddBandDb(bands[top], points, rows[top], 1.0);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] += rows[top][i];
+        sum = OnPoints({}, bands, points);
     }
     bands.erase(std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
                 bands.end());
