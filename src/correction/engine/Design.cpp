@@ -33,6 +33,14 @@ struct DesignCache::State
     unsigned long long ircGen = 0;
     HeldSpectrum ircSpectrum; // IR-C's transform for the equalised response
 
+    // The last bands, what they were fitted to and their response on the design axis: a change
+    // that leaves the bells' request as it was (the taps' settings, a phase range) keeps them.
+    IirFitRequest bellsRequest;
+    std::vector<double> bellsFloor, bellsDb, bellsPhase;
+    std::vector<IirBand> bells;
+    bool bellsHeld = false;
+    HeldBells bellsRinging;
+
     SmoothingParams smKey, spKey;
     unsigned long long smIrcGen = 0;
     std::shared_ptr<const IrGroup> irGroup;
@@ -144,6 +152,14 @@ bool Finite(const CorrectionGroup& c)
             if (!Finite(*v))
                 return false;
     return std::isfinite(c.FirLatencyMs);
+}
+
+// The same bells request, value for value (a NaN limit never matches: the bells are fitted again).
+bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
+{
+    return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
+           a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
+           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb;
 }
 
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
@@ -374,19 +390,32 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
         // has been taken out already, and what is left is a trough the bells may fill.
         req.NullAllowanceDb = kFillCapDb;
-        for (const IirBand& b : FitIirBands(req))
-            bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
-                             std::clamp(b.QIndex, 0, 100)});
         std::vector<double> floor(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
-        KeepBandsWithin(bands, maxBoost, floor);
+        if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
+            bands = st.bells;
+            iirDb = st.bellsDb;
+            iirPhase = st.bellsPhase;
+        } else {
+            st.bellsHeld = false;
+            for (const IirBand& b : FitIirBands(req))
+                bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
+                                 std::clamp(b.QIndex, 0, 100)});
+            KeepBandsWithin(bands, maxBoost, floor);
+            IirBandsResponse(bands, designLin, iirDb, iirPhase);
+            st.bellsRequest = std::move(req);
+            st.bellsFloor = std::move(floor);
+            st.bells = bands;
+            st.bellsDb = iirDb;
+            st.bellsPhase = iirPhase;
+            st.bellsHeld = true;
+        }
         for (const IirBand& b : bands) {
             c.IirFreq.push_back(b.FrequencyHz);
             c.IirGainCode.push_back(b.GainCode);
             c.IirQIndex.push_back(b.QIndex);
         }
-        IirBandsResponse(bands, designLin, iirDb, iirPhase);
     }
     std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
     if (type == 0 || type == 2) {
@@ -473,7 +502,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     // than a design-axis transform, which would fold their tail back onto the start.
     const std::size_t aeqLen = kDesignFftSize / 2;
     const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + aeqLen, kIrCFftSize);
-    const std::vector<double> impulse = CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen));
+    const std::vector<double> impulse =
+        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging);
     c.AeqTimeLin.assign(impulse.begin(),
                         impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
     c.AeqTimeLin.resize(aeqLen, 0.0);

@@ -87,6 +87,13 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length)
 {
+    HeldBells once;
+    return CorrectionImpulse(firTaps, bands, length, once);
+}
+
+std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
+                                      std::size_t length, HeldBells& held)
+{
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     const std::size_t firLen = std::max<std::size_t>(firTaps.size(), 1);
     if (sections.empty()) {
@@ -94,23 +101,37 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         c.resize(std::min(c.size(), length));
         return c;
     }
-    // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
-    const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
-    const std::vector<double> h96 = SectionsImpulse(sections, bells96);
-    const std::size_t natural = bells96 / 2 + firLen;
-    const std::size_t kept = std::min(natural, length);
-    // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
-    // samples kept; the whole response fits, so none of its tail folds onto the start.
-    const std::size_t n = PowerOfTwoAtLeast(std::max(natural, kept + kWrapGuard));
-    std::vector<cplx> spectrum = RealFft(h96, static_cast<int>(2 * n)); // bins of 0..48 kHz
-    spectrum.resize(n / 2 + 1);                                         // keep 0..24 kHz
-    if (!firTaps.empty()) {
-        const std::vector<cplx> fir = RealFft(firTaps, static_cast<int>(n));
-        for (std::size_t k = 0; k < spectrum.size(); ++k)
-            spectrum[k] *= fir[k];
+    const auto same = [&bands](const std::vector<IirBand>& other) {
+        return std::equal(
+            bands.begin(), bands.end(), other.begin(), other.end(), [](const IirBand& a, const IirBand& b) {
+                return a.FrequencyHz == b.FrequencyHz && a.GainCode == b.GainCode && a.QIndex == b.QIndex;
+            });
+    };
+    if (held.spectrum.empty() || held.length != length || held.firLen != firLen || !same(held.bands)) {
+        // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
+        const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
+        const std::vector<double> h96 = SectionsImpulse(sections, bells96);
+        const std::size_t natural = bells96 / 2 + firLen;
+        held.kept = std::min(natural, length);
+        // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
+        // samples kept; the whole response fits, so none of its tail folds onto the start.
+        held.n = PowerOfTwoAtLeast(std::max(natural, held.kept + kWrapGuard));
+        held.spectrum = RealFft(h96, static_cast<int>(2 * held.n)); // bins of 0..48 kHz
+        held.spectrum.resize(held.n / 2 + 1);                       // keep 0..24 kHz
+        held.bands = bands;
+        held.length = length;
+        held.firLen = firLen;
     }
-    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(n));
-    c.resize(kept);
+    std::vector<cplx> spectrum;
+    if (firTaps.empty()) {
+        spectrum = held.spectrum;
+    } else {
+        spectrum = RealFft(firTaps, static_cast<int>(held.n));
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+            spectrum[k] = held.spectrum[k] * spectrum[k];
+    }
+    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(held.n));
+    c.resize(held.kept);
     return c;
 }
 

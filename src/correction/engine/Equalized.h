@@ -20,6 +20,19 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length);
 
+// The bells' part of CorrectionImpulse (their ringing at 96 kHz and its transform), kept while the
+// bands, the length asked for and the taps' count stay the same.
+struct HeldBells
+{
+    std::vector<IirBand> bands;
+    std::size_t length = 0, firLen = 0, kept = 0, n = 0;
+    std::vector<cplx> spectrum; // empty: nothing held
+};
+
+// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there).
+std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
+                                      std::size_t length, HeldBells& held);
+
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);
 
