@@ -103,7 +103,7 @@ void BM_FullDesign(benchmark::State& state)
 BENCHMARK(BM_FullDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One change after a FIR+IIR design, as a drag hands it over: 0 the target level, 1 a correction
-// point.
+// point, 2 the taps' design value (the bells stay as they were).
 void BM_Change(benchmark::State& state)
 {
     aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
@@ -114,6 +114,8 @@ void BM_Change(benchmark::State& state)
         ++step;
         if (state.range(0) == 0) {
             input.Settings.Target.Level = (step % 10) * 0.5;
+        } else if (state.range(0) == 2) {
+            input.Settings.Fir.DesignValue = (step % 2) ? 17000 : 18000;
         } else {
             input.Settings.CorrMagn.Points[0].Frequency = 200;
             input.Settings.CorrMagn.Points[0].Correction = (step % 2) ? 0.5 : 0.6;
@@ -121,7 +123,7 @@ void BM_Change(benchmark::State& state)
         benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
     }
 }
-BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A measurement's steady-state response after each correction type, as 1/6-octave levels.
 struct Corrected

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace aeq {
@@ -77,16 +78,44 @@ void AddBandDb(const IirBand& band, const std::vector<CheckPoint>& points, std::
     }
 }
 
+// The bands' power terms at a check point: one logarithm of their product per point, not one per
+// band.
+struct PowerTerms
+{
+    double n0, n1, n2, d0, d1, d2;
+};
+
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                              const std::vector<CheckPoint>& points)
 {
+    std::vector<PowerTerms> terms;
+    for (const SectionCoefficients& s : BandSections(bands))
+        terms.push_back({s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, 2.0 * (s.b0 * s.b1 + s.b1 * s.b2),
+                         2.0 * s.b0 * s.b2, 1.0 + s.a1 * s.a1 + s.a2 * s.a2, 2.0 * (-s.a1 + s.a1 * s.a2),
+                         -2.0 * s.a2});
     std::vector<double> db(points.size(), 0.0);
-    for (const IirBand& b : bands)
-        AddBandDb(b, points, db, 1.0);
+    if (!terms.empty())
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const CheckPoint& p = points[i];
+            double ratio = 1.0;
+            for (const PowerTerms& t : terms)
+                ratio *= std::max(t.n0 + t.n1 * p.c1 + t.n2 * p.c2, 1e-300) /
+                         std::max(t.d0 + t.d1 * p.c1 + t.d2 * p.c2, 1e-300);
+            db[i] = 10.0 * std::log10(std::max(ratio, 1e-300));
+        }
     if (!firDesign.empty()) {
-        std::vector<double> firDb(firDesign.size());
-        for (std::size_t k = 0; k < firDesign.size(); ++k)
-            firDb[k] = 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30));
+        // The taps' level only at the bins the points fall between.
+        std::vector<double> firDb(firDesign.size(), std::numeric_limits<double>::quiet_NaN());
+        const std::size_t n = firDesign.size();
+        for (const CheckPoint& p : points) {
+            // The two bins AtFrequency reads.
+            const double pos =
+                std::clamp(p.f / kNyquist * static_cast<double>(n - 1), 0.0, static_cast<double>(n - 1));
+            const std::size_t k = std::min(static_cast<std::size_t>(pos), n > 1 ? n - 2 : 0);
+            for (std::size_t j = k; j <= std::min(k + 1, n - 1); ++j)
+                if (std::isnan(firDb[j]))
+                    firDb[j] = 10.0 * std::log10(std::max(std::norm(firDesign[j]), 1e-30));
+        }
         for (std::size_t i = 0; i < points.size(); ++i)
             db[i] += AtFrequency(firDb, points[i].f);
     }
@@ -110,14 +139,9 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
     if (!floorDb.empty())
         for (std::size_t i = 0; i < points.size(); ++i)
             floor[i] = AtFrequency(floorDb, points[i].f);
-    // Each band's own curve and their sum, kept so that a step recomputes one band only.
-    std::vector<std::vector<double>> rows(bands.size(), std::vector<double>(points.size(), 0.0));
-    std::vector<double> sum(points.size(), 0.0);
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        AddBandDb(bands[b], points, rows[b], 1.0);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] += rows[b][i];
-    }
+    // The sum takes one logarithm per point; a band's own share is read only where the sum breaks
+    // a limit (usually nowhere).
+    std::vector<double> sum = OnPoints({}, bands, points);
     for (int guard = 0; guard < 60 * 50; ++guard) {
         // The worst point: the most over the limit, or else the most under the floor.
         double worstOver = 0.0, worstUnder = 0.0;
@@ -140,8 +164,12 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         std::size_t top = bands.size();
         double most = 0.0;
         for (std::size_t b = 0; b < bands.size(); ++b) {
-            const double v = lower ? rows[b][at] : -rows[b][at];
-            if (bands[b].GainCode != 30 && v > most) {
+            if (bands[b].GainCode == 30)
+                continue;
+            std::vector<double> own(1, 0.0);
+            AddBandDb(bands[b], {points[at]}, own, 1.0);
+            const double v = lower ? own[0] : -own[0];
+            if (v > most) {
                 most = v;
                 top = b;
             }
@@ -149,13 +177,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         if (top == bands.size())
             break;
         bands[top].GainCode += lower ? -1 : 1;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] -= rows[top][i];
-        std::fill(rows[top].begin(), rows[top].end(), 0.0);
-        if (bands[top].GainCode != 30)
-            AddBandDb(bands[top], points, rows[top], 1.0);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            sum[i] += rows[top][i];
+        sum = OnPoints({}, bands, points);
     }
     bands.erase(std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
                 bands.end());

@@ -31,6 +31,15 @@ struct DesignCache::State
     unsigned long long winIrGen = 0;
     std::shared_ptr<const IrCData> irc;
     unsigned long long ircGen = 0;
+    HeldSpectrum ircSpectrum; // IR-C's transform for the equalised response
+
+    // The last bands, what they were fitted to and their response on the design axis: a change
+    // that leaves the bells' request as it was (the taps' settings, a phase range) keeps them.
+    IirFitRequest bellsRequest;
+    std::vector<double> bellsFloor, bellsDb, bellsPhase;
+    std::vector<IirBand> bells;
+    bool bellsHeld = false;
+    HeldBells bellsRinging;
 
     SmoothingParams smKey, spKey;
     unsigned long long smIrcGen = 0;
@@ -59,6 +68,12 @@ constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
 constexpr double kFillCapDb = 9.0;
 // How much deeper than the 1/6-octave need a cut may go.
 constexpr double kCutMarginDb = 1.0;
+// With taps after them, the bells are fitted fully only below this many periods of the taps' length
+// (469 Hz for 512 taps), where the taps cannot resolve the room's features; above it they only keep
+// out of the way. Each lobe they chased there cost a band the bass needed, and the taps undo what
+// they did there anyway.
+constexpr double kBellsFullPeriods = 5.0;
+constexpr double kBellsWeightAbove = 0.01;
 // The taps aim this much closer below two periods of their length, where their truncation
 // overshoots a cut.
 constexpr double kTapsCutMarginDb = 0.5;
@@ -139,6 +154,14 @@ bool Finite(const CorrectionGroup& c)
     return std::isfinite(c.FirLatencyMs);
 }
 
+// The same bells request, value for value (a NaN limit never matches: the bells are fitted again).
+bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
+{
+    return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
+           a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
+           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb;
+}
+
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
 
@@ -203,6 +226,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             IrCGroup{std::move(c.TimeAxis), c.TimeLin, std::move(c.TimeDb), designLin, designLog, c.FreqLin,
                      std::move(c.FreqLog), c.Magn, std::move(c.Phase), c.Unwrap, std::move(c.GrpDly)});
         st.irc = std::make_shared<const IrCData>(std::move(c));
+        st.ircSpectrum = {};
         st.winKey = window;
         st.winIrGen = st.irGen;
         st.ircGen = st.nextGen++;
@@ -348,7 +372,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<IirBand> bands;
     if (type == 1 || type == 2) {
         IirFitRequest req;
-        const double split = 4.0 * kSampleRate / std::max(64, set.Fir.Taps);
+        const double split = kBellsFullPeriods * kSampleRate / std::max(64, set.Fir.Taps);
         for (double f = 20.0; f <= 20000.0 * 1.0001; f *= std::exp2(1.0 / 24.0)) {
             req.FreqHz.push_back(f);
             req.DesiredDb.push_back(AtFrequency(total, f));
@@ -356,7 +380,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (std::abs(AtFrequency(post, f)) > 0.05)
                 w = std::max(w, 1.0);
             if (type == 2 && f > split)
-                w *= 0.2;
+                w *= kBellsWeightAbove;
             req.Weight.push_back(w);
         }
         req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);
@@ -366,19 +390,32 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
         // has been taken out already, and what is left is a trough the bells may fill.
         req.NullAllowanceDb = kFillCapDb;
-        for (const IirBand& b : FitIirBands(req))
-            bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
-                             std::clamp(b.QIndex, 0, 100)});
         std::vector<double> floor(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
-        KeepBandsWithin(bands, maxBoost, floor);
+        if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
+            bands = st.bells;
+            iirDb = st.bellsDb;
+            iirPhase = st.bellsPhase;
+        } else {
+            st.bellsHeld = false;
+            for (const IirBand& b : FitIirBands(req))
+                bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
+                                 std::clamp(b.QIndex, 0, 100)});
+            KeepBandsWithin(bands, maxBoost, floor);
+            IirBandsResponse(bands, designLin, iirDb, iirPhase);
+            st.bellsRequest = std::move(req);
+            st.bellsFloor = std::move(floor);
+            st.bells = bands;
+            st.bellsDb = iirDb;
+            st.bellsPhase = iirPhase;
+            st.bellsHeld = true;
+        }
         for (const IirBand& b : bands) {
             c.IirFreq.push_back(b.FrequencyHz);
             c.IirGainCode.push_back(b.GainCode);
             c.IirQIndex.push_back(b.QIndex);
         }
-        IirBandsResponse(bands, designLin, iirDb, iirPhase);
     }
     std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
     if (type == 0 || type == 2) {
@@ -465,13 +502,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     // than a design-axis transform, which would fold their tail back onto the start.
     const std::size_t aeqLen = kDesignFftSize / 2;
     const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + aeqLen, kIrCFftSize);
-    const std::vector<double> impulse = CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen));
+    const std::vector<double> impulse =
+        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging);
     c.AeqTimeLin.assign(impulse.begin(),
                         impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
     c.AeqTimeLin.resize(aeqLen, 0.0);
     c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
-    c.IrCEqTimeLin = Convolve(irc.TimeLin, impulse, eqLen);
+    c.IrCEqTimeLin = Convolve(irc.TimeLin, st.ircSpectrum, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
     c.IrCEqTimeDb = ToDb(c.IrCEqTimeLin);
 

@@ -23,21 +23,31 @@ std::size_t PowerOfTwoAtLeast(std::size_t n)
     return p;
 }
 
-// Response of the cascade to an impulse, n samples at the sections' own rate.
+// Response of the cascade to an impulse, n samples at the sections' own rate. Each sample passes
+// through every section before the next sample comes: one section's feedback waits on its last
+// output, but the sections of neighbouring samples overlap, where section after section over the
+// whole length waits on every sample in turn.
 std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
 {
-    std::vector<double> h(n, 0.0);
-    h[0] = 1.0;
-    for (const SectionCoefficients& s : sections) {
+    struct Memory
+    {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& v : h) {
-            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
+    };
+    std::vector<Memory> mem(sections.size());
+    std::vector<double> h(n, 0.0);
+    for (std::size_t t = 0; t < n; ++t) {
+        double v = t == 0 ? 1.0 : 0.0;
+        for (std::size_t k = 0; k < sections.size(); ++k) {
+            const SectionCoefficients& s = sections[k];
+            Memory& m = mem[k];
+            const double y = s.b0 * v + s.b1 * m.x1 + s.b2 * m.x2 + s.a1 * m.y1 + s.a2 * m.y2;
+            m.x2 = m.x1;
+            m.x1 = v;
+            m.y2 = m.y1;
+            m.y1 = y;
             v = y;
         }
+        h[t] = v;
     }
     return h;
 }
@@ -77,6 +87,13 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length)
 {
+    HeldBells once;
+    return CorrectionImpulse(firTaps, bands, length, once);
+}
+
+std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
+                                      std::size_t length, HeldBells& held)
+{
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     const std::size_t firLen = std::max<std::size_t>(firTaps.size(), 1);
     if (sections.empty()) {
@@ -84,35 +101,59 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         c.resize(std::min(c.size(), length));
         return c;
     }
-    // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
-    const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
-    const std::vector<double> h96 = SectionsImpulse(sections, bells96);
-    const std::size_t natural = bells96 / 2 + firLen;
-    const std::size_t kept = std::min(natural, length);
-    // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
-    // samples kept; the whole response fits, so none of its tail folds onto the start.
-    const std::size_t n = PowerOfTwoAtLeast(std::max(natural, kept + kWrapGuard));
-    std::vector<cplx> spectrum = RealFft(h96, static_cast<int>(2 * n)); // bins of 0..48 kHz
-    spectrum.resize(n / 2 + 1);                                         // keep 0..24 kHz
-    if (!firTaps.empty()) {
-        const std::vector<cplx> fir = RealFft(firTaps, static_cast<int>(n));
-        for (std::size_t k = 0; k < spectrum.size(); ++k)
-            spectrum[k] *= fir[k];
+    const auto same = [&bands](const std::vector<IirBand>& other) {
+        return std::equal(
+            bands.begin(), bands.end(), other.begin(), other.end(), [](const IirBand& a, const IirBand& b) {
+                return a.FrequencyHz == b.FrequencyHz && a.GainCode == b.GainCode && a.QIndex == b.QIndex;
+            });
+    };
+    if (held.spectrum.empty() || held.length != length || held.firLen != firLen || !same(held.bands)) {
+        // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
+        const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
+        const std::vector<double> h96 = SectionsImpulse(sections, bells96);
+        const std::size_t natural = bells96 / 2 + firLen;
+        held.kept = std::min(natural, length);
+        // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
+        // samples kept; the whole response fits, so none of its tail folds onto the start.
+        held.n = PowerOfTwoAtLeast(std::max(natural, held.kept + kWrapGuard));
+        held.spectrum = RealFft(h96, static_cast<int>(2 * held.n)); // bins of 0..48 kHz
+        held.spectrum.resize(held.n / 2 + 1);                       // keep 0..24 kHz
+        held.bands = bands;
+        held.length = length;
+        held.firLen = firLen;
     }
-    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(n));
-    c.resize(kept);
+    std::vector<cplx> spectrum;
+    if (firTaps.empty()) {
+        spectrum = held.spectrum;
+    } else {
+        spectrum = RealFft(firTaps, static_cast<int>(held.n));
+        for (std::size_t k = 0; k < spectrum.size(); ++k)
+            spectrum[k] = held.spectrum[k] * spectrum[k];
+    }
+    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(held.n));
+    c.resize(held.kept);
     return c;
 }
 
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length)
 {
+    HeldSpectrum once;
+    return Convolve(a, once, b, length);
+}
+
+std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, const std::vector<double>& b,
+                             std::size_t length)
+{
     std::vector<double> out;
     if (!a.empty() && !b.empty()) {
         const int n = static_cast<int>(PowerOfTwoAtLeast(a.size() + b.size() - 1));
-        std::vector<cplx> y = RealFft(a, n);
-        const std::vector<cplx> hb = RealFft(b, n);
+        if (held.n != n) {
+            held.bins = RealFft(a, n);
+            held.n = n;
+        }
+        std::vector<cplx> y = RealFft(b, n);
         for (std::size_t k = 0; k < y.size(); ++k)
-            y[k] *= hb[k];
+            y[k] *= held.bins[k];
         out = InverseRealFft(y, n);
         out.resize(std::min(out.size(), a.size() + b.size() - 1));
     }

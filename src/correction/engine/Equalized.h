@@ -2,6 +2,7 @@
 // of explicit length (nothing wraps around).
 #pragma once
 
+#include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 
 #include <cstddef>
@@ -19,7 +20,33 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length);
 
+// The bells' part of CorrectionImpulse (their ringing at 96 kHz and its transform), kept while the
+// bands, the length asked for and the taps' count stay the same.
+struct HeldBells
+{
+    std::vector<IirBand> bands;
+    std::size_t length = 0, firLen = 0, kept = 0, n = 0;
+    std::vector<cplx> spectrum; // empty: nothing held
+};
+
+// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there).
+std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
+                                      std::size_t length, HeldBells& held);
+
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);
+
+// a's transform, kept while a stays the same (a caller that convolves one response with many
+// corrections transforms it once per transform size).
+struct HeldSpectrum
+{
+    int n = 0;
+    std::vector<cplx> bins;
+};
+
+// The same convolution, with a's transform taken from `held` when it is of the size needed (else
+// made and kept there). `held` must be empty or made from this same a.
+std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, const std::vector<double>& b,
+                             std::size_t length);
 
 } // namespace aeq

@@ -65,11 +65,11 @@ ErrorBand MakeBand(const Range& r, double designValue)
     return b;
 }
 
-// Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB.
-double DesignError(const std::vector<double>& taps, int latency, const std::vector<cplx>& wanted,
-                   const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
+// Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB, from the
+// taps' spectrum.
+double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<cplx>& wanted,
+                     const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
 {
-    const std::vector<cplx> h = RealFft(taps, kN);
     double sum = 0.0, wsum = 0.0;
     for (std::size_t i = 0; i < band.bins.size(); ++i) {
         const std::size_t k = band.bins[i];
@@ -87,6 +87,12 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
         wsum += w;
     }
     return wsum > 0.0 ? std::sqrt(sum / wsum) : 0.0;
+}
+
+double DesignError(const std::vector<double>& taps, int latency, const std::vector<cplx>& wanted,
+                   const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
+{
+    return SpectrumError(RealFft(taps, kN), latency, wanted, wantedDb, band, complexError);
 }
 
 std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, int latency)
@@ -110,27 +116,31 @@ std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int
 }
 
 // Truncation smooths the response; feeding the error back into the wanted magnitude a few times
-// (at most 6 dB either way) brings the truncated design closer where the taps can follow.
-std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps, const ErrorBand& band)
+// (at most 6 dB either way) brings the truncated design closer where the taps can follow. The
+// error of the design returned goes to *error when asked.
+std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int taps, const ErrorBand& band,
+                                       double* error = nullptr)
 {
     std::vector<double> goal = magnDb;
     std::vector<double> best = TruncatedMinimumPhase(goal, taps);
     const std::vector<cplx> unused;
-    double bestError = DesignError(best, 0, unused, magnDb, band, false);
-    std::vector<double> h = best;
+    std::vector<cplx> response = RealFft(best, kN);
+    double bestError = SpectrumError(response, 0, unused, magnDb, band, false);
     for (int iteration = 0; iteration < 4; ++iteration) {
-        const std::vector<cplx> response = RealFft(h, kN);
         for (std::size_t k = 0; k < goal.size(); ++k) {
             const double got = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-10));
             goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
         }
-        h = TruncatedMinimumPhase(goal, taps);
-        const double e = DesignError(h, 0, unused, magnDb, band, false);
+        std::vector<double> h = TruncatedMinimumPhase(goal, taps);
+        response = RealFft(h, kN);
+        const double e = SpectrumError(response, 0, unused, magnDb, band, false);
         if (e >= bestError)
             break;
         bestError = e;
-        best = h;
+        best = std::move(h);
     }
+    if (error)
+        *error = bestError;
     return best;
 }
 
@@ -177,8 +187,8 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
                               const ErrorBand& band, const FirDesignRequest& rq)
 {
     const std::vector<cplx> unused;
-    const std::vector<double> minimum = MinimumPhaseDesign(magn, taps, band);
-    const double minimumError = DesignError(minimum, 0, unused, magn, band, false);
+    double minimumError = 0.0;
+    const std::vector<double> minimum = MinimumPhaseDesign(magn, taps, band, &minimumError);
     if (DesignError(phased.Taps, 0, unused, magn, band, false) <= minimumError + 1.0)
         return phased;
     FirDesignResult r;
@@ -321,9 +331,9 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     };
     std::vector<Candidate> candidates;
     if (!phase) {
-        Candidate c{MinimumPhaseDesign(magn, taps, band), 0, 0.0, true};
+        Candidate c{{}, 0, 0.0, true};
+        c.taps = MinimumPhaseDesign(magn, taps, band, &c.error);
         c.latency = static_cast<int>(FirPeakLatency(c.taps));
-        c.error = DesignError(c.taps, 0, wanted, magn, band, false);
         candidates.push_back(std::move(c));
     }
     for (int l = std::min(48, maxLatency); l <= maxLatency; l += 8) {

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace aeq {
 
@@ -537,7 +539,21 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     double err = WeightedError(grid, grid.want, sum);
     const int fLo = static_cast<int>(std::ceil(grid.f.front())),
               fHi = static_cast<int>(std::floor(grid.f.back()));
-    std::vector<double> cand(m), trial(m);
+    std::vector<double> trial(m);
+    // A band's neighbouring codes are tried again in every pass, but their curves change only when
+    // the band itself moves: each curve is worked out once.
+    std::unordered_map<std::uint64_t, std::vector<double>> tried;
+    const auto curveOf = [&](const Coded& c) -> const std::vector<double>& {
+        const std::uint64_t key = (static_cast<std::uint64_t>(c.f) << 32) |
+                                  (static_cast<std::uint64_t>(c.code) << 16) |
+                                  static_cast<std::uint64_t>(c.qi);
+        auto [it, added] = tried.try_emplace(key);
+        if (added) {
+            it->second.resize(m);
+            CodedDb(grid, c, it->second.data());
+        }
+        return it->second;
+    };
     for (int pass = 0; pass < 20; ++pass) {
         bool moved = false;
         for (size_t k = 0; k < nb; ++k)
@@ -549,7 +565,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                     if (c.f < std::max(20, fLo) || c.f > std::min(20000, fHi) || c.code < codeLo ||
                         c.code > codeHi || c.qi < 0 || c.qi > 100)
                         continue;
-                    CodedDb(grid, c, cand.data());
+                    const std::vector<double>& cand = curveOf(c);
                     for (size_t i = 0; i < m; ++i)
                         trial[i] = sum[i] - curves[k][i] + cand[i];
                     const double e = WeightedError(grid, grid.want, trial);

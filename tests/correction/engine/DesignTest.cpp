@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 using namespace aeq;
 
@@ -240,4 +242,34 @@ TEST(EngineDesign, CancelledDesignLeavesItsGroupsForTheNext)
     const auto r = ComputeDesign(in, cache);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->Ir && r->IrC && r->IrCS && r->Target && r->Correction);
+}
+
+TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
+{
+    // The bells (fit, guard, response and ringing) are kept while their request is unchanged: the
+    // taps' settings change, the bells' request does not; the target level changes both.
+    DesignCache cache;
+    DesignInput in;
+    in.Ir = RoomIr();
+    in.Settings.CorrectionType = 2;
+    ComputeDesign(in, cache);
+    const auto same = [](const CorrectionGroup& a, const CorrectionGroup& b) {
+        EXPECT_EQ(a.IirFreq, b.IirFreq);
+        EXPECT_EQ(a.IirGainCode, b.IirGainCode);
+        EXPECT_EQ(a.IirQIndex, b.IirQIndex);
+        EXPECT_EQ(a.FirTaps, b.FirTaps);
+        EXPECT_EQ(a.AeqTimeLin, b.AeqTimeLin);
+        EXPECT_EQ(a.IrCEqTimeLin, b.IrCEqTimeLin);
+        EXPECT_EQ(a.Aeq.Magn, b.Aeq.Magn);
+    };
+    for (const auto& change : std::vector<std::function<void(AeqSettings&)>>{
+             [](AeqSettings& s) { s.Fir.DesignValue = 16000; }, [](AeqSettings& s) { s.Fir.Taps = 1024; },
+             [](AeqSettings& s) { s.Target.Level = 2.0; }, [](AeqSettings& s) { s.Fir.Taps = 512; }}) {
+        change(in.Settings);
+        const auto kept = ComputeDesign(in, cache);
+        const auto fresh = ComputeDesign(in);
+        ASSERT_TRUE(kept->Correction && fresh->Correction);
+        EXPECT_FALSE(kept->Correction->IirFreq.empty());
+        same(*kept->Correction, *fresh->Correction);
+    }
 }

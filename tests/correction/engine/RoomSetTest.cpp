@@ -216,3 +216,23 @@ TEST(EngineRooms, NeverBehindAPlainInverseAtTheSeatNorAtFiftyHertzBesideIt)
         }
     }
 }
+
+TEST(EngineRooms, BellsLeaveToTheTapsWhatTheTapsResolve)
+{
+    // Above 4 fs / Taps the bells still fitted a fifth of every lobe: bands spent where the taps
+    // resolve the response left the 200-470 Hz troughs, which 512 taps cannot follow, to the taps.
+    // The rooms averaged 0.60 dB over 200 Hz-16 kHz (smoothed settings) and 0.65 dB (start state).
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (bool start : {false, true}) {
+        double sum = 0;
+        for (const synth::RoomMeasurement& room : Rooms()) {
+            const auto r = ComputeDesign({start ? StartState(2) : Smoothed(2), Loaded(room.Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const CorrectionGroup& c = *r->Correction;
+            sum +=
+                synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 200, 16000).Rms;
+        }
+        EXPECT_LE(sum / static_cast<double>(Rooms().size()), start ? 0.62 : 0.57)
+            << (start ? "start state" : "smoothed");
+    }
+}
