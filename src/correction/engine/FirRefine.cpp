@@ -66,6 +66,16 @@ struct State
     double error = 0; // weighted RMS in dB, boost excess included
 };
 
+// The Jacobian's buffers and transform, made once per refinement: its conjugate-gradient steps
+// apply it about 150 times.
+struct Work
+{
+    explicit Work(int n) : fft(static_cast<std::size_t>(n)) {}
+    Fft::RealTransform fft;
+    std::vector<double> wv, prefix, step, direct, t;
+    std::vector<cplx> dv, x;
+};
+
 State Evaluate(const Problem& p, std::vector<double> taps)
 {
     State s;
@@ -117,14 +127,18 @@ double Excess(const Problem& p, const State& s)
 }
 
 // J v: the change of every weighted residual for a change v of the taps.
-void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows)
+void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows,
+            Work& w)
 {
-    std::vector<double> wv = v;
-    for (std::size_t n = 0; n < wv.size(); ++n)
-        wv[n] *= p.window[n];
-    const std::vector<cplx> dv = RealFft(wv, p.n);
+    w.wv.resize(v.size());
+    for (std::size_t n = 0; n < v.size(); ++n)
+        w.wv[n] = v[n] * p.window[n];
+    w.fft.Forward(w.wv.data(), w.wv.size(), w.dv);
+    const std::vector<cplx>& dv = w.dv;
     const std::size_t bins = dv.size();
-    std::vector<double> prefix(bins + 1, 0.0);
+    std::vector<double>& prefix = w.prefix;
+    prefix.resize(bins + 1);
+    prefix[0] = 0.0;
     for (std::size_t j = 0; j < bins; ++j)
         prefix[j + 1] = prefix[j] + p.power[j] * 2.0 * (std::conj(s.h[j]) * dv[j]).real();
     rows.resize(p.points.size() + s.over.size());
@@ -143,10 +157,14 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
 }
 
 // J^T u: the taps' gradient of sum(u * residual).
-void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std::vector<double>& out)
+void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std::vector<double>& out,
+             Work& w)
 {
     const std::size_t bins = s.h.size();
-    std::vector<double> step(bins + 1, 0.0), direct(bins, 0.0);
+    std::vector<double>& step = w.step;
+    std::vector<double>& direct = w.direct;
+    step.assign(bins + 1, 0.0);
+    direct.assign(bins, 0.0);
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const Point& pt = p.points[i];
         const double c = pt.sqrtWeight * u[i] * kDbPerNeper / (s.mean[i] * (pt.b - pt.a + 1));
@@ -158,13 +176,15 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
         direct[j] += std::sqrt(kBoostWeight) * u[p.points.size() + i] * kDbPerNeper /
                      std::max(std::norm(s.h[j]), 1e-30);
     }
-    std::vector<cplx> x(bins);
+    std::vector<cplx>& x = w.x;
+    x.resize(bins);
     double run = 0.0;
     for (std::size_t j = 0; j < bins; ++j) {
         run += step[j];
         x[j] = (run * p.power[j] + direct[j]) * s.h[j];
     }
-    const std::vector<double> t = InverseRealFft(x, p.n);
+    w.fft.Inverse(x, w.t);
+    const std::vector<double>& t = w.t;
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)
         out[k] = p.n * t[k] * p.window[k];
@@ -172,20 +192,20 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
 
 // A damped Gauss-Newton step: conjugate gradients on (J^T J + lambda I) d = -J^T r. On the first
 // call lambda is set relative to the problem's own curvature.
-std::vector<double> Step(const Problem& p, const State& s, double& lambda)
+std::vector<double> Step(const Problem& p, const State& s, double& lambda, Work& w)
 {
     std::vector<double> r(s.residual);
     r.insert(r.end(), s.overResidual.begin(), s.overResidual.end());
     for (double& v : r)
         v = -v;
     std::vector<double> grad, jq, jtjq;
-    ApplyJt(p, s, r, grad);
+    ApplyJt(p, s, r, grad, w);
     std::vector<double> d(p.taps, 0.0), q = grad;
     double gamma = 0.0;
     for (double g : grad)
         gamma += g * g;
     for (int k = 0; k < kCgSteps && gamma > 0.0; ++k) {
-        ApplyJ(p, s, q, jq);
+        ApplyJ(p, s, q, jq, w);
         double qq = 0.0, jj = 0.0;
         for (double v : q)
             qq += v * v;
@@ -194,7 +214,7 @@ std::vector<double> Step(const Problem& p, const State& s, double& lambda)
         if (lambda <= 0.0)
             lambda = 1e-2 * jj / std::max(qq, 1e-300);
         const double alpha = gamma / (jj + lambda * qq);
-        ApplyJt(p, s, jq, jtjq);
+        ApplyJt(p, s, jq, jtjq, w);
         double next = 0.0;
         for (std::size_t n = 0; n < p.taps; ++n) {
             d[n] += alpha * q[n];
@@ -306,8 +326,9 @@ FirRefineResult RefineFirTaps(const std::vector<double>& taps, const FirRefineRe
     result.StartErrorDb = result.ErrorDb = s.error;
     const double startExcess = Excess(p, s);
     double lambda = 0.0;
+    Work work(p.n);
     for (int it = 0; it < request.Iterations; ++it) {
-        const std::vector<double> d = Step(p, s, lambda);
+        const std::vector<double> d = Step(p, s, lambda, work);
         std::vector<double> next = s.taps;
         for (std::size_t n = 0; n < next.size(); ++n)
             next[n] += p.window[n] * d[n];
