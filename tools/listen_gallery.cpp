@@ -17,6 +17,7 @@
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/session/ModAEQProject.h"
+#include "link/ModConnect.h"
 #include "link/ModRxTx.h"
 #include "platform/TcpLink.h"
 #include "platform/UsbLink.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv)
         return Fail("no connection to the simulator");
     e.Connected = true;
     ModRxTx::state().DeviceAddress[Dev] = sim.amp().DeviceAddress();
+    // The records as the program takes them over at a connect (the factory program's FIR is off).
+    if (!ModConnect::ReadAllFromDevice(Dev))
+        return Fail("the simulator's settings were not read");
     std::vector<std::unique_ptr<audio::AudioBackend>> backends;
     backends.push_back(std::make_unique<audio::SimAudioDevice>());
     audio::AsioHost host(std::move(backends));
@@ -149,6 +153,10 @@ int main(int argc, char** argv)
         w.ShowWizardPage(FrmWizTonvera::PageListen);
         PanelListen* p = w.listenPanel();
         p->GridTabSession->doubleClickName(2);
+        // What was stored is heard once the channel's FIR and EQ are on, as a user switches them.
+        for (int button : {0, 1})
+            if (w.bypassButton(button)->status() == 0)
+                w.bypassButton(button)->Click();
         StartWhenOpen();
         p->UCBtnAsio[0]->Click();
         QApplication::processEvents(QEventLoop::AllEvents, 50);
