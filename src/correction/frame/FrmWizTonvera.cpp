@@ -107,6 +107,19 @@ void LineUpHiddenTops(const PlotFamily& shown, std::initializer_list<const PlotF
     }
 }
 
+// Draws every curve the plot's family context holds, in one repaint.
+void DrawContextCurves(CorrPlot::UCPlot& plot)
+{
+    const CorrPlot::FamilyDescription& d = plot.family();
+    const CorrPlot::PlotCurveStore& curves = plot.context().Curves;
+    plot.setUcPlotEnabled(false);
+    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+        for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+            if (curves.get(t, c))
+                plot.AddCurve(c, t);
+    plot.setUcPlotEnabled(true);
+}
+
 } // namespace
 
 WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
@@ -632,14 +645,8 @@ void FrmWizTonvera::drawListenCurves()
         }
         SetListenRanges(ctx.Ranges, t0, t1, unwrap, groupDelay);
     }
-    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(ctx.Id);
     for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
-        plot->setUcPlotEnabled(false);
-        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
-                if (ctx.Curves.get(t, c))
-                    plot->AddCurve(c, t);
-        plot->setUcPlotEnabled(true);
+        DrawContextCurves(*plot);
         plot->ReInitUndo();
     }
     layoutWindow();
@@ -1013,24 +1020,11 @@ void FrmWizTonvera::plotPending()
             irArrived = true;
         }
     }
-    if (irArrived) {
-        for (CorrPlot::UCPlot* plot : misPlots_) {
-            plot->setUcPlotEnabled(false);
-            for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-                if (mis_.Curves.get(t, 0))
-                    plot->AddCurve(0, t);
-            plot->setUcPlotEnabled(true);
-        }
-    }
-    const CorrPlot::FamilyDescription& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
-    for (CorrPlot::UCPlot* plot : calcPlots_) {
-        plot->setUcPlotEnabled(false);
-        for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-            for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
-                if (calc_.Curves.get(t, c))
-                    plot->AddCurve(c, t);
-        plot->setUcPlotEnabled(true);
-    }
+    if (irArrived)
+        for (CorrPlot::UCPlot* plot : misPlots_)
+            DrawContextCurves(*plot);
+    for (CorrPlot::UCPlot* plot : calcPlots_)
+        DrawContextCurves(*plot);
     irWindow_->AfterPlotting();
     ++resultsDrawn_;
 }

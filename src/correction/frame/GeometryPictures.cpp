@@ -12,7 +12,8 @@
 namespace {
 
 const QColor Line(0xA0, 0xA0, 0xA0);
-const QColor Lit(0xFA, 0xA0, 0x1C);
+// The lit buttons' colour marks the distances to keep.
+const QColor Lit = ControlStyle::bgrColour(ControlStyle::LitFill);
 const QColor Back(0x20, 0x20, 0x20);
 
 QPixmap Blank(int width, int height)
