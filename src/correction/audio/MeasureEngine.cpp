@@ -128,6 +128,21 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
     finish();
 }
 
+// Frames recorded so far in the run.
+std::size_t Recorded(const MeasureEngine::Run& r)
+{
+    return std::min(r.position.load(std::memory_order_acquire), r.total);
+}
+
+// Largest input magnitude over recorded frames [begin, end).
+float PeakOf(const MeasureEngine::Run& r, std::size_t begin, std::size_t end)
+{
+    float peak = 0.0f;
+    for (std::size_t i = begin; i < end; ++i)
+        peak = std::max(peak, std::abs(r.recording[i]));
+    return peak;
+}
+
 } // namespace
 
 MeasureEngine::MeasureEngine(AsioHost& host, const SweepParams& sweep)
@@ -265,24 +280,14 @@ int MeasureEngine::Progress() const
 
 float MeasureEngine::PeakLevel() const
 {
-    const Run& r = *run_;
-    const std::size_t end = std::min(r.position.load(std::memory_order_acquire), r.total);
     const std::size_t span = kSampleRate / 10;
-    const std::size_t begin = end > span ? end - span : 0;
-    float peak = 0.0f;
-    for (std::size_t i = begin; i < end; ++i)
-        peak = std::max(peak, std::abs(r.recording[i]));
-    return peak;
+    const std::size_t end = Recorded(*run_);
+    return PeakOf(*run_, end > span ? end - span : 0, end);
 }
 
 float MeasureEngine::RecordingPeak() const
 {
-    const Run& r = *run_;
-    const std::size_t end = std::min(r.position.load(std::memory_order_acquire), r.total);
-    float peak = 0.0f;
-    for (std::size_t i = 0; i < end; ++i)
-        peak = std::max(peak, std::abs(r.recording[i]));
-    return peak;
+    return PeakOf(*run_, 0, Recorded(*run_));
 }
 
 std::vector<double> MeasureEngine::ImpulseResponse() const

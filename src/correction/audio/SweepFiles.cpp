@@ -2,6 +2,7 @@
 // float WAV at 48 kHz.
 #include "correction/audio/SweepFiles.h"
 
+#include "core/ByteStream.h"
 #include "core/FileBytes.h"
 
 #include <cmath>
@@ -16,34 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint16_t FormatFloat = 3;
 constexpr std::size_t MaxSamples = std::size_t{1} << 22; // far above any sweep or inverse written here
-
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& b, const char* tag)
-{
-    b.insert(b.end(), tag, tag + 4);
-}
-
-std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
 
 bool IsPowerOfTwo(std::size_t n)
 {
@@ -60,31 +33,28 @@ std::string Named(const fs::path& path, const std::string& why)
 bool WriteWav(const fs::path& path, const std::vector<double>& samples, std::string& error)
 {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
-    std::vector<std::uint8_t> b;
-    b.reserve(44 + dataBytes);
-    PutTag(b, "RIFF");
-    Put32(b, 36 + dataBytes);
-    PutTag(b, "WAVE");
-    PutTag(b, "fmt ");
-    Put32(b, 16);
-    Put16(b, FormatFloat);
-    Put16(b, 1);
-    Put32(b, kSampleRate);
-    Put32(b, kSampleRate * 4);
-    Put16(b, 4);
-    Put16(b, 32);
-    PutTag(b, "data");
-    Put32(b, dataBytes);
-    for (const double v : samples) {
-        const float f = static_cast<float>(v);
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        Put32(b, bits);
-    }
+    ByteWriter w;
+    w.reserve(44 + dataBytes);
+    const auto tag = [&w](const char* t) { w.raw(reinterpret_cast<const std::uint8_t*>(t), 4); };
+    tag("RIFF");
+    w.uint32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    w.uint32(16);
+    w.uint16(FormatFloat);
+    w.uint16(1);
+    w.uint32(kSampleRate);
+    w.uint32(kSampleRate * 4);
+    w.uint16(4);
+    w.uint16(32);
+    tag("data");
+    w.uint32(dataBytes);
+    for (const double v : samples)
+        w.single(static_cast<float>(v));
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     std::string why;
-    if (!FileBytes::WriteAtomically(path, b, &why)) {
+    if (!FileBytes::WriteAtomically(path, w.bytes(), &why)) {
         error = Named(path, "could not be written: " + why);
         return false;
     }
@@ -104,37 +74,42 @@ std::optional<std::vector<double>> ReadWav(const fs::path& path, std::string& er
         return std::nullopt;
     }
     bool formatOk = false, haveFormat = false;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = Get32(b, at + 4);
-        const std::size_t body = at + 8;
-        if (size > b.size() - body) {
+    ByteReader r(b);
+    r.skip(12);
+    while (r.remaining() >= 8) {
+        char tag[4];
+        r.raw(reinterpret_cast<std::uint8_t*>(tag), 4);
+        const std::uint32_t size = r.uint32();
+        if (size > r.remaining()) {
             error = Named(path, "is cut short");
             return std::nullopt;
         }
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+        ByteReader body(b.data() + r.position(), size);
+        if (std::memcmp(tag, "fmt ", 4) == 0 && size >= 16) {
             haveFormat = true;
-            formatOk = Get16(b, body) == FormatFloat && Get16(b, body + 2) == 1 &&
-                       Get32(b, body + 4) == static_cast<std::uint32_t>(kSampleRate) &&
-                       Get16(b, body + 14) == 32;
-        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+            const std::uint16_t format = body.uint16();
+            const std::uint16_t channels = body.uint16();
+            const std::uint32_t rate = body.uint32();
+            body.skip(6); // byte rate and block align
+            formatOk = format == FormatFloat && channels == 1 &&
+                       rate == static_cast<std::uint32_t>(kSampleRate) && body.uint16() == 32;
+        } else if (std::memcmp(tag, "data", 4) == 0) {
             if (!haveFormat || !formatOk) {
                 error = Named(path, "is not mono 32-bit float at 48000 Hz");
                 return std::nullopt;
             }
             std::vector<double> out(size / 4);
-            for (std::size_t i = 0; i < out.size(); ++i) {
-                const std::uint32_t bits = Get32(b, body + 4 * i);
-                float f;
-                std::memcpy(&f, &bits, 4);
+            for (double& v : out) {
+                const float f = body.single();
                 if (!std::isfinite(f)) {
                     error = Named(path, "holds a value that is not a number");
                     return std::nullopt;
                 }
-                out[i] = f;
+                v = f;
             }
             return out;
         }
-        at = body + size + (size & 1);
+        r.skip(size + (size & 1));
     }
     error = Named(path, "has no sound data");
     return std::nullopt;

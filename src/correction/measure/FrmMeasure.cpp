@@ -91,20 +91,20 @@ void FrmMeasure::poll()
 void FrmMeasure::pollStep(int& marker)
 {
     const int state = engine_.MeasureState();
-    if (state == 1 || state == 2)
+    if (state == audio::MeasureEngine::Sweeping || state == audio::MeasureEngine::Computing)
         run.advanced(state * 1000 + engine_.Progress());
-    if (state == 1) {
+    if (state == audio::MeasureEngine::Sweeping) {
         // A silent first poll is normal: the caption says so and the run goes on.
         setText(LblPeakMis, QString::fromStdString(PeakCaption(engine_.PeakLevel())));
         ProgressBar2->setValue(engine_.Progress());
-    } else if (state == 2) {
+    } else if (state == audio::MeasureEngine::Computing) {
         if (LblPeakMis->isVisible())
             LblPeakMis->hide();
         setText(LabelMsg, QStringLiteral("Computing IR ..."));
         marker = 1;
         ProgressBar2->setValue(engine_.Progress());
         marker = 2;
-    } else if (state == 3) {
+    } else if (state == audio::MeasureEngine::Done) {
         run.MeasureTimer.stop();
         run.TimerTimeOut.stop();
         LblPeakMis->hide();
@@ -160,7 +160,8 @@ void FrmMeasure::finish()
 {
     run.end([this] {
         const int state = engine_.MeasureState();
-        if (state == 1 || state == 2 || state == audio::MeasureEngine::Failed)
+        if (state == audio::MeasureEngine::Sweeping || state == audio::MeasureEngine::Computing ||
+            state == audio::MeasureEngine::Failed)
             engine_.Abort();
     });
 }

@@ -84,7 +84,6 @@ class FrmMeasure : public QDialog
     HandOff handOff_;
     std::function<void()> naming_;
     bool succeeded_ = false;
-    // The engine's state and progress at the last poll: a change restarts the time-out.
     std::vector<double> ir_;
     std::size_t latency_ = 0;
 };
