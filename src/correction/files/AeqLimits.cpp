@@ -1,19 +1,15 @@
 // Range checks of the design values the wizard's files hold.
 #include "correction/files/AeqLimits.h"
 
+#include "correction/files/ProblemText.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace AeqLimits {
 
 namespace {
 
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+using ProblemText::Num;
 
 // Why value is not within lo..hi (NaN never is), or nothing.
 std::string Outside(const std::string& what, double v, double lo, double hi)
