@@ -178,8 +178,7 @@ void UpdateEqBypass(int device, int channel)
         ShowEqBypass(device, channel < 8 ? 0 : 1, channel);
 }
 
-// --- FIR switch (the channel's FIR bypass bit, set = off)
-// ----------------------------------------------------------------------------
+// --- FIR switch (the channel's FIR bypass bit, set = off) ---------------------------------
 
 bool FirOffBit(int device, int channel)
 {

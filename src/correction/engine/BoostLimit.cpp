@@ -60,47 +60,49 @@ std::vector<CheckPoint> CheckPoints(const std::vector<IirBand>& bands)
     return p;
 }
 
-// |H|^2 of a section from the cosines: |b0 + b1 z + b2 z^2|^2 = b0^2 + b1^2 + b2^2
-// + 2 (b0 b1 + b1 b2) cos w + 2 b0 b2 cos 2w, the same for the denominator (no complex division,
-// no arctangent: only the magnitude is checked).
-void AddBandDb(const IirBand& band, const std::vector<CheckPoint>& points, std::vector<double>& db,
-               double sign)
-{
-    for (const SectionCoefficients& s : BandSections({band})) {
-        const double n0 = s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, n1 = 2.0 * (s.b0 * s.b1 + s.b1 * s.b2),
-                     n2 = 2.0 * s.b0 * s.b2;
-        const double d0 = 1.0 + s.a1 * s.a1 + s.a2 * s.a2, d1 = 2.0 * (-s.a1 + s.a1 * s.a2), d2 = -2.0 * s.a2;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const CheckPoint& p = points[i];
-            const double num = n0 + n1 * p.c1 + n2 * p.c2, den = d0 + d1 * p.c1 + d2 * p.c2;
-            db[i] += sign * 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
-        }
-    }
-}
-
-// The bands' power terms at a check point: one logarithm of their product per point, not one per
-// band.
+// A section's power terms: |b0 + b1 z + b2 z^2|^2 = b0^2 + b1^2 + b2^2 + 2 (b0 b1 + b1 b2) cos w
+// + 2 b0 b2 cos 2w, the same for the denominator (no complex division, no arctangent: only the
+// magnitude is checked).
 struct PowerTerms
 {
     double n0, n1, n2, d0, d1, d2;
+    explicit PowerTerms(const SectionCoefficients& s)
+        : n0(s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2), n1(2.0 * (s.b0 * s.b1 + s.b1 * s.b2)),
+          n2(2.0 * s.b0 * s.b2), d0(1.0 + s.a1 * s.a1 + s.a2 * s.a2), d1(2.0 * (-s.a1 + s.a1 * s.a2)),
+          d2(-2.0 * s.a2)
+    {
+    }
+    // |H|^2 at a check point.
+    double Power(const CheckPoint& p) const
+    {
+        return std::max(n0 + n1 * p.c1 + n2 * p.c2, 1e-300) / std::max(d0 + d1 * p.c1 + d2 * p.c2, 1e-300);
+    }
 };
 
+// One band's own level at a check point.
+double BandDbAt(const IirBand& band, const CheckPoint& p)
+{
+    double db = 0.0;
+    for (const SectionCoefficients& s : BandSections({band}))
+        db += 10.0 * std::log10(PowerTerms(s).Power(p));
+    return db;
+}
+
+// The bands' level at the check points: one logarithm of their sections' product per point, not
+// one per band.
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                              const std::vector<CheckPoint>& points)
 {
     std::vector<PowerTerms> terms;
     for (const SectionCoefficients& s : BandSections(bands))
-        terms.push_back({s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, 2.0 * (s.b0 * s.b1 + s.b1 * s.b2),
-                         2.0 * s.b0 * s.b2, 1.0 + s.a1 * s.a1 + s.a2 * s.a2, 2.0 * (-s.a1 + s.a1 * s.a2),
-                         -2.0 * s.a2});
+        terms.emplace_back(s);
     std::vector<double> db(points.size(), 0.0);
     if (!terms.empty())
         for (std::size_t i = 0; i < points.size(); ++i) {
             const CheckPoint& p = points[i];
             double ratio = 1.0;
             for (const PowerTerms& t : terms)
-                ratio *= std::max(t.n0 + t.n1 * p.c1 + t.n2 * p.c2, 1e-300) /
-                         std::max(t.d0 + t.d1 * p.c1 + t.d2 * p.c2, 1e-300);
+                ratio *= t.Power(p);
             db[i] = 10.0 * std::log10(std::max(ratio, 1e-300));
         }
     if (!firDesign.empty()) {
@@ -166,9 +168,8 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         for (std::size_t b = 0; b < bands.size(); ++b) {
             if (bands[b].GainCode == 30)
                 continue;
-            std::vector<double> own(1, 0.0);
-            AddBandDb(bands[b], {points[at]}, own, 1.0);
-            const double v = lower ? own[0] : -own[0];
+            const double own = BandDbAt(bands[b], points[at]);
+            const double v = lower ? own : -own;
             if (v > most) {
                 most = v;
                 top = b;

@@ -116,4 +116,9 @@ double AtFrequency(const std::vector<double>& curve, double f)
     return curve[j] + t * (curve[j + 1] - curve[j]);
 }
 
+bool AllFinite(const std::vector<double>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
 } // namespace aeq

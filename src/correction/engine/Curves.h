@@ -37,4 +37,7 @@ double Interpolate(const std::vector<double>& x, const std::vector<double>& y, d
 // Value at frequency f of a curve on the uniform 0..24000 axis of its own length.
 double AtFrequency(const std::vector<double>& curve, double f);
 
+// True when no value is a NaN or an infinity (an empty curve included).
+bool AllFinite(const std::vector<double>& v);
+
 } // namespace aeq

@@ -135,21 +135,16 @@ std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vecto
     return ex;
 }
 
-bool Finite(const std::vector<double>& v)
-{
-    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-}
-
 // Every number a result hands on is finite (nothing unsafe may reach a store or a plot).
 bool Finite(const CorrectionGroup& c)
 {
     for (const std::vector<double>* v : {&c.FirTaps, &c.AeqTimeLin, &c.AeqTimeDb, &c.IrCEqTimeLin,
                                          &c.IrCEqTimeDb, &c.MagnAmount, &c.PhaseAmount})
-        if (!Finite(*v))
+        if (!AllFinite(*v))
             return false;
     for (const SpectrumGroup* g : {&c.Aeq, &c.IrCEq, &c.IrCSEq})
         for (const std::vector<double>* v : {&g->Magn, &g->Phase, &g->Unwrap, &g->GrpDly})
-            if (!Finite(*v))
+            if (!AllFinite(*v))
                 return false;
     return std::isfinite(c.FirLatencyMs);
 }
@@ -481,7 +476,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         c.FirTaps = fir.Taps;
         c.FirLatencySamples = fir.LatencySamples;
         c.FirLatencyMs = fir.LatencySamples / (kSampleRate / 1000.0);
-        if (c.FirTaps.empty() || !Finite(c.FirTaps))
+        if (c.FirTaps.empty() || !AllFinite(c.FirTaps))
             return Failed("The FIR design did not give finite taps.");
     }
 

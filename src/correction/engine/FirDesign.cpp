@@ -272,10 +272,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
         r.Error = "The FIR design curve has the wrong length.";
         return r;
     }
-    const auto finite = [](const std::vector<double>& v) {
-        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-    };
-    if (!finite(request.MagnDb) || !finite(request.PhaseRad)) {
+    if (!AllFinite(request.MagnDb) || !AllFinite(request.PhaseRad)) {
         r.Error = "The FIR design curve holds invalid values.";
         return r;
     }

@@ -231,14 +231,11 @@ std::vector<double> Step(const Problem& p, const State& s, double& lambda, Work&
 
 bool Valid(const std::vector<double>& taps, const FirRefineRequest& rq)
 {
-    const auto finite = [](const std::vector<double>& v) {
-        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-    };
     return !taps.empty() && rq.ResponseDb.size() >= 2 && rq.WidthsOct.size() == rq.ResponseDb.size() &&
            rq.WantedDb.size() >= 2 && (rq.BoostLimitDb.empty() || rq.BoostLimitDb.size() >= 2) &&
-           (rq.TapWindow.empty() || rq.TapWindow.size() == taps.size()) && finite(rq.TapWindow) &&
-           finite(taps) && finite(rq.ResponseDb) && finite(rq.WidthsOct) && finite(rq.WantedDb) &&
-           finite(rq.BoostLimitDb);
+           (rq.TapWindow.empty() || rq.TapWindow.size() == taps.size()) && AllFinite(rq.TapWindow) &&
+           AllFinite(taps) && AllFinite(rq.ResponseDb) && AllFinite(rq.WidthsOct) && AllFinite(rq.WantedDb) &&
+           AllFinite(rq.BoostLimitDb);
 }
 
 Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)

@@ -26,11 +26,6 @@ int NextPow2(long n)
     return p;
 }
 
-bool AllFinite(const std::vector<double>& v)
-{
-    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-}
-
 // Bounds no measurement comes near: beyond them the transforms overflow, and what comes out is
 // not a correction of anything.
 constexpr double kMaxSample = 1e9;   // 180 dB over full scale

@@ -88,14 +88,22 @@ std::string designProblem(const AeqStateFiles::StateData& d)
     return {};
 }
 
+// Why the records of a correction file do not decode, or nothing.
+struct RecordsProblem
+{
+    std::string text;
+    bool trailing = false; // every record was read, and bytes follow the last
+    bool empty() const { return text.empty(); }
+};
+
 // The records of a correction file, which must end exactly where bytes end.
-std::string decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
+RecordsProblem decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
 {
     ByteReader r(bytes.data(), bytes.size());
     r.int16(); // the version word, checked by the caller
     const std::int32_t upper = r.int32();
     if (!r.ok() || upper < 0 || static_cast<std::size_t>(upper) + 1 > r.remaining())
-        return "the image's length does not fit the file";
+        return {"the image's length does not fit the file"};
     c.EncodedImage.resize(static_cast<std::size_t>(upper) + 1);
     r.raw(c.EncodedImage.data(), c.EncodedImage.size());
     readIr(r, c.Ir);
@@ -108,9 +116,9 @@ std::string decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
         v = r.float64();
     readDesign(r, c.Design);
     if (!r.ok())
-        return "a count or length disagrees with the file's size";
+        return {"a count or length disagrees with the file's size"};
     if (r.remaining() != 0)
-        return std::to_string(r.remaining()) + " bytes follow the last record";
+        return {std::to_string(r.remaining()) + " bytes follow the last record", true};
     return {};
 }
 
@@ -156,7 +164,7 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
                                            ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
     if (checked) {
         if (auto problem = decodeRecords(all.first(bytes.size() - CrcSize), c); !problem.empty())
-            return refuse(ReadResult::Broken, problem);
+            return refuse(ReadResult::Broken, problem.text);
     } else if (auto problem = decodeRecords(all, c); !problem.empty()) {
         // Not a file of the records alone (written before the check sum was added) either. Records
         // that end where a check sum would start, or that stop short, are a damaged file; records
@@ -164,10 +172,10 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
         Contents probe;
         const bool checksumPlace =
             bytes.size() >= 2 + CrcSize && decodeRecords(all.first(bytes.size() - CrcSize), probe).empty();
-        const bool complete = problem.find("bytes follow") != std::string::npos;
+        const bool complete = problem.trailing;
         return refuse(ReadResult::Broken,
                       complete && !checksumPlace
-                          ? problem
+                          ? problem.text
                           : "the check sum does not match the contents: the file is damaged");
     }
     if (auto p = irProblem(c.Ir); !p.empty())

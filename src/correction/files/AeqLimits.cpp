@@ -1,19 +1,15 @@
 // Range checks of the design values the wizard's files hold.
 #include "correction/files/AeqLimits.h"
 
+#include "correction/files/ProblemText.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace AeqLimits {
 
 namespace {
 
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+using ProblemText::Num;
 
 // Why value is not within lo..hi (NaN never is), or nothing.
 std::string Outside(const std::string& what, double v, double lo, double hi)
@@ -73,18 +69,18 @@ std::string IirProblem(const aeq::IirParams& p)
                   Outside("IIR minimum gain", p.MinGain, -MaxIirGainDb, 0)});
 }
 
+std::string BandProblem(const aeq::PeqFilterParams& b)
+{
+    return First({Outside("frequency", b.Frequency, MinBandHz, MaxBandHz),
+                  Outside("gain", b.Gain, -MaxBandGainDb, MaxBandGainDb),
+                  Outside("Q", b.Q, MinBandQ, MaxBandQ), Outside("type", b.Type, 0, 0)});
+}
+
 std::string BandsProblem(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& bands)
 {
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        const aeq::PeqFilterParams& b = bands[i];
-        const std::string at = "band " + std::to_string(i + 1) + ": ";
-        std::string problem =
-            First({Outside(at + "frequency", b.Frequency, MinBandHz, MaxBandHz),
-                   Outside(at + "gain", b.Gain, -MaxBandGainDb, MaxBandGainDb),
-                   Outside(at + "Q", b.Q, MinBandQ, MaxBandQ), Outside(at + "type", b.Type, 0, 0)});
-        if (!problem.empty())
-            return problem;
-    }
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (std::string problem = BandProblem(bands[i]); !problem.empty())
+            return "band " + std::to_string(i + 1) + ": " + problem;
     return {};
 }
 

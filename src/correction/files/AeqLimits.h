@@ -35,6 +35,8 @@ std::string FirProblem(const aeq::FirParams& p);
 std::string IirProblem(const aeq::IirParams& p);
 std::string TargetProblem(const aeq::TargetParams& t); // level, kind, bands, segments
 std::string BandsProblem(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& bands);
+// One band's frequency, gain, Q and type, the message without the band's number.
+std::string BandProblem(const aeq::PeqFilterParams& band);
 std::string CorrectionProblem(const aeq::CorrectionParams& c);
 std::string SmoothingProblem(const aeq::SmoothingParams& s);
 // One slope segment as the TARGET grid takes it: start -1 (none) or 0..24000 Hz, stop from start

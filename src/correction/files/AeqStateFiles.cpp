@@ -229,7 +229,8 @@ std::string GroupProblem(File f, const StateData& d)
     switch (f) {
     case File::Device:
         if (d.View.PlotViewCount < 1 || d.View.PlotViewCount > AeqLimits::MaxPlotViews)
-            return "plot count " + std::to_string(d.View.PlotViewCount) + " is outside 1..3";
+            return "plot count " + std::to_string(d.View.PlotViewCount) + " is outside 1.." +
+                   std::to_string(AeqLimits::MaxPlotViews);
         return {};
     case File::Param:
         return AeqLimits::SettingsProblem(s);

@@ -4,26 +4,16 @@
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
 #include "correction/engine/ImpulseResponse.h"
+#include "correction/files/ProblemText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace IrFiles {
 
 namespace {
 
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
-void Set(std::string* why, std::string text)
-{
-    if (why)
-        *why = std::move(text);
-}
+using ProblemText::Num;
+using ProblemText::Set;
 
 } // namespace
 

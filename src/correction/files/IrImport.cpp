@@ -4,28 +4,18 @@
 
 #include "core/ByteStream.h"
 #include "core/NumberText.h"
+#include "correction/files/ProblemText.h"
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace IrFiles {
 
 namespace {
 
-void Set(std::string* why, std::string text)
-{
-    if (why)
-        *why = std::move(text);
-}
-
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+using ProblemText::Num;
+using ProblemText::Set;
 
 } // namespace
 

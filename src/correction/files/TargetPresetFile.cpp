@@ -216,10 +216,8 @@ std::optional<Preset> Parse(const std::string& text, bool target, bool decimalCo
             band.Frequency = l.value[0];
             band.Q = l.value[1];
             band.Gain = l.value[2];
-            std::array<aeq::PeqFilterParams, aeq::kPeqItemCount> one{};
-            one[0] = band;
-            if (auto problem = AeqLimits::BandsProblem(one); !problem.empty())
-                return refuse(at + problem.substr(problem.find(": ") + 2));
+            if (auto problem = AeqLimits::BandProblem(band); !problem.empty())
+                return refuse(at + problem);
             if (p.bands.size() < static_cast<std::size_t>(MaxBandLines))
                 p.bands.push_back(l);
         }
