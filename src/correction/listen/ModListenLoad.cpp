@@ -97,8 +97,7 @@ ReadResult Read(const std::filesystem::path& file, ListenFile& out, std::string*
     const auto image = ModAEQSession::ImageOf(f.Loaded, imageWhy);
     if (!image)
         return wrong(imageWhy.c_str());
-    if (!image->tapWords.empty())
-        f.FirTaps = image->tapWords;
+    f.FirTaps = image->tapWords;
     if (!image->bands.Frequency.empty())
         f.IirBands = {image->bands.Frequency, image->bands.Gain, image->bands.Q};
     const aeq::AeqSettings& set = f.Loaded.Design.Settings;
