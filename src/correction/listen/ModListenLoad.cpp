@@ -2,11 +2,10 @@
 // file's facts, the settings the verification works with, and the curves of the LISTEN plots.
 #include "correction/listen/ModListenLoad.h"
 
-#include "correction/files/AeqImage.h"
+#include "correction/session/ModAEQSession.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
 #include "platform/Dialogs.h"
-#include "platform/ParameterCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,14 +93,11 @@ ReadResult Read(const std::filesystem::path& file, ListenFile& out, std::string*
     ListenFile f;
     if (AeqCorrectionFile::Read(file, f.Loaded, why) != AeqCorrectionFile::ReadResult::Ok)
         return wrong(nullptr);
-    const auto decoded = ParameterCodec::Decode(f.Loaded.EncodedImage, AeqImage::Size);
-    if (!decoded)
-        return wrong("the correction image is damaged");
-    const auto image = AeqImage::Parse(*decoded);
+    std::string imageWhy;
+    const auto image = ModAEQSession::ImageOf(f.Loaded, imageWhy);
     if (!image)
-        return wrong("the correction image does not fit its layout");
-    if (!image->tapWords.empty())
-        f.FirTaps = image->tapWords;
+        return wrong(imageWhy.c_str());
+    f.FirTaps = image->tapWords;
     if (!image->bands.Frequency.empty())
         f.IirBands = {image->bands.Frequency, image->bands.Gain, image->bands.Q};
     const aeq::AeqSettings& set = f.Loaded.Design.Settings;

@@ -22,8 +22,8 @@ struct FileInfo
 
 struct ListenFile
 {
-    std::vector<std::int32_t> FirTaps{0x200000}; // 24-bit words; a unit impulse when the file has none
-    ModAEQDevice::IirBands IirBands;             // one 0 each when the file has none
+    std::vector<std::int32_t> FirTaps;           // 24-bit words; none when the file has none
+    ModAEQDevice::IirBands IirBands{{}, {}, {}}; // none when the file has none
     FileInfo Info;
     aeq::AeqSettings Settings; // the file's design settings (mode, type, window, smoothing)
     double FirLatency = 0;     // seconds

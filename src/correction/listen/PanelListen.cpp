@@ -428,11 +428,9 @@ bool PanelListen::store()
     r.listenPage = true;
     r.resetUnused = sel_.File.Loaded.Design.ResetUnusedFilters;
     r.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
-    // What the file holds, not the stand-ins its plots use when it holds none: a FIR part without
-    // taps is refused, an IIR part without bands writes none.
-    if (sel_.File.Info.FirTaps > 0)
-        r.listenWords = sel_.File.FirTaps;
-    r.iir = sel_.File.Info.IirCount > 0 ? sel_.File.IirBands : ModAEQDevice::IirBands{{}, {}, {}};
+    // What the file holds: a FIR part without taps is refused, an IIR part without bands writes none.
+    r.listenWords = sel_.File.FirTaps;
+    r.iir = sel_.File.IirBands;
     const ModAEQDevice::StoreOutcome outcome = ModAEQDevice::StoreCorrection(r);
     if (outcome == ModAEQDevice::StoreOutcome::Declined)
         return false;

@@ -6,6 +6,7 @@
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/session/ModAEQSession.h"
+#include "correction/state/FileRefusal.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -36,8 +37,7 @@ bool askReplace(const std::string& name, const char* title)
 
 void sayFailed(const char* title, const std::string& what, const std::string& why)
 {
-    Dialogs::message(q(what) + QStringLiteral("\n\n") + q(why), QString::fromLatin1(title), Buttons::Ok,
-                     Icon::Warning);
+    Dialogs::message(WithReason(q(what), why), QString::fromLatin1(title), Buttons::Ok, Icon::Warning);
 }
 
 int indexOf(const std::vector<std::string>& list, const std::string& name)

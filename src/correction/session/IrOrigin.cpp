@@ -15,7 +15,7 @@ constexpr std::size_t kMaxSize = 4096;
 
 std::string deviceKey(int device)
 {
-    if (device < 1 || device >= DeviceSlotCount)
+    if (!ModDevice::IsDeviceSlot(device))
         return {};
     const std::string& id = deviceTable()[device].UniqueId;
     return id.empty() ? "slot " + std::to_string(device) : id;
@@ -37,7 +37,7 @@ Origin Of(int device, int channel)
 {
     Origin o;
     o.device = deviceKey(device);
-    if (device >= 1 && device < DeviceSlotCount)
+    if (ModDevice::IsDeviceSlot(device))
         o.name = deviceTable()[device].Name;
     o.channel = channel;
     return o;

@@ -60,6 +60,19 @@ bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const
     return AeqCorrectionFile::Write(path, file, error);
 }
 
+std::optional<AeqImage::Contents> ImageOf(const AeqCorrectionFile::Contents& file, std::string& why)
+{
+    const auto decoded = ParameterCodec::Decode(file.EncodedImage, AeqImage::Size);
+    if (!decoded) {
+        why = "the correction image is damaged";
+        return std::nullopt;
+    }
+    auto image = AeqImage::Parse(*decoded);
+    if (!image)
+        why = "the correction image does not fit its layout";
+    return image;
+}
+
 std::optional<LoadedProject> LoadAEQFromPrj(const std::filesystem::path& file, const ChannelFit& fit)
 {
     AeqCorrectionFile::Contents contents;
@@ -74,11 +87,9 @@ std::optional<LoadedProject> LoadAEQFromPrj(const std::filesystem::path& file, c
         refuse("Wrong file format", "Can't load File", why);
         return std::nullopt;
     }
-    const auto decoded = ParameterCodec::Decode(contents.EncodedImage, AeqImage::Size);
-    const auto image = decoded ? AeqImage::Parse(*decoded) : std::nullopt;
+    const auto image = ImageOf(contents, why);
     if (!image) {
-        refuse("Wrong file format", "Can't load File",
-               decoded ? "the correction image does not fit its layout" : "the correction image is damaged");
+        refuse("Wrong file format", "Can't load File", why);
         return std::nullopt;
     }
     LoadedProject p;

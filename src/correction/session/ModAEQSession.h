@@ -34,6 +34,10 @@ bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const
                         const std::filesystem::path& aeqFolder, const AeqImage::Date& date,
                         std::string* error = nullptr);
 
+// The image a correction file holds, decoded and parsed; nothing, with why, when it is damaged or
+// does not fit the image's layout.
+std::optional<AeqImage::Contents> ImageOf(const AeqCorrectionFile::Contents& file, std::string& why);
+
 // A project's correction as the project load hands it on.
 struct LoadedProject
 {

@@ -1,6 +1,7 @@
 // The rules that tie the correction wizard to one amplifier channel's free filter resources.
 #include "correction/store/AeqChannel.h"
 
+#include "core/CaptionTables.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
@@ -75,11 +76,10 @@ int AllowedCorrectionType(int capability, int currentType)
 
 std::string ChannelName(int channel)
 {
-    if (IsInput(channel))
-        return std::string("Inp CH-") + static_cast<char>('A' + channel);
-    if (IsOutput(channel))
-        return "Out CH-" + std::to_string(channel - 7);
-    return {};
+    if (!IsInput(channel) && !IsOutput(channel))
+        return {};
+    return (IsInput(channel) ? "Inp CH-" : "Out CH-") +
+           std::string(CaptionTables::ChannelLetters[static_cast<std::size_t>(channel)]);
 }
 
 DevicePanel ShowDevicePanel(const Resources& r, int device, int channel)
