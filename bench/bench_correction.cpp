@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "correction/engine/Curves.h"
@@ -397,12 +398,22 @@ void PrintFirstDesign()
 
 int main(int argc, char** argv)
 {
-    PrintFirstDesign();
+    // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.
+    const auto rowsOnly = std::find_if(argv + 1, argv + argc,
+                                       [](const char* a) { return std::string_view(a) == "--rows-only"; });
+    const bool tables = rowsOnly == argv + argc;
+    if (!tables) {
+        std::copy(rowsOnly + 1, argv + argc, rowsOnly);
+        --argc;
+    }
+    if (tables)
+        PrintFirstDesign();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintFlatness();
+    if (tables)
+        PrintFlatness();
     return 0;
 }
