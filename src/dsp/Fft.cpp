@@ -110,15 +110,21 @@ void RealTransform::Forward(const double* time, std::size_t count, std::vector<c
 
 void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time)
 {
+    Inverse(spectrum, time, n_);
+}
+
+void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time, std::size_t count)
+{
     const std::size_t copy = std::min(spectrum.size(), bins());
     std::memcpy(static_cast<void*>(buffers_->freq), spectrum.data(), copy * sizeof(fftw_complex));
     for (std::size_t k = copy; k < bins(); ++k)
         buffers_->freq[k][0] = buffers_->freq[k][1] = 0.0;
     fftw_execute_dft_c2r(buffers_->plans.inverse, buffers_->freq, buffers_->time);
     used_ = n_;
-    time.resize(n_);
+    count = std::min(count, n_);
+    time.resize(count);
     const double scale = 1.0 / static_cast<double>(n_);
-    for (std::size_t i = 0; i < n_; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         time[i] = buffers_->time[i] * scale;
 }
 

@@ -157,6 +157,9 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
            a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb;
 }
 
+// The correction's own response shows the floor below this (an amplitude of 1e-10).
+constexpr double kAeqFloorDb = -200.0;
+
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
 
@@ -398,7 +401,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                                  std::clamp(b.QIndex, 0, 100)});
             KeepBandsWithin(bands, maxBoost, floor);
-            IirBandsResponse(bands, designLin, iirDb, iirPhase);
+            static const BellAxis designAxis = MakeBellAxis(designLin);
+            IirBandsResponse(bands, designAxis, iirDb, iirPhase);
             st.bellsRequest = std::move(req);
             st.bellsFloor = std::move(floor);
             st.bells = bands;
@@ -483,13 +487,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 7: the correction's response and the equalised responses.
-    std::vector<cplx> h(kDesignPoints);
+    // The taps and the bells in series add in dB and in phase: one logarithm and one angle per
+    // point, no product of the two spectra. Unwrap takes the summed phase past +-pi in its stride.
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
-        h[k] = firSpectrum[k] * std::polar(std::pow(10.0, iirDb[k] / 20.0), iirPhase[k]);
-        const double a = std::abs(h[k]);
-        aeqMagn[k] = a > 1e-10 ? 20.0 * std::log10(a) : kDbFloor;
-        aeqPhase[k] = std::arg(h[k]);
+        const double db = 10.0 * std::log10(std::norm(firSpectrum[k])) + iirDb[k];
+        aeqMagn[k] = db > kAeqFloorDb ? db : kDbFloor;
+        aeqPhase[k] = std::arg(firSpectrum[k]) + iirPhase[k];
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
     c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);

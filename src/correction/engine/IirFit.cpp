@@ -637,20 +637,43 @@ std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
     return sections;
 }
 
+BellAxis MakeBellAxis(const std::vector<double>& freqHz)
+{
+    BellAxis axis;
+    axis.Z1.resize(freqHz.size());
+    axis.Z2.resize(freqHz.size());
+    for (size_t i = 0; i < freqHz.size(); ++i) {
+        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
+        axis.Z1[i] = std::polar(1.0, -w);
+        axis.Z2[i] = axis.Z1[i] * axis.Z1[i];
+    }
+    return axis;
+}
+
 void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
                       std::vector<double>& magDb, std::vector<double>& phaseRad)
 {
+    if (BandSections(bands).empty()) {
+        magDb.assign(freqHz.size(), 0.0);
+        phaseRad.assign(freqHz.size(), 0.0);
+        return;
+    }
+    IirBandsResponse(bands, MakeBellAxis(freqHz), magDb, phaseRad);
+}
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                      std::vector<double>& phaseRad)
+{
     const std::vector<SectionCoefficients> sections = BandSections(bands);
-    magDb.assign(freqHz.size(), 0.0);
-    phaseRad.assign(freqHz.size(), 0.0);
+    magDb.assign(axis.Z1.size(), 0.0);
+    phaseRad.assign(axis.Z1.size(), 0.0);
     if (sections.empty())
         return;
     // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
     // still inside one turn: one arctangent per three bells instead of one per bell.
     constexpr size_t kPerArg = 3;
-    for (size_t i = 0; i < freqHz.size(); ++i) {
-        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
-        const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+    for (size_t i = 0; i < axis.Z1.size(); ++i) {
+        const std::complex<double> z1 = axis.Z1[i], z2 = axis.Z2[i];
         double power = 1.0, phase = 0.0;
         for (size_t g = 0; g < sections.size(); g += kPerArg) {
             std::complex<double> num = 1.0, den = 1.0;
