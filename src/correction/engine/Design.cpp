@@ -454,7 +454,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The taps' ripple can rise over the limit between the points the design held. Once, the
         // wanted curve is lowered by what went over and the taps designed again; what is still
         // over is then taken off the whole filter's level.
-        if (LargestBoostDb(firSpectrum, bands) > maxBoost) {
+        double largest = LargestBoostDb(firSpectrum, bands);
+        if (largest > maxBoost) {
             for (std::size_t k = 0; k < kDesignPoints; ++k) {
                 const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
                 const double over = got - (maxBoost - kBoostMarginDb);
@@ -467,9 +468,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (again.Error.empty()) {
                 fir = std::move(again);
                 firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+                largest = LargestBoostDb(firSpectrum, bands);
             }
         }
-        const double over = LargestBoostDb(firSpectrum, bands) - maxBoost;
+        const double over = largest - maxBoost;
         if (over > 0.0) {
             const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
             for (double& t : fir.Taps)

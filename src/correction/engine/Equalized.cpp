@@ -23,31 +23,45 @@ std::size_t PowerOfTwoAtLeast(std::size_t n)
     return p;
 }
 
-// Response of the cascade to an impulse, n samples at the sections' own rate. Each sample passes
-// through every section before the next sample comes: one section's feedback waits on its last
-// output, but the sections of neighbouring samples overlap, where section after section over the
-// whole length waits on every sample in turn.
+// Response of the cascade to an impulse, n samples at the sections' own rate. Section k works on
+// sample t - k at step t: at each step every section reads only what the step before left, so the
+// sections of one step do not wait on each other and run two by two as one vector operation.
+// Each section computes exactly what dsp/Sections.h does, term by term and in the same order.
 std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
 {
-    struct Memory
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    std::vector<Memory> mem(sections.size());
+    using Pair = double __attribute__((vector_size(16)));
     std::vector<double> h(n, 0.0);
-    for (std::size_t t = 0; t < n; ++t) {
-        double v = t == 0 ? 1.0 : 0.0;
-        for (std::size_t k = 0; k < sections.size(); ++k) {
-            const SectionCoefficients& s = sections[k];
-            Memory& m = mem[k];
-            const double y = s.b0 * v + s.b1 * m.x1 + s.b2 * m.x2 + s.a1 * m.y1 + s.a2 * m.y2;
-            m.x2 = m.x1;
-            m.x1 = v;
-            m.y2 = m.y1;
-            m.y1 = y;
-            v = y;
+    const std::size_t count = sections.size();
+    if (count == 0 || n == 0) {
+        if (n > 0)
+            h[0] = 1.0;
+        return h;
+    }
+    const std::size_t pairs = (count + 1) / 2;
+    // Lane k % 2 of pair k / 2 is section k; an odd count leaves a lane of zeros after the last.
+    std::vector<Pair> b0(pairs), b1(pairs), b2(pairs), a1(pairs), a2(pairs);
+    for (std::size_t k = 0; k < count; ++k) {
+        b0[k / 2][k % 2] = sections[k].b0;
+        b1[k / 2][k % 2] = sections[k].b1;
+        b2[k / 2][k % 2] = sections[k].b2;
+        a1[k / 2][k % 2] = sections[k].a1;
+        a2[k / 2][k % 2] = sections[k].a2;
+    }
+    std::vector<Pair> x1(pairs), x2(pairs), y1(pairs), y2(pairs), in(pairs);
+    const std::size_t last = count - 1;
+    for (std::size_t step = 0; step < n + last; ++step) {
+        // Section k's input is section k - 1's output of the step before.
+        for (std::size_t i = 0; i < pairs; ++i)
+            in[i] = Pair{i == 0 ? (step == 0 ? 1.0 : 0.0) : y1[i - 1][1], y1[i][0]};
+        for (std::size_t i = 0; i < pairs; ++i) {
+            const Pair y = b0[i] * in[i] + b1[i] * x1[i] + b2[i] * x2[i] + a1[i] * y1[i] + a2[i] * y2[i];
+            x2[i] = x1[i];
+            x1[i] = in[i];
+            y2[i] = y1[i];
+            y1[i] = y;
         }
-        h[t] = v;
+        if (step >= last)
+            h[step - last] = y1[last / 2][last % 2];
     }
     return h;
 }
