@@ -115,9 +115,11 @@ std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, 
 {
     const std::vector<double> w = SideWindow(taps, latency);
     std::vector<double> out(static_cast<std::size_t>(taps));
-    for (int n = 0; n < taps; ++n)
-        out[static_cast<std::size_t>(n)] = centred[static_cast<std::size_t>(((n - latency) % kN + kN) % kN)] *
-                                           w[static_cast<std::size_t>(n)];
+    for (int n = 0; n < taps; ++n) {
+        const int at = n < latency ? n - latency + kN : n - latency; // 0 <= latency < taps <= kN
+        out[static_cast<std::size_t>(n)] =
+            centred[static_cast<std::size_t>(at)] * w[static_cast<std::size_t>(n)];
+    }
     return out;
 }
 
