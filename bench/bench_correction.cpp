@@ -380,7 +380,7 @@ void PrintFirstDesign()
     };
     const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
     auto t0 = Clock::now();
-    aeq::PlanFftSizes({8192, 16384, 32768, 65536, 131072});
+    aeq::PlanDesignTransforms();
     const double plan = ms(t0);
     double design[2];
     for (double& d : design) {

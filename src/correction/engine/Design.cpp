@@ -176,6 +176,13 @@ SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<doub
 
 } // namespace
 
+void PlanDesignTransforms()
+{
+    // The design's own transforms, IR-C's, and the correction's impulse at 48 and 96 kHz (powers of
+    // two and three times powers of two, see Equalized.cpp).
+    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608});
+}
+
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
 {
     DesignCache cache;

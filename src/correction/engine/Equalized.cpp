@@ -23,6 +23,14 @@ std::size_t PowerOfTwoAtLeast(std::size_t n)
     return p;
 }
 
+// The shortest power of two, or three times one, not below n: FFTW transforms both about equally
+// fast per point, and the correction's impulse needs a quarter less than the next power of two.
+std::size_t TransformSizeAtLeast(std::size_t n)
+{
+    const std::size_t p = PowerOfTwoAtLeast(n);
+    return p >= 4 && p / 4 * 3 >= n ? p / 4 * 3 : p;
+}
+
 // Response of the cascade to an impulse, n samples at the sections' own rate. Section k works on
 // sample t - k at step t: at each step every section reads only what the step before left, so the
 // sections of one step do not wait on each other and run two by two as one vector operation.
@@ -129,7 +137,7 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         held.kept = std::min(natural, length);
         // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
         // samples kept; the whole response fits, so none of its tail folds onto the start.
-        held.n = PowerOfTwoAtLeast(std::max(natural, held.kept + kWrapGuard));
+        held.n = TransformSizeAtLeast(std::max(natural, held.kept + kWrapGuard));
         held.spectrum = RealFft(h96, static_cast<int>(2 * held.n)); // bins of 0..48 kHz
         held.spectrum.resize(held.n / 2 + 1);                       // keep 0..24 kHz
         held.bands = bands;
