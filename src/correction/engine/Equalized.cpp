@@ -45,31 +45,36 @@ std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sect
             h[0] = 1.0;
         return h;
     }
-    const std::size_t pairs = (count + 1) / 2;
     // Lane k % 2 of pair k / 2 is section k; an odd count leaves a lane of zeros after the last.
-    std::vector<Pair> b0(pairs), b1(pairs), b2(pairs), a1(pairs), a2(pairs);
+    struct Sections2
+    {
+        Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    };
+    std::vector<Sections2> pairs((count + 1) / 2, Sections2{});
     for (std::size_t k = 0; k < count; ++k) {
-        b0[k / 2][k % 2] = sections[k].b0;
-        b1[k / 2][k % 2] = sections[k].b1;
-        b2[k / 2][k % 2] = sections[k].b2;
-        a1[k / 2][k % 2] = sections[k].a1;
-        a2[k / 2][k % 2] = sections[k].a2;
+        Sections2& p = pairs[k / 2];
+        const std::size_t lane = k % 2;
+        p.b0[lane] = sections[k].b0;
+        p.b1[lane] = sections[k].b1;
+        p.b2[lane] = sections[k].b2;
+        p.a1[lane] = sections[k].a1;
+        p.a2[lane] = sections[k].a2;
     }
-    std::vector<Pair> x1(pairs), x2(pairs), y1(pairs), y2(pairs), in(pairs);
     const std::size_t last = count - 1;
     for (std::size_t step = 0; step < n + last; ++step) {
         // Section k's input is section k - 1's output of the step before.
-        for (std::size_t i = 0; i < pairs; ++i)
-            in[i] = Pair{i == 0 ? (step == 0 ? 1.0 : 0.0) : y1[i - 1][1], y1[i][0]};
-        for (std::size_t i = 0; i < pairs; ++i) {
-            const Pair y = b0[i] * in[i] + b1[i] * x1[i] + b2[i] * x2[i] + a1[i] * y1[i] + a2[i] * y2[i];
-            x2[i] = x1[i];
-            x1[i] = in[i];
-            y2[i] = y1[i];
-            y1[i] = y;
+        double carry = step == 0 ? 1.0 : 0.0;
+        for (Sections2& p : pairs) {
+            const Pair in = Pair{carry, p.y1[0]};
+            carry = p.y1[1];
+            const Pair y = p.b0 * in + p.b1 * p.x1 + p.b2 * p.x2 + p.a1 * p.y1 + p.a2 * p.y2;
+            p.x2 = p.x1;
+            p.x1 = in;
+            p.y2 = p.y1;
+            p.y1 = y;
         }
         if (step >= last)
-            h[step - last] = y1[last / 2][last % 2];
+            h[step - last] = pairs[last / 2].y1[last % 2];
     }
     return h;
 }
