@@ -50,6 +50,10 @@ struct DesignCache::State
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
     std::vector<double> sDesign, sEnvelope, sOctave, sSixth, sWork, ircMagnDesign, ircUnwrapDesign,
         ircsUnwrapDesign;
+    // What the taps' refinement reads on IR-C's own axis: where a design-axis curve falls there,
+    // and the smoothing widths it judges by.
+    CurveReading designOnIrc;
+    std::vector<double> responseWidths;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -156,9 +160,6 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
            a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
            a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb;
 }
-
-// The correction's own response shows the floor below this (an amplitude of 1e-10).
-constexpr double kAeqFloorDb = -200.0;
 
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
@@ -273,6 +274,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         st.sWork.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             st.sWork[k] = widths[k] >= kFinestDesignOct ? st.sDesign[k] : st.sSixth[k];
+        st.designOnIrc = ReadingAt(irc.FreqLin, kDesignPoints);
+        st.responseWidths = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
+        for (double& w : st.responseWidths)
+            w = std::max(w, kFinestDesignOct);
         st.ircsGroup = std::make_shared<const SpectrumGroup>(
             SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
@@ -441,10 +446,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.ResponseDb = irc.Magn;
         if (type == 2)
             for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
-                req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
-        req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
-        for (double& w : req.ResponseWidthsOct)
-            w = std::max(w, kFinestDesignOct);
+                req.ResponseDb[k] += ReadAt(iirDb, st.designOnIrc, k);
+        req.ResponseWidthsOct = st.responseWidths;
         req.BoostLimitDb.resize(kDesignPoints);
         req.CutLimitDb.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
@@ -501,7 +504,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         const double db = 10.0 * std::log10(std::norm(firSpectrum[k])) + iirDb[k];
-        aeqMagn[k] = db > kAeqFloorDb ? db : kDbFloor;
+        aeqMagn[k] = db > kDbFloor ? db : kDbFloor;
         aeqPhase[k] = std::arg(firSpectrum[k]) + iirPhase[k];
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
