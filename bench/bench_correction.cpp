@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "correction/engine/Curves.h"
@@ -379,7 +380,7 @@ void PrintFirstDesign()
     };
     const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
     auto t0 = Clock::now();
-    aeq::PlanFftSizes({8192, 16384, 32768, 65536, 131072});
+    aeq::PlanDesignTransforms();
     const double plan = ms(t0);
     double design[2];
     for (double& d : design) {
@@ -397,12 +398,22 @@ void PrintFirstDesign()
 
 int main(int argc, char** argv)
 {
-    PrintFirstDesign();
+    // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.
+    const auto rowsOnly = std::find_if(argv + 1, argv + argc,
+                                       [](const char* a) { return std::string_view(a) == "--rows-only"; });
+    const bool tables = rowsOnly == argv + argc;
+    if (!tables) {
+        std::copy(rowsOnly + 1, argv + argc, rowsOnly);
+        --argc;
+    }
+    if (tables)
+        PrintFirstDesign();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintFlatness();
+    if (tables)
+        PrintFlatness();
     return 0;
 }

@@ -72,19 +72,24 @@ void PrepareFft()
     std::call_once(once, [] { fftw_make_planner_thread_safe(); });
 }
 
+// The inverse writes into its own buffer, so the forward's input keeps its zeros past the last
+// frame: a short frame after an inverse need not clear the whole length again.
 struct RealTransform::Buffers
 {
     double* time;
+    double* inverse;
     fftw_complex* freq;
     const PlanPair& plans;
     explicit Buffers(std::size_t n)
-        : time(fftw_alloc_real(n)), freq(fftw_alloc_complex(n / 2 + 1)), plans(PlansFor(n))
+        : time(fftw_alloc_real(n)), inverse(fftw_alloc_real(n)), freq(fftw_alloc_complex(n / 2 + 1)),
+          plans(PlansFor(n))
     {
         std::fill(time, time + n, 0.0);
     }
     ~Buffers()
     {
         fftw_free(time);
+        fftw_free(inverse);
         fftw_free(freq);
     }
     Buffers(const Buffers&) = delete;
@@ -98,8 +103,7 @@ RealTransform::~RealTransform() = default;
 void RealTransform::Forward(const double* time, std::size_t count, std::vector<cplx>& spectrum)
 {
     count = std::min(count, n_);
-    // Only what an earlier frame wrote can be non-zero: the inverse leaves its result in the time
-    // buffer, so it sets used_ to n.
+    // Only what an earlier frame wrote can be non-zero.
     std::copy(time, time + count, buffers_->time);
     std::fill(buffers_->time + count, buffers_->time + std::max(count, used_), 0.0);
     used_ = count;
@@ -110,16 +114,21 @@ void RealTransform::Forward(const double* time, std::size_t count, std::vector<c
 
 void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time)
 {
+    Inverse(spectrum, time, n_);
+}
+
+void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time, std::size_t count)
+{
     const std::size_t copy = std::min(spectrum.size(), bins());
     std::memcpy(static_cast<void*>(buffers_->freq), spectrum.data(), copy * sizeof(fftw_complex));
     for (std::size_t k = copy; k < bins(); ++k)
         buffers_->freq[k][0] = buffers_->freq[k][1] = 0.0;
-    fftw_execute_dft_c2r(buffers_->plans.inverse, buffers_->freq, buffers_->time);
-    used_ = n_;
-    time.resize(n_);
+    fftw_execute_dft_c2r(buffers_->plans.inverse, buffers_->freq, buffers_->inverse);
+    count = std::min(count, n_);
+    time.resize(count);
     const double scale = 1.0 / static_cast<double>(n_);
-    for (std::size_t i = 0; i < n_; ++i)
-        time[i] = buffers_->time[i] * scale;
+    for (std::size_t i = 0; i < count; ++i)
+        time[i] = buffers_->inverse[i] * scale;
 }
 
 void PlanFftSizes(const std::vector<int>& sizes)

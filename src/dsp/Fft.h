@@ -44,6 +44,8 @@ class RealTransform
     void Forward(const double* time, std::size_t count, std::vector<cplx>& spectrum);
     // spectrum holds bins() values (missing ones read as zero); time receives n values.
     void Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time);
+    // The same, with only the first count (at most n) values handed out.
+    void Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time, std::size_t count);
 
   private:
     struct Buffers;

@@ -52,6 +52,18 @@ TEST(Fft, ForwardAgreesWithADirectSumAndInverseUndoesIt)
     EXPECT_NEAR(std::abs(Fft::RealFft(x, 8)[1] - DirectBin(x, 1, 8)), 0.0, 1e-12);
     EXPECT_TRUE(Fft::RealFft(x, 1).empty());
     EXPECT_TRUE(Fft::InverseRealFft({1.0}, 0).empty());
+    // An inverse asked for fewer values gives the full inverse's first ones, to the bit; more
+    // than n gives n.
+    Fft::RealTransform fft(64);
+    const std::vector<double> frame = RandomFrame(64, 9);
+    std::vector<Fft::cplx> spectrum;
+    fft.Forward(frame.data(), frame.size(), spectrum);
+    std::vector<double> full, head, capped;
+    fft.Inverse(spectrum, full);
+    fft.Inverse(spectrum, head, 10);
+    fft.Inverse(spectrum, capped, 100);
+    EXPECT_EQ(head, std::vector<double>(full.begin(), full.begin() + 10));
+    EXPECT_EQ(capped, full);
 }
 
 TEST(Fft, AShortFrameAfterALongOneOrAnInverseSeesZerosBeyondIt)

@@ -116,6 +116,21 @@ double AtFrequency(const std::vector<double>& curve, double f)
     return curve[j] + t * (curve[j + 1] - curve[j]);
 }
 
+CurveReading ReadingAt(const std::vector<double>& freqHz, std::size_t n)
+{
+    // The same steps as AtFrequency.
+    CurveReading r;
+    r.Index.resize(freqHz.size());
+    r.Frac.resize(freqHz.size());
+    for (std::size_t i = 0; i < freqHz.size(); ++i) {
+        const double pos =
+            std::clamp(freqHz[i] / kNyquist * static_cast<double>(n - 1), 0.0, static_cast<double>(n - 1));
+        r.Index[i] = std::min(static_cast<std::size_t>(pos), n - 2);
+        r.Frac[i] = pos - static_cast<double>(r.Index[i]);
+    }
+    return r;
+}
+
 bool AllFinite(const std::vector<double>& v)
 {
     return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });

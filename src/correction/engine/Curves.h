@@ -37,6 +37,22 @@ double Interpolate(const std::vector<double>& x, const std::vector<double>& y, d
 // Value at frequency f of a curve on the uniform 0..24000 axis of its own length.
 double AtFrequency(const std::vector<double>& curve, double f);
 
+// Where AtFrequency reads a curve of n (at least 2) points at each of some frequencies, for a caller
+// that reads many curves of that length at the same frequencies.
+struct CurveReading
+{
+    std::vector<std::size_t> Index;
+    std::vector<double> Frac;
+};
+CurveReading ReadingAt(const std::vector<double>& freqHz, std::size_t n);
+
+// AtFrequency(curve, freqHz[i]) of the frequencies the reading was made for, to the bit.
+inline double ReadAt(const std::vector<double>& curve, const CurveReading& r, std::size_t i)
+{
+    const std::size_t j = r.Index[i];
+    return curve[j] + r.Frac[i] * (curve[j + 1] - curve[j]);
+}
+
 // True when no value is a NaN or an infinity (an empty curve included).
 bool AllFinite(const std::vector<double>& v);
 

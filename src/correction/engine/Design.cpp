@@ -50,6 +50,10 @@ struct DesignCache::State
     // IR-C and IR-CS read at the design frequencies, and S's 1/3-octave smoothing.
     std::vector<double> sDesign, sEnvelope, sOctave, sSixth, sWork, ircMagnDesign, ircUnwrapDesign,
         ircsUnwrapDesign;
+    // What the taps' refinement reads on IR-C's own axis: where a design-axis curve falls there,
+    // and the smoothing widths it judges by.
+    CurveReading designOnIrc;
+    std::vector<double> responseWidths;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIrGen = 0, sentIrcGen = 0, sentIrcsGen = 0;
@@ -173,6 +177,13 @@ SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<doub
 
 } // namespace
 
+void PlanDesignTransforms()
+{
+    // The design's own transforms, IR-C's, and the correction's impulse at 48 and 96 kHz (powers of
+    // two and three times powers of two, see Equalized.cpp).
+    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608});
+}
+
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
 {
     DesignCache cache;
@@ -263,6 +274,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         st.sWork.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             st.sWork[k] = widths[k] >= kFinestDesignOct ? st.sDesign[k] : st.sSixth[k];
+        st.designOnIrc = ReadingAt(irc.FreqLin, kDesignPoints);
+        st.responseWidths = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
+        for (double& w : st.responseWidths)
+            w = std::max(w, kFinestDesignOct);
         st.ircsGroup = std::make_shared<const SpectrumGroup>(
             SpectrumGroup{std::move(s.Magn), std::move(s.Phase), std::move(s.Unwrap), std::move(s.GrpDly)});
     }
@@ -398,7 +413,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                                  std::clamp(b.QIndex, 0, 100)});
             KeepBandsWithin(bands, maxBoost, floor);
-            IirBandsResponse(bands, designLin, iirDb, iirPhase);
+            static const BellAxis designAxis = MakeBellAxis(designLin);
+            IirBandsResponse(bands, designAxis, iirDb, iirPhase);
             st.bellsRequest = std::move(req);
             st.bellsFloor = std::move(floor);
             st.bells = bands;
@@ -430,10 +446,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         req.ResponseDb = irc.Magn;
         if (type == 2)
             for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
-                req.ResponseDb[k] += AtFrequency(iirDb, irc.FreqLin[k]);
-        req.ResponseWidthsOct = SmoothingWidths(set.SmoothMagn, irc.FreqLin);
-        for (double& w : req.ResponseWidthsOct)
-            w = std::max(w, kFinestDesignOct);
+                req.ResponseDb[k] += ReadAt(iirDb, st.designOnIrc, k);
+        req.ResponseWidthsOct = st.responseWidths;
         req.BoostLimitDb.resize(kDesignPoints);
         req.CutLimitDb.resize(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
@@ -450,7 +464,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The taps' ripple can rise over the limit between the points the design held. Once, the
         // wanted curve is lowered by what went over and the taps designed again; what is still
         // over is then taken off the whole filter's level.
-        if (LargestBoostDb(firSpectrum, bands) > maxBoost) {
+        double largest = LargestBoostDb(firSpectrum, bands);
+        if (largest > maxBoost) {
             for (std::size_t k = 0; k < kDesignPoints; ++k) {
                 const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
                 const double over = got - (maxBoost - kBoostMarginDb);
@@ -463,9 +478,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (again.Error.empty()) {
                 fir = std::move(again);
                 firSpectrum = RealFft(fir.Taps, kDesignFftSize);
+                largest = LargestBoostDb(firSpectrum, bands);
             }
         }
-        const double over = LargestBoostDb(firSpectrum, bands) - maxBoost;
+        const double over = largest - maxBoost;
         if (over > 0.0) {
             const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
             for (double& t : fir.Taps)
@@ -483,13 +499,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 7: the correction's response and the equalised responses.
-    std::vector<cplx> h(kDesignPoints);
+    // The taps and the bells in series add in dB and in phase: one logarithm and one angle per
+    // point, no product of the two spectra. Unwrap takes the summed phase past +-pi in its stride.
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
-        h[k] = firSpectrum[k] * std::polar(std::pow(10.0, iirDb[k] / 20.0), iirPhase[k]);
-        const double a = std::abs(h[k]);
-        aeqMagn[k] = a > 1e-10 ? 20.0 * std::log10(a) : kDbFloor;
-        aeqPhase[k] = std::arg(h[k]);
+        const double db = 10.0 * std::log10(std::norm(firSpectrum[k])) + iirDb[k];
+        aeqMagn[k] = db > kDbFloor ? db : kDbFloor;
+        aeqPhase[k] = std::arg(firSpectrum[k]) + iirPhase[k];
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
     c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);

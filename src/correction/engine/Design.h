@@ -88,6 +88,10 @@ class DesignCache
     std::unique_ptr<State> state;
 };
 
+// Plans every transform size a design takes, so that the first design in a process costs what the
+// later ones do; for the thread that designs, before its first input arrives.
+void PlanDesignTransforms();
+
 // Null only when cancelled through the cache.
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache);
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input);

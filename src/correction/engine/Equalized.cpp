@@ -23,31 +23,58 @@ std::size_t PowerOfTwoAtLeast(std::size_t n)
     return p;
 }
 
-// Response of the cascade to an impulse, n samples at the sections' own rate. Each sample passes
-// through every section before the next sample comes: one section's feedback waits on its last
-// output, but the sections of neighbouring samples overlap, where section after section over the
-// whole length waits on every sample in turn.
+// The shortest power of two, or three times one, not below n: FFTW transforms both about equally
+// fast per point, and the correction's impulse needs a quarter less than the next power of two.
+std::size_t TransformSizeAtLeast(std::size_t n)
+{
+    const std::size_t p = PowerOfTwoAtLeast(n);
+    return p >= 4 && p / 4 * 3 >= n ? p / 4 * 3 : p;
+}
+
+// Response of the cascade to an impulse, n samples at the sections' own rate. Section k works on
+// sample t - k at step t: at each step every section reads only what the step before left, so the
+// sections of one step do not wait on each other and run two by two as one vector operation.
+// Each section computes exactly what dsp/Sections.h does, term by term and in the same order.
 std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
 {
-    struct Memory
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    std::vector<Memory> mem(sections.size());
+    using Pair = double __attribute__((vector_size(16)));
     std::vector<double> h(n, 0.0);
-    for (std::size_t t = 0; t < n; ++t) {
-        double v = t == 0 ? 1.0 : 0.0;
-        for (std::size_t k = 0; k < sections.size(); ++k) {
-            const SectionCoefficients& s = sections[k];
-            Memory& m = mem[k];
-            const double y = s.b0 * v + s.b1 * m.x1 + s.b2 * m.x2 + s.a1 * m.y1 + s.a2 * m.y2;
-            m.x2 = m.x1;
-            m.x1 = v;
-            m.y2 = m.y1;
-            m.y1 = y;
-            v = y;
+    const std::size_t count = sections.size();
+    if (count == 0 || n == 0) {
+        if (n > 0)
+            h[0] = 1.0;
+        return h;
+    }
+    // Lane k % 2 of pair k / 2 is section k; an odd count leaves a lane of zeros after the last.
+    struct Sections2
+    {
+        Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    };
+    std::vector<Sections2> pairs((count + 1) / 2, Sections2{});
+    for (std::size_t k = 0; k < count; ++k) {
+        Sections2& p = pairs[k / 2];
+        const std::size_t lane = k % 2;
+        p.b0[lane] = sections[k].b0;
+        p.b1[lane] = sections[k].b1;
+        p.b2[lane] = sections[k].b2;
+        p.a1[lane] = sections[k].a1;
+        p.a2[lane] = sections[k].a2;
+    }
+    const std::size_t last = count - 1;
+    for (std::size_t step = 0; step < n + last; ++step) {
+        // Section k's input is section k - 1's output of the step before.
+        double carry = step == 0 ? 1.0 : 0.0;
+        for (Sections2& p : pairs) {
+            const Pair in = Pair{carry, p.y1[0]};
+            carry = p.y1[1];
+            const Pair y = p.b0 * in + p.b1 * p.x1 + p.b2 * p.x2 + p.a1 * p.y1 + p.a2 * p.y2;
+            p.x2 = p.x1;
+            p.x1 = in;
+            p.y2 = p.y1;
+            p.y1 = y;
         }
-        h[t] = v;
+        if (step >= last)
+            h[step - last] = pairs[last / 2].y1[last % 2];
     }
     return h;
 }
@@ -115,7 +142,7 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         held.kept = std::min(natural, length);
         // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
         // samples kept; the whole response fits, so none of its tail folds onto the start.
-        held.n = PowerOfTwoAtLeast(std::max(natural, held.kept + kWrapGuard));
+        held.n = TransformSizeAtLeast(std::max(natural, held.kept + kWrapGuard));
         held.spectrum = RealFft(h96, static_cast<int>(2 * held.n)); // bins of 0..48 kHz
         held.spectrum.resize(held.n / 2 + 1);                       // keep 0..24 kHz
         held.bands = bands;

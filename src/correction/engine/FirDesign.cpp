@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 
 namespace aeq {
@@ -17,6 +18,20 @@ namespace {
 
 constexpr int kN = kDesignFftSize;
 
+// The rising half-cosine of t points, 0.5 - 0.5 cos(pi (i + 0.5) / t). The automatic latency tries
+// some fifty delays per design, each with its own two tapers: they are made once per length.
+const std::vector<double>& HalfCosineRamp(int t)
+{
+    thread_local std::map<int, std::vector<double>> ramps;
+    std::vector<double>& r = ramps[t];
+    if (r.empty()) {
+        r.resize(static_cast<std::size_t>(t));
+        for (int i = 0; i < t; ++i)
+            r[static_cast<std::size_t>(i)] = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / t);
+    }
+    return r;
+}
+
 // Taper of each side of a delayed design: flat over the inner half, a half-cosine over the outer
 // half, so the centre of the response keeps full weight.
 std::vector<double> SideWindow(int taps, int latency)
@@ -24,8 +39,9 @@ std::vector<double> SideWindow(int taps, int latency)
     std::vector<double> w(static_cast<std::size_t>(taps), 1.0);
     const auto taper = [&](int len, auto index) {
         const int t = std::max(1, len / 2);
+        const std::vector<double>& ramp = HalfCosineRamp(t);
         for (int i = 0; i < t && i < len; ++i) // i = distance from the outer end
-            w[static_cast<std::size_t>(index(i))] = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / t);
+            w[static_cast<std::size_t>(index(i))] = ramp[static_cast<std::size_t>(i)];
     };
     if (latency > 0)
         taper(latency, [](int i) { return i; });
@@ -99,9 +115,11 @@ std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, 
 {
     const std::vector<double> w = SideWindow(taps, latency);
     std::vector<double> out(static_cast<std::size_t>(taps));
-    for (int n = 0; n < taps; ++n)
-        out[static_cast<std::size_t>(n)] = centred[static_cast<std::size_t>(((n - latency) % kN + kN) % kN)] *
-                                           w[static_cast<std::size_t>(n)];
+    for (int n = 0; n < taps; ++n) {
+        const int at = n < latency ? n - latency + kN : n - latency; // 0 <= latency < taps <= kN
+        out[static_cast<std::size_t>(n)] =
+            centred[static_cast<std::size_t>(at)] * w[static_cast<std::size_t>(n)];
+    }
     return out;
 }
 
@@ -204,13 +222,14 @@ std::vector<double> MinimumPhaseTail(int taps)
 {
     std::vector<double> w(static_cast<std::size_t>(std::max(taps, 0)), 1.0);
     const int zero = taps / 16, fade = std::max(1, taps / 8);
+    const std::vector<double>& ramp = HalfCosineRamp(fade);
     for (int i = 0; i < taps; ++i) { // i = distance from the last tap
         const int j = i - zero;
         double v = 1.0;
         if (j < 0)
             v = 0.0;
         else if (j < fade)
-            v = 0.5 - 0.5 * std::cos(std::numbers::pi * (j + 0.5) / fade);
+            v = ramp[static_cast<std::size_t>(j)];
         w[static_cast<std::size_t>(taps - 1 - i)] = v;
     }
     return w;

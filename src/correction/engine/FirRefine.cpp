@@ -126,6 +126,14 @@ double Excess(const Problem& p, const State& s)
     return p.limitBins.empty() ? worst : kDbPerNeper * std::log(std::max(worst, 1e-300));
 }
 
+// Re(conj(a) b), the same sum of products the complex product forms for its real part, without
+// the imaginary part and the complex product's checks for infinities (a bin of every product of
+// the Jacobian with a vector goes through here).
+double ConjProductReal(const cplx& a, const cplx& b)
+{
+    return a.real() * b.real() + a.imag() * b.imag();
+}
+
 // J v: the change of every weighted residual for a change v of the taps.
 void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std::vector<double>& rows,
             Work& w)
@@ -140,7 +148,7 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
     prefix.resize(bins + 1);
     prefix[0] = 0.0;
     for (std::size_t j = 0; j < bins; ++j)
-        prefix[j + 1] = prefix[j] + p.power[j] * 2.0 * (std::conj(s.h[j]) * dv[j]).real();
+        prefix[j + 1] = prefix[j] + p.power[j] * 2.0 * ConjProductReal(s.h[j], dv[j]);
     rows.resize(p.points.size() + s.over.size());
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const Point& pt = p.points[i];
@@ -152,7 +160,7 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
     for (std::size_t i = 0; i < s.over.size(); ++i) {
         const auto j = static_cast<std::size_t>(s.over[i]);
         rows[p.points.size() + i] = std::sqrt(kBoostWeight) * kDbPerNeper * 2.0 *
-                                    (std::conj(s.h[j]) * dv[j]).real() / std::max(std::norm(s.h[j]), 1e-30);
+                                    ConjProductReal(s.h[j], dv[j]) / std::max(std::norm(s.h[j]), 1e-30);
     }
 }
 
@@ -183,7 +191,7 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
         run += step[j];
         x[j] = (run * p.power[j] + direct[j]) * s.h[j];
     }
-    w.fft.Inverse(x, w.t);
+    w.fft.Inverse(x, w.t, p.taps); // only the taps' span is read
     const std::vector<double>& t = w.t;
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)

@@ -171,9 +171,10 @@ bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 // Levenberg-Marquardt on every band at once against target, with the parameters kept in the
 // box (a step that leaves it is cut back onto it). The Jacobian needs no extra logarithms: the
 // parameters move the section's power terms (differenced through the design), and the dB change
-// per point follows from the powers already at hand. Returns the weighted squared error.
+// per point follows from the powers already at hand. Returns the weighted squared error; *sum, when
+// given, receives the bands' summed curve, each band's BandDb added in order (the same values).
 double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
-                   const Box& box, int maxIter, double settled = 1e-6)
+                   const Box& box, int maxIter, double settled = 1e-6, std::vector<double>* sum = nullptr)
 {
     const size_t m = grid.size();
     const int nb = static_cast<int>(bands.size());
@@ -195,7 +196,8 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     double lambda = 1e-3;
     const double steps[3] = {1e-6, 1e-5, 1e-6};
     std::vector<Band> next(bands);
-    for (int it = 0; it < maxIter && err > 0.0; ++it) {
+    bool settledDown = false;
+    for (int it = 0; it < maxIter && err > 0.0 && !settledDown; ++it) {
         // Columns of the Jacobian scaled by the root of the weight, so the normal equations are
         // plain dot products.
         for (int k = 0; k < nb; ++k) {
@@ -278,8 +280,7 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
                 err = e;
                 lambda = std::max(lambda / 3.0, 1e-9);
                 improved = true;
-                if (gain < settled)
-                    return err;
+                settledDown = gain < settled;
             } else {
                 lambda *= 4.0;
             }
@@ -287,6 +288,8 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
         if (!improved)
             break;
     }
+    if (sum)
+        *sum = model;
     return err;
 }
 
@@ -485,13 +488,20 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         if (!PickLobe(grid, res, box, b))
             break;
         std::vector<Band> one{b};
-        const double after = RefineBands(grid, res, one, box, 30, 1e-3);
+        std::vector<double> oneCurve;
+        const double after = RefineBands(grid, res, one, box, 30, 1e-3, &oneCurve);
         if (!(after < before * 0.995))
             break;
         bands.push_back(one[0]);
-        if (bands.size() > 1 && bands.size() <= kJointBands) {
-            RefineBands(grid, grid.want, bands, box, 2, 1e-3);
-        } else if (bands.size() > kJointBands) {
+        // The refinement hands back the bands' summed curve; past kJointBands only some bands
+        // move, and the sum is made again below.
+        bool summed = true;
+        if (bands.size() == 1) {
+            sum = std::move(oneCurve);
+        } else if (bands.size() <= kJointBands) {
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3, &sum);
+        } else {
+            summed = false;
             // Past a channel's worth of bands a joint step grows with the cube of the count:
             // only the new band's neighbours within an octave move, against the rest.
             std::vector<size_t> near;
@@ -511,11 +521,13 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
             for (size_t j = 0; j < near.size(); ++j)
                 bands[near[j]] = local[j];
         }
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (const Band& k : bands) {
-            BandDb(grid, k, own.data());
-            for (size_t i = 0; i < m; ++i)
-                sum[i] += own[i];
+        if (!summed) {
+            std::fill(sum.begin(), sum.end(), 0.0);
+            for (const Band& k : bands) {
+                BandDb(grid, k, own.data());
+                for (size_t i = 0; i < m; ++i)
+                    sum[i] += own[i];
+            }
         }
     }
     if (bands.empty())
@@ -637,20 +649,43 @@ std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
     return sections;
 }
 
+BellAxis MakeBellAxis(const std::vector<double>& freqHz)
+{
+    BellAxis axis;
+    axis.Z1.resize(freqHz.size());
+    axis.Z2.resize(freqHz.size());
+    for (size_t i = 0; i < freqHz.size(); ++i) {
+        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
+        axis.Z1[i] = std::polar(1.0, -w);
+        axis.Z2[i] = axis.Z1[i] * axis.Z1[i];
+    }
+    return axis;
+}
+
 void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
                       std::vector<double>& magDb, std::vector<double>& phaseRad)
 {
+    if (BandSections(bands).empty()) {
+        magDb.assign(freqHz.size(), 0.0);
+        phaseRad.assign(freqHz.size(), 0.0);
+        return;
+    }
+    IirBandsResponse(bands, MakeBellAxis(freqHz), magDb, phaseRad);
+}
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                      std::vector<double>& phaseRad)
+{
     const std::vector<SectionCoefficients> sections = BandSections(bands);
-    magDb.assign(freqHz.size(), 0.0);
-    phaseRad.assign(freqHz.size(), 0.0);
+    magDb.assign(axis.Z1.size(), 0.0);
+    phaseRad.assign(axis.Z1.size(), 0.0);
     if (sections.empty())
         return;
     // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
     // still inside one turn: one arctangent per three bells instead of one per bell.
     constexpr size_t kPerArg = 3;
-    for (size_t i = 0; i < freqHz.size(); ++i) {
-        const double w = 2.0 * M_PI * freqHz[i] / kBellRate;
-        const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+    for (size_t i = 0; i < axis.Z1.size(); ++i) {
+        const std::complex<double> z1 = axis.Z1[i], z2 = axis.Z2[i];
         double power = 1.0, phase = 0.0;
         for (size_t g = 0; g < sections.size(); g += kPerArg) {
             std::complex<double> num = 1.0, den = 1.0;

@@ -4,6 +4,7 @@
 
 #include "dsp/Sections.h"
 
+#include <complex>
 #include <limits>
 #include <vector>
 
@@ -50,5 +51,17 @@ std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
 // amplifier designs its bells (96 kHz).
 void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<double>& freqHz,
                       std::vector<double>& magDb, std::vector<double>& phaseRad);
+
+// A section's delays e^-jw and e^-2jw at 96 kHz at each frequency of an axis, for a caller that
+// reads many sets of bands on one axis (the design reads every new set on its own axis).
+struct BellAxis
+{
+    std::vector<std::complex<double>> Z1, Z2;
+};
+BellAxis MakeBellAxis(const std::vector<double>& freqHz);
+
+// The same response on an axis made by MakeBellAxis.
+void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                      std::vector<double>& phaseRad);
 
 } // namespace aeq

@@ -213,16 +213,21 @@ std::vector<double> AmountCurve(const Range& range, const std::vector<Correction
                                 std::size_t n)
 {
     const std::vector<double> f = FreqAxis(n);
+    // Each frequency's logarithm once, for the range's ramps and every correction point.
+    std::vector<double> logF(n);
+    for (std::size_t k = 0; k < n; ++k)
+        logF[k] = Log2f(f[k]);
     std::vector<double> a(n, 0.0);
     constexpr double ramp = 1.0 / 3.0;
     const double lo = std::max(range.Low, 1.0), hi = std::max(range.High, lo);
+    const double logLo = std::log2(lo), logHi = std::log2(hi);
     for (std::size_t k = 0; k < n; ++k) {
-        const double x = Log2f(f[k]);
+        const double x = logF[k];
         double d = 0.0;
-        if (x < std::log2(lo))
-            d = std::log2(lo) - x;
-        else if (x > std::log2(hi))
-            d = x - std::log2(hi);
+        if (x < logLo)
+            d = logLo - x;
+        else if (x > logHi)
+            d = x - logHi;
         a[k] = d >= ramp ? 0.0 : 0.5 * (1.0 + std::cos(std::numbers::pi * d / ramp));
     }
     for (const CorrectionPointParams& p : points) {
@@ -231,7 +236,7 @@ std::vector<double> AmountCurve(const Range& range, const std::vector<Correction
             continue;
         const double centre = std::log2(p.Frequency);
         for (std::size_t k = 1; k < n; ++k) {
-            const double d = std::abs(std::log2(f[k]) - centre);
+            const double d = std::abs((f[k] >= 1.0 ? logF[k] : std::log2(f[k])) - centre);
             if (d >= p.Bandwidth)
                 continue;
             const double w = 0.5 * (1.0 + std::cos(std::numbers::pi * d / p.Bandwidth));

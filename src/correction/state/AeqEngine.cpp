@@ -42,7 +42,7 @@ void AeqEngine::submit()
 void AeqEngine::run()
 {
     // The transforms a design uses are planned before the first input arrives, not in it.
-    aeq::PlanFftSizes({8192, 16384, 32768, 65536, 131072});
+    aeq::PlanDesignTransforms();
     aeq::DesignCache cache;
     cache.Cancel = &superseded_;
     bool started = false; // StartProcessing posted, its EndProcessing not yet

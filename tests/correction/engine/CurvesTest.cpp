@@ -27,6 +27,21 @@ TEST(EngineCurves, FrequencyAxisIsRebuiltFromItsLength)
     EXPECT_EQ(log, std::vector<double>{0.0});
 }
 
+TEST(EngineCurves, AReadingMadeOnceReadsWhatAtFrequencyReads)
+{
+    // Inside, on the points, at both ends and outside the axis; curves of two lengths.
+    const std::vector<double> freqs = {-5.0, 0.0, 2.9, 1000.0, 1234.567, 23999.0, 24000.0, 30000.0};
+    for (std::size_t n : {2u, 8193u}) {
+        std::vector<double> curve(n);
+        for (std::size_t k = 0; k < n; ++k)
+            curve[k] = std::sin(0.37 * static_cast<double>(k)) * 10.0;
+        const CurveReading r = ReadingAt(freqs, n);
+        for (std::size_t i = 0; i < freqs.size(); ++i)
+            EXPECT_EQ(ReadAt(curve, r, i), AtFrequency(curve, freqs[i]))
+                << n << " points, " << freqs[i] << " Hz";
+    }
+}
+
 TEST(EngineCurves, PureDelayUnwrapsToStraightLineAndConstantGroupDelay)
 {
     const double delay = 37; // samples
