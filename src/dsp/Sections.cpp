@@ -27,14 +27,6 @@ double QuadrantAtan(double y, double x)
 
 namespace {
 
-// A quarter of |b0 + b1 e^-jw + b2 e^-2jw|^2, written with phi = sin^2(w/2) so that it stays
-// accurate where w is small.
-inline double QuarterSquaredModulus(double c0, double c1, double c2, double phi)
-{
-    const double half = (c0 + c1 + c2) / 2.0;
-    return half * half - phi * (4.0 * c0 * c2 * (1.0 - phi) + c1 * (c0 + c2));
-}
-
 inline double LevelDb(double num, double den)
 {
     // A zero of the section on this very point (num <= 0) or a pole on the unit circle has no

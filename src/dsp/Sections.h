@@ -55,6 +55,26 @@ double CurrentSectionRate();
 // Four-quadrant arctangent in (-pi, pi]; y = 0 with x < 0 gives +pi, (0, 0) gives 0.
 double QuadrantAtan(double y, double x);
 
+// A quarter of |c0 + c1 e^-jw + c2 e^-2jw|^2, written with phi = sin^2(w/2) so that it stays
+// accurate where w is small (the plain cosine form of a narrow section low in the bass is a tiny
+// difference of terms near 8, and can come out below zero).
+inline double QuarterSquaredModulus(double c0, double c1, double c2, double phi)
+{
+    const double half = (c0 + c1 + c2) / 2.0;
+    return half * half - phi * (4.0 * c0 * c2 * (1.0 - phi) + c1 * (c0 + c2));
+}
+
+// The same as a polynomial in phi, for one section read at many points.
+struct QuarterModulusTerms
+{
+    double p0, p1, p2;
+    QuarterModulusTerms(double c0, double c1, double c2)
+        : p0((c0 + c1 + c2) * (c0 + c1 + c2) / 4.0), p1(-(4.0 * c0 * c2 + c1 * (c0 + c2))), p2(4.0 * c0 * c2)
+    {
+    }
+    double At(double phi) const { return p0 + phi * (p1 + phi * p2); }
+};
+
 // Magnitude in dB at f Hz; 0 for f <= 0; -200 when the computation fails.
 double BiquadMagnitudeDb(const SectionCoefficients& s, double f);
 // Phase in radians, (-pi, pi]; 0 for f <= 0.

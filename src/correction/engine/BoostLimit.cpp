@@ -31,16 +31,16 @@ const std::vector<double>& BoostCheckFrequencies()
 
 namespace {
 
-// A check point: its frequency and the cosines a section's power needs there.
+// A check point: its frequency and the sin^2(w/2) a section's power needs there.
 struct CheckPoint
 {
-    double f, c1, c2;
+    double f, phi;
 };
 
 CheckPoint At(double f)
 {
-    const double w = 2.0 * std::numbers::pi * f / kIirSampleRate;
-    return {f, std::cos(w), std::cos(2.0 * w)};
+    const double s = std::sin(std::numbers::pi * f / kIirSampleRate);
+    return {f, s * s};
 }
 
 // The grid and, around each band, points 1/2048 octave apart over +-1/64 octave: a band of the
@@ -60,22 +60,18 @@ std::vector<CheckPoint> CheckPoints(const std::vector<IirBand>& bands)
     return p;
 }
 
-// A section's power terms: |b0 + b1 z + b2 z^2|^2 = b0^2 + b1^2 + b2^2 + 2 (b0 b1 + b1 b2) cos w
-// + 2 b0 b2 cos 2w, the same for the denominator (no complex division, no arctangent: only the
-// magnitude is checked).
+// A section's power at a check point in its sin^2(w/2) form (no complex division, no arctangent:
+// only the magnitude is checked). The cosine form, b0^2 + b1^2 + b2^2 + 2 (b0 b1 + b1 b2) cos w +
+// 2 b0 b2 cos 2w, cancels to below zero around a narrow bell low in the bass: a -0.5 dB bell of
+// the highest Q at 20 Hz read as +2843 dB.
 struct PowerTerms
 {
-    double n0, n1, n2, d0, d1, d2;
-    explicit PowerTerms(const SectionCoefficients& s)
-        : n0(s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2), n1(2.0 * (s.b0 * s.b1 + s.b1 * s.b2)),
-          n2(2.0 * s.b0 * s.b2), d0(1.0 + s.a1 * s.a1 + s.a2 * s.a2), d1(2.0 * (-s.a1 + s.a1 * s.a2)),
-          d2(-2.0 * s.a2)
-    {
-    }
+    QuarterModulusTerms num, den;
+    explicit PowerTerms(const SectionCoefficients& s) : num(s.b0, s.b1, s.b2), den(1.0, -s.a1, -s.a2) {}
     // |H|^2 at a check point.
     double Power(const CheckPoint& p) const
     {
-        return std::max(n0 + n1 * p.c1 + n2 * p.c2, 1e-300) / std::max(d0 + d1 * p.c1 + d2 * p.c2, 1e-300);
+        return std::max(num.At(p.phi), 1e-300) / std::max(den.At(p.phi), 1e-300);
     }
 };
 

@@ -78,6 +78,11 @@ constexpr double kCutMarginDb = 1.0;
 // they did there anyway.
 constexpr double kBellsFullPeriods = 5.0;
 constexpr double kBellsWeightAbove = 0.01;
+// Between two and five periods the taps follow only what is wider than their resolution (94 Hz
+// for 512 taps), and the 1/6-octave troughs and peaks there, about 50 Hz wide, are left to the
+// bells; weighed like the bass, they lost every band to its larger lobes.
+constexpr double kBellsTrendPeriods = 2.0;
+constexpr double kBellsWeightBetween = 2.0;
 // The taps aim this much closer below two periods of their length, where their truncation
 // overshoots a cut.
 constexpr double kTapsCutMarginDb = 0.5;
@@ -383,6 +388,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (type == 1 || type == 2) {
         IirFitRequest req;
         const double split = kBellsFullPeriods * kSampleRate / std::max(64, set.Fir.Taps);
+        const double trend = kBellsTrendPeriods * kSampleRate / std::max(64, set.Fir.Taps);
         for (double f = 20.0; f <= 20000.0 * 1.0001; f *= std::exp2(1.0 / 24.0)) {
             req.FreqHz.push_back(f);
             req.DesiredDb.push_back(AtFrequency(total, f));
@@ -391,6 +397,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 w = std::max(w, 1.0);
             if (type == 2 && f > split)
                 w *= kBellsWeightAbove;
+            else if (type == 2 && f > trend)
+                w *= kBellsWeightBetween;
             req.Weight.push_back(w);
         }
         req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);

@@ -23,6 +23,10 @@ constexpr double kLowestHz = 20.0, kHighestHz = 20000.0;
 constexpr double kQLo = 0.4, kQHi = 128.0;
 constexpr double kStopRmsDb = 0.25;
 constexpr size_t kJointBands = 16; // the greedy stage moves all bands together up to this count
+// The last joint fit of all bands stops here: later steps move the room sets' means by under
+// 0.01 dB, and a fit that keeps gaining a hundredth of a percent a step ran to 40 (2 ms of a
+// change).
+constexpr int kFinalSteps = 20;
 // A boost may fill a dip only as far as the dip is wide: the wanted curve is opened over this
 // width and may rise no more than kNullAllowanceDb above the opening.
 constexpr double kNullWidthOct = 0.5;
@@ -532,7 +536,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     }
     if (bands.empty())
         return {};
-    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? 40 : 8, 1e-4);
+    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4);
 
     // Quantise, then walk each code by one step while the error falls.
     std::vector<Coded> coded;

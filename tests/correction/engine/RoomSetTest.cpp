@@ -236,3 +236,26 @@ TEST(EngineRooms, BellsLeaveToTheTapsWhatTheTapsResolve)
             << (start ? "start state" : "smoothed");
     }
 }
+
+TEST(EngineRooms, TheTroughsAboveTheBassAreNotBehindTwelvePlainBells)
+{
+    // Between 2 and 5 fs / Taps the bells were weighed like the bass and spent every band on its
+    // larger lobes, leaving the 200-300 Hz troughs, narrower than the taps resolve, to the taps:
+    // twelve plain bells below 400 Hz and 512 taps did better over 200 Hz-16 kHz (seat by a wall
+    // 0.65 and 0.80 dB against 0.57, large room 0.64 and 0.76 against 0.60).
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (std::size_t i : {3u, 4u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir, 512, 12);
+        const double ref =
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 200, 16000).Rms;
+        for (bool start : {false, true}) {
+            const auto r = ComputeDesign({start ? StartState(2) : Smoothed(2), Loaded(room.Ir)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const CorrectionGroup& c = *r->Correction;
+            const double got =
+                synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 200, 16000).Rms;
+            EXPECT_LE(got, ref) << room.Name << (start ? " start state" : " smoothed");
+        }
+    }
+}
