@@ -78,6 +78,11 @@ constexpr double kCutMarginDb = 1.0;
 // they did there anyway.
 constexpr double kBellsFullPeriods = 5.0;
 constexpr double kBellsWeightAbove = 0.01;
+// Nor is a bell centred far above that point (703 Hz for 512 taps): the fit still placed one there
+// on the broad treble trend, which the taps follow anyway, and it was a band the bass lacked (the
+// large rooms' modes with the start state's ten). Half an octave and a little over the point
+// leaves room for a bell whose lower skirt shapes the 300-470 Hz troughs.
+constexpr double kBellsHighestPeriods = 7.5;
 // Between two and five periods the taps follow only what is wider than their resolution (94 Hz
 // for 512 taps), and the 1/6-octave troughs and peaks there, about 50 Hz wide, are left to the
 // bells; weighed like the bass, they lost every band to its larger lobes.
@@ -163,7 +168,8 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
 {
     return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
            a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
-           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb;
+           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb &&
+           a.MaxCentreHz == b.MaxCentreHz;
 }
 
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
@@ -401,6 +407,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 w *= kBellsWeightBetween;
             req.Weight.push_back(w);
         }
+        if (type == 2)
+            req.MaxCentreHz = kBellsHighestPeriods * kSampleRate / std::max(64, set.Fir.Taps);
         req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);
         req.MaxGainDb = set.Iir.MaxGain;
         req.MinGainDb = set.Iir.MinGain;

@@ -387,7 +387,10 @@ bool PickLobe(const Grid& grid, const std::vector<double>& res, const Box& box, 
                 peak = e;
             ++e;
         }
-        const bool allowed = up ? box.gHi > 0.0 : box.gLo < 0.0;
+        // A lobe peaking above the highest centre would pull its band onto that edge, where it
+        // fits neither the lobe nor anything else.
+        const bool allowed =
+            (up ? box.gHi > 0.0 : box.gLo < 0.0) && std::log(grid.f[peak]) <= box.lnFHi + 1e-9;
         if (allowed && area > bestArea) {
             bestArea = area;
             bestPeak = peak;
@@ -474,7 +477,9 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     if (!(totalWeight > 0.0))
         return {};
 
-    const Box box{std::log(grid.f.front()), std::log(grid.f.back()), ModCommon::PeqGainCodeDb(codeLo),
+    const double topHz = std::clamp(std::isnan(rq.MaxCentreHz) ? grid.f.back() : rq.MaxCentreHz,
+                                    grid.f.front(), grid.f.back());
+    const Box box{std::log(grid.f.front()), std::log(topHz), ModCommon::PeqGainCodeDb(codeLo),
                   ModCommon::PeqGainCodeDb(codeHi)};
     const double stopErr = kStopRmsDb * kStopRmsDb * totalWeight;
 
@@ -554,7 +559,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     }
     double err = WeightedError(grid, grid.want, sum);
     const int fLo = static_cast<int>(std::ceil(grid.f.front())),
-              fHi = static_cast<int>(std::floor(grid.f.back()));
+              fHi = static_cast<int>(std::floor(std::exp(box.lnFHi) + 1e-9));
     std::vector<double> trial(m);
     // A band's neighbouring codes are tried again in every pass, but their curves change only when
     // the band itself moves: each curve is worked out once.

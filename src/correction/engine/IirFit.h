@@ -31,6 +31,9 @@ struct IirFitRequest
     // How far a boost may rise above the wanted curve's half-octave opening; NaN: 3 dB. A caller
     // whose curve has its nulls taken out already names a larger one.
     double NullAllowanceDb = std::numeric_limits<double>::quiet_NaN();
+    // No band is centred above this (Hz); infinity: anywhere on the grid. A caller whose taps follow
+    // the bells names where the taps resolve everything the bells could do.
+    double MaxCentreHz = std::numeric_limits<double>::infinity();
 };
 
 // At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount

@@ -259,3 +259,22 @@ TEST(EngineRooms, TheTroughsAboveTheBassAreNotBehindTwelvePlainBells)
         }
     }
 }
+
+TEST(EngineRooms, TheStartStatesTenBellsAreNotSpentOnTheTrebleTrend)
+{
+    // With taps after them the bells weighed little above 5 fs / Taps, yet the fit still centred a
+    // broad band there on the treble trend, which the taps follow anyway: a band of ten the large
+    // rooms' modes lacked. The start state's rooms averaged 1.11 dB over 50 Hz-16 kHz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const double highestHz = 7.5 * synth::kRate / 512;
+    double sum = 0;
+    for (const synth::RoomMeasurement& room : Rooms()) {
+        const auto r = ComputeDesign({StartState(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& c = *r->Correction;
+        for (int hz : c.IirFreq)
+            EXPECT_LE(hz, highestHz) << room.Name;
+        sum += synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 50, 16000).Rms;
+    }
+    EXPECT_LE(sum / static_cast<double>(Rooms().size()), 1.08);
+}
