@@ -149,7 +149,7 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
     double bestError = SpectrumError(response, 0, unused, magnDb, band, false);
     for (int iteration = 0; iteration < 4; ++iteration) {
         for (std::size_t k = 0; k < goal.size(); ++k) {
-            const double got = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-10));
+            const double got = 10.0 * std::log10(std::max(std::norm(response[k]), 1e-20));
             goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
         }
         std::vector<double> h = TruncatedMinimumPhase(goal, taps);
