@@ -15,6 +15,13 @@ namespace aeq {
 namespace {
 
 constexpr double kDbPerNeper = 10.0 / std::numbers::ln10; // dB of a power ratio per unit of ln
+
+// The power ratio of a level in dB: exp is a good deal cheaper than pow, and the problem's set-up
+// reads some 25000 levels.
+double PowerOfDb(double db)
+{
+    return std::exp(db * (std::numbers::ln10 / 10.0));
+}
 constexpr int kPointsPerOctave = 48;
 constexpr double kLowWeight = 0.1;
 constexpr double kBoostWeight = 100.0;
@@ -263,14 +270,13 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
     for (std::size_t k = 0; k < len; ++k) {
         const double f = kNyquist * static_cast<double>(k) / static_cast<double>(len - 1);
         const auto j = std::min(bins - 1, static_cast<std::size_t>(std::lround(f / df)));
-        sum[j] += std::pow(10.0, rq.ResponseDb[k] / 10.0);
+        sum[j] += PowerOfDb(rq.ResponseDb[k]);
         ++count[j];
     }
     p.power.resize(bins);
     for (std::size_t j = 0; j < bins; ++j)
-        p.power[j] = count[j] > 0
-                         ? sum[j] / count[j]
-                         : std::pow(10.0, AtFrequency(rq.ResponseDb, df * static_cast<double>(j)) / 10.0);
+        p.power[j] = count[j] > 0 ? sum[j] / count[j]
+                                  : PowerOfDb(AtFrequency(rq.ResponseDb, df * static_cast<double>(j)));
 
     std::vector<double> prefix(bins + 1, 0.0);
     for (std::size_t j = 0; j < bins; ++j)
@@ -306,13 +312,11 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
                 p.aimPower.push_back(std::numeric_limits<double>::infinity());
             } else {
                 const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-                p.limitPower.push_back(std::pow(10.0, limit / 10.0));
-                p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+                p.limitPower.push_back(PowerOfDb(limit));
+                p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
             }
             p.floorAim.push_back(
-                rq.CutLimitDb.empty()
-                    ? 0.0
-                    : std::pow(10.0, (AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb) / 10.0));
+                rq.CutLimitDb.empty() ? 0.0 : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
         }
     }
     return p;
