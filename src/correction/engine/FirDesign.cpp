@@ -311,7 +311,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             wanted[k] = minimum[k] * std::polar(1.0, request.PhaseRad[k]);
     } else {
         for (std::size_t k = 0; k < kDesignPoints; ++k)
-            wanted[k] = std::pow(10.0, magn[k] / 20.0);
+            wanted[k] = std::exp(magn[k] * (std::numbers::ln10 / 20.0)); // exp costs half of pow
     }
     wanted.front() = wanted.front().real();
     wanted.back() = wanted.back().real();
