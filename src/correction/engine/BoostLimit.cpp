@@ -84,15 +84,24 @@ double BandDbAt(const IirBand& band, const CheckPoint& p)
     return db;
 }
 
+bool SameBands(const std::vector<IirBand>& a, const std::vector<IirBand>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const IirBand& x, const IirBand& y) {
+        return x.FrequencyHz == y.FrequencyHz && x.GainCode == y.GainCode && x.QIndex == y.QIndex;
+    });
+}
+
 // The bands' level at the check points: one logarithm of their sections' product per point, not
-// one per band.
+// one per band; then the taps' level added. The bands' levels are read from *known when given.
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                             const std::vector<CheckPoint>& points)
+                             const std::vector<CheckPoint>& points,
+                             const std::vector<double>* known = nullptr)
 {
     std::vector<PowerTerms> terms;
-    for (const SectionCoefficients& s : BandSections(bands))
-        terms.emplace_back(s);
-    std::vector<double> db(points.size(), 0.0);
+    if (!known)
+        for (const SectionCoefficients& s : BandSections(bands))
+            terms.emplace_back(s);
+    std::vector<double> db = known ? *known : std::vector<double>(points.size(), 0.0);
     if (!terms.empty())
         for (std::size_t i = 0; i < points.size(); ++i) {
             const CheckPoint& p = points[i];
@@ -122,14 +131,20 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
 
 } // namespace
 
-double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands)
+double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
+                      const BandsCheckLevels* levels)
 {
-    const std::vector<double> db = OnPoints(firDesign, bands, CheckPoints(bands));
+    const std::vector<CheckPoint> points = CheckPoints(bands);
+    const bool known = levels && levels->db.size() == points.size() && SameBands(levels->bands, bands);
+    const std::vector<double> db = OnPoints(firDesign, bands, points, known ? &levels->db : nullptr);
     return db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
 }
 
-void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb)
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb,
+                     BandsCheckLevels* levels)
 {
+    if (levels)
+        *levels = {};
     if (bands.empty())
         return;
     const std::vector<CheckPoint> points = CheckPoints(bands);
@@ -176,8 +191,14 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         bands[top].GainCode += lower ? -1 : 1;
         sum = OnPoints({}, bands, points);
     }
+    const std::size_t before = bands.size();
     bands.erase(std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
                 bands.end());
+    // A dropped band takes its points out of the check grid: the levels then no longer match it.
+    if (levels && bands.size() == before) {
+        levels->bands = bands;
+        levels->db = std::move(sum);
+    }
 }
 
 } // namespace aeq

@@ -13,13 +13,25 @@ namespace aeq {
 // 1/192-octave grid (narrow bells in the bass fall between the design bins).
 const std::vector<double>& BoostCheckFrequencies();
 
+// The bands' level at the check points of LargestBoostDb, as the bands' guard leaves them: the
+// boost check of the taps that follow reads it instead of working it out again.
+struct BandsCheckLevels
+{
+    std::vector<IirBand> bands; // the bands the levels belong to
+    std::vector<double> db;
+};
+
 // The largest boost (dB) of taps and bands together at BoostCheckFrequencies() and close around
-// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps).
-double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands);
+// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps). Levels
+// of these same bands, when given, are read instead of worked out (the same values).
+double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
+                      const BandsCheckLevels* levels = nullptr);
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
 // that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the
-// sum keeps to both; a band that reaches 0 dB is dropped.
-void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb);
+// sum keeps to both; a band that reaches 0 dB is dropped. *levels, when given, receives the bands'
+// level at the check points where it was worked out for the bands returned (else it is cleared).
+void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb,
+                     BandsCheckLevels* levels = nullptr);
 
 } // namespace aeq

@@ -66,9 +66,19 @@ std::vector<double> Unwrap(const std::vector<double>& phaseRad)
 
 std::vector<double> Wrap(const std::vector<double>& phaseRad)
 {
+    // The nearest whole turn taken off, then a rounding past +-pi put back: a few times cheaper than
+    // std::remainder's exact reduction (three curves of 8193 points in every design), and the shown
+    // phase cannot tell the difference.
+    constexpr double pi = std::numbers::pi, twoPi = 2.0 * std::numbers::pi;
     std::vector<double> out(phaseRad.size());
-    for (std::size_t i = 0; i < phaseRad.size(); ++i)
-        out[i] = std::remainder(phaseRad[i], 2.0 * std::numbers::pi);
+    for (std::size_t i = 0; i < phaseRad.size(); ++i) {
+        double r = phaseRad[i] - twoPi * std::nearbyint(phaseRad[i] / twoPi);
+        if (r > pi)
+            r -= twoPi;
+        else if (r < -pi)
+            r += twoPi;
+        out[i] = r;
+    }
     return out;
 }
 

@@ -38,6 +38,7 @@ struct DesignCache::State
     IirFitRequest bellsRequest;
     std::vector<double> bellsFloor, bellsDb, bellsPhase;
     std::vector<IirBand> bells;
+    BandsCheckLevels bellsLevels; // the bells' level where the boost check reads it
     bool bellsHeld = false;
     HeldBells bellsRinging;
 
@@ -428,7 +429,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             for (const IirBand& b : FitIirBands(req))
                 bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                                  std::clamp(b.QIndex, 0, 100)});
-            KeepBandsWithin(bands, maxBoost, floor);
+            KeepBandsWithin(bands, maxBoost, floor, &st.bellsLevels);
             static const BellAxis designAxis = MakeBellAxis(designLin);
             IirBandsResponse(bands, designAxis, iirDb, iirPhase);
             st.bellsRequest = std::move(req);
@@ -480,7 +481,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The taps' ripple can rise over the limit between the points the design held. Once, the
         // wanted curve is lowered by what went over and the taps designed again; what is still
         // over is then taken off the whole filter's level.
-        double largest = LargestBoostDb(firSpectrum, bands);
+        double largest = LargestBoostDb(firSpectrum, bands, &st.bellsLevels);
         if (largest > maxBoost) {
             for (std::size_t k = 0; k < kDesignPoints; ++k) {
                 const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
@@ -494,7 +495,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (again.Error.empty()) {
                 fir = std::move(again);
                 firSpectrum = RealFft(fir.Taps, kDesignFftSize);
-                largest = LargestBoostDb(firSpectrum, bands);
+                largest = LargestBoostDb(firSpectrum, bands, &st.bellsLevels);
             }
         }
         const double over = largest - maxBoost;

@@ -173,7 +173,7 @@ std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, c
 {
     std::vector<double> out;
     if (!a.empty() && !b.empty()) {
-        const int n = static_cast<int>(PowerOfTwoAtLeast(a.size() + b.size() - 1));
+        const int n = static_cast<int>(TransformSizeAtLeast(a.size() + b.size() - 1));
         if (held.n != n) {
             held.bins = RealFft(a, n);
             held.n = n;

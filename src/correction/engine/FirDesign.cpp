@@ -17,6 +17,7 @@ namespace aeq {
 namespace {
 
 constexpr int kN = kDesignFftSize;
+constexpr std::size_t kJudgeStep = 2; // the automatic latency's candidates read every other bin
 
 // The rising half-cosine of t points, 0.5 - 0.5 cos(pi (i + 0.5) / t). The automatic latency tries
 // some fifty delays per design, each with its own two tapers: they are made once per length.
@@ -59,7 +60,7 @@ struct ErrorBand
     std::vector<double> weight;
 };
 
-ErrorBand MakeBand(const Range& r, double designValue)
+ErrorBand MakeBand(const Range& r, double designValue, std::size_t step = 1)
 {
     const double df = kNyquist / (kDesignPoints - 1);
     const double lo = std::clamp(r.Low, 20.0, 20000.0);
@@ -69,7 +70,8 @@ ErrorBand MakeBand(const Range& r, double designValue)
     ErrorBand b;
     for (double x = static_cast<double>(first); x <= static_cast<double>(last) + 0.5;
          x *= std::exp2(1.0 / 96)) {
-        const std::size_t k = std::min(static_cast<std::size_t>(std::lround(x)), last);
+        std::size_t k = std::min(static_cast<std::size_t>(std::lround(x)), last);
+        k = std::max(k / step * step, step);
         if (b.bins.empty() || k > b.bins.back())
             b.bins.push_back(k);
     }
@@ -84,7 +86,8 @@ ErrorBand MakeBand(const Range& r, double designValue)
 // Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB, from the
 // taps' spectrum.
 double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<cplx>& wanted,
-                     const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
+                     const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError,
+                     std::size_t step = 1)
 {
     double sum = 0.0, wsum = 0.0;
     for (std::size_t i = 0; i < band.bins.size(); ++i) {
@@ -94,10 +97,10 @@ double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<
         if (complexError) {
             const cplx undelay =
                 std::polar(1.0, 2.0 * std::numbers::pi * static_cast<double>(k) * latency / kN);
-            const cplx ratio = h[k] * undelay / wanted[k];
+            const cplx ratio = h[k / step] * undelay / wanted[k];
             e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
         } else {
-            e = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-20)) - wantedDb[k];
+            e = 10.0 * std::log10(std::max(std::norm(h[k / step]), 1e-20)) - wantedDb[k];
         }
         sum += w * e * e;
         wsum += w;
@@ -146,7 +149,7 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
     double bestError = SpectrumError(response, 0, unused, magnDb, band, false);
     for (int iteration = 0; iteration < 4; ++iteration) {
         for (std::size_t k = 0; k < goal.size(); ++k) {
-            const double got = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-10));
+            const double got = 10.0 * std::log10(std::max(std::norm(response[k]), 1e-20));
             goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
         }
         std::vector<double> h = TruncatedMinimumPhase(goal, taps);
@@ -308,7 +311,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             wanted[k] = minimum[k] * std::polar(1.0, request.PhaseRad[k]);
     } else {
         for (std::size_t k = 0; k < kDesignPoints; ++k)
-            wanted[k] = std::pow(10.0, magn[k] / 20.0);
+            wanted[k] = std::exp(magn[k] * (std::numbers::ln10 / 20.0)); // exp costs half of pow
     }
     wanted.front() = wanted.front().real();
     wanted.back() = wanted.back().real();
@@ -345,18 +348,26 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
         double error;
         bool minimumPhase = false;
     };
+    // The candidates are judged on every other bin of the design's transform: a transform of half
+    // the length still resolves the taps' response 16 times finer than their own length, and the
+    // judging bins stay about 1/96 octave apart.
+    const ErrorBand judge = MakeBand(request.ErrorRange, p.DesignValue, kJudgeStep);
+    const auto judged = [&](const std::vector<double>& t, int latency) {
+        return SpectrumError(RealFft(t, kN / kJudgeStep), latency, wanted, magn, judge, phase, kJudgeStep);
+    };
     std::vector<Candidate> candidates;
     if (!phase) {
         Candidate c{{}, 0, 0.0, true};
-        c.taps = MinimumPhaseDesign(magn, taps, band, &c.error);
+        c.taps = MinimumPhaseDesign(magn, taps, band);
         c.latency = static_cast<int>(FirPeakLatency(c.taps));
+        c.error = judged(c.taps, 0);
         candidates.push_back(std::move(c));
     }
     for (int l = std::min(48, maxLatency); l <= maxLatency; l += 8) {
         Candidate c{DelayedDesign(centred, taps, l), l, 0.0};
         if (!phase && PreRingingDb(c.taps) > -40.0)
             continue; // a magnitude-only correction must not ring ahead of its peak
-        c.error = DesignError(c.taps, l, wanted, magn, band, phase);
+        c.error = judged(c.taps, l);
         candidates.push_back(std::move(c));
     }
     std::sort(candidates.begin(), candidates.end(),

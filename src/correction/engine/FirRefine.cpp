@@ -15,6 +15,13 @@ namespace aeq {
 namespace {
 
 constexpr double kDbPerNeper = 10.0 / std::numbers::ln10; // dB of a power ratio per unit of ln
+
+// The power ratio of a level in dB: exp is a good deal cheaper than pow, and the problem's set-up
+// reads some 25000 levels.
+double PowerOfDb(double db)
+{
+    return std::exp(db * (std::numbers::ln10 / 10.0));
+}
 constexpr int kPointsPerOctave = 48;
 constexpr double kLowWeight = 0.1;
 constexpr double kBoostWeight = 100.0;
@@ -30,6 +37,36 @@ int GridSize(std::size_t taps)
     while (static_cast<std::size_t>(n) < 4 * taps)
         n *= 2;
     return n;
+}
+
+// out[j] = v[0] + .. + v[j - 1] for j = 0..n. The running sum is four chains, one per quarter, whose
+// additions do not wait on each other; each quarter then takes the sum of those before it. The
+// refinement forms some 150 such sums over the grid's 4097 bins per design.
+void RunningSums(const double* v, std::size_t n, double* out)
+{
+    const std::size_t q = n / 4, last = n - 3 * q;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    out[0] = 0.0;
+    for (std::size_t i = 0; i < q; ++i) {
+        s0 += v[i];
+        s1 += v[q + i];
+        s2 += v[2 * q + i];
+        s3 += v[3 * q + i];
+        out[i + 1] = s0;
+        out[q + i + 1] = s1;
+        out[2 * q + i + 1] = s2;
+        out[3 * q + i + 1] = s3;
+    }
+    for (std::size_t i = q; i < last; ++i) {
+        s3 += v[3 * q + i];
+        out[3 * q + i + 1] = s3;
+    }
+    for (std::size_t c = 1; c < 4; ++c) {
+        const double before = out[c * q];
+        const std::size_t end = c < 3 ? (c + 1) * q : n;
+        for (std::size_t j = c * q + 1; j <= end; ++j)
+            out[j] += before;
+    }
 }
 
 // One smoothing point: the mean over grid bins [a, b] of the response's power times |H|^2,
@@ -72,7 +109,7 @@ struct Work
 {
     explicit Work(int n) : fft(static_cast<std::size_t>(n)) {}
     Fft::RealTransform fft;
-    std::vector<double> wv, prefix, step, direct, t;
+    std::vector<double> wv, prefix, step, direct, t, terms;
     std::vector<cplx> dv, x;
 };
 
@@ -146,9 +183,10 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
     const std::size_t bins = dv.size();
     std::vector<double>& prefix = w.prefix;
     prefix.resize(bins + 1);
-    prefix[0] = 0.0;
+    w.terms.resize(bins);
     for (std::size_t j = 0; j < bins; ++j)
-        prefix[j + 1] = prefix[j] + p.power[j] * 2.0 * ConjProductReal(s.h[j], dv[j]);
+        w.terms[j] = p.power[j] * 2.0 * ConjProductReal(s.h[j], dv[j]);
+    RunningSums(w.terms.data(), bins, prefix.data());
     rows.resize(p.points.size() + s.over.size());
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const Point& pt = p.points[i];
@@ -186,11 +224,11 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
     }
     std::vector<cplx>& x = w.x;
     x.resize(bins);
-    double run = 0.0;
-    for (std::size_t j = 0; j < bins; ++j) {
-        run += step[j];
-        x[j] = (run * p.power[j] + direct[j]) * s.h[j];
-    }
+    std::vector<double>& run = w.prefix;
+    run.resize(bins + 1);
+    RunningSums(step.data(), bins, run.data());
+    for (std::size_t j = 0; j < bins; ++j)
+        x[j] = (run[j + 1] * p.power[j] + direct[j]) * s.h[j];
     w.fft.Inverse(x, w.t, p.taps); // only the taps' span is read
     const std::vector<double>& t = w.t;
     out.assign(p.taps, 0.0);
@@ -263,14 +301,13 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
     for (std::size_t k = 0; k < len; ++k) {
         const double f = kNyquist * static_cast<double>(k) / static_cast<double>(len - 1);
         const auto j = std::min(bins - 1, static_cast<std::size_t>(std::lround(f / df)));
-        sum[j] += std::pow(10.0, rq.ResponseDb[k] / 10.0);
+        sum[j] += PowerOfDb(rq.ResponseDb[k]);
         ++count[j];
     }
     p.power.resize(bins);
     for (std::size_t j = 0; j < bins; ++j)
-        p.power[j] = count[j] > 0
-                         ? sum[j] / count[j]
-                         : std::pow(10.0, AtFrequency(rq.ResponseDb, df * static_cast<double>(j)) / 10.0);
+        p.power[j] = count[j] > 0 ? sum[j] / count[j]
+                                  : PowerOfDb(AtFrequency(rq.ResponseDb, df * static_cast<double>(j)));
 
     std::vector<double> prefix(bins + 1, 0.0);
     for (std::size_t j = 0; j < bins; ++j)
@@ -306,13 +343,11 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
                 p.aimPower.push_back(std::numeric_limits<double>::infinity());
             } else {
                 const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-                p.limitPower.push_back(std::pow(10.0, limit / 10.0));
-                p.aimPower.push_back(std::pow(10.0, (limit - kBoostMarginDb) / 10.0));
+                p.limitPower.push_back(PowerOfDb(limit));
+                p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
             }
             p.floorAim.push_back(
-                rq.CutLimitDb.empty()
-                    ? 0.0
-                    : std::pow(10.0, (AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb) / 10.0));
+                rq.CutLimitDb.empty() ? 0.0 : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
         }
     }
     return p;

@@ -693,20 +693,29 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
     // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
     // still inside one turn: one arctangent per three bells instead of one per bell.
     constexpr size_t kPerArg = 3;
+    // The complex products are written out: the same sums of products as std::complex's, without
+    // its checks for infinities after every product.
     for (size_t i = 0; i < axis.Z1.size(); ++i) {
-        const std::complex<double> z1 = axis.Z1[i], z2 = axis.Z2[i];
+        const double z1r = axis.Z1[i].real(), z1i = axis.Z1[i].imag();
+        const double z2r = axis.Z2[i].real(), z2i = axis.Z2[i].imag();
         double power = 1.0, phase = 0.0;
         for (size_t g = 0; g < sections.size(); g += kPerArg) {
-            std::complex<double> num = 1.0, den = 1.0;
+            double nr = 1.0, ni = 0.0, dr = 1.0, di = 0.0;
             for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
                 // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
                 const SectionCoefficients& s = sections[k];
-                num *= s.b0 + s.b1 * z1 + s.b2 * z2;
-                den *= 1.0 - s.a1 * z1 - s.a2 * z2;
+                const double pr = s.b0 + s.b1 * z1r + s.b2 * z2r, pi = s.b1 * z1i + s.b2 * z2i;
+                const double qr = 1.0 - s.a1 * z1r - s.a2 * z2r, qi = -(s.a1 * z1i) - s.a2 * z2i;
+                const double nr2 = nr * pr - ni * pi, ni2 = nr * pi + ni * pr;
+                const double dr2 = dr * qr - di * qi, di2 = dr * qi + di * qr;
+                nr = nr2;
+                ni = ni2;
+                dr = dr2;
+                di = di2;
             }
-            const std::complex<double> turn = num * std::conj(den);
-            phase += std::atan2(turn.imag(), turn.real());
-            power *= std::norm(num) / std::norm(den);
+            // num conj(den)
+            phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
+            power *= (nr * nr + ni * ni) / (dr * dr + di * di);
         }
         magDb[i] = 10.0 * std::log10(power);
         phaseRad[i] = phase;

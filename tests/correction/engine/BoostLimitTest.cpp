@@ -1,12 +1,15 @@
 // The boost check and the bands' guard on narrow bells low in the bass, where a section's power
 // is a tiny difference of large terms.
 #include "correction/engine/BoostLimit.h"
+#include "correction/engine/Target.h"
 
 #include "core/Conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <vector>
 
 namespace aeq {
@@ -36,6 +39,39 @@ TEST(BoostLimitTest, TheGuardLeavesANarrowLowCutAsItIs)
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].GainCode, 29);
     EXPECT_EQ(bands[1].GainCode, 36);
+}
+
+TEST(BoostLimitTest, TheGuardsLevelsServeTheBoostCheckOnlyForTheirOwnBands)
+{
+    // The check reads the bands' levels the guard left: the same figure as working them out, and
+    // never levels of other bands (a band the guard dropped, or bands changed since).
+    std::vector<cplx> taps(kDesignPoints);
+    for (std::size_t k = 0; k < taps.size(); ++k)
+        taps[k] =
+            std::polar(1.0 + 0.3 * std::sin(0.01 * static_cast<double>(k)), 0.002 * static_cast<double>(k));
+    struct Case
+    {
+        std::vector<IirBand> bands;
+        double limit;
+    };
+    const Case cases[] = {{{{60, 50, 60}, {120, 20, 40}, {3000, 36, 20}}, 20.0}, // within the limit
+                          {{{60, 58, 80}, {65, 58, 80}}, 12.0},                  // codes taken back
+                          {{{100, 31, 50}, {200, 44, 30}}, 0.0}};                // a band dropped
+    for (const Case& c : cases) {
+        std::vector<IirBand> bands = c.bands;
+        BandsCheckLevels levels;
+        KeepBandsWithin(bands, c.limit, {}, &levels);
+        EXPECT_EQ(LargestBoostDb(taps, bands, &levels), LargestBoostDb(taps, bands)) << c.limit;
+        if (bands.size() < c.bands.size()) {
+            EXPECT_TRUE(levels.db.empty()) << c.limit;
+        }
+        // Levels of other bands are not read.
+        std::vector<IirBand> other = bands;
+        if (!other.empty()) {
+            other[0].GainCode = other[0].GainCode > 30 ? 24 : 40;
+            EXPECT_EQ(LargestBoostDb(taps, other, &levels), LargestBoostDb(taps, other)) << c.limit;
+        }
+    }
 }
 
 } // namespace

@@ -42,6 +42,36 @@ TEST(EngineCurves, AReadingMadeOnceReadsWhatAtFrequencyReads)
     }
 }
 
+TEST(EngineCurves, WrapKeepsThePhaseWithinHalfATurnAndTheAngleItStandsFor)
+{
+    // Zero, either side of +-pi, whole and half turns, and the phases a long delay unwraps to.
+    constexpr double pi = std::numbers::pi;
+    const std::vector<double> phases = {0.0,
+                                        pi,
+                                        -pi,
+                                        std::nextafter(pi, 4.0),
+                                        -std::nextafter(pi, 4.0),
+                                        3 * pi,
+                                        -3 * pi,
+                                        2 * pi,
+                                        -4 * pi,
+                                        0.5,
+                                        -7.25,
+                                        1e3 + 0.3,
+                                        -2.5e4 - 1.1,
+                                        1.23456e5};
+    const std::vector<double> wrapped = Wrap(phases);
+    ASSERT_EQ(wrapped.size(), phases.size());
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        EXPECT_LE(std::fabs(wrapped[i]), pi) << phases[i];
+        // The same angle: a whole number of turns away, to the rounding of the turns taken off.
+        const double turns = (phases[i] - wrapped[i]) / (2 * pi);
+        EXPECT_NEAR(turns, std::round(turns), 1e-12) << phases[i];
+        EXPECT_NEAR(std::cos(wrapped[i]), std::cos(phases[i]), 1e-9) << phases[i];
+        EXPECT_NEAR(std::sin(wrapped[i]), std::sin(phases[i]), 1e-9) << phases[i];
+    }
+}
+
 TEST(EngineCurves, PureDelayUnwrapsToStraightLineAndConstantGroupDelay)
 {
     const double delay = 37; // samples
