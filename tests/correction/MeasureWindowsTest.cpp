@@ -210,7 +210,9 @@ TEST_F(MeasureWindowsTest, EveryEndingRestoresTheProcessesAndStopsTheEngine)
             ExpectSwitchedOff();
             dialog.close();
         }
-        ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }, 15000));
+        // The time-out case ends only after the dialog's own (scaled) time-out.
+        ASSERT_TRUE(
+            WaitFor([&] { return !dialog.isVisible(); }, Timeouts::Scaled(FrmMeasure::TimeOutMs) + 15000));
         EXPECT_FALSE(dialog.succeeded());
         EXPECT_EQ(engine.MeasureState() == 3, !c.handOffTakes || c.namingFails);
         EXPECT_FALSE(dialog.running());
