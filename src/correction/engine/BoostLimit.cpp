@@ -84,13 +84,6 @@ double BandDbAt(const IirBand& band, const CheckPoint& p)
     return db;
 }
 
-bool SameBands(const std::vector<IirBand>& a, const std::vector<IirBand>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const IirBand& x, const IirBand& y) {
-        return x.FrequencyHz == y.FrequencyHz && x.GainCode == y.GainCode && x.QIndex == y.QIndex;
-    });
-}
-
 // The bands' level at the check points: one logarithm of their sections' product per point, not
 // one per band; then the taps' level added. The bands' levels are read from *known when given.
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
@@ -135,7 +128,7 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
                       const BandsCheckLevels* levels)
 {
     const std::vector<CheckPoint> points = CheckPoints(bands);
-    const bool known = levels && levels->db.size() == points.size() && SameBands(levels->bands, bands);
+    const bool known = levels && levels->db.size() == points.size() && levels->bands == bands;
     const std::vector<double> db = OnPoints(firDesign, bands, points, known ? &levels->db : nullptr);
     return db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
 }

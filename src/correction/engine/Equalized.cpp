@@ -128,13 +128,7 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         c.resize(std::min(c.size(), length));
         return c;
     }
-    const auto same = [&bands](const std::vector<IirBand>& other) {
-        return std::equal(
-            bands.begin(), bands.end(), other.begin(), other.end(), [](const IirBand& a, const IirBand& b) {
-                return a.FrequencyHz == b.FrequencyHz && a.GainCode == b.GainCode && a.QIndex == b.QIndex;
-            });
-    };
-    if (held.spectrum.empty() || held.length != length || held.firLen != firLen || !same(held.bands)) {
+    if (held.spectrum.empty() || held.length != length || held.firLen != firLen || held.bands != bands) {
         // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
         const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
         const std::vector<double> h96 = SectionsImpulse(sections, bells96);

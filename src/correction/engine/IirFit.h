@@ -17,6 +17,7 @@ struct IirBand
     int FrequencyHz = 1000;
     int GainCode = 30;
     int QIndex = 0;
+    bool operator==(const IirBand&) const = default;
 };
 
 struct IirFitRequest
