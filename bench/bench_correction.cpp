@@ -361,6 +361,35 @@ void PrintRooms(const char* title, const aeq::AeqSettings& settings)
                 "", sum[1][1][0] / n, sum[1][1][1] / n, sum[1][1][2] / n);
 }
 
+// How far any filter, of any length, gets at the design point over 200 Hz-16 kHz by the
+// 1/6-octave response alone, and what fitting that point's fine structure beyond it costs 15 cm away.
+void PrintIdeal()
+{
+    const auto rooms = synth::RoomSet();
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    constexpr int kPasses[] = {0, 1, 2};
+    std::printf(
+        "\nShoebox rooms, a filter exact on every bin (no length limit) inverting the 1/6-octave response,\n"
+        "then taking off what is left at the design point once and twice more; RMS dB at 1/6 octave\n");
+    std::printf("%-20s| 200 Hz-16 kHz at the design point | 15 cm away\n", "room");
+    double sum[2][3] = {};
+    for (const auto& m : rooms) {
+        double rms[2][3];
+        for (int i = 0; i < 3; ++i) {
+            const synth::IdealCorrection c = synth::IdealInverse(m.Ir, m.IrSecond, kPasses[i], f);
+            rms[0][i] = Rms(f, c.At, 200);
+            rms[1][i] = Rms(f, c.Beside, 200);
+            sum[0][i] += rms[0][i];
+            sum[1][i] += rms[1][i];
+        }
+        std::printf("%-20s|        %5.2f %5.2f %5.2f              | %5.2f %5.2f %5.2f\n", m.Name.c_str(),
+                    rms[0][0], rms[0][1], rms[0][2], rms[1][0], rms[1][1], rms[1][2]);
+    }
+    const double n = static_cast<double>(rooms.size());
+    std::printf("%-20s|        %5.2f %5.2f %5.2f              | %5.2f %5.2f %5.2f\n", "mean", sum[0][0] / n,
+                sum[0][1] / n, sum[0][2] / n, sum[1][0] / n, sum[1][1] / n, sum[1][2] / n);
+}
+
 void PrintFlatness()
 {
     PrintSynthetic();
@@ -368,6 +397,7 @@ void PrintFlatness()
     aeq::AeqSettings start; // the wizard's start state, as FIR+IIR
     start.CorrectionType = 2;
     PrintRooms("Shoebox rooms, the wizard's start state", start);
+    PrintIdeal();
 }
 
 // The first design in a process, as the wizard's engine object runs it: its worker plans the

@@ -338,8 +338,9 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     c.PhaseRange = set.CorrPhase;
     c.PhaseRange.AutoLowFreq = autoRanges.Phase.Low;
     c.PhaseRange.AutoHighFreq = autoRanges.Phase.High;
-    c.MagnAutoPoints = FindAutoPoints(S, st.sOctave, magnRange);
-    c.PhaseAutoPoints = FindAutoPoints(S, st.sOctave, phaseRange);
+    // The dips of what the correction follows: a narrow notch of an unsmoothed view is no dip.
+    c.MagnAutoPoints = FindAutoPoints(st.sWork, st.sOctave, magnRange);
+    c.PhaseAutoPoints = FindAutoPoints(st.sWork, st.sOctave, phaseRange);
 
     const int type = std::clamp(set.CorrectionType, 0, 2);
     const bool magnOn = set.CorrMagn.Enabled;

@@ -154,6 +154,34 @@ TEST(EngineRooms, TheRangeReachesDownPastTheRoomsDips)
     }
 }
 
+TEST(EngineRooms, AutomaticPointsAreDipsOfWhatTheCorrectionFollows)
+{
+    // With no smoothing the automatic points used to land on the unsmoothed response's narrow
+    // notches (ten of them between 200 Hz and 13 kHz in the large room, each 18 dB or more deep),
+    // and each took the correction away over 1/6 octave around one. The correction never follows
+    // anything finer than 1/6 octave, so the points are the dips of that curve, whatever the view.
+    for (std::size_t i : {0u, 4u, 7u}) {
+        const synth::RoomMeasurement& room = Rooms()[i];
+        AeqSettings sixth = StartState(2);
+        sixth.SmoothMagn.Octaves = {1.0 / 6};
+        AeqSettings none = StartState(2);
+        for (AeqSettings* s : {&sixth, &none})
+            s->CorrMagn.AutoPoints = true;
+        const auto a = ComputeDesign({sixth, Loaded(room.Ir)});
+        const auto b = ComputeDesign({none, Loaded(room.Ir)});
+        ASSERT_TRUE(a->Correction && b->Correction) << room.Name;
+        const auto& want = a->Correction->MagnAutoPoints;
+        const auto& got = b->Correction->MagnAutoPoints;
+        ASSERT_EQ(got.size(), want.size()) << room.Name;
+        // The view's 1/6 octave and the design's own differ by up to 0.6 dB in the bass, where the
+        // view is read off a coarser axis: 0.05 of a point's correction.
+        for (std::size_t p = 0; p < got.size(); ++p) {
+            EXPECT_NEAR(got[p].Frequency, want[p].Frequency, 1.0) << room.Name;
+            EXPECT_NEAR(got[p].Correction, want[p].Correction, 0.06) << room.Name;
+        }
+    }
+}
+
 TEST(EngineRooms, TheStartStateIsNotFittedToOneSeatsFineStructure)
 {
     // The wizard starts with no smoothing: the design used to follow every narrow peak and dip of

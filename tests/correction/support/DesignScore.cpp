@@ -226,4 +226,29 @@ ReferenceDesign PlainInverse(const std::vector<double>& ir, int taps, int bells)
     return d;
 }
 
+IdealCorrection IdealInverse(const std::vector<double>& at, const std::vector<double>& beside, int passes,
+                             const std::vector<double>& freqs)
+{
+    const std::vector<double> raw = SpectrumDb(at);
+    const std::vector<double> rawBeside = SpectrumDb(beside);
+    const std::size_t bins = raw.size();
+    std::vector<double> axis(bins);
+    for (std::size_t k = 0; k < bins; ++k)
+        axis[k] = std::max(kRate / 2.0 * static_cast<double>(k) / static_cast<double>(bins - 1), 1.0);
+    const auto inRange = [&](std::size_t k) { return axis[k] >= 20 && axis[k] <= 20000; };
+    std::vector<double> corr(bins, 0.0), corrected = raw;
+    for (int pass = 0; pass <= passes; ++pass) {
+        const std::vector<double> left = SmoothedDb(corrected, axis, 1.0 / 6);
+        for (std::size_t k = 0; k < bins; ++k)
+            if (inRange(k)) {
+                corr[k] -= left[k];
+                corrected[k] = raw[k] + corr[k];
+            }
+    }
+    std::vector<double> correctedBeside = rawBeside;
+    for (std::size_t k = 0; k < bins && k < rawBeside.size(); ++k)
+        correctedBeside[k] += corr[k];
+    return {SmoothedDb(corrected, freqs, 1.0 / 6), SmoothedDb(correctedBeside, freqs, 1.0 / 6)};
+}
+
 } // namespace synth

@@ -42,4 +42,15 @@ constexpr double kReferenceLowHz = 40;
 constexpr double kReferenceCapDb = 10;
 ReferenceDesign PlainInverse(const std::vector<double>& ir, int taps = 512, int bells = 0);
 
+// What no filter of any length does better than by fitting one point's fine structure: the
+// steady-state responses at 1/6 octave (at freqs) of `at` and of `beside`, both corrected by a
+// filter exact on every bin of at's spectrum that inverts at's 1/6-octave response over 20 Hz-20 kHz
+// and then, `passes` times, takes off what is left of it at that point.
+struct IdealCorrection
+{
+    std::vector<double> At, Beside;
+};
+IdealCorrection IdealInverse(const std::vector<double>& at, const std::vector<double>& beside, int passes,
+                             const std::vector<double>& freqs);
+
 } // namespace synth
