@@ -170,7 +170,7 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
     return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
            a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
            a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb &&
-           a.MaxCentreHz == b.MaxCentreHz;
+           a.MaxCentreHz == b.MaxCentreHz && a.FloorDb == b.FloorDb;
 }
 
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
@@ -421,6 +421,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         std::vector<double> floor(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
+        // Bells alone keep to the floor the guard below holds them to in the fit itself. With taps
+        // after them the fit is left as it was: held to the floor there, it moved single rooms across
+        // the plain references by a few hundredths of a dB either way (the seat by a wall's bass
+        // behind twelve plain bells), and the taps take back much of what the guard lifts.
+        if (type == 1)
+            for (double f : req.FreqHz)
+                req.FloorDb.push_back(AtFrequency(floor, f));
         if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
             bands = st.bells;
             iirDb = st.bellsDb;

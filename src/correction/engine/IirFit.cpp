@@ -31,13 +31,27 @@ constexpr int kFinalSteps = 20;
 // width and may rise no more than kNullAllowanceDb above the opening.
 constexpr double kNullWidthOct = 0.5;
 constexpr double kNullAllowanceDb = 3.0; // unless the request names its own
+// The last joint fit and the code search keep to the floor a caller's guard holds the bands to: a
+// sum below it counts this many times as error. Left to the guard, a band was lifted a code at a
+// time at the worst point, far from what it was fitted for (a broad cut over a hump beside a null).
+// Thirty or a hundred times gained more on average but lost in some cases (bells alone, synthetic
+// room B and bass-heavy room); ten times gained in every case.
+constexpr double kFloorWeight = 10.0;
 
 // The fit grid, with sin^2(w/2) per point so that a section's power response needs no trig.
 struct Grid
 {
     std::vector<double> f, sigma, want, weight;
+    // The lowest level the bands' sum may take; empty: none.
+    std::vector<double> floor;
     size_t size() const { return f.size(); }
 };
+
+// How far a sum of bands lies below the floor at point i (negative; 0 on or above it).
+double BelowFloor(const Grid& grid, size_t i, double sum)
+{
+    return grid.floor.empty() ? 0.0 : std::min(0.0, sum - grid.floor[i]);
+}
 
 struct Box
 {
@@ -106,12 +120,15 @@ void BandDb(const Grid& grid, const Band& b, double* out)
     BellDb(grid, std::exp(b.p[0]), b.p[1], std::exp(b.p[2]), out);
 }
 
+// The target is the wanted curve less the bands that stay where they are and the model the sum of
+// the rest, so the sum of all bands, which the floor holds, is model + want - target.
 double WeightedError(const Grid& grid, const std::vector<double>& target, const std::vector<double>& model)
 {
     double e = 0.0;
     for (size_t i = 0; i < grid.size(); ++i) {
         const double r = target[i] - model[i];
-        e += grid.weight[i] * r * r;
+        const double x = BelowFloor(grid, i, model[i] + grid.want[i] - target[i]);
+        e += grid.weight[i] * r * r + kFloorWeight * x * x;
     }
     return e;
 }
@@ -185,8 +202,6 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     const int n = 3 * nb;
     std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
     std::vector<double> a(n * n), y(n), aa(n * n), yy(n), rootW(m), invNum(nb * m), invDen(nb * m);
-    for (size_t i = 0; i < m; ++i)
-        rootW[i] = std::sqrt(grid.weight[i]);
     std::vector<BellPower> power, nextPower;
     for (int k = 0; k < nb; ++k) {
         power.push_back(PowerOf(bands[k]));
@@ -203,7 +218,18 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     bool settledDown = false;
     for (int it = 0; it < maxIter && err > 0.0 && !settledDown; ++it) {
         // Columns of the Jacobian scaled by the root of the weight, so the normal equations are
-        // plain dot products.
+        // plain dot products. A point below the floor weighs the floor's weight more, and its
+        // residual is both pulls together over that root.
+        for (size_t i = 0; i < m; ++i) {
+            const double x = BelowFloor(grid, i, model[i] + grid.want[i] - target[i]);
+            if (x == 0.0) {
+                rootW[i] = std::sqrt(grid.weight[i]);
+                trial[i] = rootW[i] * (target[i] - model[i]);
+            } else {
+                rootW[i] = std::sqrt(grid.weight[i] + kFloorWeight);
+                trial[i] = (grid.weight[i] * (target[i] - model[i]) - kFloorWeight * x) / rootW[i];
+            }
+        }
         for (int k = 0; k < nb; ++k) {
             for (size_t i = 0; i < m; ++i) {
                 invNum[k * m + i] = rootW[i] / power[k].num.at(grid.sigma[i]);
@@ -228,8 +254,6 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
                 }
             }
         }
-        for (size_t i = 0; i < m; ++i)
-            trial[i] = rootW[i] * (target[i] - model[i]);
         for (int r = 0; r < n; ++r) {
             const double* cr = &jac[r * m];
             for (int c = r; c < n; ++c)
@@ -299,7 +323,9 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
 
 // Each grid point takes the mean of the request's (linearly interpolated) curve over its cell,
 // sampled symmetrically in log frequency so that no frequency shifts, and densely enough to see
-// every request point in the cell.
+// every request point in the cell. The floor is read at the point itself: between the points the
+// guard after the fit holds it (the highest floor of each cell, or one 0.1 dB higher, held the bands
+// off cuts the guard allows).
 bool BuildGrid(const IirFitRequest& rq, Grid& grid)
 {
     const auto& fr = rq.FreqHz;
@@ -340,6 +366,12 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
         grid.sigma.push_back(sn * sn);
         grid.want.push_back(sumW > 0.0 ? sumWW / sumW : sumWant / samples);
         grid.weight.push_back(sumW / samples);
+        if (!rq.FloorDb.empty()) {
+            const size_t j =
+                std::clamp<size_t>(std::lower_bound(fr.begin(), fr.end(), f) - fr.begin(), 1, fr.size() - 1);
+            const double t = std::clamp((f - fr[j - 1]) / (fr[j] - fr[j - 1]), 0.0, 1.0);
+            grid.floor.push_back(rq.FloorDb[j - 1] + t * (rq.FloorDb[j] - rq.FloorDb[j - 1]));
+        }
     }
     return true;
 }
@@ -454,9 +486,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1 ||
         !std::isfinite(rq.MaxGainDb) || !std::isfinite(rq.MinGainDb) || !std::isfinite(rq.MaxBoostDb))
         return {};
+    if (!rq.FloorDb.empty() && rq.FloorDb.size() != n)
+        return {};
     for (size_t i = 0; i < n; ++i)
         if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||
-            (i > 0 && !(rq.FreqHz[i] > rq.FreqHz[i - 1])))
+            (i > 0 && !(rq.FreqHz[i] > rq.FreqHz[i - 1])) ||
+            (!rq.FloorDb.empty() && !std::isfinite(rq.FloorDb[i])))
             return {};
 
     // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
@@ -484,7 +519,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     const double stopErr = kStopRmsDb * kStopRmsDb * totalWeight;
 
     // Greedy: one band per lobe of what is left, each refined alone, then a few joint steps so
-    // that later lobes are measured against a settled sum.
+    // that later lobes are measured against a settled sum. It places the bands by the wanted curve
+    // alone: held to the floor, a lobe whose band the floor kept short left a lobe beside it that
+    // took another band (the deep bass took two or three more), and the troughs above 200 Hz went
+    // without.
+    std::vector<double> floor;
+    floor.swap(grid.floor);
     std::vector<Band> bands;
     std::vector<double> sum(m, 0.0), res(m), own(m);
     while (static_cast<int>(bands.size()) < rq.FilterCount) {
@@ -541,6 +581,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     }
     if (bands.empty())
         return {};
+    grid.floor.swap(floor);
     RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4);
 
     // Quantise, then walk each code by one step while the error falls.

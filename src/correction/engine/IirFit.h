@@ -35,16 +35,22 @@ struct IirFitRequest
     // No band is centred above this (Hz); infinity: anywhere on the grid. A caller whose taps follow
     // the bells names where the taps resolve everything the bells could do.
     double MaxCentreHz = std::numeric_limits<double>::infinity();
+    // The lowest level the bands' sum may reach at each frequency (dB, same length as FreqHz;
+    // empty: none): a caller that lifts a band cutting below it names it, so that the fit keeps
+    // above it itself.
+    std::vector<double> FloorDb;
 };
 
 // At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount
 // below 1, non-finite values or limits, frequencies that do not rise or no weight inside
-// 20..20000 Hz give no bands. The request is averaged onto a 1/24-octave grid inside 20..20000 Hz.
-// Gains stay within MinGainDb..min(MaxGainDb, MaxBoostDb), and the bands' sum never boosts above
-// MaxBoostDb. Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave
-// opening (its level with every peak narrower than half an octave cut off) by 3 dB at most, so a
-// dip narrower than that gets at most 3 dB more than its surroundings; broad lifts and all cuts
-// are fitted as asked.
+// 20..20000 Hz give no bands (so does a FloorDb of another length or with a value that is not
+// finite). The request is averaged onto a 1/24-octave grid inside 20..20000 Hz. Gains stay within
+// MinGainDb..min(MaxGainDb, MaxBoostDb), and the bands' sum never boosts above MaxBoostDb. Once the
+// bands are placed by the wanted curve, a sum below FloorDb on the grid counts as heavy error.
+// Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave opening (its
+// level with every peak narrower than half an octave cut off) by 3 dB at most, so a dip narrower
+// than that gets at most 3 dB more than its surroundings; broad lifts and all cuts are fitted as
+// asked.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
 
 // The sections of the bands, designed exactly as the amplifier designs its bells (96 kHz); a band

@@ -1,5 +1,10 @@
-// Bell-band fit: device bells fitted back to their codes, request checks and the boost limits.
+// Bell-band fit: device bells fitted back to their codes, request checks, the boost limits and the
+// cut floor.
 #include "correction/engine/IirFit.h"
+
+#include "correction/engine/BoostLimit.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Target.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +125,15 @@ TEST(IirFitTest, BadRequestsGiveNoBands)
     noLimit.MaxBoostDb = std::nan("");
     IirFitRequest unweighted = good;
     std::fill(unweighted.Weight.begin(), unweighted.Weight.end(), 0.0);
-    for (const IirFitRequest& rq :
-         {empty, mismatched, noFilters, unordered, notANumber, noLimit, outOfBand, unweighted})
+    IirFitRequest shortFloor = good;
+    shortFloor.FloorDb.assign(f.size() - 1, -7.0);
+    IirFitRequest floorNaN = good;
+    floorNaN.FloorDb.assign(f.size(), -7.0);
+    floorNaN.FloorDb[5] = std::nan("");
+    IirFitRequest floorInfinite = floorNaN;
+    floorInfinite.FloorDb[5] = -INFINITY;
+    for (const IirFitRequest& rq : {empty, mismatched, noFilters, unordered, notANumber, noLimit, outOfBand,
+                                    unweighted, shortFloor, floorNaN, floorInfinite})
         EXPECT_TRUE(FitIirBands(rq).empty());
 }
 
@@ -172,6 +184,63 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
     std::vector<double> mag, phase;
     IirBandsResponse(FitIirBands(rq), {70.0}, mag, phase);
     EXPECT_LE(mag[0], 4.0);
+}
+
+// A room's bass hump (95-160 Hz, 5-11 dB over the target, read at 1/6 octave) beside a null at
+// 89 Hz where the response asks for no cut; a cut may go 1 dB past what is asked. The fit took the
+// hump with one broad band whose skirts cut 3-4 dB past that floor (at the null, and above 200 Hz
+// where the fit weighs little), and the guard then lifted it a code at a time: the hump ended 4-5
+// dB RMS off what it asks.
+TEST(IirFitTest, KeepsToTheFloorTheGuardHoldsItTo)
+{
+    const double firstHz = 55.0; // then one value each 1/24 octave
+    const std::vector<double> hump = {0.0,   -1.2,  -2.4,  -3.6, -4.6, -4.4, -3.9, -3.3, -2.6,  -2.5,
+                                      -3.1,  -5.3,  -7.0,  -7.8, -7.6, -6.0, -1.4, -1.1, -5.5,  -9.5,
+                                      -10.9, -11.2, -10.1, -7.9, -5.7, -5.5, -8.0, -9.6, -10.3, -9.3,
+                                      -7.4,  -6.2,  -6.5,  -7.8, -8.4, -8.3, -7.6, -6.5, -6.0,  -5.3,
+                                      -5.9,  -7.0,  -6.8,  -6.7, -5.6, -4.2, -2.8, -1.4, 0.0};
+    const auto wantAt = [&](double f) {
+        const double x = std::log2(f / firstHz) * 24.0;
+        if (x < 0.0 || x > static_cast<double>(hump.size() - 1))
+            return 0.0;
+        const std::size_t i = std::min(static_cast<std::size_t>(x), hump.size() - 2);
+        return hump[i] + (x - static_cast<double>(i)) * (hump[i + 1] - hump[i]);
+    };
+    const std::vector<double> design = FreqAxis(kDesignPoints);
+    std::vector<double> floor(design.size());
+    for (std::size_t k = 0; k < design.size(); ++k)
+        floor[k] = std::min(0.0, wantAt(std::max(design[k], 1.0))) - 1.0;
+    IirFitRequest rq;
+    rq.FreqHz = LogAxis(20, 20000, 24);
+    for (double f : rq.FreqHz) {
+        rq.DesiredDb.push_back(wantAt(f));
+        rq.Weight.push_back(f > 60 && f < 200 ? 1.0 : 0.01);
+        rq.FloorDb.push_back(AtFrequency(floor, f));
+    }
+    const std::vector<double> fine = LogAxis(60, 200, 192), everywhere = LogAxis(20, 20000, 192);
+    std::vector<double> mag, phase;
+    for (int count : {4, 5, 6}) {
+        SCOPED_TRACE(count);
+        rq.FilterCount = count;
+        std::vector<IirBand> bands = FitIirBands(rq);
+        ASSERT_FALSE(bands.empty());
+        IirBandsResponse(bands, everywhere, mag, phase);
+        double under = 0.0; // the fit's deepest cut past the floor
+        for (std::size_t i = 0; i < everywhere.size(); ++i)
+            under = std::max(under, AtFrequency(floor, everywhere[i]) - mag[i]);
+        EXPECT_LE(under, 1.0);
+        // Little is left to the guard, and the hump is cut to within a few dB of what it asks.
+        KeepBandsWithin(bands, 20.0, floor);
+        IirBandsResponse(bands, fine, mag, phase);
+        double sum = 0.0;
+        int n = 0;
+        for (std::size_t i = 0; i < fine.size(); ++i)
+            if (fine[i] >= 95 && fine[i] <= 160) {
+                sum += (mag[i] - wantAt(fine[i])) * (mag[i] - wantAt(fine[i]));
+                ++n;
+            }
+        EXPECT_LE(std::sqrt(sum / n), 3.2);
+    }
 }
 
 } // namespace

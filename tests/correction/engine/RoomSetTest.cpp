@@ -306,3 +306,31 @@ TEST(EngineRooms, TheStartStatesTenBellsAreNotSpentOnTheTrebleTrend)
     }
     EXPECT_LE(sum / static_cast<double>(Rooms().size()), 1.08);
 }
+
+TEST(EngineRooms, BellsAloneCutTheCornerSpeakersHumpAsTheFloorAllows)
+{
+    // The corner speaker's bass hump (95-160 Hz, 5-9 dB over the target) lies beside a null at
+    // 89 Hz where the 1/6-octave response asks for no cut. The bells were fitted without the cut
+    // floor, with one broad band over the hump, and the guard then lifted that band a code at a
+    // time until it kept to the floor: the hump was left 3.7 dB RMS off its need (smoothed
+    // settings) and 6.0 dB (start state). Fitted within the floor, 3.3 and 5.4 dB.
+    const synth::RoomMeasurement& room = Rooms()[7];
+    for (bool start : {false, true}) {
+        const auto r = ComputeDesign({start ? StartState(1) : Smoothed(1), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        std::vector<double> axis = r->IrC->FreqLin;
+        for (double& f : axis)
+            f = std::max(f, 1.0);
+        const std::vector<double> smooth = synth::SmoothedDb(r->IrC->Magn, axis, 1.0 / 6);
+        const std::vector<double> bells = synth::CorrectionDb({1.0}, Bells(*r->Correction), axis.size());
+        double sum = 0;
+        int n = 0;
+        for (std::size_t k = 1; k < axis.size(); ++k)
+            if (axis[k] >= 95 && axis[k] <= 160) {
+                const double off = bells[k] - (AtFrequency(*r->Target, axis[k]) - smooth[k]);
+                sum += off * off;
+                ++n;
+            }
+        EXPECT_LE(std::sqrt(sum / n), start ? 5.7 : 3.5) << (start ? "start state" : "smoothed");
+    }
+}
