@@ -47,6 +47,14 @@ class RealTransform
     // The same, with only the first count (at most n) values handed out.
     void Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time, std::size_t count);
 
+    // The transform's own bins() values, for a caller that reads a forward transform's bins or
+    // writes an inverse's in place instead of copying them through a vector.
+    cplx* Bins();
+    // Forward, leaving the spectrum in Bins().
+    void ForwardToBins(const double* time, std::size_t count);
+    // Inverse of what Bins() holds (which it overwrites), first count (at most n) values.
+    void InverseOfBins(std::vector<double>& time, std::size_t count);
+
   private:
     struct Buffers;
     std::size_t n_;

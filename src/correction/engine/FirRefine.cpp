@@ -110,7 +110,6 @@ struct Work
     explicit Work(int n) : fft(static_cast<std::size_t>(n)) {}
     Fft::RealTransform fft;
     std::vector<double> wv, prefix, step, direct, t, terms;
-    std::vector<cplx> dv, x;
 };
 
 State Evaluate(const Problem& p, std::vector<double> taps)
@@ -178,9 +177,10 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
     w.wv.resize(v.size());
     for (std::size_t n = 0; n < v.size(); ++n)
         w.wv[n] = v[n] * p.window[n];
-    w.fft.Forward(w.wv.data(), w.wv.size(), w.dv);
-    const std::vector<cplx>& dv = w.dv;
-    const std::size_t bins = dv.size();
+    // The bins are read where the transform left them.
+    w.fft.ForwardToBins(w.wv.data(), w.wv.size());
+    const cplx* dv = w.fft.Bins();
+    const std::size_t bins = w.fft.bins();
     std::vector<double>& prefix = w.prefix;
     prefix.resize(bins + 1);
     w.terms.resize(bins);
@@ -222,14 +222,13 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
         direct[j] += std::sqrt(kBoostWeight) * u[p.points.size() + i] * kDbPerNeper /
                      std::max(std::norm(s.h[j]), 1e-30);
     }
-    std::vector<cplx>& x = w.x;
-    x.resize(bins);
+    cplx* x = w.fft.Bins(); // written where the inverse reads them
     std::vector<double>& run = w.prefix;
     run.resize(bins + 1);
     RunningSums(step.data(), bins, run.data());
     for (std::size_t j = 0; j < bins; ++j)
         x[j] = (run[j + 1] * p.power[j] + direct[j]) * s.h[j];
-    w.fft.Inverse(x, w.t, p.taps); // only the taps' span is read
+    w.fft.InverseOfBins(w.t, p.taps); // only the taps' span is read
     const std::vector<double>& t = w.t;
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)
