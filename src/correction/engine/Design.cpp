@@ -36,7 +36,8 @@ struct DesignCache::State
     // The last bands, what they were fitted to and their response on the design axis: a change
     // that leaves the bells' request as it was (the taps' settings, a phase range) keeps them.
     IirFitRequest bellsRequest;
-    std::vector<double> bellsFloor, bellsDb, bellsPhase;
+    std::vector<double> bellsFloor, bellsDb, bellsPhase; // bellsPhase empty: not worked out
+    std::vector<cplx> bellsShown; // their complex response on the design axis, for the shown phase
     std::vector<IirBand> bells;
     BandsCheckLevels bellsLevels; // the bells' level where the boost check reads it
     bool bellsHeld = false;
@@ -191,9 +192,9 @@ SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<doub
 
 void PlanDesignTransforms()
 {
-    // The design's own transforms, IR-C's, and the correction's impulse at 48 and 96 kHz (powers of
-    // two and three times powers of two, see Equalized.cpp).
-    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608});
+    // The design's own transforms, IR-C's, and the correction's impulse (powers of two and three
+    // times powers of two, see Equalized.cpp).
+    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072});
 }
 
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
@@ -420,23 +421,33 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         std::vector<double> floor(kDesignPoints);
         for (std::size_t k = 0; k < kDesignPoints; ++k)
             floor[k] = std::min(cutFloor[k] + post[k], maxBoost);
+        // The taps read the bells' phase only to correct the phase; the shown curves take it from
+        // the bells' complex response (stage 7), so the arctangents of every bell are saved.
+        const bool tapsReadPhase = phaseOn && type == 2;
+        static const BellAxis designAxis = MakeBellAxis(designLin);
         if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
             bands = st.bells;
+            if (tapsReadPhase && st.bellsPhase.empty())
+                IirBandsResponse(bands, designAxis, st.bellsDb, st.bellsPhase);
             iirDb = st.bellsDb;
-            iirPhase = st.bellsPhase;
+            if (tapsReadPhase)
+                iirPhase = st.bellsPhase;
         } else {
             st.bellsHeld = false;
             for (const IirBand& b : FitIirBands(req))
                 bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                                  std::clamp(b.QIndex, 0, 100)});
             KeepBandsWithin(bands, maxBoost, floor, &st.bellsLevels);
-            static const BellAxis designAxis = MakeBellAxis(designLin);
-            IirBandsResponse(bands, designAxis, iirDb, iirPhase);
+            if (tapsReadPhase)
+                IirBandsResponse(bands, designAxis, iirDb, iirPhase);
+            else
+                IirBandsLevel(bands, designAxis, iirDb);
             st.bellsRequest = std::move(req);
             st.bellsFloor = std::move(floor);
             st.bells = bands;
             st.bellsDb = iirDb;
-            st.bellsPhase = iirPhase;
+            st.bellsPhase = tapsReadPhase ? iirPhase : std::vector<double>{};
+            st.bellsShown = BandsSpectrum(bands, designAxis);
             st.bellsHeld = true;
         }
         for (const IirBand& b : bands) {
@@ -516,13 +527,22 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 7: the correction's response and the equalised responses.
-    // The taps and the bells in series add in dB and in phase: one logarithm and one angle per
-    // point, no product of the two spectra. Unwrap takes the summed phase past +-pi in its stride.
+    // The taps and the bells in series add in dB; the phase is one angle of their product.
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         const double db = 10.0 * std::log10(std::norm(firSpectrum[k])) + iirDb[k];
         aeqMagn[k] = db > kDbFloor ? db : kDbFloor;
-        aeqPhase[k] = std::arg(firSpectrum[k]) + iirPhase[k];
+    }
+    if (bands.empty()) {
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            aeqPhase[k] = std::arg(firSpectrum[k]);
+    } else {
+        // Written out: the same sums of products as std::complex's, without its checks for infinities.
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double fr = firSpectrum[k].real(), fi = firSpectrum[k].imag();
+            const double br = st.bellsShown[k].real(), bi = st.bellsShown[k].imag();
+            aeqPhase[k] = std::atan2(fr * bi + fi * br, fr * br - fi * bi);
+        }
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
     c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);

@@ -20,7 +20,7 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length);
 
-// The bells' part of CorrectionImpulse (their ringing at 96 kHz and its transform), kept while the
+// The bells' part of CorrectionImpulse (their spectrum up to 24 kHz and its length), kept while the
 // bands, the length asked for and the taps' count stay the same.
 struct HeldBells
 {
@@ -32,6 +32,10 @@ struct HeldBells
 // The same impulse, with the bells' part taken from `held` when it fits (else made and kept there).
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length, HeldBells& held);
+
+// The bands' complex response at each point of an axis made by MakeBellAxis (the shown phase of
+// the correction reads it; the design reads IirBandsResponse's level and phase).
+std::vector<cplx> BandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis);
 
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);

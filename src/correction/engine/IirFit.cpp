@@ -682,12 +682,16 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     IirBandsResponse(bands, MakeBellAxis(freqHz), magDb, phaseRad);
 }
 
-void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
-                      std::vector<double>& phaseRad)
+namespace {
+
+// The bands' level on the axis and, unless phaseRad is null, their phase.
+void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                 std::vector<double>* phaseRad)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     magDb.assign(axis.Z1.size(), 0.0);
-    phaseRad.assign(axis.Z1.size(), 0.0);
+    if (phaseRad)
+        phaseRad->assign(axis.Z1.size(), 0.0);
     if (sections.empty())
         return;
     // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
@@ -714,12 +718,27 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
                 di = di2;
             }
             // num conj(den)
-            phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
+            if (phaseRad)
+                phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
             power *= (nr * nr + ni * ni) / (dr * dr + di * di);
         }
         magDb[i] = 10.0 * std::log10(power);
-        phaseRad[i] = phase;
+        if (phaseRad)
+            (*phaseRad)[i] = phase;
     }
+}
+
+} // namespace
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                      std::vector<double>& phaseRad)
+{
+    BandsOnAxis(bands, axis, magDb, &phaseRad);
+}
+
+void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb)
+{
+    BandsOnAxis(bands, axis, magDb, nullptr);
 }
 
 } // namespace aeq

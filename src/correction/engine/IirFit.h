@@ -67,5 +67,8 @@ BellAxis MakeBellAxis(const std::vector<double>& freqHz);
 // The same response on an axis made by MakeBellAxis.
 void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                       std::vector<double>& phaseRad);
+// The level alone (the same values to the bit), for a caller that does not read the phase: its
+// arctangents cost more than the rest.
+void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb);
 
 } // namespace aeq

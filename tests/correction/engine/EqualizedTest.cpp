@@ -123,6 +123,36 @@ TEST(EngineEqualized, RingLengthBoundsTheBellsTail)
     }
 }
 
+TEST(EngineEqualized, BandsSpectrumIsTheBandsResponse)
+{
+    // The shown phase and the correction's impulse read the bands' complex response; the design
+    // reads their level (alone when it needs no phase) and phase. From a narrow low bell to one
+    // near the top, alone and together.
+    const std::vector<std::vector<IirBand>> cases{
+        {{20, 60, 100}},
+        {{20000, 0, 40}},
+        {{40, 50, 60}, {45, 10, 60}, {3000, 18, 47}, {12000, 40, 5}},
+        {{1000, 30, 10}}};
+    std::vector<double> f;
+    for (double x = 0.0; x <= 24000.0; x += 24000.0 / 4000)
+        f.push_back(x);
+    const BellAxis axis = MakeBellAxis(f);
+    for (const auto& bands : cases) {
+        std::vector<double> db, rad, level;
+        IirBandsResponse(bands, axis, db, rad);
+        IirBandsLevel(bands, axis, level);
+        EXPECT_EQ(level, db) << bands[0].FrequencyHz;
+        const std::vector<cplx> h = BandsSpectrum(bands, axis);
+        ASSERT_EQ(h.size(), f.size());
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            EXPECT_NEAR(10.0 * std::log10(std::norm(h[k])), db[k], 1e-9)
+                << bands[0].FrequencyHz << " " << f[k];
+            EXPECT_NEAR(std::abs(std::arg(h[k] * std::polar(1.0, -rad[k]))), 0.0, 1e-9)
+                << bands[0].FrequencyHz << " " << f[k];
+        }
+    }
+}
+
 TEST(EngineEqualized, ConvolveIsLinear)
 {
     const std::vector<double> a{1, 2, 3}, b{1, -1};
