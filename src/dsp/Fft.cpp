@@ -154,6 +154,11 @@ void PlanFftSizes(const std::vector<int>& sizes)
             ScratchFor(n);
 }
 
+RealTransform& ThreadTransform(int n)
+{
+    return ScratchFor(n);
+}
+
 std::vector<cplx> RealFft(const std::vector<double>& x, int n)
 {
     if (n < 2)

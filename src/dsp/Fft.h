@@ -62,6 +62,10 @@ class RealTransform
     std::unique_ptr<Buffers> buffers_;
 };
 
+// The calling thread's transform of size n (at least 2), the one RealFft and InverseRealFft use:
+// for a caller that works on its bins in place.
+RealTransform& ThreadTransform(int n);
+
 // The smallest power of two not below n.
 std::size_t NextPow2(std::size_t n);
 

@@ -100,6 +100,11 @@ TEST(Fft, BinsInPlaceAreTheCopiedOnesToTheBit)
         std::copy(copied.begin(), copied.end(), fft.Bins());
         fft.InverseOfBins(got, 20);
         EXPECT_EQ(got, want);
+        // The thread's own transform of the size is the one RealFft uses.
+        Fft::RealTransform& shared = Fft::ThreadTransform(64);
+        shared.ForwardToBins(frame->data(), frame->size());
+        EXPECT_EQ(std::vector<Fft::cplx>(shared.Bins(), shared.Bins() + shared.bins()),
+                  Fft::RealFft(*frame, 64));
     }
 }
 

@@ -157,16 +157,18 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         held.length = length;
         held.firLen = firLen;
     }
-    std::vector<cplx> spectrum;
+    // The taps' spectrum is made, multiplied and turned back in the transform's own bins.
+    RealTransform& t = ThreadTransform(static_cast<int>(held.n));
+    cplx* spectrum = t.Bins();
     if (firTaps.empty()) {
-        spectrum = held.spectrum;
+        std::copy(held.spectrum.begin(), held.spectrum.end(), spectrum);
     } else {
-        spectrum = RealFft(firTaps, static_cast<int>(held.n));
-        for (std::size_t k = 0; k < spectrum.size(); ++k)
+        t.ForwardToBins(firTaps.data(), firTaps.size());
+        for (std::size_t k = 0; k < t.bins(); ++k)
             spectrum[k] = held.spectrum[k] * spectrum[k];
     }
-    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(held.n));
-    c.resize(held.kept);
+    std::vector<double> c;
+    t.InverseOfBins(c, held.kept);
     return c;
 }
 
@@ -186,11 +188,13 @@ std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, c
             held.bins = RealFft(a, n);
             held.n = n;
         }
-        std::vector<cplx> y = RealFft(b, n);
-        for (std::size_t k = 0; k < y.size(); ++k)
+        // b's spectrum is made, multiplied and turned back in the transform's own bins.
+        RealTransform& t = ThreadTransform(n);
+        t.ForwardToBins(b.data(), b.size());
+        cplx* y = t.Bins();
+        for (std::size_t k = 0; k < t.bins(); ++k)
             y[k] *= held.bins[k];
-        out = InverseRealFft(y, n);
-        out.resize(std::min(out.size(), a.size() + b.size() - 1));
+        t.InverseOfBins(out, std::min(length, a.size() + b.size() - 1));
     }
     out.resize(length, 0.0);
     return out;
