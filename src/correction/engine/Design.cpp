@@ -174,6 +174,9 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
            a.MaxCentreHz == b.MaxCentreHz;
 }
 
+// Points of the made-up response a thread designs before its first input.
+constexpr std::size_t kWarmUpPoints = 32769;
+
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
 
@@ -190,11 +193,33 @@ SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<doub
 
 } // namespace
 
-void PlanDesignTransforms()
+void PrepareDesignThread(const std::atomic<bool>* cancel)
 {
     // The design's own transforms, IR-C's, and the correction's impulse (powers of two and three
     // times powers of two, see Equalized.cpp).
     PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072});
+    // One design of a made-up room of a usual measurement's length (a 65536-point transform, a
+    // half-second window): a bass mode, a dip and a roll-off, so that bells are fitted and ring and
+    // the taps are refined. The memory it touches stays with the thread's allocator for the next
+    // design, and so do the axes and tables made once per thread.
+    IrArrays room;
+    room.Freq = FreqAxis(kWarmUpPoints);
+    room.MagnDb.resize(kWarmUpPoints);
+    room.PhaseDeg.assign(kWarmUpPoints, 0.0);
+    for (std::size_t k = 0; k < kWarmUpPoints; ++k) {
+        const double octave = std::log2(std::max(room.Freq[k], 1.0) / 100.0);
+        room.MagnDb[k] = 8.0 * std::exp(-8.0 * (octave + 0.7) * (octave + 0.7)) -
+                         6.0 * std::exp(-20.0 * (octave - 1.6) * (octave - 1.6)) -
+                         12.0 * std::max(0.0, -octave - 1.3);
+    }
+    DesignInput input;
+    input.Ir = std::make_shared<const IrArrays>(std::move(room));
+    input.Settings.CorrectionType = 2;
+    input.Settings.IrWindow.Automatic = false;
+    input.Settings.IrWindow.RoomStop = 0.5;
+    DesignCache cache;
+    cache.Cancel = cancel;
+    ComputeDesign(input, cache);
 }
 
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
