@@ -464,15 +464,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                                  std::clamp(b.QIndex, 0, 100)});
             KeepBandsWithin(bands, maxBoost, floor, &st.bellsLevels);
             if (tapsReadPhase)
-                IirBandsResponse(bands, designAxis, iirDb, iirPhase);
+                IirBandsResponse(bands, designAxis, iirDb, iirPhase, &st.bellsShown);
             else
-                IirBandsLevel(bands, designAxis, iirDb);
+                IirBandsLevel(bands, designAxis, iirDb, &st.bellsShown);
             st.bellsRequest = std::move(req);
             st.bellsFloor = std::move(floor);
             st.bells = bands;
             st.bellsDb = iirDb;
             st.bellsPhase = tapsReadPhase ? iirPhase : std::vector<double>{};
-            st.bellsShown = BandsSpectrum(bands, designAxis);
             st.bellsHeld = true;
         }
         for (const IirBand& b : bands) {

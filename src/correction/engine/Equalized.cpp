@@ -121,11 +121,6 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
     return std::min(cap, static_cast<std::size_t>(std::ceil(longest * 1.1)) + 3);
 }
 
-std::vector<cplx> BandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis)
-{
-    return SectionsSpectrum(BandSections(bands), axis);
-}
-
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length)
 {

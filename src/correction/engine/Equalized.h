@@ -33,10 +33,6 @@ struct HeldBells
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length, HeldBells& held);
 
-// The bands' complex response at each point of an axis made by MakeBellAxis (the shown phase of
-// the correction reads it; the design reads IirBandsResponse's level and phase).
-std::vector<cplx> BandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis);
-
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);
 

@@ -123,11 +123,12 @@ TEST(EngineEqualized, RingLengthBoundsTheBellsTail)
     }
 }
 
-TEST(EngineEqualized, BandsSpectrumIsTheBandsResponse)
+TEST(EngineEqualized, BandsLevelAndComplexResponseAreTheBandsResponse)
 {
-    // The shown phase and the correction's impulse read the bands' complex response; the design
-    // reads their level (alone when it needs no phase) and phase. From a narrow low bell to one
-    // near the top, alone and together.
+    // The shown phase reads the bands' complex response; the design reads their level (alone when
+    // its taps need no phase) and phase. Whether the phase is worked out or not, the level and the
+    // complex response are the same to the bit. From a narrow low bell to one near the top, alone
+    // and together.
     const std::vector<std::vector<IirBand>> cases{
         {{20, 60, 100}},
         {{20000, 0, 40}},
@@ -138,17 +139,19 @@ TEST(EngineEqualized, BandsSpectrumIsTheBandsResponse)
         f.push_back(x);
     const BellAxis axis = MakeBellAxis(f);
     for (const auto& bands : cases) {
-        std::vector<double> db, rad, level;
-        IirBandsResponse(bands, axis, db, rad);
+        SCOPED_TRACE(bands[0].FrequencyHz);
+        std::vector<double> db, rad, level, levelToo;
+        std::vector<cplx> withPhase, withLevel;
+        IirBandsResponse(bands, axis, db, rad, &withPhase);
         IirBandsLevel(bands, axis, level);
-        EXPECT_EQ(level, db) << bands[0].FrequencyHz;
-        const std::vector<cplx> h = BandsSpectrum(bands, axis);
-        ASSERT_EQ(h.size(), f.size());
+        IirBandsLevel(bands, axis, levelToo, &withLevel);
+        EXPECT_EQ(level, db);
+        EXPECT_EQ(levelToo, db);
+        EXPECT_EQ(withLevel, withPhase);
+        ASSERT_EQ(withLevel.size(), f.size());
         for (std::size_t k = 0; k < f.size(); ++k) {
-            EXPECT_NEAR(10.0 * std::log10(std::norm(h[k])), db[k], 1e-9)
-                << bands[0].FrequencyHz << " " << f[k];
-            EXPECT_NEAR(std::abs(std::arg(h[k] * std::polar(1.0, -rad[k]))), 0.0, 1e-9)
-                << bands[0].FrequencyHz << " " << f[k];
+            EXPECT_NEAR(10.0 * std::log10(std::norm(withLevel[k])), db[k], 1e-9) << f[k];
+            EXPECT_NEAR(std::abs(std::arg(withLevel[k] * std::polar(1.0, -rad[k]))), 0.0, 1e-9) << f[k];
         }
     }
 }
