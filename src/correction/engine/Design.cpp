@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace aeq {
 
@@ -240,8 +241,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         tp.SegSlope.size() != tp.SegStart.size())
         return Failed("The target segments are empty or of unequal length.");
 
-    std::vector<double> designLin, designLog;
-    FreqAxes(kDesignPoints, designLin, designLog);
+    // The design axis and its logarithms, made once.
+    static const std::pair<std::vector<double>, std::vector<double>> designAxes = [] {
+        std::pair<std::vector<double>, std::vector<double>> axes;
+        FreqAxes(kDesignPoints, axes.first, axes.second);
+        return axes;
+    }();
+    const std::vector<double>& designLin = designAxes.first;
+    const std::vector<double>& designLog = designAxes.second;
 
     // Stage 1: the impulse response and its automatic windows. The curves go into the group that
     // every later result shares; the stage keeps only what the next stages read.
@@ -579,7 +586,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     c.AeqTimeLin.assign(impulse.begin(),
                         impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
     c.AeqTimeLin.resize(aeqLen, 0.0);
-    c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
+    static const std::vector<double> aeqTimeAxis = TimeAxis(aeqLen, 0.0);
+    c.AeqTimeAxis = aeqTimeAxis;
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
     c.IrCEqTimeLin = Convolve(irc.TimeLin, st.ircSpectrum, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
