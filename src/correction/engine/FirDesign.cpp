@@ -85,9 +85,16 @@ ErrorBand MakeBand(const Range& r, double designValue, std::size_t step = 1)
 
 // Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB, from the
 // taps' spectrum.
+// 10 log10 |h|^2, held above -200 dB.
+double LevelDb(const cplx& h)
+{
+    return 10.0 * std::log10(std::max(std::norm(h), 1e-20));
+}
+
+// The level's error reads levelDb (LevelDb of every bin) when a caller has it already.
 double SpectrumError(const cplx* h, int latency, const std::vector<cplx>& wanted,
                      const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError,
-                     std::size_t step = 1)
+                     std::size_t step = 1, const double* levelDb = nullptr)
 {
     double sum = 0.0, wsum = 0.0;
     for (std::size_t i = 0; i < band.bins.size(); ++i) {
@@ -100,7 +107,7 @@ double SpectrumError(const cplx* h, int latency, const std::vector<cplx>& wanted
             const cplx ratio = h[k / step] * undelay / wanted[k];
             e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
         } else {
-            e = 10.0 * std::log10(std::max(std::norm(h[k / step]), 1e-20)) - wantedDb[k];
+            e = (levelDb ? levelDb[k / step] : LevelDb(h[k / step])) - wantedDb[k];
         }
         sum += w * e * e;
         wsum += w;
@@ -141,7 +148,7 @@ void MinimumPhaseInBins(const std::vector<double>& magnDb, RealTransform& t)
     }
     t.ForwardToBins(cep.data(), n);
     for (std::size_t k = 0; k < m; ++k)
-        bins[k] = std::exp(bins[k]);
+        bins[k] = std::polar(std::exp(bins[k].real()), bins[k].imag()); // std::exp's values, unchecked
 }
 
 std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int taps)
@@ -167,15 +174,21 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
     std::vector<double> best = TruncatedMinimumPhase(goal, taps);
     const std::vector<cplx> unused;
     std::vector<cplx> response = RealFft(best, kN);
-    double bestError = SpectrumError(response.data(), 0, unused, magnDb, band, false);
+    // Each try's levels serve both its error and the next try's goal.
+    std::vector<double> got(response.size());
+    const auto levels = [&] {
+        for (std::size_t k = 0; k < response.size(); ++k)
+            got[k] = LevelDb(response[k]);
+    };
+    levels();
+    double bestError = SpectrumError(response.data(), 0, unused, magnDb, band, false, 1, got.data());
     for (int iteration = 0; iteration < 4; ++iteration) {
-        for (std::size_t k = 0; k < goal.size(); ++k) {
-            const double got = 10.0 * std::log10(std::max(std::norm(response[k]), 1e-20));
-            goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
-        }
+        for (std::size_t k = 0; k < goal.size(); ++k)
+            goal[k] = std::clamp(goal[k] - (got[k] - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
         std::vector<double> h = TruncatedMinimumPhase(goal, taps);
         response = RealFft(h, kN);
-        const double e = SpectrumError(response.data(), 0, unused, magnDb, band, false);
+        levels();
+        const double e = SpectrumError(response.data(), 0, unused, magnDb, band, false, 1, got.data());
         if (e >= bestError)
             break;
         bestError = e;
