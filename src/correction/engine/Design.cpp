@@ -582,7 +582,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const std::size_t aeqLen = kDesignFftSize / 2;
     const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + aeqLen, kIrCFftSize);
     const std::vector<double> impulse =
-        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging);
+        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging, st.bellsShown);
     c.AeqTimeLin.assign(impulse.begin(),
                         impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
     c.AeqTimeLin.resize(aeqLen, 0.0);

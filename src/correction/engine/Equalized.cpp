@@ -2,7 +2,9 @@
 #include "correction/engine/Equalized.h"
 
 #include "correction/engine/AeqParams.h"
+#include "correction/engine/Curves.h"
 #include "correction/engine/Fft.h"
+#include "correction/engine/Target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,19 +35,37 @@ std::size_t TransformSizeAtLeast(std::size_t n)
     return p >= 4 && p / 4 * 3 >= n ? p / 4 * 3 : p;
 }
 
-// The sections' delays at the bins 0..24 kHz of an n-point transform at 48 kHz, made once per n
-// (a design's few transform sizes; some 16000 to 50000 points each).
-const BellAxis& TransformBellAxis(std::size_t n)
+// The bins 0..24 kHz of an n-point transform at 48 kHz that do not fall on a point of the design
+// axis (all of them when none does), and the sections' delays there; made once per n (a design's
+// few transform sizes).
+struct OtherBins
 {
-    thread_local std::map<std::size_t, BellAxis> axes;
-    BellAxis& axis = axes[n];
-    if (axis.Z1.empty()) {
-        std::vector<double> f(n / 2 + 1);
-        for (std::size_t k = 0; k < f.size(); ++k)
-            f[k] = kSampleRate * static_cast<double>(k) / static_cast<double>(n);
-        axis = MakeBellAxis(f);
+    bool made = false;
+    std::vector<std::size_t> bins;
+    BellAxis axis;
+};
+
+// Bin k lies on design point k * kDesignFftSize / n where that is a whole number.
+bool OnDesignAxis(std::size_t k, std::size_t n)
+{
+    return k * static_cast<std::size_t>(kDesignFftSize) % n == 0;
+}
+
+const OtherBins& OtherTransformBins(std::size_t n)
+{
+    thread_local std::map<std::size_t, OtherBins> made;
+    OtherBins& other = made[n];
+    if (!other.made) {
+        std::vector<double> f;
+        for (std::size_t k = 0; k <= n / 2; ++k)
+            if (!OnDesignAxis(k, n)) {
+                other.bins.push_back(k);
+                f.push_back(kSampleRate * static_cast<double>(k) / static_cast<double>(n));
+            }
+        other.axis = MakeBellAxis(f);
+        other.made = true;
     }
-    return axis;
+    return other;
 }
 
 // The cascade's response at each point of the axis, from the sections' own polynomials: the
@@ -125,11 +145,12 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
                                       std::size_t length)
 {
     HeldBells once;
-    return CorrectionImpulse(firTaps, bands, length, once);
+    return CorrectionImpulse(firTaps, bands, length, once, {});
 }
 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
-                                      std::size_t length, HeldBells& held)
+                                      std::size_t length, HeldBells& held,
+                                      const std::vector<cplx>& bandsOnDesignAxis)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     const std::size_t firLen = std::max<std::size_t>(firTaps.size(), 1);
@@ -147,7 +168,22 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
         // samples kept; the whole response fits, so none of its tail folds onto the start.
         held.n = TransformSizeAtLeast(std::max(natural, held.kept + kWrapGuard));
-        held.spectrum = SectionsSpectrum(sections, TransformBellAxis(held.n));
+        // Where a bin falls on the design axis the bells' response there is known already.
+        std::vector<cplx> worked;
+        const std::vector<cplx>* onDesign = &bandsOnDesignAxis;
+        if (bandsOnDesignAxis.size() != kDesignPoints) {
+            static const BellAxis designAxis = MakeBellAxis(FreqAxis(kDesignPoints));
+            worked = SectionsSpectrum(sections, designAxis);
+            onDesign = &worked;
+        }
+        const std::vector<cplx>& onDesignAxis = *onDesign;
+        const OtherBins& other = OtherTransformBins(held.n);
+        const std::vector<cplx> between = SectionsSpectrum(sections, other.axis);
+        held.spectrum.resize(held.n / 2 + 1);
+        for (std::size_t k = 0, i = 0; k < held.spectrum.size(); ++k)
+            held.spectrum[k] = OnDesignAxis(k, held.n)
+                                   ? onDesignAxis[k * static_cast<std::size_t>(kDesignFftSize) / held.n]
+                                   : between[i++];
         held.bands = bands;
         held.length = length;
         held.firLen = firLen;

@@ -29,9 +29,12 @@ struct HeldBells
     std::vector<cplx> spectrum; // empty: nothing held
 };
 
-// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there).
+// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there,
+// reading the bands' complex response on the design axis, when given, where the transform's bins
+// fall on it).
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
-                                      std::size_t length, HeldBells& held);
+                                      std::size_t length, HeldBells& held,
+                                      const std::vector<cplx>& bandsOnDesignAxis);
 
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);
