@@ -35,13 +35,12 @@ std::size_t TransformSizeAtLeast(std::size_t n)
     return p >= 4 && p / 4 * 3 >= n ? p / 4 * 3 : p;
 }
 
-// The bins 0..24 kHz of an n-point transform at 48 kHz that do not fall on a point of the design
-// axis (all of them when none does), and the sections' delays there; made once per n (a design's
+// The sections' delays at the bins 0..24 kHz of an n-point transform at 48 kHz that do not fall on
+// a point of the design axis (all of them when none does), in order; made once per n (a design's
 // few transform sizes).
 struct OtherBins
 {
     bool made = false;
-    std::vector<std::size_t> bins;
     BellAxis axis;
 };
 
@@ -58,10 +57,8 @@ const OtherBins& OtherTransformBins(std::size_t n)
     if (!other.made) {
         std::vector<double> f;
         for (std::size_t k = 0; k <= n / 2; ++k)
-            if (!OnDesignAxis(k, n)) {
-                other.bins.push_back(k);
+            if (!OnDesignAxis(k, n))
                 f.push_back(kSampleRate * static_cast<double>(k) / static_cast<double>(n));
-            }
         other.axis = MakeBellAxis(f);
         other.made = true;
     }
