@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "correction/engine/Curves.h"
@@ -400,28 +401,33 @@ void PrintFlatness()
     PrintIdeal();
 }
 
-// The first design in a process, as the wizard's engine object runs it: its worker plans the
-// transforms before the first input arrives. Printed before the rows, which warm everything.
+// The first design in a process, as the wizard's engine object runs it: on a thread of its own,
+// which plans the transforms and designs once from a made-up response before the first input
+// arrives. Printed before the rows, which warm everything.
 void PrintFirstDesign()
 {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::time_point t0) {
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
-    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
-    auto t0 = Clock::now();
-    aeq::PlanDesignTransforms();
-    const double plan = ms(t0);
-    double design[2];
-    for (double& d : design) {
-        t0 = Clock::now();
-        aeq::DesignCache cache;
-        benchmark::DoNotOptimize(aeq::ComputeDesign({Settings(2), loaded}, cache).get());
-        d = ms(t0);
-    }
+    double prepare = 0, design[2] = {};
+    std::thread worker([&] {
+        const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
+        auto t0 = Clock::now();
+        aeq::PrepareDesignThread();
+        prepare = ms(t0);
+        for (double& d : design) {
+            t0 = Clock::now();
+            aeq::DesignCache cache;
+            benchmark::DoNotOptimize(aeq::ComputeDesign({Settings(2), loaded}, cache).get());
+            d = ms(t0);
+        }
+    });
+    worker.join();
     std::printf(
-        "Planning the transforms: %.1f ms; first FIR+IIR design in this process %.1f ms, second %.1f ms\n",
-        plan, design[0], design[1]);
+        "Preparing the design thread (transforms planned, one made-up design): %.1f ms; first FIR+IIR "
+        "design in this process %.1f ms, second %.1f ms\n",
+        prepare, design[0], design[1]);
 }
 
 } // namespace

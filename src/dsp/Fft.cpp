@@ -102,14 +102,25 @@ RealTransform::~RealTransform() = default;
 
 void RealTransform::Forward(const double* time, std::size_t count, std::vector<cplx>& spectrum)
 {
+    ForwardToBins(time, count);
+    spectrum.resize(bins());
+    std::memcpy(static_cast<void*>(spectrum.data()), buffers_->freq, bins() * sizeof(fftw_complex));
+}
+
+cplx* RealTransform::Bins()
+{
+    // fftw_complex is two doubles, laid out as std::complex<double>.
+    return reinterpret_cast<cplx*>(buffers_->freq);
+}
+
+void RealTransform::ForwardToBins(const double* time, std::size_t count)
+{
     count = std::min(count, n_);
     // Only what an earlier frame wrote can be non-zero.
     std::copy(time, time + count, buffers_->time);
     std::fill(buffers_->time + count, buffers_->time + std::max(count, used_), 0.0);
     used_ = count;
     fftw_execute_dft_r2c(buffers_->plans.forward, buffers_->time, buffers_->freq);
-    spectrum.resize(bins());
-    std::memcpy(static_cast<void*>(spectrum.data()), buffers_->freq, bins() * sizeof(fftw_complex));
 }
 
 void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time)
@@ -123,6 +134,11 @@ void RealTransform::Inverse(const std::vector<cplx>& spectrum, std::vector<doubl
     std::memcpy(static_cast<void*>(buffers_->freq), spectrum.data(), copy * sizeof(fftw_complex));
     for (std::size_t k = copy; k < bins(); ++k)
         buffers_->freq[k][0] = buffers_->freq[k][1] = 0.0;
+    InverseOfBins(time, count);
+}
+
+void RealTransform::InverseOfBins(std::vector<double>& time, std::size_t count)
+{
     fftw_execute_dft_c2r(buffers_->plans.inverse, buffers_->freq, buffers_->inverse);
     count = std::min(count, n_);
     time.resize(count);
@@ -136,6 +152,11 @@ void PlanFftSizes(const std::vector<int>& sizes)
     for (int n : sizes)
         if (n >= 2)
             ScratchFor(n);
+}
+
+RealTransform& ThreadTransform(int n)
+{
+    return ScratchFor(n);
 }
 
 std::vector<cplx> RealFft(const std::vector<double>& x, int n)

@@ -47,12 +47,24 @@ class RealTransform
     // The same, with only the first count (at most n) values handed out.
     void Inverse(const std::vector<cplx>& spectrum, std::vector<double>& time, std::size_t count);
 
+    // The transform's own bins() values, for a caller that reads a forward transform's bins or
+    // writes an inverse's in place instead of copying them through a vector.
+    cplx* Bins();
+    // Forward, leaving the spectrum in Bins().
+    void ForwardToBins(const double* time, std::size_t count);
+    // Inverse of what Bins() holds (which it overwrites), first count (at most n) values.
+    void InverseOfBins(std::vector<double>& time, std::size_t count);
+
   private:
     struct Buffers;
     std::size_t n_;
     std::size_t used_ = 0; // leading time samples that may be non-zero
     std::unique_ptr<Buffers> buffers_;
 };
+
+// The calling thread's transform of size n (at least 2), the one RealFft and InverseRealFft use:
+// for a caller that works on its bins in place.
+RealTransform& ThreadTransform(int n);
 
 // The smallest power of two not below n.
 std::size_t NextPow2(std::size_t n);

@@ -2,6 +2,7 @@
 // follow a longer one, missing bins, and planning from several threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -80,6 +81,31 @@ TEST(Fft, AShortFrameAfterALongOneOrAnInverseSeesZerosBeyondIt)
     fft.Forward(longFrame.data(), longFrame.size(), spectrum);
     fft.Forward(shortFrame.data(), shortFrame.size(), spectrum);
     EXPECT_EQ(spectrum, Fft::RealFft(shortFrame, 64));
+}
+
+TEST(Fft, BinsInPlaceAreTheCopiedOnesToTheBit)
+{
+    // A caller that reads a forward transform's bins or writes an inverse's in place gets what the
+    // copying calls give, a short frame after a long one included.
+    Fft::RealTransform fft(64);
+    const std::vector<double> longFrame = RandomFrame(64, 3);
+    const std::vector<double> shortFrame = RandomFrame(10, 4);
+    for (const std::vector<double>* frame : {&longFrame, &shortFrame}) {
+        std::vector<Fft::cplx> copied;
+        fft.Forward(frame->data(), frame->size(), copied);
+        fft.ForwardToBins(frame->data(), frame->size());
+        EXPECT_EQ(std::vector<Fft::cplx>(fft.Bins(), fft.Bins() + fft.bins()), copied);
+        std::vector<double> want, got;
+        fft.Inverse(copied, want, 20);
+        std::copy(copied.begin(), copied.end(), fft.Bins());
+        fft.InverseOfBins(got, 20);
+        EXPECT_EQ(got, want);
+        // The thread's own transform of the size is the one RealFft uses.
+        Fft::RealTransform& shared = Fft::ThreadTransform(64);
+        shared.ForwardToBins(frame->data(), frame->size());
+        EXPECT_EQ(std::vector<Fft::cplx>(shared.Bins(), shared.Bins() + shared.bins()),
+                  Fft::RealFft(*frame, 64));
+    }
 }
 
 TEST(Fft, MissingBinsReadAsZero)

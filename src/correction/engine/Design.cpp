@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace aeq {
 
@@ -36,7 +37,8 @@ struct DesignCache::State
     // The last bands, what they were fitted to and their response on the design axis: a change
     // that leaves the bells' request as it was (the taps' settings, a phase range) keeps them.
     IirFitRequest bellsRequest;
-    std::vector<double> bellsFloor, bellsDb, bellsPhase;
+    std::vector<double> bellsFloor, bellsDb, bellsPhase; // bellsPhase empty: not worked out
+    std::vector<cplx> bellsShown; // their complex response on the design axis, for the shown phase
     std::vector<IirBand> bells;
     BandsCheckLevels bellsLevels; // the bells' level where the boost check reads it
     bool bellsHeld = false;
@@ -173,6 +175,9 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
            a.MaxCentreHz == b.MaxCentreHz && a.FloorDb == b.FloorDb;
 }
 
+// Points of the made-up response a thread designs before its first input.
+constexpr std::size_t kWarmUpPoints = 32769;
+
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
 
@@ -189,11 +194,33 @@ SpectrumGroup FromUnwrap(const std::vector<double>& magn, const std::vector<doub
 
 } // namespace
 
-void PlanDesignTransforms()
+void PrepareDesignThread(const std::atomic<bool>* cancel)
 {
-    // The design's own transforms, IR-C's, and the correction's impulse at 48 and 96 kHz (powers of
-    // two and three times powers of two, see Equalized.cpp).
-    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608});
+    // The design's own transforms, IR-C's, and the correction's impulse (powers of two and three
+    // times powers of two, see Equalized.cpp).
+    PlanFftSizes({8192, 16384, 24576, 32768, 49152, 65536, 98304, 131072});
+    // One design of a made-up room of a usual measurement's length (a 65536-point transform, a
+    // half-second window): a bass mode, a dip and a roll-off, so that bells are fitted and ring and
+    // the taps are refined. The memory it touches stays with the thread's allocator for the next
+    // design, and so do the axes and tables made once per thread.
+    IrArrays room;
+    room.Freq = FreqAxis(kWarmUpPoints);
+    room.MagnDb.resize(kWarmUpPoints);
+    room.PhaseDeg.assign(kWarmUpPoints, 0.0);
+    for (std::size_t k = 0; k < kWarmUpPoints; ++k) {
+        const double octave = std::log2(std::max(room.Freq[k], 1.0) / 100.0);
+        room.MagnDb[k] = 8.0 * std::exp(-8.0 * (octave + 0.7) * (octave + 0.7)) -
+                         6.0 * std::exp(-20.0 * (octave - 1.6) * (octave - 1.6)) -
+                         12.0 * std::max(0.0, -octave - 1.3);
+    }
+    DesignInput input;
+    input.Ir = std::make_shared<const IrArrays>(std::move(room));
+    input.Settings.CorrectionType = 2;
+    input.Settings.IrWindow.Automatic = false;
+    input.Settings.IrWindow.RoomStop = 0.5;
+    DesignCache cache;
+    cache.Cancel = cancel;
+    ComputeDesign(input, cache);
 }
 
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
@@ -214,8 +241,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         tp.SegSlope.size() != tp.SegStart.size())
         return Failed("The target segments are empty or of unequal length.");
 
-    std::vector<double> designLin, designLog;
-    FreqAxes(kDesignPoints, designLin, designLog);
+    // The design axis and its logarithms, made once.
+    static const std::pair<std::vector<double>, std::vector<double>> designAxes = [] {
+        std::pair<std::vector<double>, std::vector<double>> axes;
+        FreqAxes(kDesignPoints, axes.first, axes.second);
+        return axes;
+    }();
+    const std::vector<double>& designLin = designAxes.first;
+    const std::vector<double>& designLog = designAxes.second;
 
     // Stage 1: the impulse response and its automatic windows. The curves go into the group that
     // every later result shares; the stage keeps only what the next stages read.
@@ -428,23 +461,32 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         if (type == 1)
             for (double f : req.FreqHz)
                 req.FloorDb.push_back(AtFrequency(floor, f));
+        // The taps read the bells' phase only to correct the phase; the shown curves take it from
+        // the bells' complex response (stage 7), so the arctangents of every bell are saved.
+        const bool tapsReadPhase = phaseOn && type == 2;
+        static const BellAxis designAxis = MakeBellAxis(designLin);
         if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
             bands = st.bells;
+            if (tapsReadPhase && st.bellsPhase.empty())
+                IirBandsResponse(bands, designAxis, st.bellsDb, st.bellsPhase);
             iirDb = st.bellsDb;
-            iirPhase = st.bellsPhase;
+            if (tapsReadPhase)
+                iirPhase = st.bellsPhase;
         } else {
             st.bellsHeld = false;
             for (const IirBand& b : FitIirBands(req))
                 bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                                  std::clamp(b.QIndex, 0, 100)});
             KeepBandsWithin(bands, maxBoost, floor, &st.bellsLevels);
-            static const BellAxis designAxis = MakeBellAxis(designLin);
-            IirBandsResponse(bands, designAxis, iirDb, iirPhase);
+            if (tapsReadPhase)
+                IirBandsResponse(bands, designAxis, iirDb, iirPhase, &st.bellsShown);
+            else
+                IirBandsLevel(bands, designAxis, iirDb, &st.bellsShown);
             st.bellsRequest = std::move(req);
             st.bellsFloor = std::move(floor);
             st.bells = bands;
             st.bellsDb = iirDb;
-            st.bellsPhase = iirPhase;
+            st.bellsPhase = tapsReadPhase ? iirPhase : std::vector<double>{};
             st.bellsHeld = true;
         }
         for (const IirBand& b : bands) {
@@ -524,13 +566,22 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     if (cancelled())
         return nullptr;
     // Stage 7: the correction's response and the equalised responses.
-    // The taps and the bells in series add in dB and in phase: one logarithm and one angle per
-    // point, no product of the two spectra. Unwrap takes the summed phase past +-pi in its stride.
+    // The taps and the bells in series add in dB; the phase is one angle of their product.
     std::vector<double> aeqMagn(kDesignPoints), aeqPhase(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         const double db = 10.0 * std::log10(std::norm(firSpectrum[k])) + iirDb[k];
         aeqMagn[k] = db > kDbFloor ? db : kDbFloor;
-        aeqPhase[k] = std::arg(firSpectrum[k]) + iirPhase[k];
+    }
+    if (bands.empty()) {
+        for (std::size_t k = 0; k < kDesignPoints; ++k)
+            aeqPhase[k] = std::arg(firSpectrum[k]);
+    } else {
+        // Written out: the same sums of products as std::complex's, without its checks for infinities.
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double fr = firSpectrum[k].real(), fi = firSpectrum[k].imag();
+            const double br = st.bellsShown[k].real(), bi = st.bellsShown[k].imag();
+            aeqPhase[k] = std::atan2(fr * bi + fi * br, fr * br - fi * bi);
+        }
     }
     const std::vector<double> aeqUnwrap = Unwrap(aeqPhase);
     c.Aeq = FromUnwrap(aeqMagn, aeqUnwrap, designLin);
@@ -539,11 +590,12 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const std::size_t aeqLen = kDesignFftSize / 2;
     const std::size_t eqLen = std::min<std::size_t>(irc.TimeLin.size() + aeqLen, kIrCFftSize);
     const std::vector<double> impulse =
-        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging);
+        CorrectionImpulse(c.FirTaps, bands, std::max(aeqLen, eqLen), st.bellsRinging, st.bellsShown);
     c.AeqTimeLin.assign(impulse.begin(),
                         impulse.begin() + static_cast<long>(std::min(aeqLen, impulse.size())));
     c.AeqTimeLin.resize(aeqLen, 0.0);
-    c.AeqTimeAxis = TimeAxis(c.AeqTimeLin.size(), 0.0);
+    static const std::vector<double> aeqTimeAxis = TimeAxis(aeqLen, 0.0);
+    c.AeqTimeAxis = aeqTimeAxis;
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
     c.IrCEqTimeLin = Convolve(irc.TimeLin, st.ircSpectrum, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);

@@ -88,9 +88,11 @@ class DesignCache
     std::unique_ptr<State> state;
 };
 
-// Plans every transform size a design takes, so that the first design in a process costs what the
-// later ones do; for the thread that designs, before its first input arrives.
-void PlanDesignTransforms();
+// Plans every transform size a design takes and designs once from a made-up response, so that the
+// first design of the thread costs what the later ones do (no planning, no memory touched for the
+// first time); for the thread that designs, before its first input arrives. When set and true,
+// cancel ends the made-up design at its next stage boundary (an input is waiting).
+void PrepareDesignThread(const std::atomic<bool>* cancel = nullptr);
 
 // Null only when cancelled through the cache.
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache);

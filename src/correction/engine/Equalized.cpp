@@ -1,11 +1,15 @@
 // Correction impulse response and linear convolution through transforms long enough not to wrap.
 #include "correction/engine/Equalized.h"
 
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/Curves.h"
 #include "correction/engine/Fft.h"
+#include "correction/engine/Target.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
 
 namespace aeq {
 
@@ -31,52 +35,75 @@ std::size_t TransformSizeAtLeast(std::size_t n)
     return p >= 4 && p / 4 * 3 >= n ? p / 4 * 3 : p;
 }
 
-// Response of the cascade to an impulse, n samples at the sections' own rate. Section k works on
-// sample t - k at step t: at each step every section reads only what the step before left, so the
-// sections of one step do not wait on each other and run two by two as one vector operation.
-// Each section computes exactly what dsp/Sections.h does, term by term and in the same order.
-std::vector<double> SectionsImpulse(const std::vector<SectionCoefficients>& sections, std::size_t n)
+// The sections' delays at the bins 0..24 kHz of an n-point transform at 48 kHz that do not fall on
+// a point of the design axis (all of them when none does), in order; made once per n (a design's
+// few transform sizes).
+struct OtherBins
 {
-    using Pair = double __attribute__((vector_size(16)));
-    std::vector<double> h(n, 0.0);
-    const std::size_t count = sections.size();
-    if (count == 0 || n == 0) {
-        if (n > 0)
-            h[0] = 1.0;
-        return h;
+    bool made = false;
+    BellAxis axis;
+};
+
+// Bin k lies on design point k * kDesignFftSize / n where that is a whole number.
+bool OnDesignAxis(std::size_t k, std::size_t n)
+{
+    return k * static_cast<std::size_t>(kDesignFftSize) % n == 0;
+}
+
+const OtherBins& OtherTransformBins(std::size_t n)
+{
+    thread_local std::map<std::size_t, OtherBins> made;
+    OtherBins& other = made[n];
+    if (!other.made) {
+        std::vector<double> f;
+        for (std::size_t k = 0; k <= n / 2; ++k)
+            if (!OnDesignAxis(k, n))
+                f.push_back(kSampleRate * static_cast<double>(k) / static_cast<double>(n));
+        other.axis = MakeBellAxis(f);
+        other.made = true;
     }
-    // Lane k % 2 of pair k / 2 is section k; an odd count leaves a lane of zeros after the last.
-    struct Sections2
-    {
-        Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-    };
-    std::vector<Sections2> pairs((count + 1) / 2, Sections2{});
-    for (std::size_t k = 0; k < count; ++k) {
-        Sections2& p = pairs[k / 2];
-        const std::size_t lane = k % 2;
-        p.b0[lane] = sections[k].b0;
-        p.b1[lane] = sections[k].b1;
-        p.b2[lane] = sections[k].b2;
-        p.a1[lane] = sections[k].a1;
-        p.a2[lane] = sections[k].a2;
-    }
-    const std::size_t last = count - 1;
-    for (std::size_t step = 0; step < n + last; ++step) {
-        // Section k's input is section k - 1's output of the step before.
-        double carry = step == 0 ? 1.0 : 0.0;
-        for (Sections2& p : pairs) {
-            const Pair in = Pair{carry, p.y1[0]};
-            carry = p.y1[1];
-            const Pair y = p.b0 * in + p.b1 * p.x1 + p.b2 * p.x2 + p.a1 * p.y1 + p.a2 * p.y2;
-            p.x2 = p.x1;
-            p.x1 = in;
-            p.y2 = p.y1;
-            p.y1 = y;
+    return other;
+}
+
+// The cascade's response at each point of the axis, from the sections' own polynomials: the
+// spectrum of their whole ringing at 96 kHz (ringing them to -140 dB and transforming twice the
+// length gave the same within that floor, at about two and a half times the cost). Blocks of bins
+// stay in the first-level cache while every section multiplies in.
+std::vector<cplx> SectionsSpectrum(const std::vector<SectionCoefficients>& sections, const BellAxis& axis)
+{
+    constexpr std::size_t kBlock = 256;
+    const std::size_t bins = axis.Z1.size();
+    std::vector<cplx> out(bins);
+    double z1r[kBlock], z1i[kBlock], z2r[kBlock], z2i[kBlock], nr[kBlock], ni[kBlock], dr[kBlock], di[kBlock];
+    for (std::size_t from = 0; from < bins; from += kBlock) {
+        const std::size_t m = std::min(kBlock, bins - from);
+        for (std::size_t i = 0; i < m; ++i) {
+            z1r[i] = axis.Z1[from + i].real();
+            z1i[i] = axis.Z1[from + i].imag();
+            z2r[i] = axis.Z2[from + i].real();
+            z2i[i] = axis.Z2[from + i].imag();
+            nr[i] = dr[i] = 1.0;
+            ni[i] = di[i] = 0.0;
         }
-        if (step >= last)
-            h[step - last] = pairs[last / 2].y1[last % 2];
+        for (const SectionCoefficients& s : sections) {
+            // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+            for (std::size_t i = 0; i < m; ++i) {
+                const double pr = s.b0 + s.b1 * z1r[i] + s.b2 * z2r[i], pi = s.b1 * z1i[i] + s.b2 * z2i[i];
+                const double qr = 1.0 - s.a1 * z1r[i] - s.a2 * z2r[i], qi = -(s.a1 * z1i[i]) - s.a2 * z2i[i];
+                const double nr2 = nr[i] * pr - ni[i] * pi, ni2 = nr[i] * pi + ni[i] * pr;
+                const double dr2 = dr[i] * qr - di[i] * qi, di2 = dr[i] * qi + di[i] * qr;
+                nr[i] = nr2;
+                ni[i] = ni2;
+                dr[i] = dr2;
+                di[i] = di2;
+            }
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            const double d = dr[i] * dr[i] + di[i] * di[i];
+            out[from + i] = cplx((nr[i] * dr[i] + ni[i] * di[i]) / d, (ni[i] * dr[i] - nr[i] * di[i]) / d);
+        }
     }
-    return h;
+    return out;
 }
 
 } // namespace
@@ -115,11 +142,12 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
                                       std::size_t length)
 {
     HeldBells once;
-    return CorrectionImpulse(firTaps, bands, length, once);
+    return CorrectionImpulse(firTaps, bands, length, once, {});
 }
 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
-                                      std::size_t length, HeldBells& held)
+                                      std::size_t length, HeldBells& held,
+                                      const std::vector<cplx>& bandsOnDesignAxis)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     const std::size_t firLen = std::max<std::size_t>(firTaps.size(), 1);
@@ -129,30 +157,46 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         return c;
     }
     if (held.spectrum.empty() || held.length != length || held.firLen != firLen || held.bands != bands) {
-        // Only the first `length` samples at 48 kHz are asked for, so the bells need not ring longer.
+        // Only the first `length` samples at 48 kHz are asked for, so the bells' ringing is not
+        // counted longer.
         const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
-        const std::vector<double> h96 = SectionsImpulse(sections, bells96);
         const std::size_t natural = bells96 / 2 + firLen;
         held.kept = std::min(natural, length);
         // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
         // samples kept; the whole response fits, so none of its tail folds onto the start.
         held.n = TransformSizeAtLeast(std::max(natural, held.kept + kWrapGuard));
-        held.spectrum = RealFft(h96, static_cast<int>(2 * held.n)); // bins of 0..48 kHz
-        held.spectrum.resize(held.n / 2 + 1);                       // keep 0..24 kHz
+        // Where a bin falls on the design axis the bells' response there is known already.
+        std::vector<cplx> worked;
+        const std::vector<cplx>* onDesign = &bandsOnDesignAxis;
+        if (bandsOnDesignAxis.size() != kDesignPoints) {
+            static const BellAxis designAxis = MakeBellAxis(FreqAxis(kDesignPoints));
+            worked = SectionsSpectrum(sections, designAxis);
+            onDesign = &worked;
+        }
+        const std::vector<cplx>& onDesignAxis = *onDesign;
+        const OtherBins& other = OtherTransformBins(held.n);
+        const std::vector<cplx> between = SectionsSpectrum(sections, other.axis);
+        held.spectrum.resize(held.n / 2 + 1);
+        for (std::size_t k = 0, i = 0; k < held.spectrum.size(); ++k)
+            held.spectrum[k] = OnDesignAxis(k, held.n)
+                                   ? onDesignAxis[k * static_cast<std::size_t>(kDesignFftSize) / held.n]
+                                   : between[i++];
         held.bands = bands;
         held.length = length;
         held.firLen = firLen;
     }
-    std::vector<cplx> spectrum;
+    // The taps' spectrum is made, multiplied and turned back in the transform's own bins.
+    RealTransform& t = ThreadTransform(static_cast<int>(held.n));
+    cplx* spectrum = t.Bins();
     if (firTaps.empty()) {
-        spectrum = held.spectrum;
+        std::copy(held.spectrum.begin(), held.spectrum.end(), spectrum);
     } else {
-        spectrum = RealFft(firTaps, static_cast<int>(held.n));
-        for (std::size_t k = 0; k < spectrum.size(); ++k)
+        t.ForwardToBins(firTaps.data(), firTaps.size());
+        for (std::size_t k = 0; k < t.bins(); ++k)
             spectrum[k] = held.spectrum[k] * spectrum[k];
     }
-    std::vector<double> c = InverseRealFft(spectrum, static_cast<int>(held.n));
-    c.resize(held.kept);
+    std::vector<double> c;
+    t.InverseOfBins(c, held.kept);
     return c;
 }
 
@@ -172,11 +216,13 @@ std::vector<double> Convolve(const std::vector<double>& a, HeldSpectrum& held, c
             held.bins = RealFft(a, n);
             held.n = n;
         }
-        std::vector<cplx> y = RealFft(b, n);
-        for (std::size_t k = 0; k < y.size(); ++k)
+        // b's spectrum is made, multiplied and turned back in the transform's own bins.
+        RealTransform& t = ThreadTransform(n);
+        t.ForwardToBins(b.data(), b.size());
+        cplx* y = t.Bins();
+        for (std::size_t k = 0; k < t.bins(); ++k)
             y[k] *= held.bins[k];
-        out = InverseRealFft(y, n);
-        out.resize(std::min(out.size(), a.size() + b.size() - 1));
+        t.InverseOfBins(out, std::min(length, a.size() + b.size() - 1));
     }
     out.resize(length, 0.0);
     return out;

@@ -20,7 +20,7 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length);
 
-// The bells' part of CorrectionImpulse (their ringing at 96 kHz and its transform), kept while the
+// The bells' part of CorrectionImpulse (their spectrum up to 24 kHz and its length), kept while the
 // bands, the length asked for and the taps' count stay the same.
 struct HeldBells
 {
@@ -29,9 +29,12 @@ struct HeldBells
     std::vector<cplx> spectrum; // empty: nothing held
 };
 
-// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there).
+// The same impulse, with the bells' part taken from `held` when it fits (else made and kept there,
+// reading the bands' complex response on the design axis, when given, where the transform's bins
+// fall on it).
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
-                                      std::size_t length, HeldBells& held);
+                                      std::size_t length, HeldBells& held,
+                                      const std::vector<cplx>& bandsOnDesignAxis);
 
 // The first `length` samples of the linear convolution of a and b (zero past its end).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b, std::size_t length);

@@ -10,5 +10,7 @@ using Fft::InverseRealFft;
 using Fft::PlanFftSizes;
 using Fft::PrepareFft;
 using Fft::RealFft;
+using Fft::RealTransform;
+using Fft::ThreadTransform;
 
 } // namespace aeq

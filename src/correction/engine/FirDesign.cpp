@@ -85,9 +85,16 @@ ErrorBand MakeBand(const Range& r, double designValue, std::size_t step = 1)
 
 // Weighted RMS of the dB error (magnitude only) or of the complex error expressed in dB, from the
 // taps' spectrum.
-double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<cplx>& wanted,
+// 10 log10 |h|^2, held above -200 dB.
+double LevelDb(const cplx& h)
+{
+    return 10.0 * std::log10(std::max(std::norm(h), 1e-20));
+}
+
+// The level's error reads levelDb (LevelDb of every bin) when a caller has it already.
+double SpectrumError(const cplx* h, int latency, const std::vector<cplx>& wanted,
                      const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError,
-                     std::size_t step = 1)
+                     std::size_t step = 1, const double* levelDb = nullptr)
 {
     double sum = 0.0, wsum = 0.0;
     for (std::size_t i = 0; i < band.bins.size(); ++i) {
@@ -100,7 +107,7 @@ double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<
             const cplx ratio = h[k / step] * undelay / wanted[k];
             e = 20.0 * std::log10(1.0 + std::abs(ratio - 1.0));
         } else {
-            e = 10.0 * std::log10(std::max(std::norm(h[k / step]), 1e-20)) - wantedDb[k];
+            e = (levelDb ? levelDb[k / step] : LevelDb(h[k / step])) - wantedDb[k];
         }
         sum += w * e * e;
         wsum += w;
@@ -111,7 +118,7 @@ double SpectrumError(const std::vector<cplx>& h, int latency, const std::vector<
 double DesignError(const std::vector<double>& taps, int latency, const std::vector<cplx>& wanted,
                    const std::vector<double>& wantedDb, const ErrorBand& band, bool complexError)
 {
-    return SpectrumError(RealFft(taps, kN), latency, wanted, wantedDb, band, complexError);
+    return SpectrumError(RealFft(taps, kN).data(), latency, wanted, wantedDb, band, complexError);
 }
 
 std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, int latency)
@@ -126,10 +133,31 @@ std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, 
     return out;
 }
 
+// The minimum-phase spectrum of MinimumPhaseSpectrum, left in the transform's own bins.
+void MinimumPhaseInBins(const std::vector<double>& magnDb, RealTransform& t)
+{
+    const std::size_t n = t.size(), m = t.bins();
+    cplx* bins = t.Bins();
+    for (std::size_t k = 0; k < m; ++k)
+        bins[k] = (k < magnDb.size() ? magnDb[k] : magnDb.back()) * (std::numbers::ln10 / 20.0);
+    thread_local std::vector<double> cep;
+    t.InverseOfBins(cep, n);
+    for (std::size_t i = 1; i < n / 2; ++i) {
+        cep[i] *= 2.0;
+        cep[n - i] = 0.0;
+    }
+    t.ForwardToBins(cep.data(), n);
+    for (std::size_t k = 0; k < m; ++k)
+        bins[k] = std::polar(std::exp(bins[k].real()), bins[k].imag()); // std::exp's values, unchecked
+}
+
 std::vector<double> TruncatedMinimumPhase(const std::vector<double>& magnDb, int taps)
 {
-    std::vector<double> h = InverseRealFft(MinimumPhaseSpectrum(magnDb, kN), kN);
-    h.resize(static_cast<std::size_t>(taps));
+    // Only the taps' span of the inverse is read.
+    RealTransform& t = ThreadTransform(kN);
+    MinimumPhaseInBins(magnDb, t);
+    std::vector<double> h;
+    t.InverseOfBins(h, static_cast<std::size_t>(taps));
     const std::vector<double> w = MinimumPhaseTail(taps);
     for (std::size_t i = 0; i < h.size(); ++i)
         h[i] *= w[i];
@@ -146,15 +174,21 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
     std::vector<double> best = TruncatedMinimumPhase(goal, taps);
     const std::vector<cplx> unused;
     std::vector<cplx> response = RealFft(best, kN);
-    double bestError = SpectrumError(response, 0, unused, magnDb, band, false);
+    // Each try's levels serve both its error and the next try's goal.
+    std::vector<double> got(response.size());
+    const auto levels = [&] {
+        for (std::size_t k = 0; k < response.size(); ++k)
+            got[k] = LevelDb(response[k]);
+    };
+    levels();
+    double bestError = SpectrumError(response.data(), 0, unused, magnDb, band, false, 1, got.data());
     for (int iteration = 0; iteration < 4; ++iteration) {
-        for (std::size_t k = 0; k < goal.size(); ++k) {
-            const double got = 10.0 * std::log10(std::max(std::norm(response[k]), 1e-20));
-            goal[k] = std::clamp(goal[k] - (got - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
-        }
+        for (std::size_t k = 0; k < goal.size(); ++k)
+            goal[k] = std::clamp(goal[k] - (got[k] - magnDb[k]), magnDb[k] - 6.0, magnDb[k] + 6.0);
         std::vector<double> h = TruncatedMinimumPhase(goal, taps);
         response = RealFft(h, kN);
-        const double e = SpectrumError(response, 0, unused, magnDb, band, false);
+        levels();
+        const double e = SpectrumError(response.data(), 0, unused, magnDb, band, false, 1, got.data());
         if (e >= bestError)
             break;
         bestError = e;
@@ -258,20 +292,11 @@ std::vector<double> ShapeFirMagnitude(const std::vector<double>& magnDb, double 
 
 std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n)
 {
-    const std::size_t m = static_cast<std::size_t>(n / 2 + 1);
-    std::vector<cplx> logMag(m);
-    for (std::size_t k = 0; k < m; ++k)
-        logMag[k] = (k < magnDb.size() ? magnDb[k] : magnDb.back()) * (std::numbers::ln10 / 20.0);
-    std::vector<double> cep = InverseRealFft(logMag, n);
-    for (int i = 1; i < n / 2; ++i) {
-        cep[static_cast<std::size_t>(i)] *= 2.0;
-        cep[static_cast<std::size_t>(n - i)] = 0.0;
-    }
-    const std::vector<cplx> folded = RealFft(cep, n);
-    std::vector<cplx> out(m);
-    for (std::size_t k = 0; k < m; ++k)
-        out[k] = std::exp(folded[k]);
-    return out;
+    if (n < 2)
+        return {};
+    RealTransform& t = ThreadTransform(n);
+    MinimumPhaseInBins(magnDb, t);
+    return std::vector<cplx>(t.Bins(), t.Bins() + t.bins());
 }
 
 double PreRingingDb(const std::vector<double>& taps)
@@ -352,8 +377,10 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     // the length still resolves the taps' response 16 times finer than their own length, and the
     // judging bins stay about 1/96 octave apart.
     const ErrorBand judge = MakeBand(request.ErrorRange, p.DesignValue, kJudgeStep);
+    RealTransform& judging = ThreadTransform(kN / kJudgeStep);
     const auto judged = [&](const std::vector<double>& t, int latency) {
-        return SpectrumError(RealFft(t, kN / kJudgeStep), latency, wanted, magn, judge, phase, kJudgeStep);
+        judging.ForwardToBins(t.data(), t.size()); // read in place
+        return SpectrumError(judging.Bins(), latency, wanted, magn, judge, phase, kJudgeStep);
     };
     std::vector<Candidate> candidates;
     if (!phase) {

@@ -39,26 +39,27 @@ int GridSize(std::size_t taps)
     return n;
 }
 
-// out[j] = v[0] + .. + v[j - 1] for j = 0..n. The running sum is four chains, one per quarter, whose
+// out[j] = v(0) + .. + v(j - 1) for j = 0..n. The running sum is four chains, one per quarter, whose
 // additions do not wait on each other; each quarter then takes the sum of those before it. The
-// refinement forms some 150 such sums over the grid's 4097 bins per design.
-void RunningSums(const double* v, std::size_t n, double* out)
+// refinement forms some 150 such sums over the grid's 4097 bins per design; a caller whose terms
+// are products of other arrays has them formed on the way instead of written out and read back.
+template <class Term> void RunningSums(const Term& v, std::size_t n, double* out)
 {
     const std::size_t q = n / 4, last = n - 3 * q;
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     out[0] = 0.0;
     for (std::size_t i = 0; i < q; ++i) {
-        s0 += v[i];
-        s1 += v[q + i];
-        s2 += v[2 * q + i];
-        s3 += v[3 * q + i];
+        s0 += v(i);
+        s1 += v(q + i);
+        s2 += v(2 * q + i);
+        s3 += v(3 * q + i);
         out[i + 1] = s0;
         out[q + i + 1] = s1;
         out[2 * q + i + 1] = s2;
         out[3 * q + i + 1] = s3;
     }
     for (std::size_t i = q; i < last; ++i) {
-        s3 += v[3 * q + i];
+        s3 += v(3 * q + i);
         out[3 * q + i + 1] = s3;
     }
     for (std::size_t c = 1; c < 4; ++c) {
@@ -109,8 +110,7 @@ struct Work
 {
     explicit Work(int n) : fft(static_cast<std::size_t>(n)) {}
     Fft::RealTransform fft;
-    std::vector<double> wv, prefix, step, direct, t, terms;
-    std::vector<cplx> dv, x;
+    std::vector<double> wv, prefix, step, t;
 };
 
 State Evaluate(const Problem& p, std::vector<double> taps)
@@ -178,15 +178,16 @@ void ApplyJ(const Problem& p, const State& s, const std::vector<double>& v, std:
     w.wv.resize(v.size());
     for (std::size_t n = 0; n < v.size(); ++n)
         w.wv[n] = v[n] * p.window[n];
-    w.fft.Forward(w.wv.data(), w.wv.size(), w.dv);
-    const std::vector<cplx>& dv = w.dv;
-    const std::size_t bins = dv.size();
+    // The bins are read where the transform left them.
+    w.fft.ForwardToBins(w.wv.data(), w.wv.size());
+    const cplx* dv = w.fft.Bins();
+    const std::size_t bins = w.fft.bins();
     std::vector<double>& prefix = w.prefix;
     prefix.resize(bins + 1);
-    w.terms.resize(bins);
-    for (std::size_t j = 0; j < bins; ++j)
-        w.terms[j] = p.power[j] * 2.0 * ConjProductReal(s.h[j], dv[j]);
-    RunningSums(w.terms.data(), bins, prefix.data());
+    const double* power = p.power.data();
+    const cplx* h = s.h.data();
+    RunningSums([power, h, dv](std::size_t j) { return power[j] * 2.0 * ConjProductReal(h[j], dv[j]); }, bins,
+                prefix.data());
     rows.resize(p.points.size() + s.over.size());
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const Point& pt = p.points[i];
@@ -208,28 +209,28 @@ void ApplyJt(const Problem& p, const State& s, const std::vector<double>& u, std
 {
     const std::size_t bins = s.h.size();
     std::vector<double>& step = w.step;
-    std::vector<double>& direct = w.direct;
     step.assign(bins + 1, 0.0);
-    direct.assign(bins, 0.0);
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const Point& pt = p.points[i];
         const double c = pt.sqrtWeight * u[i] * kDbPerNeper / (s.mean[i] * (pt.b - pt.a + 1));
         step[static_cast<std::size_t>(pt.a)] += c;
         step[static_cast<std::size_t>(pt.b) + 1] -= c;
     }
-    for (std::size_t i = 0; i < s.over.size(); ++i) {
-        const auto j = static_cast<std::size_t>(s.over[i]);
-        direct[j] += std::sqrt(kBoostWeight) * u[p.points.size() + i] * kDbPerNeper /
-                     std::max(std::norm(s.h[j]), 1e-30);
-    }
-    std::vector<cplx>& x = w.x;
-    x.resize(bins);
+    cplx* x = w.fft.Bins(); // written where the inverse reads them
     std::vector<double>& run = w.prefix;
     run.resize(bins + 1);
-    RunningSums(step.data(), bins, run.data());
+    const double* steps = step.data();
+    RunningSums([steps](std::size_t j) { return steps[j]; }, bins, run.data());
     for (std::size_t j = 0; j < bins; ++j)
-        x[j] = (run[j + 1] * p.power[j] + direct[j]) * s.h[j];
-    w.fft.Inverse(x, w.t, p.taps); // only the taps' span is read
+        x[j] = run[j + 1] * p.power[j] * s.h[j];
+    // The bins over a limit (each listed once) add their own term.
+    for (std::size_t i = 0; i < s.over.size(); ++i) {
+        const auto j = static_cast<std::size_t>(s.over[i]);
+        const double direct = std::sqrt(kBoostWeight) * u[p.points.size() + i] * kDbPerNeper /
+                              std::max(std::norm(s.h[j]), 1e-30);
+        x[j] = (run[j + 1] * p.power[j] + direct) * s.h[j];
+    }
+    w.fft.InverseOfBins(w.t, p.taps); // only the taps' span is read
     const std::vector<double>& t = w.t;
     out.assign(p.taps, 0.0);
     for (std::size_t k = 0; k < p.taps; ++k)

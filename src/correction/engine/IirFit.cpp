@@ -723,12 +723,18 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
     IirBandsResponse(bands, MakeBellAxis(freqHz), magDb, phaseRad);
 }
 
-void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
-                      std::vector<double>& phaseRad)
+namespace {
+
+// The bands' level on the axis and, unless null, their phase and their complex response.
+void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                 std::vector<double>* phaseRad, std::vector<std::complex<double>>* response)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
     magDb.assign(axis.Z1.size(), 0.0);
-    phaseRad.assign(axis.Z1.size(), 0.0);
+    if (phaseRad)
+        phaseRad->assign(axis.Z1.size(), 0.0);
+    if (response)
+        response->assign(axis.Z1.size(), 1.0);
     if (sections.empty())
         return;
     // A bell turns the phase by less than 45 degrees, so the phase of three bells together is
@@ -739,7 +745,7 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
     for (size_t i = 0; i < axis.Z1.size(); ++i) {
         const double z1r = axis.Z1[i].real(), z1i = axis.Z1[i].imag();
         const double z2r = axis.Z2[i].real(), z2i = axis.Z2[i].imag();
-        double power = 1.0, phase = 0.0;
+        double power = 1.0, phase = 0.0, cr = 1.0, ci = 0.0;
         for (size_t g = 0; g < sections.size(); g += kPerArg) {
             double nr = 1.0, ni = 0.0, dr = 1.0, di = 0.0;
             for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
@@ -755,12 +761,37 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
                 di = di2;
             }
             // num conj(den)
-            phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
-            power *= (nr * nr + ni * ni) / (dr * dr + di * di);
+            if (phaseRad)
+                phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
+            const double den = dr * dr + di * di;
+            power *= (nr * nr + ni * ni) / den;
+            if (response) {
+                const double gr = (nr * dr + ni * di) / den, gi = (ni * dr - nr * di) / den;
+                const double cr2 = cr * gr - ci * gi;
+                ci = cr * gi + ci * gr;
+                cr = cr2;
+            }
         }
         magDb[i] = 10.0 * std::log10(power);
-        phaseRad[i] = phase;
+        if (phaseRad)
+            (*phaseRad)[i] = phase;
+        if (response)
+            (*response)[i] = {cr, ci};
     }
+}
+
+} // namespace
+
+void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                      std::vector<double>& phaseRad, std::vector<std::complex<double>>* response)
+{
+    BandsOnAxis(bands, axis, magDb, &phaseRad, response);
+}
+
+void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                   std::vector<std::complex<double>>* response)
+{
+    BandsOnAxis(bands, axis, magDb, nullptr, response);
 }
 
 } // namespace aeq

@@ -70,8 +70,14 @@ struct BellAxis
 };
 BellAxis MakeBellAxis(const std::vector<double>& freqHz);
 
-// The same response on an axis made by MakeBellAxis.
+// The same response on an axis made by MakeBellAxis; where asked, their complex response too (the
+// same values whether the phase is worked out or not).
 void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
-                      std::vector<double>& phaseRad);
+                      std::vector<double>& phaseRad, std::vector<std::complex<double>>* response = nullptr);
+// The level alone (the same values to the bit), for a caller that does not read the phase: its
+// arctangents cost more than the rest. The complex response comes with it where asked (for a
+// shown phase, at a fraction of an arctangent's cost).
+void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+                   std::vector<std::complex<double>>* response = nullptr);
 
 } // namespace aeq

@@ -41,8 +41,9 @@ void AeqEngine::submit()
 
 void AeqEngine::run()
 {
-    // The transforms a design uses are planned before the first input arrives, not in it.
-    aeq::PlanDesignTransforms();
+    // The transforms a design uses are planned, and the memory it needs touched, before the first
+    // input arrives, not in it; an input that arrives meanwhile ends that at once.
+    aeq::PrepareDesignThread(&superseded_);
     aeq::DesignCache cache;
     cache.Cancel = &superseded_;
     bool started = false; // StartProcessing posted, its EndProcessing not yet

@@ -247,12 +247,9 @@ TEST(EngineDesign, CancelledDesignLeavesItsGroupsForTheNext)
 TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
 {
     // The bells (fit, guard, response and ringing) are kept while their request is unchanged: the
-    // taps' settings change, the bells' request does not; the target level changes both.
-    DesignCache cache;
-    DesignInput in;
-    in.Ir = RoomIr();
-    in.Settings.CorrectionType = 2;
-    ComputeDesign(in, cache);
+    // taps' settings change, the bells' request does not; the target level changes both. Bells
+    // fitted while the phase correction is off are kept without their phase, which the taps need
+    // once it is on again (they hold it for a delta with a target bell; a room's they cannot).
     const auto same = [](const CorrectionGroup& a, const CorrectionGroup& b) {
         EXPECT_EQ(a.IirFreq, b.IirFreq);
         EXPECT_EQ(a.IirGainCode, b.IirGainCode);
@@ -261,15 +258,29 @@ TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
         EXPECT_EQ(a.AeqTimeLin, b.AeqTimeLin);
         EXPECT_EQ(a.IrCEqTimeLin, b.IrCEqTimeLin);
         EXPECT_EQ(a.Aeq.Magn, b.Aeq.Magn);
+        EXPECT_EQ(a.Aeq.Unwrap, b.Aeq.Unwrap);
     };
-    for (const auto& change : std::vector<std::function<void(AeqSettings&)>>{
-             [](AeqSettings& s) { s.Fir.DesignValue = 16000; }, [](AeqSettings& s) { s.Fir.Taps = 1024; },
-             [](AeqSettings& s) { s.Target.Level = 2.0; }, [](AeqSettings& s) { s.Fir.Taps = 512; }}) {
-        change(in.Settings);
-        const auto kept = ComputeDesign(in, cache);
-        const auto fresh = ComputeDesign(in);
-        ASSERT_TRUE(kept->Correction && fresh->Correction);
-        EXPECT_FALSE(kept->Correction->IirFreq.empty());
-        same(*kept->Correction, *fresh->Correction);
+    for (const bool delta : {false, true}) {
+        SCOPED_TRACE(delta ? "delta" : "room");
+        DesignCache cache;
+        DesignInput in;
+        in.Ir = delta ? std::make_shared<const IrArrays>(DefaultIrArrays()) : RoomIr();
+        if (delta)
+            in.Settings.Target.Peq[0] = PeqFilterParams{true, 0, 60, 8.0, 4.0};
+        in.Settings.CorrectionType = 2;
+        ComputeDesign(in, cache);
+        for (const auto& change : std::vector<std::function<void(AeqSettings&)>>{
+                 [](AeqSettings& s) { s.Fir.DesignValue = 16000; }, [](AeqSettings& s) { s.Fir.Taps = 1024; },
+                 [](AeqSettings& s) { s.Target.Level = 2.0; }, [](AeqSettings& s) { s.Fir.Taps = 512; },
+                 [](AeqSettings& s) { s.CorrPhase.Enabled = false; },
+                 [](AeqSettings& s) { s.Target.Level = 1.0; },
+                 [](AeqSettings& s) { s.CorrPhase.Enabled = true; }}) {
+            change(in.Settings);
+            const auto kept = ComputeDesign(in, cache);
+            const auto fresh = ComputeDesign(in);
+            ASSERT_TRUE(kept->Correction && fresh->Correction);
+            EXPECT_FALSE(kept->Correction->IirFreq.empty());
+            same(*kept->Correction, *fresh->Correction);
+        }
     }
 }

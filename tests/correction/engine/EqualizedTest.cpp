@@ -123,6 +123,39 @@ TEST(EngineEqualized, RingLengthBoundsTheBellsTail)
     }
 }
 
+TEST(EngineEqualized, BandsLevelAndComplexResponseAreTheBandsResponse)
+{
+    // The shown phase reads the bands' complex response; the design reads their level (alone when
+    // its taps need no phase) and phase. Whether the phase is worked out or not, the level and the
+    // complex response are the same to the bit. From a narrow low bell to one near the top, alone
+    // and together.
+    const std::vector<std::vector<IirBand>> cases{
+        {{20, 60, 100}},
+        {{20000, 0, 40}},
+        {{40, 50, 60}, {45, 10, 60}, {3000, 18, 47}, {12000, 40, 5}},
+        {{1000, 30, 10}}};
+    std::vector<double> f;
+    for (double x = 0.0; x <= 24000.0; x += 24000.0 / 4000)
+        f.push_back(x);
+    const BellAxis axis = MakeBellAxis(f);
+    for (const auto& bands : cases) {
+        SCOPED_TRACE(bands[0].FrequencyHz);
+        std::vector<double> db, rad, level, levelToo;
+        std::vector<cplx> withPhase, withLevel;
+        IirBandsResponse(bands, axis, db, rad, &withPhase);
+        IirBandsLevel(bands, axis, level);
+        IirBandsLevel(bands, axis, levelToo, &withLevel);
+        EXPECT_EQ(level, db);
+        EXPECT_EQ(levelToo, db);
+        EXPECT_EQ(withLevel, withPhase);
+        ASSERT_EQ(withLevel.size(), f.size());
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            EXPECT_NEAR(10.0 * std::log10(std::norm(withLevel[k])), db[k], 1e-9) << f[k];
+            EXPECT_NEAR(std::abs(std::arg(withLevel[k] * std::polar(1.0, -rad[k]))), 0.0, 1e-9) << f[k];
+        }
+    }
+}
+
 TEST(EngineEqualized, ConvolveIsLinear)
 {
     const std::vector<double> a{1, 2, 3}, b{1, -1};
