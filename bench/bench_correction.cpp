@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -244,7 +245,23 @@ struct RoomScore
 {
     double none[2][2], both[2][2], inv[2][2], bells[2][2]; // [point][band: 50 Hz, 200 Hz]
     double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, lowHz = 0, ms = 0;
+    int fightingPairs = 0;
 };
+
+// Pairs of bands within a third of an octave of each other with opposite gains both beyond 6 dB:
+// two sections spent on one feature, each undoing the other.
+int FightingPairs(const std::vector<int>& freqHz, const std::vector<int>& gainCode)
+{
+    int pairs = 0;
+    for (std::size_t i = 0; i < freqHz.size(); ++i)
+        for (std::size_t j = i + 1; j < freqHz.size(); ++j) {
+            const double gi = (gainCode[i] - 30) * 0.5, gj = (gainCode[j] - 30) * 0.5;
+            if (gi * gj < 0 && std::fabs(gi) > 6 && std::fabs(gj) > 6 &&
+                std::fabs(std::log2(static_cast<double>(freqHz[i]) / freqHz[j])) <= 1.0 / 3)
+                ++pairs;
+        }
+    return pairs;
+}
 
 double Rms(const std::vector<double>& f, const std::vector<double>& db, double lo)
 {
@@ -266,6 +283,7 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
         taps = r->Correction->FirTaps;
         bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
                                       r->Correction->IirQIndex);
+        s.fightingPairs = FightingPairs(r->Correction->IirFreq, r->Correction->IirGainCode);
         s.lowHz = r->Correction->MagnRange.AutoRange ? r->Correction->MagnRange.AutoLowFreq
                                                      : r->Correction->MagnRange.LowFreq;
     }
@@ -335,8 +353,13 @@ void PrintRooms(const char* title, const aeq::AeqSettings& settings)
                 "15 cm, 50/200: both  inv    +b  | boost | last | pre  | cut  | low Hz | ms\n",
                 "room");
     double sum[2][2][3] = {};
+    int fights = 0;
+    std::string fightRooms;
     for (const auto& m : rooms) {
         const RoomScore s = ScoreRoom(m, settings);
+        fights += s.fightingPairs;
+        if (s.fightingPairs > 0)
+            fightRooms += (fightRooms.empty() ? "" : ", ") + m.Name + " " + std::to_string(s.fightingPairs);
         std::printf("%-20s|              %5.2f %5.2f %5.2f %5.2f |               %5.2f %4.2f %5.2f %4.2f | "
                     "       %5.2f %5.2f %5.2f   | %5.2f | %4.0f | %4.0f | %4.1f | %6.1f | %3.0f\n",
                     m.Name.c_str(), s.none[0][0], s.both[0][0], s.inv[0][0], s.bells[0][0], s.none[0][1],
@@ -360,6 +383,8 @@ void PrintRooms(const char* title, const aeq::AeqSettings& settings)
     std::printf("%-20s|                                         |                                    | "
                 "       %5.2f %5.2f %5.2f\n",
                 "", sum[1][1][0] / n, sum[1][1][1] / n, sum[1][1][2] / n);
+    std::printf("bands fighting (within 1/3 octave, opposite gains both past 6 dB): %d pairs%s%s%s\n", fights,
+                fightRooms.empty() ? "" : " (", fightRooms.c_str(), fightRooms.empty() ? "" : ")");
 }
 
 // How far any filter, of any length, gets at the design point over 200 Hz-16 kHz by the
