@@ -387,10 +387,13 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 : std::vector<double>(kDesignPoints, 0.0);
 
     const double maxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
+    // Below the loudspeaker's roll-off the boost is held to a few dB; a cut is still judged by the
+    // target itself.
+    const std::vector<double> aim = RollOffAim(target, st.sWork, autoRanges.MidLevelDb);
     std::vector<double> total(kDesignPoints), cutFloor(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
         const double sk = st.sWork[k];
-        double v = c.MagnAmount[k] * (target[k] - sk);
+        double v = c.MagnAmount[k] * (aim[k] - sk);
         // A cut goes no deeper than the response smoothed at 1/6 octave asks for: a narrow peak of
         // an unsmoothed view is one seat's, and a notch carved for it is heard everywhere else.
         cutFloor[k] = std::min(0.0, c.MagnAmount[k] * (target[k] - st.sSixth[k])) - kCutMarginDb;
@@ -400,7 +403,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         if (v > 0.0) {
             const double depth = std::max(0.0, st.sEnvelope[k] - sk);
             const double fill = std::min(depth, kFillCapDb);
-            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (target[k] - st.sEnvelope[k] + fill)));
+            v = std::min(v, std::max(0.0, c.MagnAmount[k] * (aim[k] - st.sEnvelope[k] + fill)));
         }
         total[k] = std::min(v + post[k], maxBoost);
     }

@@ -60,7 +60,8 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
     for (std::size_t k = IndexOf(200, n); k <= IndexOf(5000, n); ++k)
         mid.push_back(third[k]);
     std::nth_element(mid.begin(), mid.begin() + static_cast<std::ptrdiff_t>(mid.size() / 2), mid.end());
-    const double limit = mid[mid.size() / 2] - 10.0;
+    r.MidLevelDb = mid[mid.size() / 2];
+    const double limit = r.MidLevelDb - 10.0;
 
     const std::size_t k1k = IndexOf(1000, n);
     // The edges follow the broad curve when there is one: there a room's dips and a crossover's
@@ -89,6 +90,48 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
     r.Phase.Low = r.Magn.Low;
     r.Phase.High = std::min(r.Magn.High, 8000.0);
     return r;
+}
+
+std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
+                               double midLevelDb)
+{
+    // Below its own roll-off a loudspeaker is lifted only at the cost of excursion and headroom: a
+    // boost of 15 dB where it is already 10 dB down asks 5.6 times the drive where the cone's travel
+    // is the limit, for a band it hardly plays. So where it has fallen far under its mid level, the wanted
+    // boost is held to kBoostDb over the response, whatever the target asks (a room's trough there
+    // included: it costs the same excursion); modes are still cut. The fall is read off the octave
+    // mean of the response in dB, which a mode's peak lifts far less than a power mean does.
+    // From kFromDb under the mid level the hold sets in smoothly, and is whole from kFullDb on; the
+    // low stretch ends where the fall is less than kFromDb, so a room's dip further up is not
+    // taken for the roll-off. Before, the bells spent two or three bands at 27-36 Hz lifting the
+    // roll-off by 15 dB and cutting the mode that lift raised beside it.
+    constexpr double kBoostDb = 4.0, kFromDb = 7.0, kFullDb = 14.0;
+    std::vector<double> aim = target;
+    const std::size_t n = std::min(target.size(), s.size());
+    if (n < 16)
+        return aim;
+    const std::vector<double> f = FreqAxis(n);
+    const std::size_t top = IndexOf(1000, n);
+    for (std::size_t k = 1; k < top; ++k) {
+        // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform
+        // axis. A few dozen points at most before the low stretch ends.
+        const double half = std::numbers::sqrt2;
+        const std::size_t a = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(k / half)));
+        const std::size_t b = std::min(n - 1, static_cast<std::size_t>(std::floor(k * half)));
+        double sum = 0.0, weight = 0.0;
+        for (std::size_t j = a; j <= b; ++j) {
+            sum += s[j] / static_cast<double>(j);
+            weight += 1.0 / static_cast<double>(j);
+        }
+        const double octave = sum / weight;
+        const double fall = midLevelDb - octave;
+        if (f[k] >= 20.0 && fall <= kFromDb)
+            break;
+        const double x = std::clamp((fall - kFromDb) / (kFullDb - kFromDb), 0.0, 1.0);
+        const double hold = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+        aim[k] = target[k] - hold * std::max(0.0, target[k] - s[k] - kBoostDb);
+    }
+    return aim;
 }
 
 double RangeMean(const std::vector<double>& curve, const Range& range)

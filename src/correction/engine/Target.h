@@ -28,9 +28,16 @@ struct Range
 struct AutoRanges
 {
     Range Magn, Phase;
+    double MidLevelDb = 0.0; // the response's median level over 200 Hz-5 kHz the edges are read against
 };
 // With broad (the response smoothed over an octave, same length), the edges are found on it.
 AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad = {});
+
+// What the wanted correction aims at on the design axis: the target, except at the low end where
+// the loudspeaker rolls off. There, where the octave mean of s (dB) lies more than 7 dB under
+// midLevelDb, a boost is held to a few dB over s, fully from 14 dB under it (see Target.cpp).
+std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
+                               double midLevelDb);
 
 // Log-frequency weighted mean (dB) of a design-axis curve over a range.
 double RangeMean(const std::vector<double>& curve, const Range& range);

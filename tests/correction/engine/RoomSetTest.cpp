@@ -334,3 +334,38 @@ TEST(EngineRooms, BellsAloneCutTheCornerSpeakersHumpAsTheFloorAllows)
         EXPECT_LE(std::sqrt(sum / n), start ? 5.7 : 3.5) << (start ? "start state" : "smoothed");
     }
 }
+
+TEST(EngineRooms, TheLoudspeakersOwnRollOffIsNotLiftedFar)
+{
+    // The range starts where the loudspeaker's octave-smoothed response is 10 dB under its mid
+    // level, and inside it the wanted correction lifted everything to the target: in the large
+    // rooms the correction lifted 20-32 Hz by 16 to 18 dB, the bells spending two or three bands
+    // there on the roll-off and on a cut of the mode the lift raised beside it, and the large
+    // room's 100-200 Hz trailed twelve plain bells and 512 taps (1.30 dB against 0.98).
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    struct Case
+    {
+        std::size_t room;
+        bool start;
+    };
+    for (const Case& c : {Case{4, false}, Case{4, true}, Case{5, false}, Case{5, true}}) {
+        const synth::RoomMeasurement& room = Rooms()[c.room];
+        const auto r = ComputeDesign({c.start ? StartState(2) : Smoothed(2), Loaded(room.Ir)});
+        ASSERT_TRUE(r->Error.empty()) << r->Error;
+        const CorrectionGroup& g = *r->Correction;
+        const std::vector<double>& axis = r->IrC->FreqLin;
+        const std::vector<double> corr = synth::CorrectionDb(g.FirTaps, Bells(g), axis.size());
+        double lift = -300;
+        for (std::size_t k = 0; k < axis.size(); ++k)
+            if (axis[k] >= 20 && axis[k] <= 32)
+                lift = std::max(lift, corr[k]);
+        EXPECT_LE(lift, 6.0) << room.Name << (c.start ? " start state" : " smoothed");
+        if (c.start)
+            continue; // with the start state's ten bells the large room's 100-200 Hz still trails
+        const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir, 512, 12);
+        EXPECT_LE(
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, g.FirTaps, Bells(g), f), 100, 200).Rms,
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 100, 200).Rms)
+            << room.Name;
+    }
+}
