@@ -101,14 +101,6 @@ struct BlockInput
     const double* sin2;
 };
 
-// Same formula and order of operations as the plain evaluator, so num, den, x and y are the
-// plain form's values to the last bit.
-inline double QuarterSquaredModulus(double c0, double c1, double c2, double phi)
-{
-    const double half = (c0 + c1 + c2) / 2.0;
-    return half * half - phi * (4.0 * c0 * c2 * (1.0 - phi) + c1 * (c0 + c2));
-}
-
 // Magnitude (dB) and phase (rad x phaseScale) of the cascade at the Block points of `in`, rounded
 // to singles as the plain form stores them.
 KernelClones void CascadeBlock(std::span<const SectionCoefficients> sections, const BlockInput& in,

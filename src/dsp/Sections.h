@@ -64,16 +64,43 @@ inline double QuarterSquaredModulus(double c0, double c1, double c2, double phi)
     return half * half - phi * (4.0 * c0 * c2 * (1.0 - phi) + c1 * (c0 + c2));
 }
 
-// The same as a polynomial in phi, for one section read at many points.
-struct QuarterModulusTerms
+// |c0 + c1 z^-1 + c2 z^-2|^2 as a polynomial in s = sin^2(w/2), for one section read at many
+// points; precise at low frequencies for the same reason. It is linear in its three terms, so the
+// change of a design's power with a parameter is a PowerPoly of the terms' changes (slope).
+struct PowerPoly
 {
-    double p0, p1, p2;
-    QuarterModulusTerms(double c0, double c1, double c2)
-        : p0((c0 + c1 + c2) * (c0 + c1 + c2) / 4.0), p1(-(4.0 * c0 * c2 + c1 * (c0 + c2))), p2(4.0 * c0 * c2)
+    double sum2 = 0, mid = 0, end = 0;
+    PowerPoly() = default;
+    PowerPoly(double c0, double c1, double c2)
     {
+        const double s = c0 + c1 + c2;
+        sum2 = s * s;
+        mid = -4.0 * (c0 * c1 + c1 * c2 + 4.0 * c0 * c2);
+        end = 16.0 * c0 * c2;
     }
-    double At(double phi) const { return p0 + phi * (p1 + phi * p2); }
+    double at(double s) const { return sum2 + s * (mid + s * end); }
+    PowerPoly slope(const PowerPoly& from, double h) const
+    {
+        PowerPoly d;
+        d.sum2 = (sum2 - from.sum2) / h;
+        d.mid = (mid - from.mid) / h;
+        d.end = (end - from.end) / h;
+        return d;
+    }
 };
+
+// A section's numerator b0 + b1 z^-1 + b2 z^-2 and denominator 1 - a1 z^-1 - a2 z^-2 at one
+// frequency, from z^-1 = (z1r, z1i) and z^-2 = (z2r, z2i); written out, without std::complex's
+// checks for infinities.
+struct SectionFactors
+{
+    double numRe, numIm, denRe, denIm;
+};
+inline SectionFactors FactorsAt(const SectionCoefficients& s, double z1r, double z1i, double z2r, double z2i)
+{
+    return {s.b0 + s.b1 * z1r + s.b2 * z2r, s.b1 * z1i + s.b2 * z2i, 1.0 - s.a1 * z1r - s.a2 * z2r,
+            -(s.a1 * z1i) - s.a2 * z2i};
+}
 
 // Magnitude in dB at f Hz; 0 for f <= 0; -200 when the computation fails.
 double BiquadMagnitudeDb(const SectionCoefficients& s, double f);

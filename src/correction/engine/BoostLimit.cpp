@@ -66,12 +66,12 @@ std::vector<CheckPoint> CheckPoints(const std::vector<IirBand>& bands)
 // the highest Q at 20 Hz read as +2843 dB.
 struct PowerTerms
 {
-    QuarterModulusTerms num, den;
+    PowerPoly num, den;
     explicit PowerTerms(const SectionCoefficients& s) : num(s.b0, s.b1, s.b2), den(1.0, -s.a1, -s.a2) {}
     // |H|^2 at a check point.
     double Power(const CheckPoint& p) const
     {
-        return std::max(num.At(p.phi), 1e-300) / std::max(den.At(p.phi), 1e-300);
+        return std::max(num.at(p.phi), 1e-300) / std::max(den.at(p.phi), 1e-300);
     }
 };
 

@@ -467,7 +467,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The taps read the bells' phase only to correct the phase; the shown curves take it from
         // the bells' complex response (stage 7), so the arctangents of every bell are saved.
         const bool tapsReadPhase = phaseOn && type == 2;
-        static const BellAxis designAxis = MakeBellAxis(designLin);
+        const BellAxis& designAxis = DesignBellAxis();
         if (st.bellsHeld && SameRequest(st.bellsRequest, req) && st.bellsFloor == floor) {
             bands = st.bells;
             if (tapsReadPhase && st.bellsPhase.empty())

@@ -86,12 +86,10 @@ std::vector<cplx> SectionsSpectrum(const std::vector<SectionCoefficients>& secti
             ni[i] = di[i] = 0.0;
         }
         for (const SectionCoefficients& s : sections) {
-            // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
             for (std::size_t i = 0; i < m; ++i) {
-                const double pr = s.b0 + s.b1 * z1r[i] + s.b2 * z2r[i], pi = s.b1 * z1i[i] + s.b2 * z2i[i];
-                const double qr = 1.0 - s.a1 * z1r[i] - s.a2 * z2r[i], qi = -(s.a1 * z1i[i]) - s.a2 * z2i[i];
-                const double nr2 = nr[i] * pr - ni[i] * pi, ni2 = nr[i] * pi + ni[i] * pr;
-                const double dr2 = dr[i] * qr - di[i] * qi, di2 = dr[i] * qi + di[i] * qr;
+                const SectionFactors q = FactorsAt(s, z1r[i], z1i[i], z2r[i], z2i[i]);
+                const double nr2 = nr[i] * q.numRe - ni[i] * q.numIm, ni2 = nr[i] * q.numIm + ni[i] * q.numRe;
+                const double dr2 = dr[i] * q.denRe - di[i] * q.denIm, di2 = dr[i] * q.denIm + di[i] * q.denRe;
                 nr[i] = nr2;
                 ni[i] = ni2;
                 dr[i] = dr2;
@@ -138,6 +136,12 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
     return std::min(cap, static_cast<std::size_t>(std::ceil(longest * 1.1)) + 3);
 }
 
+const BellAxis& DesignBellAxis()
+{
+    static const BellAxis axis = MakeBellAxis(FreqAxis(kDesignPoints));
+    return axis;
+}
+
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length)
 {
@@ -169,8 +173,7 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         std::vector<cplx> worked;
         const std::vector<cplx>* onDesign = &bandsOnDesignAxis;
         if (bandsOnDesignAxis.size() != kDesignPoints) {
-            static const BellAxis designAxis = MakeBellAxis(FreqAxis(kDesignPoints));
-            worked = SectionsSpectrum(sections, designAxis);
+            worked = SectionsSpectrum(sections, DesignBellAxis());
             onDesign = &worked;
         }
         const std::vector<cplx>& onDesignAxis = *onDesign;

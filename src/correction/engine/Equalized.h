@@ -29,6 +29,10 @@ struct HeldBells
     std::vector<cplx> spectrum; // empty: nothing held
 };
 
+// The sections' delays at the points of the design axis, made once: the design reads every new
+// set of bands there, and so does the correction's impulse where its bins fall on it.
+const BellAxis& DesignBellAxis();
+
 // The same impulse, with the bells' part taken from `held` when it fits (else made and kept there,
 // reading the bands' complex response on the design axis, when given, where the transform's bins
 // fall on it).

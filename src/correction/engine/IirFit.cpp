@@ -64,31 +64,6 @@ struct Band
     double p[3];
 };
 
-// |c0 + c1 z^-1 + c2 z^-2|^2 at sin^2(w/2) = s, written so that low frequencies keep their
-// precision (the coefficient sums are tiny there). It is linear in its three terms, so the
-// change of a design's power with a parameter is a PowerPoly of the terms' changes.
-struct PowerPoly
-{
-    double sum2 = 0, mid = 0, end = 0;
-    PowerPoly() = default;
-    PowerPoly(double c0, double c1, double c2)
-    {
-        const double s = c0 + c1 + c2;
-        sum2 = s * s;
-        mid = -4.0 * (c0 * c1 + c1 * c2 + 4.0 * c0 * c2);
-        end = 16.0 * c0 * c2;
-    }
-    double at(double s) const { return sum2 + s * (mid + s * end); }
-    PowerPoly slope(const PowerPoly& from, double h) const
-    {
-        PowerPoly d;
-        d.sum2 = (sum2 - from.sum2) / h;
-        d.mid = (mid - from.mid) / h;
-        d.end = (end - from.end) / h;
-        return d;
-    }
-};
-
 // A bell as the power ratio of its section, designed by the amplifier's own formula.
 struct BellPower
 {
@@ -749,12 +724,9 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
         for (size_t g = 0; g < sections.size(); g += kPerArg) {
             double nr = 1.0, ni = 0.0, dr = 1.0, di = 0.0;
             for (size_t k = g; k < std::min(sections.size(), g + kPerArg); ++k) {
-                // The feedback signs follow dsp/Sections.h: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
-                const SectionCoefficients& s = sections[k];
-                const double pr = s.b0 + s.b1 * z1r + s.b2 * z2r, pi = s.b1 * z1i + s.b2 * z2i;
-                const double qr = 1.0 - s.a1 * z1r - s.a2 * z2r, qi = -(s.a1 * z1i) - s.a2 * z2i;
-                const double nr2 = nr * pr - ni * pi, ni2 = nr * pi + ni * pr;
-                const double dr2 = dr * qr - di * qi, di2 = dr * qi + di * qr;
+                const SectionFactors q = FactorsAt(sections[k], z1r, z1i, z2r, z2i);
+                const double nr2 = nr * q.numRe - ni * q.numIm, ni2 = nr * q.numIm + ni * q.numRe;
+                const double dr2 = dr * q.denRe - di * q.denIm, di2 = dr * q.denIm + di * q.denRe;
                 nr = nr2;
                 ni = ni2;
                 dr = dr2;
