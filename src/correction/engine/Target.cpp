@@ -112,12 +112,12 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
         return aim;
     const std::vector<double> f = FreqAxis(n);
     const std::size_t top = IndexOf(1000, n);
+    constexpr double halfOctave = std::numbers::sqrt2;
     for (std::size_t k = 1; k < top; ++k) {
         // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform
         // axis. A few dozen points at most before the low stretch ends.
-        const double half = std::numbers::sqrt2;
-        const std::size_t a = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(k / half)));
-        const std::size_t b = std::min(n - 1, static_cast<std::size_t>(std::floor(k * half)));
+        const std::size_t a = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(k / halfOctave)));
+        const std::size_t b = std::min(n - 1, static_cast<std::size_t>(std::floor(k * halfOctave)));
         double sum = 0.0, weight = 0.0;
         for (std::size_t j = a; j <= b; ++j) {
             sum += s[j] / static_cast<double>(j);
