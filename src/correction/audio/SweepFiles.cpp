@@ -5,8 +5,10 @@
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace audio {
@@ -26,6 +28,34 @@ bool IsPowerOfTwo(std::size_t n)
 std::string Named(const fs::path& path, const std::string& why)
 {
     return "The test signal file " + path.string() + " " + why;
+}
+
+double Dbfs(double linear)
+{
+    return 20.0 * std::log10(linear);
+}
+
+// Why a sweep read from its file must not be played: it is louder than the program's own sweep, or
+// it is another signal (a speaker takes whatever the file holds). Empty when it is the program's.
+std::string WhyNotPlayed(const std::vector<double>& read, const std::vector<double>& own)
+{
+    double peak = 0.0, ownPeak = 0.0;
+    for (const double v : read)
+        peak = std::max(peak, std::abs(v));
+    for (const double v : own)
+        ownPeak = std::max(ownPeak, std::abs(v));
+    // The file holds single-precision samples: a float's rounding of the program's sweep still fits.
+    constexpr double Rounding = 1e-6;
+    char text[160];
+    if (peak > ownPeak + Rounding) {
+        std::snprintf(text, sizeof text, "peaks at %.1f dBFS, above the measurement's own %.1f dBFS",
+                      Dbfs(peak), Dbfs(ownPeak));
+        return text;
+    }
+    bool same = read.size() == own.size();
+    for (std::size_t i = 0; same && i < read.size(); ++i)
+        same = std::abs(read[i] - own[i]) <= Rounding;
+    return same ? std::string() : std::string("is not the measurement sweep this program writes");
 }
 
 } // namespace
@@ -134,6 +164,20 @@ std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::pat
         return std::nullopt;
     if (sweep->empty()) {
         error = Named(sweepFile, "holds no samples");
+        return std::nullopt;
+    }
+    const std::vector<double> own = MakeSweep(params);
+    if (const std::string why = WhyNotPlayed(*sweep, own); !why.empty()) {
+        // Refused, and replaced (with the inverse that belongs to it) so that the next start plays
+        // the program's own sweep.
+        std::string rewriteError;
+        if (!WriteWav(sweepFile, own, rewriteError) ||
+            (!inverseFile.empty() &&
+             !WriteWav(inverseFile, InverseSweep(own, InverseLengthFor(own.size())), rewriteError))) {
+            error = Named(sweepFile, why + ", and could not be replaced: " + rewriteError);
+            return std::nullopt;
+        }
+        error = Named(sweepFile, why + "; it was not played and has been written again: start once more");
         return std::nullopt;
     }
     out.sweep = std::move(*sweep);

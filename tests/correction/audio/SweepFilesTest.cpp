@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -75,3 +76,70 @@ TEST(SweepFilesTest, AWrittenFileReadsBackAndABrokenOneIsRefusedWithTheReason)
 }
 
 } // namespace
+
+// A sweep file is played only when it holds the program's own sweep: a louder one or another signal
+// is refused with the reason and written afresh, with its inverse, so the next start plays the
+// program's sweep.
+TEST(SweepFilesTest, OnlyTheProgramsOwnSweepIsPlayedAndAnotherIsRefusedAndWrittenAfresh)
+{
+    TempFolder folder("sweep-level");
+    const auto sw = folder.path() / "TS" / "SW.wav", isw = folder.path() / "TS" / "ISW.wav";
+    SweepParams spec;
+    spec.length = 1 << 14;
+    const std::size_t tail = 4096;
+    const std::vector<double> own = MakeSweep(spec);
+    const auto scaled = [&](double gain) {
+        std::vector<double> v = own;
+        for (double& x : v)
+            x *= gain;
+        return v;
+    };
+    std::vector<double> later = own; // the same sweep, a few samples late
+    std::rotate(later.rbegin(), later.rbegin() + 3, later.rend());
+    struct Case
+    {
+        const char* what;
+        std::vector<double> file; // empty: no file
+        const char* reason;       // empty: played
+    };
+    const std::vector<Case> cases{
+        {"no file: the program's is written and played", {}, ""},
+        {"the program's own sweep", own, ""},
+        {"at 0 dBFS, 6 dB above the program's", scaled(2.0),
+         "peaks at 0.0 dBFS, above the measurement's own -6.0 dBFS"},
+        {"at 1e30", scaled(2e30), "peaks at 600.0 dBFS"},
+        {"quieter than the program's", scaled(0.5), "is not the measurement sweep this program writes"},
+        {"a few samples late", later, "is not the measurement sweep this program writes"},
+        {"shorter", std::vector<double>(own.begin(), own.end() - 1), "is not the measurement sweep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.path() / "TS");
+        std::string error;
+        if (!c.file.empty()) {
+            ASSERT_TRUE(WriteWav(sw, c.file, error)) << error;
+            ASSERT_TRUE(WriteWav(isw, std::vector<double>(1 << 16, 0.0), error)) << error;
+        }
+        const auto pair = LoadSweepFiles(sw, isw, spec, tail, error);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(pair) << error;
+            EXPECT_EQ(pair->sweep.size(), own.size());
+            continue;
+        }
+        ASSERT_FALSE(pair);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(sw.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("written again"), std::string::npos) << error;
+        // Both files were written afresh: the next start plays the program's sweep and divides by its
+        // inverse.
+        const auto again = LoadSweepFiles(sw, isw, spec, tail, error);
+        ASSERT_TRUE(again) << error;
+        ASSERT_EQ(again->sweep.size(), own.size());
+        for (std::size_t i = 0; i < own.size(); i += 101)
+            EXPECT_EQ(again->sweep[i], static_cast<double>(static_cast<float>(own[i])));
+        const auto inverse = InverseSweep(own, InverseLengthFor(own.size()));
+        ASSERT_EQ(again->inverse.size(), inverse.size());
+        for (std::size_t i = 0; i < inverse.size(); i += 101)
+            EXPECT_EQ(again->inverse[i], static_cast<double>(static_cast<float>(inverse[i])));
+    }
+}
