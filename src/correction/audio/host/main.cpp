@@ -62,6 +62,22 @@ bool Opens(int device)
     return Pa_IsFormatSupported(&in, &out, kSampleRate) == paFormatIsSupported;
 }
 
+// The driver's channel names where it has them (ASIO), else numbered ones.
+std::vector<std::string> ChannelNames(int device, int count, bool input)
+{
+    std::vector<std::string> names;
+    for (int ch = 0; ch < count; ++ch) {
+        const char* name = nullptr;
+#ifdef _WIN32
+        (input ? PaAsio_GetInputChannelName : PaAsio_GetOutputChannelName)(device, ch, &name);
+#else
+        (void)device;
+#endif
+        names.push_back(name ? std::string(name) : (input ? "In " : "Out ") + std::to_string(ch + 1));
+    }
+    return names;
+}
+
 int List()
 {
     std::vector<hp::Card> cards;
@@ -72,20 +88,8 @@ int List()
             if (!Listed(info))
                 continue;
             hp::Card c{{CardName(info), {}, {}}, Opens(i)};
-            for (int ch = 0; ch < info->maxInputChannels; ++ch) {
-                const char* name = nullptr;
-#ifdef _WIN32
-                PaAsio_GetInputChannelName(i, ch, &name);
-#endif
-                c.device.inputs.push_back(name ? name : "In " + std::to_string(ch + 1));
-            }
-            for (int ch = 0; ch < info->maxOutputChannels; ++ch) {
-                const char* name = nullptr;
-#ifdef _WIN32
-                PaAsio_GetOutputChannelName(i, ch, &name);
-#endif
-                c.device.outputs.push_back(name ? name : "Out " + std::to_string(ch + 1));
-            }
+            c.device.inputs = ChannelNames(i, info->maxInputChannels, true);
+            c.device.outputs = ChannelNames(i, info->maxOutputChannels, false);
             cards.push_back(std::move(c));
         }
     }
@@ -190,10 +194,14 @@ int RunTake(const std::string& card, int input, int output)
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
+    int status = 2;
     if (command == "list" && argc == 2)
-        return List();
-    if (command == "run" && argc == 5)
-        return RunTake(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: %s list | run CARD INPUT OUTPUT\n", hp::Program);
-    return 2;
+        status = List();
+    else if (command == "run" && argc == 5)
+        status = RunTake(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    else
+        std::fprintf(stderr, "usage: %s list | run CARD INPUT OUTPUT\n", hp::Program);
+    std::fflush(stdout);
+    // A short-lived process: what PortAudio and its hosts still hold is the system's to reclaim.
+    _exit(status);
 }
