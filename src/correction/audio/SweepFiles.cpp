@@ -35,21 +35,19 @@ double Dbfs(double linear)
     return 20.0 * std::log10(linear);
 }
 
-// Why a sweep read from its file must not be played: it is louder than the program's own sweep, or
+// Why a sweep read from its file must not be played: it is louder than the program's own level, or
 // it is another signal (a speaker takes whatever the file holds). Empty when it is the program's.
-std::string WhyNotPlayed(const std::vector<double>& read, const std::vector<double>& own)
+std::string WhyNotPlayed(const std::vector<double>& read, const std::vector<double>& own, double level)
 {
-    double peak = 0.0, ownPeak = 0.0;
+    double peak = 0.0;
     for (const double v : read)
         peak = std::max(peak, std::abs(v));
-    for (const double v : own)
-        ownPeak = std::max(ownPeak, std::abs(v));
     // The file holds single-precision samples: a float's rounding of the program's sweep still fits.
     constexpr double Rounding = 1e-6;
     char text[160];
-    if (peak > ownPeak + Rounding) {
+    if (peak > level + Rounding) {
         std::snprintf(text, sizeof text, "peaks at %.1f dBFS, above the measurement's own %.1f dBFS",
-                      Dbfs(peak), Dbfs(ownPeak));
+                      Dbfs(peak), Dbfs(level));
         return text;
     }
     bool same = read.size() == own.size();
@@ -155,31 +153,28 @@ std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::pat
                                         std::string& error)
 {
     std::error_code ec;
-    const bool sweepMissing = !fs::exists(sweepFile, ec);
-    if (sweepMissing && !WriteWav(sweepFile, MakeSweep(params), error))
-        return std::nullopt;
-    SweepPair out;
-    auto sweep = ReadWav(sweepFile, error);
-    if (!sweep)
-        return std::nullopt;
-    if (sweep->empty()) {
-        error = Named(sweepFile, "holds no samples");
-        return std::nullopt;
-    }
     const std::vector<double> own = MakeSweep(params);
-    if (const std::string why = WhyNotPlayed(*sweep, own); !why.empty()) {
+    const bool sweepMissing = !fs::exists(sweepFile, ec);
+    if (sweepMissing && !WriteWav(sweepFile, own, error))
+        return std::nullopt;
+    std::string refusal; // naming the file
+    auto sweep = ReadWav(sweepFile, refusal);
+    if (sweep)
+        if (const std::string why = WhyNotPlayed(*sweep, own, params.amplitude); !why.empty())
+            refusal = Named(sweepFile, why);
+    if (!refusal.empty()) {
         // Refused, and replaced (with the inverse that belongs to it) so that the next start plays
         // the program's own sweep.
         std::string rewriteError;
-        if (!WriteWav(sweepFile, own, rewriteError) ||
-            (!inverseFile.empty() &&
-             !WriteWav(inverseFile, InverseSweep(own, InverseLengthFor(own.size())), rewriteError))) {
-            error = Named(sweepFile, why + ", and could not be replaced: " + rewriteError);
-            return std::nullopt;
-        }
-        error = Named(sweepFile, why + "; it was not played and has been written again: start once more");
+        const bool replaced =
+            WriteWav(sweepFile, own, rewriteError) &&
+            (inverseFile.empty() ||
+             WriteWav(inverseFile, InverseSweep(own, InverseLengthFor(own.size())), rewriteError));
+        error = refusal + (replaced ? "; it was not played and has been written again: start once more"
+                                    : "; it could not be replaced: " + rewriteError);
         return std::nullopt;
     }
+    SweepPair out;
     out.sweep = std::move(*sweep);
     if (inverseFile.empty())
         return out;
