@@ -102,6 +102,12 @@ TEST_F(ProjectFileTest, ChannelMismatchesAndBrokenFilesAreRefusedWithTheirMessag
         EXPECT_EQ(dialogs_.messages()[0].title, "Can't Load AEQ");
     }
     EXPECT_TRUE(LoadAEQFromPrj(Save(1, 1, 8), {2, 512, 8}));
+    // An uncut file (another writer left it longer than its records) opens as well.
+    auto uncut = *FileBytes::ReadWhole(Save(1, 1, 8));
+    uncut.resize(uncut.size() - 8); // its records alone, then what an older, longer file left
+    uncut.insert(uncut.end(), 100, 0x41);
+    ASSERT_TRUE(FileBytes::WriteAtomically(folder_ / "uncut.aeq", uncut));
+    EXPECT_TRUE(LoadAEQFromPrj(folder_ / "uncut.aeq", {2, 512, 8}));
 
     // A version of 19, an image the codec refuses, a missing file.
     auto bytes = *FileBytes::ReadWhole(Save(2, 64, 4));
@@ -124,7 +130,6 @@ TEST_F(ProjectFileTest, ChannelMismatchesAndBrokenFilesAreRefusedWithTheirMessag
     const std::pair<const char*, const char*> damaged[] = {
         {"room-repeated-frequency.aeq", "point 2: frequency 0 Hz is not above the previous point's 0 Hz"},
         {"room-damaged.aeq", "the check sum does not match the contents: the file is damaged"},
-        {"room-trailing.aeq", "7 bytes follow the last record"},
     };
     for (const auto& [fixture, reason] : damaged) {
         SCOPED_TRACE(fixture);
