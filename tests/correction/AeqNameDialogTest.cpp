@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fstream>
@@ -180,6 +181,30 @@ TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
     EXPECT_EQ(kept, "old");
     EXPECT_FALSE(fs::exists(project / "Club.clr"));
     EXPECT_FALSE(fs::exists(project / ".pending-Club.aeq"));
+
+    // A correction file that cannot take its place (a folder in its way) after the colours took
+    // theirs: the old colours come back, and the message gives that rename's own reason.
+    const fs::path other = AeqFolders::ProjectFolder(folder_) / "Bar";
+    fs::create_directories(other / "Bar.aeq" / "inside");
+    AeqStateFiles::TraceColors oldColors = AeqStateFiles::DefaultTraceColors();
+    oldColors[0] = 0x0A0B0C;
+    ASSERT_TRUE(AeqStateFiles::WriteTraceColorFile(other / "Bar.clr", oldColors));
+    state_.TraceColors[0] = 0x010203;
+    dialogs_.clear();
+    dialogs_.queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_FALSE(Enter(SaveProject, "Bar"));
+    EXPECT_EQ(dialogs_.countMessages("The project cannot be saved."), 1);
+    EXPECT_EQ(dialogs_.countMessages("Bar.aeq: Is a directory"), 1)
+        << dialogs_.transcript().join("|").toStdString();
+    EXPECT_EQ(dialogs_.countMessages("Success"), 0);
+    AeqStateFiles::TraceColors colorsAfter{};
+    EXPECT_TRUE(AeqStateFiles::ReadTraceColorFile(other / "Bar.clr", colorsAfter));
+    EXPECT_EQ(colorsAfter[0], 0x0A0B0C);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(other))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Bar.aeq", "Bar.clr"}));
 
     // A preset that cannot be written, and one holding a slope no editor gives: said, nothing written.
     fs::create_directories(AeqFolders::TargetFolder(folder_) / "Warm.txt");

@@ -57,7 +57,8 @@ TEST_F(IrOriginTest, AMeasurementIsKnownByItsAmplifierAndChannel)
 TEST_F(IrOriginTest, AFileThatDoesNotReadNamesNoOrigin)
 {
     for (const char* text : {"", "device=A1B2\nchannel=x\n", "device=A1B2\nchannel=16\n", "channel=3\n",
-                             "device=A1B2\nchannel=99999999999999999999\n"}) {
+                             "device=A1B2\nchannel=99999999999999999999\n", "device=A1B2\nchannel=3x\n",
+                             "device=A1B2\nchannel= 3\n", "device=A1B2\nchannel=\n"}) {
         SCOPED_TRACE(text);
         WriteRaw(text);
         EXPECT_FALSE(IrOrigin::Read(folder_));
