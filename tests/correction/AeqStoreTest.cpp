@@ -3,10 +3,12 @@
 
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
+#include "core/UnknownChannels.h"
 #include "correction/store/ModAEQDevice.h"
 #include "device/ParamViews.h"
 #include "dsp/CurveBuffers.h"
 #include "dsp/FirAnalyzer.h"
+#include "link/ModConnect.h"
 
 #include <cmath>
 #include <limits>
@@ -154,18 +156,32 @@ TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
     }
 }
 
-TEST_F(AeqStoreTest, AnInvertedFirStoresItsNegativeMainTapAsItsLatency)
+TEST_F(AeqStoreTest, TheStoredLatencyIsTheMainTapsIndex)
 {
-    // The same rule as an imported FIR's: a small positive lobe before the main tap does not count.
+    // The same rule as an imported FIR's: the largest positive tap, unless a negative one more than
+    // twice its size comes no later; an inverted delay (nothing above zero) its negative tap.
+    struct Case
+    {
+        std::vector<std::pair<int, double>> taps;
+        int latency;
+    };
+    const Case cases[] = {
+        {{{50, 0.3}, {100, -0.5}}, 50},
+        {{{20, 0.1}, {150, -1.0}}, 20},
+        {{{20, -1.0}, {150, 0.4}}, 20},
+        {{{280, -1.0}}, 280},
+    };
     StartAmp();
-    taps_.assign(300, 0.0);
-    taps_[20] = 0.1;
-    taps_[150] = -1.0;
-    StoreRequest r = Request(2, 0);
-    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
-    EXPECT_EQ(Amp().MemoryByte(192 + 1660 + 2), 0);
-    EXPECT_EQ(Amp().MemoryByte(192 + 1668 + 2), 150);
-    EXPECT_EQ(FirPeakLatency(taps_), 150);
+    for (const Case& c : cases) {
+        taps_.assign(300, 0.0);
+        for (auto [i, v] : c.taps)
+            taps_[static_cast<std::size_t>(i)] = v;
+        SCOPED_TRACE(c.latency);
+        StoreRequest r = Request(2, 0);
+        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+        EXPECT_EQ(Amp().MemoryByte(192 + 1660 + 2), c.latency >> 8);
+        EXPECT_EQ(Amp().MemoryByte(192 + 1668 + 2), c.latency & 0xFF);
+    }
 }
 
 TEST_F(AeqStoreTest, CrossoverQuestionAndLocksDecideWhatIsWritten)
@@ -460,7 +476,12 @@ TEST_F(AeqStoreTest, TapsOrBandsThatAreNoCorrectionAreRefusedBeforeAnythingIsSen
          {{100}, {30}, {5}},
          "values that are not numbers"},
         {"LISTEN file of NaN taps", 0, {}, nanFile, {}, "Every tap of the FIR correction is at full scale"},
-        {"LISTEN file without taps", 2, {}, std::vector<int>{}, {{100}, {30}, {5}}, "has 0 taps"},
+        {"LISTEN file without taps",
+         2,
+         {},
+         std::vector<int>{},
+         {{100}, {30}, {5}},
+         "The file holds no FIR taps, so it has no FIR correction to store."},
         {"bands of unequal lists", 1, {}, std::nullopt, {{100, 200}, {30}, {5, 5}}, "differ in length"},
     };
     StartAmp();
@@ -541,4 +562,135 @@ TEST_F(AeqStoreTest, BandsTheUserSetAreNamedAndReplacedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(StoreCorrection(edited), StoreOutcome::Declined);
     ASSERT_FALSE(dialogs_->messages().empty());
     EXPECT_TRUE(dialogs_->messages()[0].text.contains("Out CH-1 band 2 (80 Hz, +5.0 dB, Q"));
+}
+
+namespace {
+
+// What one channel of the amplifier plays: its FIR and its PEQ bands as they are in its memory,
+// and whether each section is switched off.
+struct Heard
+{
+    std::vector<std::uint8_t> taps;
+    std::vector<int> bands;
+    bool firOff = false, eqOff = false;
+};
+
+Heard HeardOn(const Sim::SimAmp& amp, int channel)
+{
+    const auto bytes = amp.ReadMemory(ModVar::ImageBaseAddress, DeviceImage::Size);
+    const DeviceImage image = ModVar::UnpackDeviceImage(
+        std::span<const std::uint8_t, DeviceImage::Size>(bytes.data(), DeviceImage::Size));
+    Heard h;
+    h.taps = amp.ReadMemory(8192 + 1536 * channel, 1536);
+    for (int b = 0; b < DeviceImage::PeqBandCount(channel); ++b)
+        for (int v : {image.peqType(channel, b), image.peqFrequency(channel, b), image.peqQByte(channel, b),
+                      image.peqGainByte(channel, b)})
+            h.bands.push_back(v);
+    h.firOff = image.channelBit(ImageSide::FirBypass, channel);
+    h.eqOff = image.channelBit(ImageSide::EqBypass, channel);
+    return h;
+}
+
+} // namespace
+
+TEST_F(AeqStoreTest, ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNoneAndItsRecordsAreReadBack)
+{
+    // A FIR+IIR store on a paired input (2 with 3), cut after each of its frames in turn.
+    const int channel = 2, partner = 3;
+    auto request = [&](double peak, std::vector<int> frequencies) {
+        taps_.assign(64, 0.0);
+        taps_[5] = peak;
+        taps_[9] = -0.25;
+        StoreRequest r = Request(channel, 2);
+        r.resetUnused = true;
+        r.iir.Frequency = frequencies;
+        r.iir.Gain.assign(frequencies.size(), 36);
+        r.iir.Q.assign(frequencies.size(), 10);
+        return r;
+    };
+    // The old correction A stored whole (its bands are the store's, so no question is asked).
+    auto storeOld = [&] {
+        StartAmp();
+        Pair(channel);
+        deviceTable().InputCount[1] = 8; // as a connect leaves it: the bands are repeated on the partner
+        deviceTable().OutputCount[1] = 8;
+        for (int ch : {channel, partner}) {
+            SetFirEnabled(1, ch, 0);
+            SetIirEnabled(1, ch, 0);
+        }
+        StoreRequest a = request(0.5, {100, 1000});
+        ASSERT_EQ(StoreCorrection(a), StoreOutcome::Stored);
+        dialogs_->clear();
+        Amp().ClearFrames();
+    };
+    storeOld();
+    const Heard oldHeard[2] = {HeardOn(Amp(), channel), HeardOn(Amp(), partner)};
+    StoreRequest b = request(0.75, {200, 2000, 5000});
+    ASSERT_EQ(StoreCorrection(b), StoreOutcome::Stored);
+    const std::size_t frames = Amp().Frames().size();
+    const Heard newHeard[2] = {HeardOn(Amp(), channel), HeardOn(Amp(), partner)};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(newHeard[i].taps, oldHeard[i].taps);
+        ASSERT_NE(newHeard[i].bands, oldHeard[i].bands);
+        EXPECT_FALSE(newHeard[i].firOff || newHeard[i].eqOff);
+    }
+    StopSim();
+
+    for (std::size_t cut = 0; cut < frames; ++cut) {
+        SCOPED_TRACE("cut at frame " + std::to_string(cut));
+        storeOld();
+        Amp().SetFault(Sim::Fault{Sim::FaultKind::DropConnection, -1, 1, 0, static_cast<int>(cut)});
+        b = request(0.75, {200, 2000, 5000});
+        EXPECT_EQ(StoreCorrection(b), StoreOutcome::Failed);
+        ASSERT_FALSE(deviceTable()[1].Connected);
+
+        // Each section plays the old correction whole, the new one whole, or nothing; a pair never
+        // plays the old correction on one channel and the new one on the other.
+        std::string played[2];
+        for (int i = 0; i < 2; ++i) {
+            const Heard h = HeardOn(Amp(), i == 0 ? channel : partner);
+            auto which = [&](bool off, auto member) -> std::string {
+                if (off)
+                    return "-";
+                if (h.*member == oldHeard[i].*member)
+                    return "A";
+                return h.*member == newHeard[i].*member ? "B" : "mixed";
+            };
+            played[i] = which(h.firOff, &Heard::taps) + which(h.eqOff, &Heard::bands);
+            EXPECT_EQ(played[i].find("mixed"), std::string::npos) << played[i];
+        }
+        const std::string both = played[0] + played[1];
+        EXPECT_FALSE(both.find('A') != std::string::npos && both.find('B') != std::string::npos) << both;
+
+        // Told which channels may hold what; their records are unknown until read back.
+        EXPECT_EQ(dialogs_->countMessages("Can't Store. The amplifier stopped answering during the store."),
+                  1);
+        EXPECT_FALSE(dialogs_->sawMessage("Successfully stored"));
+        const std::uint16_t unknown = unknownChannels().bits[1];
+        EXPECT_TRUE(unknown & 1u << channel);
+        if (!(unknown & 1u << partner)) {
+            EXPECT_EQ(played[1], "AA");
+        }
+        // Either connect mode reads them back (a load would write the records over the amplifier).
+        ASSERT_TRUE(ModConnect::SendConnectDevice(1, cut % 2 ? ModConnect::ConnectMode::Load
+                                                             : ModConnect::ConnectMode::Read));
+        EXPECT_EQ(unknownChannels().bits[1], 0);
+        for (int ch : {channel, partner}) {
+            const Heard h = HeardOn(Amp(), ch);
+            const auto table = ModVar::FirTapsToBytes(std::vector<std::int32_t>(
+                ModVar::RecordOf(1).FirTable.begin(), ModVar::RecordOf(1).FirTable.end()));
+            std::vector<std::uint8_t> hostTaps;
+            for (int t = 0; t < 512; ++t)
+                for (int k = 0; k < 3; ++k)
+                    hostTaps.push_back(table[static_cast<std::size_t>(3 * (16 * t + ch) + k)]);
+            EXPECT_EQ(hostTaps, h.taps) << ch;
+            EXPECT_EQ(ModVar::ImageOf(1).channelBit(ImageSide::FirBypass, ch), h.firOff);
+            EXPECT_EQ(ModVar::ImageOf(1).channelBit(ImageSide::EqBypass, ch), h.eqOff);
+            for (int band = 0; band < 12; ++band)
+                EXPECT_EQ(ModVar::ImageOf(1).peqGainByte(ch, band),
+                          h.bands[static_cast<std::size_t>(4 * band + 3)]);
+        }
+        StopSim();
+        deviceTable()[1].Connected = false;
+    }
 }
