@@ -138,12 +138,6 @@ void StepQ(int device, int band, int channel, int qCode, PeqBandInput input)
     LoadPEQ(device, band, channel, input);
 }
 
-void MoveGain(int device, int band, int channel, int fader, PeqBandInput input)
-{
-    input.fader = std::clamp(fader, 1, FaderMax);
-    LoadPEQ(device, band, channel, input);
-}
-
 int FaderOfKnobTop(int top)
 {
     top = std::clamp(top, 690, 1880);

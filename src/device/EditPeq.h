@@ -25,7 +25,6 @@ bool TypedQ(int device, int band, int channel, const std::string& text, ModFunc:
 
 // The Q spinner and the gain knob or fader moved to a new code or position.
 void StepQ(int device, int band, int channel, int qCode, ModFunc::PeqBandInput input);
-void MoveGain(int device, int band, int channel, int fader, ModFunc::PeqBandInput input);
 // Fader position of a knob top dragged to `top` (1/1440 inch, travel 690..1880).
 int FaderOfKnobTop(int top);
 
