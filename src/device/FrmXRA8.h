@@ -1,6 +1,8 @@
 // The device edit window: one window, bound to one amplifier at a time, laid out by its model.
 #pragma once
 
+#include "device/EditAdjust.h"
+#include "device/EditAdjustPanel.h"
 #include "device/FrmXRA8Access.h"
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
@@ -76,7 +78,7 @@ struct EditWindowState
     std::array<std::string, 33> CaptionLinkText;
     std::array<std::string, 33> CaptionProgramText;
     std::array<int, 33> EditPlotType{};
-    std::array<std::array<int, 3>, 5> AdjustBytes{};
+    EditAdjust::Rows AdjustBytes{};
     void reset() { *this = EditWindowState{}; }
 };
 EditWindowState& editWindowState();
@@ -181,9 +183,7 @@ class FrmXRA8 : public QWidget
     void IdentifyDown();
     void IdentifyUp();
     void FactoryRecall();
-    void SendAdjustRow(int row);
-    void LoadAdjustDefaults();
-    static QString AdjustByteText(int b);
+    void LoadAdjustDefaults() { adjust_->loadDefaults(); }
 
     // --- What is on screen (read by the tests and the screenshot tool) ---
     // The widget a parameter view (ModFunc::Control) of the given index draws on, or nullptr.
@@ -262,9 +262,9 @@ class FrmXRA8 : public QWidget
     QString eqFrequencyText(int band) const { return eqFreq_[band]->text(); }
     UCTextUpDown* delaySpinner(int i) const { return i == 0 ? upDownDlyA_ : upDownDlyF_; }
     QSlider* slider(const QString& array, int index) const;
-    EditParts::Caption* adjustLabel(int row) const { return label1Adj_[row]; }
-    QSlider* adjustSlider(int which, int row) const { return adjSliders_[which][row]; }
-    QWidget* adjustPanel() const { return frameAdjust_; }
+    EditParts::Caption* adjustLabel(int row) const { return adjust_->label(row); }
+    QSlider* adjustSlider(int which, int row) const { return adjust_->slider(which, row); }
+    QWidget* adjustPanel() const { return adjust_->frame(); }
     QWidget* serviceLabel() const { return label12_; }
     QWidget* plotWidget() const { return plot_; }
     UCLatencyShow* latencyShow() const { return latShow_; }
@@ -355,7 +355,6 @@ class FrmXRA8 : public QWidget
     void buildLevelPage();
     void buildRoutingPage();
     void buildStatusRow();
-    void buildAdjustPanel();
     void buildStatusParts();
     // The block diagram's channel blocks of the model's inputs and outputs, and no bridge of an
     // absent output pair.
@@ -386,7 +385,6 @@ class FrmXRA8 : public QWidget
     void thresholdUnitButtons(int device);
     void applyTabStrip();
     void showSourceCaptions(int device);
-    void resetAdjustPanel();
     void tabClicked(int t);
     void blockCaptionClicked(int index);
     void applyGroupView(int group, EditAccess::GroupView view);
@@ -581,8 +579,5 @@ class FrmXRA8 : public QWidget
     QTimer* timerMenuFir_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
 
-    // Adjust panel.
-    QWidget* frameAdjust_ = nullptr;
-    std::array<std::array<QSlider*, 5>, 3> adjSliders_{};
-    std::array<EditParts::Caption*, 5> label1Adj_{};
+    std::unique_ptr<EditAdjustPanel> adjust_;
 };

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QSlider;
+
 namespace EditParts {
 
 // Places a widget at a rectangle in layout units (the one conversion to pixels).
@@ -81,6 +83,14 @@ double ContrastOnBlack(quint32 bgr);
 inline constexpr double ReadableContrast = 3.0;
 inline constexpr quint32 ChipColour = 0xD0D0D0;
 void KeepReadableOnBlack(Caption* caption);
+
+// The window's pieces made and placed in one call (layout units).
+Panel* MakePanel(QWidget* parent, const QString& caption, int l, int t, int w, int h);
+Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, int h,
+                     quint32 colour = CaptionGrey, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                     double points = 7.0, bool bold = false);
+// A slider styled as the window's (the kit's text boxes keep their own look).
+QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int t, int w, int h);
 
 // One page tab: the tab picture with its caption; a click selects the page.
 class PageTab : public QWidget
