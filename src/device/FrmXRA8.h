@@ -7,6 +7,7 @@
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
 #include "device/ModFuncPeq.h"
+#include "device/ReductionColumn.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -158,16 +159,14 @@ class FrmXRA8 : public QWidget
 
     // --- Status painted by the poll ---
     // Gain-reduction bar 0 (input compressor), 1 (output compressor) or 2 (peak limiter): its
-    // height in layout units (0 hides it, full at ReductionBarFull), activity text and LED.
+    // height in layout units (0 hides it, full at ReductionColumn::BarFull), activity text and LED.
     void ShowReduction(int bar, int height, const QString& text, bool led);
     void ShowTemperature(int sensor, int degrees, bool alarm);
     // An external volume pot: its text and needle position 0..31, on a grey face while off.
     void ShowRemoteVolume(int pot, bool enabled, const QString& text, int position);
-    static constexpr int ReductionBarTop = 540;
-    static constexpr int ReductionBarFull = 1930;
-    QWidget* reductionBar(int n) const { return reductionBars_[static_cast<std::size_t>(n)]; }
-    EditParts::Caption* activityText(int n) const { return activityTexts_[static_cast<std::size_t>(n)]; }
-    EditParts::Panel* limitLed(int n) const { return limitLeds_[static_cast<std::size_t>(n)]; }
+    QWidget* reductionBar(int n) const { return reduction_[static_cast<std::size_t>(n)].bar; }
+    EditParts::Caption* activityText(int n) const { return reduction_[static_cast<std::size_t>(n)].text; }
+    EditParts::Panel* limitLed(int n) const { return reduction_[static_cast<std::size_t>(n)].led; }
     EditParts::Caption* remoteVolumeText(int pot) const { return potTexts_[static_cast<std::size_t>(pot)]; }
     int remoteVolumePosition(int pot) const;
     bool remoteVolumeOn(int pot) const;
@@ -556,9 +555,7 @@ class FrmXRA8 : public QWidget
     std::array<QWidget*, 8> potPanels_{};
     std::array<EditParts::Caption*, 8> potTexts_{};
     std::array<PotDial*, 8> potDials_{};
-    std::array<QWidget*, 3> reductionBars_{};
-    std::array<EditParts::Caption*, 3> activityTexts_{};
-    std::array<EditParts::Panel*, 3> limitLeds_{};
+    std::array<ReductionColumn, 3> reduction_{};
 
     // Status row.
     EditParts::Caption* labelStatusEdit_ = nullptr;

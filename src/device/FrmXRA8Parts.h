@@ -28,6 +28,9 @@ inline constexpr quint32 WindowBack = 0x000000;
 inline constexpr quint32 PanelBack = 0x141414;
 inline constexpr quint32 CaptionGrey = 0xC0C0C0;
 inline constexpr quint32 ActiveOrange = 33023;
+// A status LED lit (red) and dark.
+inline constexpr quint32 LedLit = 0x0000FF;
+inline constexpr quint32 LedDark = 0x404040;
 
 // A rounded panel with its caption on the top edge.
 class Panel : public QWidget
