@@ -404,6 +404,10 @@ class FrmXRA8 : public QWidget
     void refreshInputPage(int device, int ch);
     void refreshOutputPage(int device, int ch);
     void showGain(int index, int byte, int maximum);
+    // The level page's meter scales: the inputs' by the amplifier gain (the index is returned),
+    // the outputs' by the output unit and each output's speaker drive.
+    int showInputMeterScales(int device);
+    void showOutputMeterScales(int device);
 
     int currentDevice_ = 0;
     bool formLoading_ = false;
