@@ -9,8 +9,9 @@
 
 namespace aeq {
 
-// Frequencies 20 Hz..20 kHz where a boost is checked: every fourth bin of the design axis and a
-// 1/192-octave grid (narrow bells in the bass fall between the design bins).
+// Frequencies where a boost is checked: every fourth bin of the whole design axis, 0 Hz included,
+// and a 1/192-octave grid over 20 Hz..20 kHz (narrow bells in the bass fall between the design
+// bins).
 const std::vector<double>& BoostCheckFrequencies();
 
 // The bands' level at the check points of LargestBoostDb, as the bands' guard leaves them: the
@@ -21,8 +22,9 @@ struct BandsCheckLevels
     std::vector<double> db;
 };
 
-// The largest boost (dB) of taps and bands together at BoostCheckFrequencies() and close around
-// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps). Levels
+// The largest boost (dB) of taps and bands together at BoostCheckFrequencies(), close around
+// each band's centre and at every bin of firDesign, the taps' spectrum on a uniform 0..24000 Hz
+// axis fine enough to resolve them (empty: no taps). Levels
 // of these same bands, when given, are read instead of worked out (the same values).
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                       const BandsCheckLevels* levels = nullptr);

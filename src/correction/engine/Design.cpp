@@ -175,6 +175,16 @@ bool SameRequest(const IirFitRequest& a, const IirFitRequest& b)
            a.MaxCentreHz == b.MaxCentreHz && a.FloorDb == b.FloorDb;
 }
 
+// The taps' spectrum as the boost check reads it: sixteen bins over the narrowest ripple they make
+// (the design axis's own up to 1024 taps).
+std::vector<cplx> CheckSpectrum(const std::vector<double>& taps, const std::vector<cplx>& onDesignAxis)
+{
+    int n = kDesignFftSize;
+    while (static_cast<std::size_t>(n) < 16 * taps.size())
+        n *= 2;
+    return n == kDesignFftSize ? onDesignAxis : RealFft(taps, n);
+}
+
 // Points of the made-up response a thread designs before its first input.
 constexpr std::size_t kWarmUpPoints = 32769;
 
@@ -534,7 +544,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         // The taps' ripple can rise over the limit between the points the design held. Once, the
         // wanted curve is lowered by what went over and the taps designed again; what is still
         // over is then taken off the whole filter's level.
-        double largest = LargestBoostDb(firSpectrum, bands, &st.bellsLevels);
+        double largest = LargestBoostDb(CheckSpectrum(fir.Taps, firSpectrum), bands, &st.bellsLevels);
         if (largest > maxBoost) {
             for (std::size_t k = 0; k < kDesignPoints; ++k) {
                 const double got = 10.0 * std::log10(std::max(std::norm(firSpectrum[k]), 1e-30)) + iirDb[k];
@@ -548,7 +558,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (again.Error.empty()) {
                 fir = std::move(again);
                 firSpectrum = RealFft(fir.Taps, kDesignFftSize);
-                largest = LargestBoostDb(firSpectrum, bands, &st.bellsLevels);
+                largest = LargestBoostDb(CheckSpectrum(fir.Taps, firSpectrum), bands, &st.bellsLevels);
             }
         }
         const double over = largest - maxBoost;
