@@ -318,6 +318,7 @@ TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
                  [](AeqSettings& s) { s.Fir.DesignValue = 16000; }, [](AeqSettings& s) { s.Fir.Taps = 1024; },
                  [](AeqSettings& s) { s.Target.Level = 2.0; }, [](AeqSettings& s) { s.Fir.Taps = 512; },
                  [](AeqSettings& s) { s.CorrPhase.Enabled = false; },
+                 [](AeqSettings& s) { s.SmoothPhase.Octaves = {0.5}; }, // the taps kept too
                  [](AeqSettings& s) { s.Target.Level = 1.0; },
                  [](AeqSettings& s) { s.CorrPhase.Enabled = true; }}) {
             change(in.Settings);
