@@ -416,6 +416,141 @@ void PrintIdeal()
                 sum[0][1] / n, sum[0][2] / n, sum[1][0] / n, sum[1][1] / n, sum[1][2] / n);
 }
 
+// The goals over the five points of every room (the seat and four points 10-30 cm around it), every
+// design made at the seat: RMS dB at 1/6 octave, band mean removed.
+struct FivePoints
+{
+    double engine[5][2], inv[5][2], bells[5][2], ideal[5]; // [point][band: 50 Hz, 200 Hz]; ideal 200 Hz
+};
+
+FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
+{
+    FivePoints s{};
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const auto r = aeq::ComputeDesign({settings, Loaded(m.Ir)});
+    std::vector<double> taps;
+    std::vector<synth::Bell> bells;
+    if (r->Correction) {
+        taps = r->Correction->FirTaps;
+        bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
+                                      r->Correction->IirQIndex);
+    }
+    const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
+    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+    for (int p = 0; p < 5; ++p) {
+        const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+        const std::vector<double> e = synth::CorrectedDb(ir, taps, bells, f);
+        const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
+        const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+        for (int band = 0; band < 2; ++band) {
+            const double lo = band == 0 ? 50 : 200;
+            s.engine[p][band] = Rms(f, e, lo);
+            s.inv[p][band] = Rms(f, a, lo);
+            s.bells[p][band] = Rms(f, b, lo);
+        }
+        const synth::IdealCorrection ideal = synth::IdealInverse(m.Ir, ir, 0, f);
+        s.ideal[p] = Rms(f, p == 0 ? ideal.At : ideal.Beside, 200);
+    }
+    return s;
+}
+
+// The limits of a design at one maximum boost, the worst over the rooms: boost over the limit
+// (whole axis), cut past the smoothed need, the last 32 taps and anything earlier than 1 ms before
+// the peak (dB under the peak).
+struct Limits
+{
+    double overDb = -300, cutDb = -300, lastDb = -300, preDb = -300;
+};
+
+void PrintGoals(const char* title, const aeq::AeqSettings& settings)
+{
+    const auto rooms = synth::RoomSet();
+    const double n = static_cast<double>(rooms.size());
+    std::printf("\n%s, five points per room (the seat and 10, 15, 20, 30 cm around), designs at the seat;\n"
+                "RMS dB at 1/6 octave, band mean removed; ref = the better of inv and +b per room\n",
+                title);
+    std::printf(
+        "%-24s| five-point 50 Hz-16 kHz: eng   ref | 200 Hz-16 kHz: eng   ref  ideal | seat 200: eng |"
+        " around 200: eng   inv\n",
+        "room");
+    double eng[2] = {}, ref[2] = {}, ideal = 0, seat = 0, around = 0, aroundInv = 0, worstG3 = -300;
+    std::string worstRoom;
+    for (const auto& m : rooms) {
+        const FivePoints s = ScoreFivePoints(m, settings);
+        double e[2] = {}, a[2] = {}, b[2] = {}, id = 0, ar = 0, arInv = 0;
+        for (int p = 0; p < 5; ++p) {
+            for (int band = 0; band < 2; ++band) {
+                e[band] += s.engine[p][band] / 5;
+                a[band] += s.inv[p][band] / 5;
+                b[band] += s.bells[p][band] / 5;
+            }
+            id += s.ideal[p] / 5;
+            if (p > 0) {
+                ar += s.engine[p][1] / 4;
+                arInv += s.inv[p][1] / 4;
+            }
+        }
+        double r[2];
+        for (int band = 0; band < 2; ++band) {
+            r[band] = std::min(a[band], b[band]);
+            eng[band] += e[band] / n;
+            ref[band] += r[band] / n;
+        }
+        ideal += id / n;
+        seat += s.engine[0][1] / n;
+        around += ar / n;
+        aroundInv += arInv / n;
+        if (e[1] - r[1] > worstG3) {
+            worstG3 = e[1] - r[1];
+            worstRoom = m.Name;
+        }
+        std::printf(
+            "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
+            "             %5.2f %5.2f\n",
+            m.Name.c_str(), e[0], r[0], e[1], r[1], id, s.engine[0][1], ar, arInv);
+    }
+    std::printf(
+        "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
+        "             %5.2f %5.2f\n",
+        "mean", eng[0], ref[0], eng[1], ref[1], ideal, seat, around, aroundInv);
+    const auto met = [](bool ok) { return ok ? "met" : "NOT met"; };
+    std::printf("G1 five-point mean ahead of the better reference by %.2f dB (50 Hz-16 kHz) and %.2f dB (200 "
+                "Hz-16 kHz), goal 0.05: %s\n",
+                ref[0] - eng[0], ref[1] - eng[1], met(ref[0] - eng[0] >= 0.05 && ref[1] - eng[1] >= 0.05));
+    std::printf(
+        "G2 five-point mean 200 Hz-16 kHz %.2f dB against %.2f dB for the ideal unlimited inverse of the "
+        "seat (%+.2f), goal within 0.05: %s\n",
+        eng[1], ideal, eng[1] - ideal, met(eng[1] - ideal <= 0.05));
+    std::printf("G3 worst room behind its better reference by %+.2f dB (%s), goal at most 0.15: %s\n",
+                worstG3, worstRoom.c_str(), met(worstG3 <= 0.15));
+    std::printf("G4 seat 200 Hz-16 kHz %.2f dB, goal at most 0.50: %s\n", seat, met(seat <= 0.50));
+    std::printf(
+        "G5 the four points around, 200 Hz-16 kHz: %.2f dB against %.2f dB for the plain inverse (%+.2f), "
+        "goal 0.05 better: %s\n",
+        around, aroundInv, around - aroundInv, met(aroundInv - around >= 0.05));
+    std::printf(
+        "G6 limits, worst over the rooms: max boost | over it (whole axis) | cut past the smoothed need | "
+        "last 32 taps | earlier than 1 ms\n");
+    bool limitsMet = true;
+    for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
+        aeq::AeqSettings limited = settings;
+        limited.MaxBoost = maxBoost;
+        Limits w;
+        for (const auto& m : rooms) {
+            const RoomScore s = ScoreRoom(m, limited);
+            w.overDb = std::max(w.overDb, s.boostDb - maxBoost);
+            w.cutDb = std::max(w.cutDb, s.deepCutDb);
+            w.lastDb = std::max(w.lastDb, s.lastTapsDb);
+            w.preDb = std::max(w.preDb, s.preDb);
+        }
+        const bool ok = w.overDb <= 0.01 && w.cutDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
+        limitsMet = limitsMet && ok;
+        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB | %6.1f dB | %6.1f dB | %s\n", maxBoost, w.overDb,
+                    w.cutDb, w.lastDb, w.preDb, met(ok));
+    }
+    std::printf("G6 overall: %s\n", met(limitsMet));
+}
+
 void PrintFlatness()
 {
     PrintSynthetic();
@@ -424,6 +559,8 @@ void PrintFlatness()
     start.CorrectionType = 2;
     PrintRooms("Shoebox rooms, the wizard's start state", start);
     PrintIdeal();
+    PrintGoals("Goals, the wizard's start state", start);
+    PrintGoals("Goals, the bench's settings", Settings(2));
 }
 
 // The first design in a process, as the wizard's engine object runs it: on a thread of its own,
