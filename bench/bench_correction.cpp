@@ -13,6 +13,7 @@
 
 #include "correction/engine/Curves.h"
 #include "correction/engine/Design.h"
+#include "correction/engine/DesignStages.h"
 #include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
@@ -127,6 +128,52 @@ void BM_Change(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Each stage alone, on the FIR+IIR design of BM_FullDesign: 0 the response analysed and its
+// automatic windows, 1 the cut, 2 smoothing, 3 target and range, 4 the bell fit, 5 the taps'
+// design and refinement, 6 the limits.
+void BM_Stage(benchmark::State& state)
+{
+    const aeq::AeqSettings set = Settings(2);
+    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
+    const aeq::IrData ir = aeq::ReconstructIr(*loaded);
+    const aeq::AutoWindows autoWin = aeq::FindAutoWindows(ir);
+    const aeq::IrCData irc = aeq::CutIr(ir, aeq::ChooseWindow(set.IrWindow, autoWin, set.Mode));
+    const aeq::SmoothedResponse sm = aeq::SmoothForDesign(irc, set.SmoothMagn, set.SmoothPhase);
+    const aeq::CorrectionAim aim = aeq::AimCorrection(set, sm);
+    const aeq::BellsRequest bellsRequest = aeq::MakeBellsRequest(set, aim);
+    const aeq::FittedBells bells = aeq::FitBells(bellsRequest);
+    const aeq::FirDesignRequest tapsRequest = aeq::MakeTapsRequest(set, aim, bells, irc, sm);
+    const aeq::FirDesignResult taps = aeq::DesignFir(tapsRequest);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: {
+            const aeq::IrData got = aeq::ReconstructIr(*loaded);
+            benchmark::DoNotOptimize(aeq::FindAutoWindows(got).RoomStop);
+            break;
+        }
+        case 1:
+            benchmark::DoNotOptimize(
+                aeq::CutIr(ir, aeq::ChooseWindow(set.IrWindow, autoWin, set.Mode)).Magn.data());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(aeq::SmoothForDesign(irc, set.SmoothMagn, set.SmoothPhase).S.data());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(aeq::AimCorrection(set, sm).Total.data());
+            break;
+        case 4:
+            benchmark::DoNotOptimize(aeq::FitBells(bellsRequest).Db.data());
+            break;
+        case 5:
+            benchmark::DoNotOptimize(aeq::DesignFir(tapsRequest).Taps.data());
+            break;
+        default:
+            benchmark::DoNotOptimize(aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost).Spectrum.data());
+        }
+    }
+}
+BENCHMARK(BM_Stage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // A measurement's steady-state response after each correction type, as 1/6-octave levels.
 struct Corrected
@@ -244,7 +291,8 @@ void PrintSynthetic()
 struct RoomScore
 {
     double none[2][2], both[2][2], inv[2][2], bells[2][2]; // [point][band: 50 Hz, 200 Hz]
-    double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, lowHz = 0, ms = 0;
+    double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, deepCutHz = 0, lowHz = 0,
+           ms = 0;
     int fightingPairs = 0;
 };
 
@@ -335,7 +383,10 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
             if (axis[k] < s.lowHz || axis[k] > hi)
                 continue;
             const double need = std::min(0.0, aeq::AtFrequency(*r->Target, axis[k]) - smooth[k]);
-            s.deepCutDb = std::max(s.deepCutDb, need - corr[k]);
+            if (need - corr[k] > s.deepCutDb) {
+                s.deepCutDb = need - corr[k];
+                s.deepCutHz = axis[k];
+            }
         }
     }
     return s;
@@ -460,6 +511,8 @@ FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettin
 struct Limits
 {
     double overDb = -300, cutDb = -300, lastDb = -300, preDb = -300;
+    double cutHz = 0;
+    std::string cutRoom;
 };
 
 void PrintGoals(const char* title, const aeq::AeqSettings& settings)
@@ -539,14 +592,18 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
         for (const auto& m : rooms) {
             const RoomScore s = ScoreRoom(m, limited);
             w.overDb = std::max(w.overDb, s.boostDb - maxBoost);
-            w.cutDb = std::max(w.cutDb, s.deepCutDb);
+            if (s.deepCutDb > w.cutDb) {
+                w.cutDb = s.deepCutDb;
+                w.cutHz = s.deepCutHz;
+                w.cutRoom = m.Name;
+            }
             w.lastDb = std::max(w.lastDb, s.lastTapsDb);
             w.preDb = std::max(w.preDb, s.preDb);
         }
         const bool ok = w.overDb <= 0.01 && w.cutDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
         limitsMet = limitsMet && ok;
-        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB | %6.1f dB | %6.1f dB | %s\n", maxBoost, w.overDb,
-                    w.cutDb, w.lastDb, w.preDb, met(ok));
+        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB (%s, %.0f Hz) | %6.1f dB | %6.1f dB | %s\n",
+                    maxBoost, w.overDb, w.cutDb, w.cutRoom.c_str(), w.cutHz, w.lastDb, w.preDb, met(ok));
     }
     std::printf("G6 overall: %s\n", met(limitsMet));
 }
@@ -596,6 +653,15 @@ void PrintFirstDesign()
 
 int main(int argc, char** argv)
 {
+    // --goals-only: the goals' tables alone (the flatness of a design change, judged quickly).
+    if (std::find_if(argv + 1, argv + argc,
+                     [](const char* a) { return std::string_view(a) == "--goals-only"; }) != argv + argc) {
+        aeq::AeqSettings start;
+        start.CorrectionType = 2;
+        PrintGoals("Goals, the wizard's start state", start);
+        PrintGoals("Goals, the bench's settings", Settings(2));
+        return 0;
+    }
     // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.
     const auto rowsOnly = std::find_if(argv + 1, argv + argc,
                                        [](const char* a) { return std::string_view(a) == "--rows-only"; });

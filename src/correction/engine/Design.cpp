@@ -292,7 +292,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             FirDesignResult fir = DesignFir(request);
             if (!fir.Error.empty())
                 return Failed(fir.Error);
-            LimitedTaps limited = HoldBoostLimit(request, std::move(fir), *bells, aim.MaxBoost);
+            LimitedTaps limited = HoldLimits(request, std::move(fir), *bells, aim.MaxBoost);
             if (!limited.Error.empty())
                 return Failed(limited.Error);
             st.taps = std::move(limited);

@@ -38,6 +38,14 @@ constexpr double kBellsWeightBetween = 2.0;
 // The taps aim this much closer below two periods of their length, where their truncation
 // overshoots a cut.
 constexpr double kTapsCutMarginDb = 0.5;
+// Where the design points fall beside a narrow trough, the floor read between them may lie this
+// much under the trough's own before it is lowered to it: the bells keep their fit of the peaks
+// around it, and still cut the trough less than 3 dB past its need.
+constexpr double kFineFloorSlackDb = 1.0;
+// The taps are designed again when they cut this much past their floor.
+constexpr double kCutSlackDb = 1.0;
+// How far under the highest floor around it the taps may still aim in the bass.
+constexpr double kTroughSlackDb = 2.0;
 // Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
 constexpr double kTargetBoundDb = 1000.0;
 
@@ -132,10 +140,10 @@ SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn
     r.Envelope = SmoothFixed(r.S, 1.0 / 3.0);
     r.Octave = SmoothFixed(r.S, 1.0);
     // On IR-C's own axis: in the bass the design axis has too few points for 1/6 octave.
-    const std::vector<double> sixth = SmoothFixed(irc.Magn, 1.0 / 6);
+    r.SixthOnIrC = SmoothFixed(irc.Magn, 1.0 / 6);
     r.Sixth.resize(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k)
-        r.Sixth[k] = AtFrequency(sixth, designLin[k]);
+        r.Sixth[k] = AtFrequency(r.SixthOnIrC, designLin[k]);
     // The correction never follows structure finer than 1/6 octave: that belongs to one seat
     // (15 cm away it is different), and corrected it makes the response worse around it.
     const std::vector<double> widths = SmoothingWidths(magn, designLin);
@@ -201,6 +209,14 @@ CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
         }
         a.Total[k] = std::min(v + a.Post[k], a.MaxBoost);
     }
+    const std::vector<double> fineLin = FreqAxis(s.SixthOnIrC.size());
+    a.FineCutFloor.resize(fineLin.size());
+    for (std::size_t i = 0; i < fineLin.size(); ++i)
+        a.FineCutFloor[i] =
+            std::min(AtFrequency(a.CutFloor, fineLin[i]),
+                     std::min(0.0, AtFrequency(a.MagnAmount, fineLin[i]) *
+                                       (AtFrequency(a.Target, fineLin[i]) - s.SixthOnIrC[i])) -
+                         kCutMarginDb - kFineFloorSlackDb);
     if (a.PhaseOn && (a.Type == 0 || a.Type == 2)) {
         // Only what the taps can hold is corrected: the excess phase smoothed over an octave, and
         // nothing below 2 fs / Taps, where a period no longer fits the filter (full from 4 fs / Taps).
@@ -247,9 +263,10 @@ BellsRequest MakeBellsRequest(const AeqSettings& set, const CorrectionAim& aim)
     // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
     // has been taken out already, and what is left is a trough the bells may fill.
     req.NullAllowanceDb = kFillCapDb;
-    r.Floor.resize(kDesignPoints);
-    for (std::size_t k = 0; k < kDesignPoints; ++k)
-        r.Floor[k] = std::min(aim.CutFloor[k] + aim.Post[k], aim.MaxBoost);
+    const std::vector<double> fineLin = FreqAxis(aim.FineCutFloor.size());
+    r.Floor.resize(fineLin.size());
+    for (std::size_t i = 0; i < fineLin.size(); ++i)
+        r.Floor[i] = std::min(aim.FineCutFloor[i] + AtFrequency(aim.Post, fineLin[i]), aim.MaxBoost);
     // Bells alone keep to the floor the guard below holds them to in the fit itself. With taps
     // after them the fit is left as it was: held to the floor there, it moved single rooms across
     // the plain references by a few hundredths of a dB either way (the seat by a wall's bass
@@ -328,27 +345,53 @@ FirDesignRequest MakeTapsRequest(const AeqSettings& set, const CorrectionAim& ai
         req.CutLimitDb[k] =
             std::min(aim.CutFloor[k] + kCutMarginDb - margin + aim.Post[k], aim.MaxBoost) - iirDb[k];
     }
+    // Below two periods of their length the taps cannot follow a trough narrower than their
+    // resolution (fs / Taps): aimed at the trend of the peaks around it, they cut through it past
+    // its floor. There their wanted curve keeps to the highest floor within half their resolution.
+    const int taps = std::clamp(set.Fir.Taps, 64, kDesignFftSize / 4);
+    const long half = std::lround(0.5 * kSampleRate / taps / (kNyquist / (kDesignPoints - 1)));
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        if (designLin[k] < 20.0 || designLin[k] > 2.0 * kSampleRate / taps)
+            continue;
+        double highest = req.CutLimitDb[k];
+        const std::size_t lo = k > static_cast<std::size_t>(half) ? k - static_cast<std::size_t>(half) : 0;
+        const std::size_t hi = std::min(kDesignPoints - 1, k + static_cast<std::size_t>(half));
+        for (std::size_t j = lo; j <= hi; ++j)
+            highest = std::max(highest, req.CutLimitDb[j]);
+        req.MagnDb[k] = std::max(req.MagnDb[k], std::min(highest - kTroughSlackDb, req.BoostLimitDb[k]));
+    }
     return req;
 }
 
-LimitedTaps HoldBoostLimit(FirDesignRequest req, FirDesignResult fir, const FittedBells& bells,
-                           double maxBoost)
+LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBells& bells, double maxBoost)
 {
     LimitedTaps r;
     const std::vector<double> none(kDesignPoints, 0.0);
     const std::vector<double>& iirDb = bells.Db.empty() ? none : bells.Db;
     r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
-    // The taps' ripple can rise over the limit between the points the design held. Once, the
-    // wanted curve is lowered by what went over and the taps designed again; what is still
-    // over is then taken off the whole filter's level.
+    // The taps' ripple can rise over the limit between the points the design held, and where they
+    // cannot follow a narrow trough they cut through it, past the floor. Once, the wanted curve is
+    // lowered by what went over and raised by what went under, and the taps designed again; what
+    // is still over is then taken off the whole filter's level.
+    const std::vector<double>& designLin = DesignLin();
     double largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels);
-    if (largest > maxBoost) {
+    double deepest = 0.0;
+    std::vector<double> got(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        got[k] = 10.0 * std::log10(std::max(std::norm(r.Spectrum[k]), 1e-30));
+        if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0)
+            deepest = std::max(deepest, req.CutLimitDb[k] - kCutSlackDb - got[k]);
+    }
+    if (largest > maxBoost || deepest > 0.0) {
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
-            const double got = 10.0 * std::log10(std::max(std::norm(r.Spectrum[k]), 1e-30)) + iirDb[k];
-            const double over = got - (maxBoost - kBoostMarginDb);
+            const double over = got[k] + iirDb[k] - (maxBoost - kBoostMarginDb);
             if (over > 0.0) {
                 req.MagnDb[k] -= over;
                 req.BoostLimitDb[k] -= over;
+            } else if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0) {
+                const double under = req.CutLimitDb[k] - got[k];
+                if (under > 0.0)
+                    req.MagnDb[k] = std::min(req.MagnDb[k] + under, req.BoostLimitDb[k] - kBoostMarginDb);
             }
         }
         FirDesignResult again = DesignFir(req);

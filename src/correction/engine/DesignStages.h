@@ -25,6 +25,7 @@ struct SmoothedResponse
     IrCSData IrCS;                               // on IR-C's own axis
     std::vector<double> S;                       // IR-CS's level
     std::vector<double> Envelope, Octave, Sixth; // S at 1/3 and 1 octave, IR-C at 1/6 octave
+    std::vector<double> SixthOnIrC;              // IR-C at 1/6 octave on its own axis
     std::vector<double> Work;                    // what the correction follows (never finer than 1/6 octave)
     std::vector<double> IrCMagn, IrCUnwrap, IrCSUnwrap;
     // What the taps' refinement reads on IR-C's axis: where a design-axis curve falls there, and
@@ -48,8 +49,11 @@ struct CorrectionAim
     std::vector<double> MagnAmount, PhaseAmount;
     std::vector<CorrectionPointParams> MagnAutoPoints, PhaseAutoPoints;
     double MaxBoost = 0;
-    std::vector<double> Total;       // the wanted correction (dB), post EQ included, under MaxBoost
-    std::vector<double> CutFloor;    // the deepest cut the 1/6-octave response asks for
+    std::vector<double> Total;    // the wanted correction (dB), post EQ included, under MaxBoost
+    std::vector<double> CutFloor; // the deepest cut the 1/6-octave response asks for
+    // The same on IR-C's own axis, lowered only where it is well under the floor read between the
+    // design points: in the bass they fall beside a trough of the 1/6-octave response.
+    std::vector<double> FineCutFloor;
     std::vector<double> WantedPhase; // rad; empty: no phase correction by the taps
 };
 CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse& s);
@@ -58,7 +62,7 @@ CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse&
 struct BellsRequest
 {
     IirFitRequest Fit;
-    std::vector<double> Floor; // dB on the design axis
+    std::vector<double> Floor; // dB on IR-C's axis (uniform over 0..24000 Hz)
     double MaxBoost = 0;
     bool WithPhase = false; // the taps read the bells' phase
 };
@@ -89,7 +93,7 @@ struct LimitedTaps
     FirDesignResult Fir;
     std::vector<cplx> Spectrum; // on the design axis
 };
-LimitedTaps HoldBoostLimit(FirDesignRequest request, FirDesignResult fir, const FittedBells& bells,
-                           double maxBoost);
+LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const FittedBells& bells,
+                       double maxBoost);
 
 } // namespace aeq
