@@ -138,7 +138,7 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
 } // namespace
 
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                      const BandsCheckLevels* levels)
+                      const BandsCheckLevels* levels, const std::vector<double>* bandsOnBinsDb)
 {
     const std::vector<CheckPoint> points = CheckPoints(bands);
     const bool known = levels && levels->db.size() == points.size() && levels->bands == bands;
@@ -147,8 +147,14 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
     // The taps' ripple peaks between the grid's points when they are long: every bin of their
     // spectrum too, with the bands' level worked out there.
     if (!firDesign.empty()) {
-        const std::vector<double> onBins = OnPoints(firDesign, bands, BinPoints(firDesign.size()));
-        largest = std::max(largest, *std::max_element(onBins.begin(), onBins.end()));
+        if (bandsOnBinsDb && bandsOnBinsDb->size() == firDesign.size()) {
+            for (std::size_t k = 0; k < firDesign.size(); ++k)
+                largest = std::max(largest, 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30)) +
+                                                (*bandsOnBinsDb)[k]);
+        } else {
+            const std::vector<double> onBins = OnPoints(firDesign, bands, BinPoints(firDesign.size()));
+            largest = std::max(largest, *std::max_element(onBins.begin(), onBins.end()));
+        }
     }
     return largest;
 }

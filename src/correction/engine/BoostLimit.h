@@ -24,10 +24,12 @@ struct BandsCheckLevels
 
 // The largest boost (dB) of taps and bands together at BoostCheckFrequencies(), close around
 // each band's centre and at every bin of firDesign, the taps' spectrum on a uniform 0..24000 Hz
-// axis fine enough to resolve them (empty: no taps). Levels
+// axis fine enough to resolve them (empty: no taps); the bands' level at those bins, when given
+// and of their number, is read instead of worked out. Levels
 // of these same bands, when given, are read instead of worked out (the same values).
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                      const BandsCheckLevels* levels = nullptr);
+                      const BandsCheckLevels* levels = nullptr,
+                      const std::vector<double>* bandsOnBinsDb = nullptr);
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
 // that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the

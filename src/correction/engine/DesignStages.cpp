@@ -374,7 +374,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
     // lowered by what went over and raised by what went under, and the taps designed again; what
     // is still over is then taken off the whole filter's level.
     const std::vector<double>& designLin = DesignLin();
-    double largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels);
+    double largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
     double deepest = 0.0;
     std::vector<double> got(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
@@ -398,7 +398,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
         if (again.Error.empty()) {
             fir = std::move(again);
             r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
-            largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels);
+            largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
         }
     }
     const double over = largest - maxBoost;
