@@ -471,7 +471,7 @@ void PrintIdeal()
 // design made at the seat: RMS dB at 1/6 octave, band mean removed.
 struct FivePoints
 {
-    double engine[5][2], inv[5][2], bells[5][2], ideal[5]; // [point][band: 50 Hz, 200 Hz]; ideal 200 Hz
+    double engine[5][2], inv[5][2], bells[5][2], ideal[5][2]; // [point][band: 50 Hz, 200 Hz]
 };
 
 FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
@@ -500,7 +500,8 @@ FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettin
             s.bells[p][band] = Rms(f, b, lo);
         }
         const synth::IdealCorrection ideal = synth::IdealInverse(m.Ir, ir, 0, f);
-        s.ideal[p] = Rms(f, p == 0 ? ideal.At : ideal.Beside, 200);
+        for (int band = 0; band < 2; ++band)
+            s.ideal[p][band] = Rms(f, p == 0 ? ideal.At : ideal.Beside, band == 0 ? 50 : 200);
     }
     return s;
 }
@@ -527,6 +528,8 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
         " around 200: eng   inv\n",
         "room");
     double eng[2] = {}, ref[2] = {}, ideal = 0, seat = 0, around = 0, aroundInv = 0, worstG3 = -300;
+    // What the ideal inverse of the seat reaches against the same goals.
+    double ideal50 = 0, idealSeat = 0, idealAround = 0;
     std::string worstRoom;
     for (const auto& m : rooms) {
         const FivePoints s = ScoreFivePoints(m, settings);
@@ -537,10 +540,12 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
                 a[band] += s.inv[p][band] / 5;
                 b[band] += s.bells[p][band] / 5;
             }
-            id += s.ideal[p] / 5;
+            id += s.ideal[p][1] / 5;
+            ideal50 += s.ideal[p][0] / 5 / n;
             if (p > 0) {
                 ar += s.engine[p][1] / 4;
                 arInv += s.inv[p][1] / 4;
+                idealAround += s.ideal[p][1] / 4 / n;
             }
         }
         double r[2];
@@ -551,6 +556,7 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
         }
         ideal += id / n;
         seat += s.engine[0][1] / n;
+        idealSeat += s.ideal[0][1] / n;
         around += ar / n;
         aroundInv += arInv / n;
         if (e[1] - r[1] > worstG3) {
@@ -567,20 +573,24 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
         "             %5.2f %5.2f\n",
         "mean", eng[0], ref[0], eng[1], ref[1], ideal, seat, around, aroundInv);
     const auto met = [](bool ok) { return ok ? "met" : "NOT met"; };
-    std::printf("G1 five-point mean ahead of the better reference by %.2f dB (50 Hz-16 kHz) and %.2f dB (200 "
+    std::printf("G1 five-point mean ahead of the better reference by %.3f dB (50 Hz-16 kHz) and %.3f dB (200 "
                 "Hz-16 kHz), goal 0.05: %s\n",
                 ref[0] - eng[0], ref[1] - eng[1], met(ref[0] - eng[0] >= 0.05 && ref[1] - eng[1] >= 0.05));
     std::printf(
-        "G2 five-point mean 200 Hz-16 kHz %.2f dB against %.2f dB for the ideal unlimited inverse of the "
-        "seat (%+.2f), goal within 0.05: %s\n",
+        "G2 five-point mean 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the "
+        "seat (%+.3f), goal within 0.05: %s\n",
         eng[1], ideal, eng[1] - ideal, met(eng[1] - ideal <= 0.05));
-    std::printf("G3 worst room behind its better reference by %+.2f dB (%s), goal at most 0.15: %s\n",
+    std::printf("G3 worst room behind its better reference by %+.3f dB (%s), goal at most 0.15: %s\n",
                 worstG3, worstRoom.c_str(), met(worstG3 <= 0.15));
-    std::printf("G4 seat 200 Hz-16 kHz %.2f dB, goal at most 0.50: %s\n", seat, met(seat <= 0.50));
+    std::printf("G4 seat 200 Hz-16 kHz %.3f dB, goal at most 0.50: %s\n", seat, met(seat <= 0.50));
     std::printf(
-        "G5 the four points around, 200 Hz-16 kHz: %.2f dB against %.2f dB for the plain inverse (%+.2f), "
+        "G5 the four points around, 200 Hz-16 kHz: %.3f dB against %.3f dB for the plain inverse (%+.3f), "
         "goal 0.05 better: %s\n",
         around, aroundInv, around - aroundInv, met(aroundInv - around >= 0.05));
+    std::printf(
+        "The ideal unlimited inverse of the seat's 1/6-octave response against the same goals: G1 %.3f / "
+        "%.3f dB ahead, G4 %.3f dB at the seat, G5 %+.3f dB around\n",
+        ref[0] - ideal50, ref[1] - ideal, idealSeat, idealAround - aroundInv);
     std::printf(
         "G6 limits, worst over the rooms: max boost | over it (whole axis) | cut past the smoothed need | "
         "last 32 taps | earlier than 1 ms\n");
