@@ -316,6 +316,45 @@ double Rms(const std::vector<double>& f, const std::vector<double>& db, double l
     return synth::FlatDeviation(f, db, lo, 16000).Rms;
 }
 
+// A design's taps and bells as the amplifier holds them (none for an error result).
+struct Applied
+{
+    std::vector<double> taps;
+    std::vector<synth::Bell> bells;
+};
+
+Applied AppliedCorrection(const aeq::DesignResult& r)
+{
+    if (!r.Correction)
+        return {};
+    const aeq::CorrectionGroup& c = *r.Correction;
+    return {c.FirTaps, synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex)};
+}
+
+// The engine's design and both references applied to one point's response: RMS over 50 Hz and
+// 200 Hz-16 kHz each.
+struct PointScores
+{
+    double engine[2], inv[2], bells[2];
+};
+
+PointScores ScorePoint(const std::vector<double>& ir, const Applied& design,
+                       const synth::ReferenceDesign& inv, const synth::ReferenceDesign& withBells,
+                       const std::vector<double>& f)
+{
+    PointScores s;
+    const std::vector<double> e = synth::CorrectedDb(ir, design.taps, design.bells, f);
+    const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
+    const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+    for (int band = 0; band < 2; ++band) {
+        const double lo = band == 0 ? 50 : 200;
+        s.engine[band] = Rms(f, e, lo);
+        s.inv[band] = Rms(f, a, lo);
+        s.bells[band] = Rms(f, b, lo);
+    }
+    return s;
+}
+
 RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
 {
     RoomScore s;
@@ -325,12 +364,10 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
     const auto r = aeq::ComputeDesign({settings, loaded});
     s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     s.maxBoostDb = std::isfinite(settings.MaxBoost) ? std::clamp(settings.MaxBoost, 0.0, 30.0) : 0.0;
-    std::vector<double> taps;
-    std::vector<synth::Bell> bells;
+    const Applied design = AppliedCorrection(*r);
+    const std::vector<double>& taps = design.taps;
+    const std::vector<synth::Bell>& bells = design.bells;
     if (r->Correction) {
-        taps = r->Correction->FirTaps;
-        bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
-                                      r->Correction->IirQIndex);
         s.fightingPairs = FightingPairs(r->Correction->IirFreq, r->Correction->IirGainCode);
         s.lowHz = r->Correction->MagnRange.AutoRange ? r->Correction->MagnRange.AutoLowFreq
                                                      : r->Correction->MagnRange.LowFreq;
@@ -340,15 +377,12 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
     for (int p = 0; p < 2; ++p) {
         const std::vector<double>& ir = p == 0 ? m.Ir : m.IrSecond;
         const std::vector<double> none = synth::SmoothedDb(synth::SpectrumDb(ir), f, 1.0 / 6);
-        const std::vector<double> both = synth::CorrectedDb(ir, taps, bells, f);
-        const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
-        const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+        const PointScores got = ScorePoint(ir, design, inv, withBells, f);
         for (int band = 0; band < 2; ++band) {
-            const double lo = band == 0 ? 50 : 200;
-            s.none[p][band] = Rms(f, none, lo);
-            s.both[p][band] = Rms(f, both, lo);
-            s.inv[p][band] = Rms(f, a, lo);
-            s.bells[p][band] = Rms(f, b, lo);
+            s.none[p][band] = Rms(f, none, band == 0 ? 50 : 200);
+            s.both[p][band] = got.engine[band];
+            s.inv[p][band] = got.inv[band];
+            s.bells[p][band] = got.bells[band];
         }
     }
     s.boostDb = synth::LargestBoostDb(taps, bells);
@@ -478,26 +512,16 @@ FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettin
 {
     FivePoints s{};
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    const auto r = aeq::ComputeDesign({settings, Loaded(m.Ir)});
-    std::vector<double> taps;
-    std::vector<synth::Bell> bells;
-    if (r->Correction) {
-        taps = r->Correction->FirTaps;
-        bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
-                                      r->Correction->IirQIndex);
-    }
+    const Applied design = AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(m.Ir)}));
     const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
     const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
     for (int p = 0; p < 5; ++p) {
         const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
-        const std::vector<double> e = synth::CorrectedDb(ir, taps, bells, f);
-        const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
-        const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+        const PointScores got = ScorePoint(ir, design, inv, withBells, f);
         for (int band = 0; band < 2; ++band) {
-            const double lo = band == 0 ? 50 : 200;
-            s.engine[p][band] = Rms(f, e, lo);
-            s.inv[p][band] = Rms(f, a, lo);
-            s.bells[p][band] = Rms(f, b, lo);
+            s.engine[p][band] = got.engine[band];
+            s.inv[p][band] = got.inv[band];
+            s.bells[p][band] = got.bells[band];
         }
         const synth::IdealCorrection ideal = synth::IdealInverse(m.Ir, ir, 0, f);
         for (int band = 0; band < 2; ++band)
