@@ -126,6 +126,13 @@ TEST(ListenSessionRules, InfoTexts)
     EXPECT_EQ(t[0], "FIR + IIR");
     EXPECT_EQ(t[1], "Magn + Phase");
     EXPECT_EQ(t[3], "11");
+    // A FIR part without taps (STORE refuses it) is shown as none; an IIR file's count stays 0.
+    for (int type : {0, 2}) {
+        i.AeqType = type;
+        EXPECT_EQ(InfoTexts(i)[2], "None");
+    }
+    i.FirTaps = 300;
+    EXPECT_EQ(InfoTexts(i)[2], "300");
 }
 
 TEST(ListenSessionRules, AutoSaveReplacesEveryEarlierAutosaveAndMakesASessionWhenNoneExists)
