@@ -4,14 +4,13 @@
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
-#include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/plots/UCTraceSel.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/WizardState.h"
+#include "tests/correction/plots/CalcPlotFixture.h"
 #include "tests/support/WaitFor.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,18 +19,9 @@ using namespace CorrPlot;
 
 TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
 {
-    QTemporaryDir dir;
-    PlotFamilyContext pctx{Family::Calculation};
-    pctx.LayoutFolder = dir.path().toStdString();
-    for (int i = 0; i < 3; ++i)
-        pctx.Ranges.Magn[std::size_t(i)] = {10, 22000, 0, 0, -30, 30, 0};
-    UCPlot plot(pctx);
-    const FamilyDescription& d = Describe(Family::Calculation);
-    plot.setUcPlotIdx(0);
-    plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
-                   d.HighestCurve[4]);
-    plot.InitPlot(0, Magnitude, false);
-    UCSelTrace* selector = AttachTraceSelector(plot);
+    CalcPlotFixture calc;
+    UCPlot& plot = calc.plot;
+    UCSelTrace* selector = calc.selector;
     ASSERT_NE(selector, nullptr);
 
     // One committed band at 1000 Hz, +3 dB, Q 1.
