@@ -105,6 +105,9 @@ class FrmWizTonvera : public QDialog
     // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
     // yet or the file cannot be written.
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
+    // The LISTEN page's entry for the channel: the correction last stored from here, else the one
+    // on screen.
+    bool SaveChannelCorrection(const std::filesystem::path& pathWithoutExtension);
     // True after the AEQ page's correction was stored from the tool bar.
     bool currentAeqStored() const { return currentAeqStored_; }
 
@@ -159,6 +162,7 @@ class FrmWizTonvera : public QDialog
     WizardPanelColumn* panelColumn(int page) const { return columns_[static_cast<std::size_t>(page)]; }
 
     const WizardState& state() const { return state_; }
+    const WizardModel& model() const { return model_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     // The plots' trace layouts are written after it.
     void setStateSink(std::function<void(const WizardState&)> sink);
@@ -252,13 +256,19 @@ class FrmWizTonvera : public QDialog
     void fileButtonClicked(int index);
     void openNameDialog(int mode);
     ModAEQSession::ChannelFit channelFit() const;
+    bool writeCorrection(const std::filesystem::path& pathWithoutExtension, const WizardState& state,
+                         const std::shared_ptr<const aeq::DesignResult>& result,
+                         const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
+                         std::string* error) const;
 
     int device_;
     int channel_;
     StateWriter stateWriter_;
     AeqChannel::Resources resources_;
     PresetRestore presetRestore_;
-    WizardState state_;
+    // The wizard's facts, each once; the panels, grids, handles and plots are its views.
+    WizardModel model_;
+    WizardState& state_;
     int page_ = -1;
     bool firstResult_ = true;
     std::string shownEngineError_; // the refusal on screen or last shown; empty after a design

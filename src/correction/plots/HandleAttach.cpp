@@ -117,10 +117,10 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         const int type = frame->view().plotType;
         if (type == Time)
             return;
-        if (context.MagnCorrectionOn && type == Magnitude) {
+        if (context.show->Magn && type == Magnitude) {
             frame->SetFocusCorrMagn();
             frame->ShowCorrCursors(0);
-        } else if (context.PhaseCorrectionOn) {
+        } else if (context.show->Phase) {
             frame->SetFocusCorrPhase();
             frame->ShowCorrCursors(1);
         }

@@ -23,6 +23,7 @@
 //   latest position) and come back through `dragStep`.
 #pragma once
 
+#include "correction/model/CorrectionShow.h"
 #include "correction/plots/CurveMapper.h"
 #include "correction/plots/PlotCurveStore.h"
 #include "correction/plots/PlotFamilies.h"
@@ -58,6 +59,8 @@ struct PlotFamilyContext
     AxisRanges Ranges;
     TraceHandOver HandOver;
     PlotCurveStore Curves;
+    // The wizard's SHOW flags: a lit side draws its correction amount and the 100/50/0 scale.
+    const CorrectionShow* Show = &NoCorrectionShow();
     TraceColourList TraceColours = DefaultTraceColours;
     PerType<Bgr> Colours; // curve colours per type, built from TraceColours
     // The folder of the layout files; empty: the AEQ "Tmp" folder under the program's folder.
