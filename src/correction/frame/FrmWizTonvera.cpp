@@ -14,7 +14,6 @@
 #include "correction/design/PanelPostEq.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/design/PanelTarget.h"
-#include "correction/design/TargetRows.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/frame/GeometryPictures.h"
 #include "correction/kit/ProcessingImage.h"
@@ -32,6 +31,7 @@
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardLoadEdit.h"
 #include "correction/session/WizardStateFiles.h"
+#include "correction/state/TargetRows.h"
 #include "correction/state/WizardCurves.h"
 #include "correction/state/WizardRangeFit.h"
 #include "correction/state/WizardSnapshot.h"
@@ -122,36 +122,12 @@ void DrawContextCurves(CorrPlot::UCPlot& plot)
 
 } // namespace
 
-WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
-                                int channel, PresetRestore* presets)
-{
-    WizardState state = DefaultWizardState();
-    source.restore(state);
-    ApplyRestoreRules(state);
-    // The channel decides which correction types are possible before anything is designed.
-    const int allowed = AeqChannel::AllowedCorrectionType(
-        AeqChannel::GetCorrectionCapability(resources, device, channel), state.Settings.CorrectionType);
-    if (allowed >= 0)
-        state.Settings.CorrectionType = allowed;
-    // The saved target and post EQ come back only while their presets still name the same files.
-    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
-    const WizardState saved = state;
-    PresetRestore outcome;
-    outcome.TargetKind = TargetRows::RestorePresets(state, TargetPresetFile::ListTargets(folder),
-                                                    TargetPresetFile::ListPostTargets(folder));
-    outcome.TargetUnmatched = state.TargetPresetIndex != saved.TargetPresetIndex ||
-                              state.TargetPresetName != saved.TargetPresetName;
-    outcome.PostUnmatched =
-        state.PostPresetIndex != saved.PostPresetIndex || state.PostPresetName != saved.PostPresetName;
-    if (presets)
-        *presets = outcome;
-    return state;
-}
-
 FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources),
-      model_(RestoreCheckedState(source, resources, device, channel, &presetRestore_)), state_(model_.state())
+      model_(RestoreCheckedState(source, resources, device, channel, ModAEQProject::AeqFolderPath(),
+                                 &presetRestore_)),
+      state_(model_.state())
 {
     // Every opening asks again before a store overwrites a FIR crossover.
     Warning::state().DontAskAeqLoad = 0;

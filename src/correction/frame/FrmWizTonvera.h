@@ -11,6 +11,7 @@
 #include "correction/plots/UCPlot.h"
 #include "correction/session/ModAEQSession.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/WizardRestore.h"
 #include "correction/state/WizardState.h"
 #include "correction/store/AeqChannel.h"
 
@@ -44,14 +45,6 @@ class WizardPanelColumn;
 namespace audio {
 class MeasureEngine;
 }
-
-// What the restore made of the saved target and post-EQ presets.
-struct PresetRestore
-{
-    int TargetKind = 0;           // the kind of target the restored preset designs
-    bool TargetUnmatched = false; // the saved preset no longer names the same file: FLAT
-    bool PostUnmatched = false;
-};
 
 class FrmWizTonvera : public QDialog
 {
@@ -349,12 +342,6 @@ class FrmWizTonvera : public QDialog
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
 };
-
-// The saved state as the wizard starts from it: restored from the source, brought within the
-// restore rules and to a correction type the channel can take, the target and post-EQ rows kept
-// only while their presets still name the same files.
-WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
-                                int channel, PresetRestore* presets = nullptr);
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.
