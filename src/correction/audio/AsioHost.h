@@ -31,7 +31,7 @@ class AsioHost
     std::vector<std::string> OutputNames(int driver);
     int ControlPanel(int driver);
 
-    std::unique_ptr<AudioStream> OpenStream(int driver, int input, int output, DuplexCallback callback,
+    std::unique_ptr<AudioStream> OpenStream(int driver, int input, int output, std::shared_ptr<Take> take,
                                             std::string& error);
 
   private:

@@ -2,6 +2,7 @@
 #include "correction/state/AeqLoadEdit.h"
 
 #include "correction/files/TargetPresetFile.h"
+#include "correction/model/GridRows.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "platform/Dialogs.h"
 
@@ -28,7 +29,7 @@ void applySmoothing(const aeq::SmoothingParams& loaded, const GridRowTable& load
     params = loaded;
     resetRows(rows, 31);
     if (loadedRows.LastRow < 0) {
-        rows.Rows[0] = {"0", "24000", "OFF", true, true, true};
+        rows.Rows[0] = SmoothingDefaultRow;
         rows.LastRow = 0;
         rows.Changed = 0;
         return;
@@ -47,7 +48,7 @@ void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
 {
     resetRows(rows, 10);
     if (loadedRows.LastRow < 0) {
-        rows.Rows[0] = {"1000", "1/3", "100", true, true, false};
+        rows.Rows[0] = CorrectionDefaultRow;
         rows.LastRow = 0;
         return;
     }
