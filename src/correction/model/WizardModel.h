@@ -50,12 +50,10 @@ struct StoredCorrection
 class WizardModel
 {
   public:
-    enum class Part { State, Show, Rows, Stored };
+    enum class Part { Show, Stored };
     struct Change
     {
-        Part What = Part::State;
-        const GridRowTable* Table = nullptr; // Rows: the table edited
-        int Row = -1;                        // Rows: the row edited, -1 for the whole table
+        Part What = Part::Show;
     };
 
     WizardModel() = default;
@@ -63,26 +61,21 @@ class WizardModel
     WizardModel(const WizardModel&) = delete;
     WizardModel& operator=(const WizardModel&) = delete;
 
-    // The state. Writers that change it outside the edits below tell the views with changed().
+    // The saved state; the panels still write it in place.
     WizardState& state() { return state_; }
     const WizardState& state() const { return state_; }
-    void changed(Part what) { listeners_.notify({what}); }
 
     // --- SHOW ---
     const CorrectionShow& show() const { return show_; }
     // Lights or darkens one side's SHOW (0 magnitude, 1 phase); tells the views when it changed.
     void setShow(int side, bool on);
 
-    // --- rows ---
-    // After an edit of a row (or, with row -1, of the whole table): tells the views.
-    void rowsEdited(const GridRowTable& table, int row = -1) { listeners_.notify({Part::Rows, &table, row}); }
-
     // --- what the channel holds ---
     // The correction last stored into a channel from this wizard, if any.
     const std::optional<StoredCorrection>& stored() const { return stored_; }
     // The record of a store that went through.
     void setStored(StoredCorrection record);
-    // The channel no longer holds what this wizard stored (another user changed it).
+    // The channel no longer holds what this wizard stored (a store of another file).
     void forgetStored();
 
     // --- views ---

@@ -44,7 +44,6 @@ TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
     // The AEQ page goes on: IIR is picked and the taps change.
     design.Settings.CorrectionType = 1;
     design.Settings.Fir.Taps = 256;
-    v.model.changed(WizardModel::Part::State);
     ASSERT_TRUE(v.model.stored());
     EXPECT_EQ(v.model.stored()->State.Settings.CorrectionType, 2);
     EXPECT_EQ(v.model.stored()->State.Settings.Fir.Taps, 1024);
@@ -53,8 +52,7 @@ TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
     v.model.forgetStored();
     v.model.forgetStored(); // nothing left to forget: nothing told
     EXPECT_FALSE(v.model.stored());
-    EXPECT_EQ(v.told,
-              (std::vector{WizardModel::Part::Stored, WizardModel::Part::State, WizardModel::Part::Stored}));
+    EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Stored, WizardModel::Part::Stored}));
 }
 
 TEST(WizardModel, AViewThatLeavesIsNoLongerToldAndMayLeaveAfterTheModel)
