@@ -35,6 +35,7 @@ PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngi
     grid_ = new GridTab(parent);
     grid_->InitGrid(TargetRows::PeqMaxRow, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
                     "EQ Frequency [Hz]", "EQ Gain [dB]", "EQ Q", true);
+    grid_->viewTable(rows());
     connect(grid_, &GridTab::CurveChanged, this, &PanelPeqGrid::CurveChanged);
     connect(grid_, &GridTab::SendItemSelect, this, &PanelPeqGrid::ItemSelected);
     connect(grid_, &GridTab::SendAddRow, this, &PanelPeqGrid::AddRow);
@@ -108,7 +109,7 @@ void PanelPeqGrid::CurveChanged(int item, const QString& c1, const QString& c2, 
     band.Q = *q;
     band.Frequency = *f;
     band.Enabled = true;
-    grid_->RefreshRow(item, c1, c2, c3);
+    grid_->redrawRow(item);
     apply(0, item);
     emit edited();
 }
@@ -132,8 +133,7 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
         band.Gain = gain;
         band.Frequency = freq;
         band.Enabled = true;
-        grid_->RefreshRow(item, PanelWidgets::Number(PanelWidgets::Round(band.Frequency, 0)),
-                          PanelWidgets::Number(PanelWidgets::Round(band.Gain, 1)), q);
+        grid_->redrawRow(item);
         apply(plot, current_);
         emit edited();
     }
@@ -199,7 +199,7 @@ void PanelPeqGrid::RemoveRow()
 void PanelPeqGrid::Clear()
 {
     TargetRows::ClearBands(rows(), items());
-    grid_->RemoveRow(true, 0);
+    grid_->RemoveRow(true, 0); // lays the grid out again from the emptied table
 }
 
 void PanelPeqGrid::LoadRemove()
@@ -213,13 +213,6 @@ void PanelPeqGrid::ShowRows()
     GridRowTable& t = rows();
     ModAEQTabGrid::ClearRowSelection(t);
     t.Changed = -1;
-    grid_->RemoveRow(true, 0);
-    for (int i = 0; i <= t.MaxRow; ++i) {
-        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-        if (r.Used)
-            grid_->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                          QString::fromStdString(r.Col3), true, r.Enabled, false);
-    }
     grid_->refreshGrid();
     grid_->setSelection(-1);
 }

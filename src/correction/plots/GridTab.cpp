@@ -152,7 +152,8 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     if (nItemMax < 0)
         nItemMax = 0;
     initialising_ = true;
-    rows_.assign(std::size_t(nItemMax + 1), GridRow{});
+    own_ = GridRowTable(nItemMax);
+    table_ = &own_;
     const std::array<QString, 3> t{TitleCol1, TitleCol2, TitleCol3}, tips{tooltip1, tooltip2, tooltip3};
     for (int c = 0; c < 3; ++c) {
         static_cast<QLabel*>(titles_[std::size_t(c)])->setText(t[std::size_t(c)]);
@@ -171,8 +172,8 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
 
     for (auto& rw : rowWidgets_)
         delete rw.frame;
-    rowWidgets_.assign(rows_.size(), RowWidgets{});
-    rowTops_.assign(rows_.size(), 0.0);
+    rowWidgets_.assign(table_->Rows.size(), RowWidgets{});
+    rowTops_.assign(table_->Rows.size(), 0.0);
     for (int i = 0; i <= nItemMax; ++i) {
         RowWidgets& rw = rowWidgets_[std::size_t(i)];
         rw.frame = new QWidget(frameMobile_);
@@ -205,9 +206,12 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
 
 void GridTab::setDefaultRow0()
 {
-    if (rows_.empty())
+    // A viewed table keeps its own first row; the grid only shows it.
+    if (table_->Rows.empty() || viewing()) {
+        redrawRow(0);
         return;
-    GridRow& r = rows_[0];
+    }
+    GridRow& r = table_->Rows[0];
     if (types_[2] == 1)
         r = SmoothingDefaultRow;
     else if (types_[1] == 1)
@@ -219,12 +223,36 @@ void GridTab::setDefaultRow0()
     setCellText(0, 3, QString::fromStdString(r.Col3));
 }
 
+bool GridTab::shown(std::size_t i) const
+{
+    if (i >= table_->Rows.size())
+        return false;
+    return table_->Rows[i].Used || (i == 0 && viewing() && types_[1] != 1 && types_[2] != 1);
+}
+
 int GridTab::LastUsedIndex() const
 {
     int used = 0;
-    for (const auto& r : rows_)
-        used += r.Used ? 1 : 0;
+    for (std::size_t i = 0; i < table_->Rows.size(); ++i)
+        used += shown(i) ? 1 : 0;
     return used - 1;
+}
+
+void GridTab::viewTable(GridRowTable& table)
+{
+    if (table.Rows.size() != rowWidgets_.size())
+        return;
+    table_ = &table;
+    refreshGrid();
+}
+
+void GridTab::redrawRow(int i)
+{
+    if (i < 0 || i >= int(table_->Rows.size()))
+        return;
+    const bool show = shown(std::size_t(i));
+    for (int c = 1; c <= 3; ++c)
+        setCellText(i, c, show ? stored(i, c) : QString());
 }
 
 QLineEdit* GridTab::cell(int i, int column) const
@@ -259,9 +287,9 @@ double GridTab::rowTop(int i) const
 
 QString GridTab::stored(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= int(table_->Rows.size()))
         return {};
-    const GridRow& r = rows_[std::size_t(row)];
+    const GridRow& r = table_->Rows[std::size_t(row)];
     return Q(column == 1 ? r.Col1 : column == 2 ? r.Col2 : r.Col3);
 }
 
@@ -289,17 +317,20 @@ QPoint GridTab::buttonPoint(int which) const
 void GridTab::refreshGrid()
 {
     int used = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].Used) {
+    for (std::size_t i = 0; i < table_->Rows.size(); ++i) {
+        const bool show = shown(i);
+        if (show) {
             rowTops_[i] = used * RowPitch;
             ++used;
         }
-        rowWidgets_[i].frame->setVisible(rows_[i].Used);
+        rowWidgets_[i].frame->setVisible(show);
+        if (viewing())
+            redrawRow(int(i));
     }
     baseHeight_ = used == 0 ? RowPitch : used <= 5 ? used * RowPitch : 5 * RowPitch;
     mobileHeight_ = used * RowPitch;
     btnTop_ = BaseTop + baseHeight_ + GapBelow;
-    setButtons(GridRules::AddRemove(used - 1, !rows_.empty() && rows_[0].Enabled, itemMax_));
+    setButtons(GridRules::AddRemove(used - 1, !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
     LayoutRows();
     height_ = btnTop_ + StripHeight + GapBelow;
     applyGeometry();
@@ -367,12 +398,14 @@ void GridTab::applyGeometry()
 
 void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3)
 {
-    if (Item < 0 || Item >= int(rows_.size()))
+    if (Item < 0 || Item >= int(table_->Rows.size()))
         return;
     setCellText(Item, 1, strCol1);
     setCellText(Item, 2, strCol2);
     setCellText(Item, 3, strCol3);
-    GridRow& r = rows_[std::size_t(Item)];
+    if (viewing())
+        return;
+    GridRow& r = table_->Rows[std::size_t(Item)];
     r.Col1 = strCol1.toStdString();
     r.Col2 = strCol2.toStdString();
     r.Col3 = strCol3.toStdString();
@@ -381,10 +414,12 @@ void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol
 void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                             bool RowAdded, bool RowEnabled, bool RowSelected)
 {
-    if (Item < 0 || Item >= int(rows_.size()))
+    if (Item < 0 || Item >= int(table_->Rows.size()))
         return;
     RefreshRow(Item, strCol1, strCol2, strCol3);
-    GridRow& r = rows_[std::size_t(Item)];
+    if (viewing())
+        return;
+    GridRow& r = table_->Rows[std::size_t(Item)];
     r.Used = RowAdded;
     r.Enabled = RowEnabled;
     r.Selected = RowSelected;
@@ -393,7 +428,7 @@ void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& str
 void GridTab::AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                      bool RowAdded, bool RowEnabled, bool RowSelected)
 {
-    if (Item < 0 || Item >= int(rows_.size()))
+    if (Item < 0 || Item >= int(table_->Rows.size()))
         return;
     AddAllRowUsed(Item, strCol1, strCol2, strCol3, RowAdded, RowEnabled, RowSelected);
     refreshGrid();
@@ -413,9 +448,10 @@ void GridTab::AddRowText(int item, const std::string& col1, const std::string& c
 
 void GridTab::RemoveRowNotUsed(int RemoveItem)
 {
-    if (RemoveItem < 0 || RemoveItem >= int(rows_.size()))
+    if (RemoveItem < 0 || RemoveItem >= int(table_->Rows.size()))
         return;
-    rows_[std::size_t(RemoveItem)] = GridRow{};
+    if (!viewing())
+        table_->Rows[std::size_t(RemoveItem)] = GridRow{};
     for (int c = 1; c <= 3; ++c)
         setCellText(RemoveItem, c, QString());
 }
@@ -423,7 +459,7 @@ void GridTab::RemoveRowNotUsed(int RemoveItem)
 void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 {
     if (fRemoveAll) {
-        for (int i = 0; i < int(rows_.size()); ++i)
+        for (int i = 0; i < int(table_->Rows.size()); ++i)
             RemoveRowNotUsed(i);
     } else {
         RemoveRowNotUsed(RemoveItem);
@@ -444,7 +480,7 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
         } else {
             setButtons({true, true});
         }
-    } else if (n < 1 && !rows_.empty() && !rows_[0].Selected) {
+    } else if (n < 1 && !table_->Rows.empty() && !table_->Rows[0].Selected) {
         setButtons({true, false});
         setDefaultRow0();
         refreshGrid();
@@ -455,14 +491,14 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 
 void GridTab::SelectRow(int Item)
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i].Selected = false;
+    for (std::size_t i = 0; i < table_->Rows.size(); ++i) {
+        table_->Rows[i].Selected = false;
         for (auto* s : rowWidgets_[i].shapes)
             s->setBorder(NormalBorder);
     }
-    if (!editEnable_ || Item < 0 || Item >= int(rows_.size()))
+    if (!editEnable_ || Item < 0 || Item >= int(table_->Rows.size()))
         return;
-    rows_[std::size_t(Item)].Selected = true;
+    table_->Rows[std::size_t(Item)].Selected = true;
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
         s->setBorder(SelectedBorder);
     emit SendItemSelect(Item);
@@ -475,9 +511,9 @@ void GridTab::setSelection(int Item)
 
 void GridTab::setRemoveFocus(int Item)
 {
-    if (Item < 0 || Item >= int(rows_.size()))
+    if (Item < 0 || Item >= int(table_->Rows.size()))
         return;
-    rows_[std::size_t(Item)].Selected = false;
+    table_->Rows[std::size_t(Item)].Selected = false;
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
         s->setBorder(NormalBorder);
 }

@@ -1,6 +1,7 @@
 // The wizard's three-column parameter grid: a title strip, up to ItemMax + 1 rows of cells (five in
-// view, then a scroll bar) and ADD / REMOVE buttons. It keeps a display copy of its rows; the owner
-// keeps the row table and answers ADD and REMOVE. Geometry is kept in layout units.
+// view, then a scroll bar) and ADD / REMOVE buttons. It shows a row table: its own, or one the owner
+// keeps (viewTable), which the grid then only reads and selects in; the owner writes the rows and
+// answers ADD and REMOVE. Geometry is kept in layout units.
 #pragma once
 
 #include "correction/model/GridRows.h"
@@ -41,6 +42,13 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
                 bool RowAdded, bool RowEnabled, bool RowSelected);
     void RemoveRowNotUsed(int RemoveItem) override;
     void RemoveRow(bool fRemoveAll, int RemoveItem);
+    // Shows the owner's table (same number of rows, outliving the grid) in place of the grid's own
+    // rows. The grid no longer writes row texts or flags (only the selection): typed rows go out as
+    // CurveChanged, and the owner redraws after each edit of the table. The first row of a grid
+    // without menu columns stands even while the table has it unused.
+    void viewTable(GridRowTable& table);
+    // Row i's cells again from the table.
+    void redrawRow(int i);
     void BtnAutoCorr(bool flag);
     void BWCorrMenuItemSelected(int Index);
     void SmothingOctMenuItemSelected(int Index);
@@ -52,7 +60,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
 
     // State, for the owner and for checks (geometry in layout units).
     int itemMax() const { return itemMax_; }
-    const GridRow& row(int i) const { return rows_.at(std::size_t(i)); }
+    const GridRow& row(int i) const { return table_->Rows.at(std::size_t(i)); }
     int LastUsedIndex() const;
     QLineEdit* cell(int i, int column) const; // column 1..3
     QString cellText(int i, int column) const;
@@ -116,8 +124,12 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     double limit(int column, bool max) const;
     int typeOf(int column) const { return types_[std::size_t(column - 1)]; }
     QString stored(int row, int column) const;
+    bool viewing() const { return table_ != &own_; }
+    // The row stands in the grid.
+    bool shown(std::size_t i) const;
 
-    std::vector<GridRow> rows_;
+    GridRowTable own_;
+    GridRowTable* table_ = &own_;
     std::vector<RowWidgets> rowWidgets_;
     int itemMax_ = -1;
     std::array<int, 3> types_{};

@@ -119,7 +119,7 @@ void GridTab::enterCheck(int row, int column)
 
 void GridTab::focusLossCheck(int row, int column)
 {
-    if (!editEnable_ || initialising_ || row < 0 || row >= int(rows_.size()))
+    if (!editEnable_ || initialising_ || row < 0 || row >= int(table_->Rows.size()))
         return;
     if (typeOf(column) == 0) {
         if (!NumberText::IsNumber(S(cellText(row, column)))) {
@@ -143,14 +143,22 @@ void GridTab::focusLossCheck(int row, int column)
 
 bool GridTab::CommitRow(int Item)
 {
-    if (!editEnable_ || Item < 0 || Item >= int(rows_.size()))
+    if (!editEnable_ || Item < 0 || Item >= int(table_->Rows.size()))
         return false;
     const auto cells =
         GridRules::CommitCells({S(cellText(Item, 1)), S(cellText(Item, 2)), S(cellText(Item, 3))},
                                {types_[0], types_[1], types_[2], segmentMode_ == 255});
     if (!cells)
         return false;
-    GridRow& r = rows_[std::size_t(Item)];
+    if (viewing()) {
+        // The owner takes the row into its table and redraws it; the cells show the table.
+        emit CurveChanged(Item, QString::fromStdString((*cells)[0]), QString::fromStdString((*cells)[1]),
+                          QString::fromStdString((*cells)[2]));
+        redrawRow(Item);
+        setButtons(GridRules::AddRemove(LastUsedIndex(), table_->Rows[0].Enabled, itemMax_));
+        return true;
+    }
+    GridRow& r = table_->Rows[std::size_t(Item)];
     r.Col1 = (*cells)[0];
     r.Col2 = (*cells)[1];
     r.Col3 = (*cells)[2];
@@ -160,7 +168,7 @@ bool GridTab::CommitRow(int Item)
     r.Used = true;
     r.Selected = true;
     emit CurveChanged(Item, stored(Item, 1), stored(Item, 2), stored(Item, 3));
-    setButtons(GridRules::AddRemove(LastUsedIndex(), !rows_.empty() && rows_[0].Enabled, itemMax_));
+    setButtons(GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
     return true;
 }
 
@@ -195,7 +203,7 @@ void GridTab::cellReleased(int row, int column)
 
 void GridTab::applyMenuChoice(int column, const QString& text)
 {
-    if (menuRow_ < 0 || menuRow_ >= int(rows_.size()))
+    if (menuRow_ < 0 || menuRow_ >= int(table_->Rows.size()))
         return;
     setCellText(menuRow_, column, text);
     if (text != stored(menuRow_, column))
