@@ -172,8 +172,8 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
 
     for (auto& rw : rowWidgets_)
         delete rw.frame;
-    rowWidgets_.assign(table_->Rows.size(), RowWidgets{});
-    rowTops_.assign(table_->Rows.size(), 0.0);
+    rowWidgets_.assign(own_.Rows.size(), RowWidgets{});
+    rowTops_.assign(own_.Rows.size(), 0.0);
     for (int i = 0; i <= nItemMax; ++i) {
         RowWidgets& rw = rowWidgets_[std::size_t(i)];
         rw.frame = new QWidget(frameMobile_);
@@ -225,7 +225,7 @@ void GridTab::setDefaultRow0()
 
 bool GridTab::shown(std::size_t i) const
 {
-    if (i >= table_->Rows.size())
+    if (i >= rowCount())
         return false;
     return table_->Rows[i].Used || (i == 0 && viewing() && types_[1] != 1 && types_[2] != 1);
 }
@@ -233,22 +233,20 @@ bool GridTab::shown(std::size_t i) const
 int GridTab::LastUsedIndex() const
 {
     int used = 0;
-    for (std::size_t i = 0; i < table_->Rows.size(); ++i)
+    for (std::size_t i = 0; i < rowCount(); ++i)
         used += shown(i) ? 1 : 0;
     return used - 1;
 }
 
 void GridTab::viewTable(GridRowTable& table)
 {
-    if (table.Rows.size() != rowWidgets_.size())
-        return;
     table_ = &table;
     refreshGrid();
 }
 
 void GridTab::redrawRow(int i)
 {
-    if (i < 0 || i >= int(table_->Rows.size()))
+    if (i < 0 || i >= int(rowCount()))
         return;
     const bool show = shown(std::size_t(i));
     for (int c = 1; c <= 3; ++c)
@@ -287,7 +285,7 @@ double GridTab::rowTop(int i) const
 
 QString GridTab::stored(int row, int column) const
 {
-    if (row < 0 || row >= int(table_->Rows.size()))
+    if (row < 0 || row >= int(rowCount()))
         return {};
     const GridRow& r = table_->Rows[std::size_t(row)];
     return Q(column == 1 ? r.Col1 : column == 2 ? r.Col2 : r.Col3);
@@ -317,7 +315,7 @@ QPoint GridTab::buttonPoint(int which) const
 void GridTab::refreshGrid()
 {
     int used = 0;
-    for (std::size_t i = 0; i < table_->Rows.size(); ++i) {
+    for (std::size_t i = 0; i < rowCount(); ++i) {
         const bool show = shown(i);
         if (show) {
             rowTops_[i] = used * RowPitch;
@@ -398,7 +396,7 @@ void GridTab::applyGeometry()
 
 void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3)
 {
-    if (Item < 0 || Item >= int(table_->Rows.size()))
+    if (Item < 0 || Item >= int(rowCount()))
         return;
     setCellText(Item, 1, strCol1);
     setCellText(Item, 2, strCol2);
@@ -414,7 +412,7 @@ void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol
 void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                             bool RowAdded, bool RowEnabled, bool RowSelected)
 {
-    if (Item < 0 || Item >= int(table_->Rows.size()))
+    if (Item < 0 || Item >= int(rowCount()))
         return;
     RefreshRow(Item, strCol1, strCol2, strCol3);
     if (viewing())
@@ -428,7 +426,7 @@ void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& str
 void GridTab::AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                      bool RowAdded, bool RowEnabled, bool RowSelected)
 {
-    if (Item < 0 || Item >= int(table_->Rows.size()))
+    if (Item < 0 || Item >= int(rowCount()))
         return;
     AddAllRowUsed(Item, strCol1, strCol2, strCol3, RowAdded, RowEnabled, RowSelected);
     refreshGrid();
@@ -448,7 +446,7 @@ void GridTab::AddRowText(int item, const std::string& col1, const std::string& c
 
 void GridTab::RemoveRowNotUsed(int RemoveItem)
 {
-    if (RemoveItem < 0 || RemoveItem >= int(table_->Rows.size()))
+    if (RemoveItem < 0 || RemoveItem >= int(rowCount()))
         return;
     if (!viewing())
         table_->Rows[std::size_t(RemoveItem)] = GridRow{};
@@ -459,7 +457,7 @@ void GridTab::RemoveRowNotUsed(int RemoveItem)
 void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 {
     if (fRemoveAll) {
-        for (int i = 0; i < int(table_->Rows.size()); ++i)
+        for (int i = 0; i < int(rowCount()); ++i)
             RemoveRowNotUsed(i);
     } else {
         RemoveRowNotUsed(RemoveItem);
@@ -491,12 +489,12 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 
 void GridTab::SelectRow(int Item)
 {
-    for (std::size_t i = 0; i < table_->Rows.size(); ++i) {
+    for (std::size_t i = 0; i < rowCount(); ++i) {
         table_->Rows[i].Selected = false;
         for (auto* s : rowWidgets_[i].shapes)
             s->setBorder(NormalBorder);
     }
-    if (!editEnable_ || Item < 0 || Item >= int(table_->Rows.size()))
+    if (!editEnable_ || Item < 0 || Item >= int(rowCount()))
         return;
     table_->Rows[std::size_t(Item)].Selected = true;
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
@@ -511,7 +509,7 @@ void GridTab::setSelection(int Item)
 
 void GridTab::setRemoveFocus(int Item)
 {
-    if (Item < 0 || Item >= int(table_->Rows.size()))
+    if (Item < 0 || Item >= int(rowCount()))
         return;
     table_->Rows[std::size_t(Item)].Selected = false;
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -125,6 +126,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     int typeOf(int column) const { return types_[std::size_t(column - 1)]; }
     QString stored(int row, int column) const;
     bool viewing() const { return table_ != &own_; }
+    // The rows shown: a table restored from a file may hold more or fewer rows than the grid.
+    std::size_t rowCount() const { return std::min(table_->Rows.size(), rowWidgets_.size()); }
     // The row stands in the grid.
     bool shown(std::size_t i) const;
 

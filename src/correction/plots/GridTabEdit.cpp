@@ -119,7 +119,7 @@ void GridTab::enterCheck(int row, int column)
 
 void GridTab::focusLossCheck(int row, int column)
 {
-    if (!editEnable_ || initialising_ || row < 0 || row >= int(table_->Rows.size()))
+    if (!editEnable_ || initialising_ || row < 0 || row >= int(rowCount()))
         return;
     if (typeOf(column) == 0) {
         if (!NumberText::IsNumber(S(cellText(row, column)))) {
@@ -143,7 +143,7 @@ void GridTab::focusLossCheck(int row, int column)
 
 bool GridTab::CommitRow(int Item)
 {
-    if (!editEnable_ || Item < 0 || Item >= int(table_->Rows.size()))
+    if (!editEnable_ || Item < 0 || Item >= int(rowCount()))
         return false;
     const auto cells =
         GridRules::CommitCells({S(cellText(Item, 1)), S(cellText(Item, 2)), S(cellText(Item, 3))},
@@ -155,7 +155,8 @@ bool GridTab::CommitRow(int Item)
         emit CurveChanged(Item, QString::fromStdString((*cells)[0]), QString::fromStdString((*cells)[1]),
                           QString::fromStdString((*cells)[2]));
         redrawRow(Item);
-        setButtons(GridRules::AddRemove(LastUsedIndex(), table_->Rows[0].Enabled, itemMax_));
+        setButtons(GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled,
+                                        itemMax_));
         return true;
     }
     GridRow& r = table_->Rows[std::size_t(Item)];
@@ -168,7 +169,8 @@ bool GridTab::CommitRow(int Item)
     r.Used = true;
     r.Selected = true;
     emit CurveChanged(Item, stored(Item, 1), stored(Item, 2), stored(Item, 3));
-    setButtons(GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
+    setButtons(
+        GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
     return true;
 }
 
@@ -203,7 +205,7 @@ void GridTab::cellReleased(int row, int column)
 
 void GridTab::applyMenuChoice(int column, const QString& text)
 {
-    if (menuRow_ < 0 || menuRow_ >= int(table_->Rows.size()))
+    if (menuRow_ < 0 || menuRow_ >= int(rowCount()))
         return;
     setCellText(menuRow_, column, text);
     if (text != stored(menuRow_, column))

@@ -388,3 +388,53 @@ TEST_F(Grid, RowTableOperationsRebuildTheGrid)
     EXPECT_FALSE(g.removeEnabled());
     EXPECT_EQ(g.controlHeight(), 1185);
 }
+
+// A grid viewing its owner's table reads it and never writes it: the refill and remove calls only
+// redraw, a typed row goes out to the owner, and a table of another size is shown safely.
+TEST_F(Grid, AViewedTableIsReadNotWritten)
+{
+    Init(g, Kind::Peq);
+    GridRowTable table(9);
+    table.Rows[0] = GridRow{"100", "-2", "2", true, true, false};
+    table.Rows[1] = GridRow{"1000", "3", "1", true, true, false};
+    table.LastRow = 1;
+    const GridRowTable restored = table;
+    g.viewTable(table);
+    g.show();
+    EXPECT_EQ(g.cellText(1, 1), "1000");
+    EXPECT_TRUE(g.rowShown(1));
+    EXPECT_TRUE(g.removeEnabled());
+
+    g.RemoveRow(true, 0);
+    g.RemoveRowNotUsed(1);
+    g.AddAllRowUsed(1, "5", "5", "5", true, true, false);
+    g.refreshGrid();
+    EXPECT_EQ(table, restored);
+    EXPECT_EQ(g.cellText(1, 1), "1000");
+
+    // A typed row is the owner's to take; until it does, the cells show the table.
+    QSignalSpy changed(&g, &GridTab::CurveChanged);
+    Type(g, 1, 1, "500");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0), (QList<QVariant>{1, "500", "3", "1"}));
+    EXPECT_EQ(table, restored);
+    EXPECT_EQ(g.cellText(1, 1), "1000");
+    table.Rows[1].Col1 = "500";
+    g.redrawRow(1);
+    EXPECT_EQ(g.cellText(1, 1), "500");
+
+    // An empty table: the first row stands, empty and unused.
+    GridRowTable empty(9);
+    g.viewTable(empty);
+    EXPECT_TRUE(g.rowShown(0));
+    EXPECT_FALSE(g.rowShown(1));
+    EXPECT_EQ(g.cellText(0, 1), "");
+    EXPECT_FALSE(empty.Rows[0].Used);
+
+    // A table read from a file with more rows than the grid shows only the grid's rows.
+    GridRowTable wide(14);
+    for (auto& r : wide.Rows)
+        r = GridRow{"1000", "0", "1", true, true, false};
+    g.viewTable(wide);
+    EXPECT_EQ(g.LastUsedIndex(), 9);
+}
