@@ -54,11 +54,8 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         grids_[static_cast<std::size_t>(side)] = g;
         // A table with no row (a first run) starts with the whole band unsmoothed: the grid's
         // first row and the engine's ranges are then one and the same range.
-        if (rows(side).highestUsed() < 0) {
-            setFullBandRow(rows(side));
-            rows(side).Changed = -1;
-        }
-        fillGrid(side);
+        keepFullBandRow(side);
+        g->viewTable(rows(side));
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const QString& a, const QString& b, const QString& c) {
                     CurveChanged(side, item, a, b, c);
@@ -71,23 +68,19 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
     LayoutSmoothingPanel();
 }
 
-void PanelSmoothing::fillGrid(int side)
+void PanelSmoothing::keepFullBandRow(int side)
 {
-    GridTab* g = grids_[static_cast<std::size_t>(side)];
-    const GridRowTable& t = rows(side);
-    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
-        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-        if (r.Used)
-            g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                      QString::fromStdString(r.Col3), true, r.Enabled, false);
+    if (rows(side).highestUsed() < 0) {
+        setFullBandRow(rows(side));
+        rows(side).Changed = -1;
     }
 }
 
 void PanelSmoothing::ShowState()
 {
     for (int side = 0; side < 2; ++side) {
-        grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
-        fillGrid(side);
+        keepFullBandRow(side);
+        grids_[static_cast<std::size_t>(side)]->refreshGrid();
     }
     LayoutSmoothingPanel();
 }
@@ -107,13 +100,13 @@ void PanelSmoothing::setFullBandRow(GridRowTable& t)
 
 void PanelSmoothing::resetToFullBand(int side)
 {
+    // Rows added but never filled in go too: the grid shows the table, and the table holds only
+    // the whole band.
     GridRowTable& t = rows(side);
-    t.LastRow = -1;
-    grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
+    for (GridRow& row : t.Rows)
+        row.clear();
     setFullBandRow(t);
-    grids_[static_cast<std::size_t>(side)]->AddRow(
-        0, QString::fromStdString(SmoothingDefaultRow.Col1), QString::fromStdString(SmoothingDefaultRow.Col2),
-        QString::fromStdString(SmoothingDefaultRow.Col3), true, true, true);
+    grids_[static_cast<std::size_t>(side)]->refreshGrid();
 }
 
 void PanelSmoothing::ApplySmooth(int side)
@@ -155,7 +148,7 @@ void PanelSmoothing::CurveChanged(int side, int item, const QString& c1, const Q
     GridRowTable& t = rows(side);
     if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
         return;
-    grids_[static_cast<std::size_t>(side)]->RefreshRow(item, c1, c2, c3);
+    grids_[static_cast<std::size_t>(side)]->redrawRow(item);
     ApplySmooth(side);
     // No row selected (-1) places no lines.
     if (const GridRow* sel = t.selectedRow(); sel && sel->Enabled)
@@ -192,8 +185,6 @@ void PanelSmoothing::RemoveRow(int side)
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
-        for (GridRow& row : t.Rows)
-            row.clear();
         resetToFullBand(side);
     } else {
         t.Rows[static_cast<std::size_t>(r)].clear();
@@ -233,8 +224,7 @@ void PanelSmoothing::SmoothDragged(int side, double start, double stop)
     if (a != row->Col1 || b != row->Col2) {
         row->Col1 = a;
         row->Col2 = b;
-        grids_[static_cast<std::size_t>(side)]->RefreshRow(
-            r, QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(row->Col3));
+        grids_[static_cast<std::size_t>(side)]->redrawRow(r);
         ApplySmooth(side);
     }
     grids_[static_cast<std::size_t>(side)]->setSelection(r);

@@ -51,7 +51,8 @@ class PanelSmoothing : public QObject
 
   private:
     GridRowTable& rows(int side);
-    void fillGrid(int side);
+    // A table with no row gets the whole band unsmoothed.
+    void keepFullBandRow(int side);
     void focusPlots(int side, int item);
     void unfocusPlots(int side);
     static void setFullBandRow(GridRowTable& t);
