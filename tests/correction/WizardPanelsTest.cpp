@@ -441,6 +441,28 @@ TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
     EXPECT_EQ(sent().SmoothPhase.Octaves, (std::vector<double>{0, 0.333}));
 }
 
+TEST_F(WizardPanelsTest, SmoothingGridShowsItsTableAfterAFallBackToTheWholeBand)
+{
+    // Two rows added but never filled in, then the only committed row removed: the table falls back
+    // to the whole band alone, and the grid shows just the rows the table holds.
+    GridTab* g = w->smoothingPanel()->grid(PanelSmoothing::Magn);
+    const GridRowTable& t = w->state().Rows.SmoothMagnRows;
+    emit g->SendAddRow();
+    emit g->SendAddRow();
+    ASSERT_EQ(t.highestUsed(), 2);
+    emit g->SendItemSelect(0);
+    emit g->SendRemoveRow();
+    EXPECT_EQ(t.highestUsed(), 0);
+    EXPECT_EQ(t.Rows[0].Col2, "24000");
+    for (int i = 0; i <= t.MaxRow; ++i) {
+        EXPECT_EQ(g->rowShown(i), t.Rows[std::size_t(i)].Used) << i;
+        EXPECT_EQ(g->cellText(i, 2).toStdString(),
+                  t.Rows[std::size_t(i)].Used ? t.Rows[std::size_t(i)].Col2 : "")
+            << i;
+    }
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
+}
+
 TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 {
     PanelSmoothing& sm = *w->smoothingPanel();
