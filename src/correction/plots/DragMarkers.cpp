@@ -52,7 +52,13 @@ UCverticalLine::UCverticalLine(QWidget* parent) : QWidget(parent)
 
 int UCverticalLine::gripTop() const
 {
-    return int(height() * 0.1);
+    const int top = int(height() * 0.1);
+    if (!over_ || !over_->isVisible())
+        return top;
+    const QRect over(mapFromGlobal(over_->mapToGlobal(QPoint(0, 0))), over_->size());
+    if (over.right() < 0 || over.left() >= width() || over.bottom() < top || over.top() > top + px(120))
+        return top;
+    return over.bottom() + 1 + px(60);
 }
 
 QRect UCverticalLine::gripRect() const
