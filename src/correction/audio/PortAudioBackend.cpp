@@ -188,13 +188,14 @@ std::unique_ptr<AudioStream> PortAudioBackend::Open(std::size_t device, int inpu
     return holder;
 }
 
-void PortAudioBackend::ControlPanel(std::size_t device)
+bool PortAudioBackend::ControlPanel(std::size_t device)
 {
 #ifdef _WIN32
-    if (initialised_ && device < indexes_.size())
-        PaAsio_ShowControlPanel(indexes_[device], nullptr);
+    return initialised_ && device < indexes_.size() &&
+           PaAsio_ShowControlPanel(indexes_[device], nullptr) == paNoError;
 #else
     (void)device;
+    return false;
 #endif
 }
 

@@ -19,7 +19,7 @@ class PortAudioBackend final : public AudioBackend
     bool CanOpen(std::size_t device) override;
     std::unique_ptr<AudioStream> Open(std::size_t device, int input, int output, DuplexCallback callback,
                                       std::string& error) override;
-    void ControlPanel(std::size_t device) override;
+    bool ControlPanel(std::size_t device) override;
 
   private:
     bool initialised_ = false;
