@@ -5,6 +5,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "correction/measure/MeasureLook.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 
@@ -68,6 +69,13 @@ void PanelMeasure::setIrName(const QString& name)
 
 void PanelMeasure::importClick()
 {
+    // A measurement not yet exported would be gone for good: asked first.
+    if (import_.CurrentIrName == ModMeasureButtons::MeasuredIrName + QStringLiteral(" *") &&
+        Dialogs::message(QStringLiteral("The measured response has not been exported.\r\n"
+                                        "Do you want to replace it?"),
+                         QStringLiteral("IMPORT"), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return;
     if (!ModIrImportExport::ImportIr(import_, engine_))
         return;
     ctx_.currentIrName = import_.CurrentIrName;
