@@ -124,16 +124,32 @@ TEST(WizardPanelColumn, TabClickOpensItsPanelAndScrollsItToTheTop)
     EXPECT_EQ(ir.column.markedTab(), 1);
 }
 
-TEST(WizardPanelColumn, MarkClickOrTitleDoubleClickTogglesAPanel)
+TEST(WizardPanelColumn, MarkClickOrTitleDoubleClickTogglesAPanelAndATitleClickOpensIt)
 {
-    Column c({1470});
-    WizardPanel* p = c.panels[0];
-    QWidget* title = p->childAt(px(2000), px(100));
-    ASSERT_NE(title, nullptr);
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
-    EXPECT_TRUE(p->isOpen());
-    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
-    EXPECT_FALSE(p->isOpen());
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(100), px(100)));
-    EXPECT_TRUE(p->isOpen());
+    struct Case
+    {
+        bool open;
+        bool doubleClick;
+        bool onMark;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {true, false, false, true}, // a stray click on an open panel's title folds nothing
+        {true, true, false, false}, {false, false, false, true}, {false, true, false, true},
+        {false, false, true, true}, {true, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.open << k.doubleClick << k.onMark);
+        Column c({1470});
+        WizardPanel* p = c.panels[0];
+        p->setOpen(k.open);
+        const QPoint at(px(k.onMark ? 100 : 2000), px(100));
+        QWidget* title = p->childAt(at);
+        ASSERT_NE(title, nullptr);
+        if (k.doubleClick)
+            QTest::mouseDClick(title, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(title, Qt::LeftButton, {}, at);
+        EXPECT_EQ(p->isOpen(), k.openAfter);
+    }
 }
