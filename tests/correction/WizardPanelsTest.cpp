@@ -1,6 +1,7 @@
 // The AEQ panel of the wizard driven as a user would: typed and clicked values reach the engine
 // within the channel's limits, the blocks follow the type and options, refusals show their texts.
 #include "controls/ClickLabel.h"
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCTextUpDown.h"
 #include "core/DeviceTable.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -445,3 +447,35 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 }
 
 } // namespace
+
+// Every caption of the wizard fits its label at both screen scales.
+TEST(WizardPanelWidthTest, EveryCaptionFitsItsLabel)
+{
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        PrepareWizardDevice(D);
+        ScriptedDialogs dialogs;
+        DefaultStateSource source;
+        auto w = OpenOnAeqPage(D, source);
+        w->LabelSelCorr_Click(2);
+        for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq, FrmWizTonvera::PageListen}) {
+            w->ShowWizardPage(page);
+            for (WizardPanel* p : w->findChildren<WizardPanel*>())
+                p->setOpen(true);
+            QApplication::processEvents();
+            for (const QLabel* l : w->findChildren<QLabel*>()) {
+                const QString text = l->text();
+                if (!l->isVisibleTo(w.get()) || text.isEmpty() || l->wordWrap() || text.contains('<') ||
+                    text.contains('\n'))
+                    continue;
+                EXPECT_LE(l->fontMetrics().horizontalAdvance(text) + std::max(0, l->indent()) +
+                              2 * l->margin(),
+                          l->contentsRect().width())
+                    << page << " \"" << text.toStdString() << "\"";
+            }
+        }
+        WaitDrawn(*w);
+    }
+    ControlStyle::setScreenScale(1.0);
+}
