@@ -1,5 +1,6 @@
 // The verify curves of a LISTEN file: the new measurement shown on the prediction's time reference.
 #include "correction/listen/ModListenVerify.h"
+#include "correction/plots/PlotTypes.h"
 #include "correction/state/WizardState.h"
 
 #include <gtest/gtest.h>

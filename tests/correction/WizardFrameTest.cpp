@@ -271,10 +271,10 @@ TEST_F(WizardFrameTest, WindowPlacesColumnPlotsToolBarAndNoteByTheLayout)
     EXPECT_GT(w->storeButton()->x(), w->settingsButton()->geometry().right());
     EXPECT_GT(w->sessionSelector()->mapTo(w.get(), QPoint(0, 0)).x(), w->fileButton(6)->geometry().right());
 
-    // A small window: the plots keep 13800 x 8790 and run past its edges.
+    // A small window: the plots give way down to their own width and run past its edge.
     ResizeUnits(*w, 12000, 9000);
-    EXPECT_EQ(w->calcPlot(0)->width(), px(13800));
-    EXPECT_EQ(w->calcPlot(0)->height(), px(2890));
+    EXPECT_EQ(w->calcPlot(0)->width(), px(WizardLayout::MinPlotWidth));
+    EXPECT_EQ(w->calcPlot(0)->height(), px((9000 - 810 - 600 - 120) / 3.0));
     EXPECT_NEAR(w->processingImage()->geometry().right() + 1, px(18390 - 240) - frame, 1);
 
     // INFO: the note 600 above the page's bottom, lower in speaker mode on a short window.

@@ -73,6 +73,25 @@ class WizardMeasureTest : public WizardAmpFixture
         });
         Click(w.measurePanel()->UCBtnAsio[0]);
     }
+    // The IR page with the SIM card, one measurement taken and drawn.
+    static void MeasureOnIrPage(FrmWizTonvera& w)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
+        const int drawn = w.resultsDrawn();
+        Measure(w);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    }
+    // On the AEQ page: no note on where the response was measured, and STORE asks nothing about it.
+    void ExpectNoOriginAtStore(FrmWizTonvera& w)
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        EXPECT_TRUE(w.responseNote()->isHidden());
+        ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
+        dialogs_->clear();
+        Click(w.storeButton());
+        EXPECT_EQ(dialogs_->countMessages("measured on"), 0)
+            << dialogs_->transcript().join("|").toStdString();
+    }
     std::vector<int> EqBypassBits()
     {
         std::vector<int> out;
@@ -287,10 +306,7 @@ TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutA
     DefaultStateSource source;
     {
         FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
-        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
-        const int drawn = w.resultsDrawn();
-        Measure(w);
-        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
         w.ShowWizardPage(FrmWizTonvera::PageAeq);
         EXPECT_TRUE(w.responseNote()->isHidden());
     }
@@ -320,12 +336,7 @@ TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutA
     const int drawn = w.resultsDrawn();
     Measure(w);
     ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    EXPECT_TRUE(w.responseNote()->isHidden());
-    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
-    dialogs_->clear();
-    Click(w.storeButton());
-    EXPECT_EQ(dialogs_->countMessages("measured on"), 0) << dialogs_->transcript().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOriginAtStore(w));
     EXPECT_TRUE(w.currentAeqStored());
 }
 
@@ -346,10 +357,7 @@ TEST_F(WizardMeasureTest, AnImportAsksForAnUnsavedMeasurementHasNoOriginAndIsSho
     DefaultStateSource source;
     {
         FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
-        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
-        const int measured = w.resultsDrawn();
-        Measure(w);
-        ASSERT_TRUE(WaitDrawn(w, measured + 1));
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
         ASSERT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
         UCButton* import = w.measurePanel()->ImageBtnIr[0];
         // No keeps the measurement and opens no file dialog.
@@ -377,12 +385,7 @@ TEST_F(WizardMeasureTest, AnImportAsksForAnUnsavedMeasurementHasNoOriginAndIsSho
     FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
     w.show();
     ASSERT_TRUE(WaitDrawn(w, 1));
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    EXPECT_TRUE(w.responseNote()->isHidden());
-    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
-    dialogs_->clear();
-    Click(w.storeButton());
-    EXPECT_EQ(dialogs_->countMessages("measured on"), 0) << dialogs_->transcript().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOriginAtStore(w));
 }
 
 // PANEL on a card without a settings window of its own says so.

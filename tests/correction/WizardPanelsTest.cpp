@@ -14,6 +14,7 @@
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
+#include "correction/listen/PanelListen.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "tests/correction/WizardOpen.h"
@@ -464,10 +465,12 @@ TEST(WizardPanelWidthTest, EveryCaptionFitsItsLabel)
             for (WizardPanel* p : w->findChildren<WizardPanel*>())
                 p->setOpen(true);
             QApplication::processEvents();
+            // The LISTEN panel's labels are sized once, shown or not (the bypass row shows with files).
+            const PanelListen* listen = w->findChild<PanelListen*>();
             for (const QLabel* l : w->findChildren<QLabel*>()) {
                 const QString text = l->text();
-                if (!l->isVisibleTo(w.get()) || text.isEmpty() || l->wordWrap() || text.contains('<') ||
-                    text.contains('\n'))
+                const bool sized = l->isVisibleTo(w.get()) || (listen && listen->isAncestorOf(l));
+                if (!sized || text.isEmpty() || l->wordWrap() || text.contains('<') || text.contains('\n'))
                     continue;
                 EXPECT_LE(l->fontMetrics().horizontalAdvance(text) + std::max(0, l->indent()) +
                               2 * l->margin(),

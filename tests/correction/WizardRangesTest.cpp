@@ -1,6 +1,7 @@
 // The correction ranges and point grids of the AEQ panel driven as a user would (typed boxes,
 // dragged lines and cursors, grid rows), the engine's automatic ranges and points, and the range
 // fitting of the PHASE UNWRAP and GROUP DELAY views.
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
 #include "correction/design/PanelCorrection.h"
@@ -191,6 +192,9 @@ TEST_F(WizardRangesTest, DraggedRangeLineSetsTheBoxesOnEveryPlot)
 
 TEST_F(WizardRangesTest, ARangeLineUnderTheTraceSelectorKeepsItsGripInReach)
 {
+    // A window of the designed size, so that the plot is taller than the selector.
+    w->resize(ControlStyle::px(20325), ControlStyle::px(810 + 12315));
+    QApplication::processEvents();
     CorrPlot::UCPlot* p1 = w->calcPlot(1);
     ASSERT_EQ(p1->ucPlotType(), CorrPlot::Magnitude);
     Click(w->aeqPanel()->showButton(0));

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 using ControlStyle::bgrColour;
 using ControlStyle::px;
 
@@ -58,7 +60,8 @@ int UCverticalLine::gripTop() const
     const QRect over(mapFromGlobal(over_->mapToGlobal(QPoint(0, 0))), over_->size());
     if (over.right() < 0 || over.left() >= width() || over.bottom() < top || over.top() > top + px(120))
         return top;
-    return over.bottom() + 1 + px(60);
+    // On a plot too low for it below the cover, the grip keeps to the line's lower end.
+    return std::max(top, std::min(over.bottom() + 1 + px(60), height() - std::max(1, px(120))));
 }
 
 QRect UCverticalLine::gripRect() const

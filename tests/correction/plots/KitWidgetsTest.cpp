@@ -96,10 +96,12 @@ TEST(TraceSelector, EveryMarkIsAWholeCheckPicture)
                         black += pc == Qt::black;
                     }
                 const int area = (2 * reach + 1) * (2 * reach + 1);
-                // Corners and edges of the box are the fill: no neighbour row covers them.
+                // The box's corners are its fill (or the tick): no neighbour row covers them.
                 for (QPoint corner : {QPoint(-reach, -reach), QPoint(reach, -reach), QPoint(-reach, reach),
-                                      QPoint(reach, reach)})
-                    EXPECT_EQ(img.pixelColor(c + corner), fill) << "row " << i;
+                                      QPoint(reach, reach)}) {
+                    const QColor pc = img.pixelColor(c + corner);
+                    EXPECT_TRUE(pc == fill || (shown && pc == Qt::black)) << "row " << i;
+                }
                 if (shown) {
                     EXPECT_GE(black, area / 20) << "tick of row " << i;
                     EXPECT_GT(filled, area / 3) << "row " << i;
