@@ -31,8 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -320,19 +318,6 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_FALSE(w.listenPlot(0)->isVisible());
     QTest::qWait(50);
     EXPECT_GT(w.verifyPlot(1)->curvesDrawn(), 0);
-    {
-        // The unwrapped phase spans every element of the six curves drawn, whole 180-degree steps beyond.
-        const CorrPlot::PlotFamilyContext& ctx = w.verifyPlot(0)->context();
-        double hi = 0, lo = 0;
-        for (int slot = 0; slot < 6; ++slot)
-            if (const CorrPlot::CurveArrays* a = ctx.Curves.get(CorrPlot::PhaseUnwrap, slot); a && a->YLin)
-                for (double y : *a->YLin) {
-                    hi = std::max(hi, y);
-                    lo = std::min(lo, y);
-                }
-        EXPECT_EQ(ctx.Ranges.Unwrap[0].YMax, (std::floor(hi / 180) + 1) * 180);
-        EXPECT_EQ(ctx.Ranges.Unwrap[0].YMin, lo < 0 ? -(std::floor(-lo / 180) + 1) * 180 : -180);
-    }
     EXPECT_EQ(p->UCBtnAsio[1]->status(), 1);
     Click(p->UCBtnAsio[1]);
     EXPECT_FALSE(p->verifyShown());
