@@ -449,6 +449,53 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 
 } // namespace
 
+// Every panel of every page is the column's width, and nothing shown in it is cut by its right
+// edge, at both screen scales (FIR+IIR, so that every block of the AEQ panel shows).
+TEST(WizardPanelWidthTest, EveryPanelsContentFitsTheColumn)
+{
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        PrepareWizardDevice(D);
+        ScriptedDialogs dialogs;
+        DefaultStateSource source;
+        auto w = OpenOnAeqPage(D, source);
+        w->LabelSelCorr_Click(2);
+        for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq, FrmWizTonvera::PageListen}) {
+            w->ShowWizardPage(page);
+            for (WizardPanel* p : w->findChildren<WizardPanel*>()) {
+                if (!p->isVisibleTo(w.get()))
+                    continue;
+                SCOPED_TRACE(p->title().toStdString());
+                p->setOpen(true);
+                QApplication::processEvents();
+                EXPECT_EQ(p->width(), ControlStyle::px(3765));
+                for (QWidget* c : p->findChildren<QWidget*>()) {
+                    // The controls themselves (the containers that hold them may clip on purpose).
+                    if (!c->isVisibleTo(p) ||
+                        !c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+                        continue;
+                    // What shows of it: its rectangle as far as every parent up to the panel lets
+                    // it. A part out of sight on purpose (a grid's unused scroll bar) shows nothing;
+                    // anything else shows whole.
+                    const QRect whole(c->mapTo(p, QPoint(0, 0)), c->size());
+                    QRect shown = whole & p->rect();
+                    for (QWidget* a = c->parentWidget(); a && a != p; a = a->parentWidget())
+                        shown &= QRect(a->mapTo(p, QPoint(0, 0)), a->size());
+                    if (shown.isEmpty() || shown.left() > whole.left() || shown.right() >= whole.right())
+                        continue;
+                    const auto* label = qobject_cast<QLabel*>(c);
+                    ADD_FAILURE() << c->metaObject()->className() << " \""
+                                  << (label ? label->text().toStdString() : "") << "\" at " << whole.x()
+                                  << "+" << whole.width() << " shows only to " << shown.right();
+                }
+            }
+        }
+        WaitDrawn(*w);
+    }
+    ControlStyle::setScreenScale(1.0);
+}
+
 // Every caption of the wizard fits its label at both screen scales.
 TEST(WizardPanelWidthTest, EveryCaptionFitsItsLabel)
 {

@@ -444,9 +444,9 @@ QWidget* FrmWizTonvera::buildAeqPage()
     for (std::size_t i = 0; i < 3; ++i) {
         MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
         deviceLabels_[i] =
-            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
+            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2535, 255, 0xFFFFFF);
     }
-    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3880, 255, ResponseNoteColour);
+    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3615, 255, ResponseNoteColour);
     responseNote_->hide();
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =

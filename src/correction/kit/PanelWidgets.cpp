@@ -143,8 +143,8 @@ NumberBox::NumberBox(QWidget* parent, const QString& caption, double left, doubl
                      bool decimals, bool signs)
     : QObject(parent), decimals_(decimals), signs_(signs)
 {
-    PanelWidgets::Label(parent, caption, left, top + 30, width - 900);
-    edit_ = FieldEdit::make(parent, ControlStyle::rect(left + width - 870, top, 870, 285));
+    PanelWidgets::Label(parent, caption, left, top + 30, width - 730);
+    edit_ = FieldEdit::make(parent, ControlStyle::rect(left + width - 700, top, 700, 285));
     FieldEdit::setTextColour(*edit_, 0xFFFFFF);
     edit_->setStyleSheet(QStringLiteral("background:#000000;"));
     edit_->setText(QString());
