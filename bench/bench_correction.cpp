@@ -13,6 +13,7 @@
 
 #include "correction/engine/Curves.h"
 #include "correction/engine/Design.h"
+#include "correction/engine/DesignStages.h"
 #include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
@@ -127,6 +128,52 @@ void BM_Change(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Each stage alone, on the FIR+IIR design of BM_FullDesign: 0 the response analysed and its
+// automatic windows, 1 the cut, 2 smoothing, 3 target and range, 4 the bell fit, 5 the taps'
+// design and refinement, 6 the limits.
+void BM_Stage(benchmark::State& state)
+{
+    const aeq::AeqSettings set = Settings(2);
+    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
+    const aeq::IrData ir = aeq::ReconstructIr(*loaded);
+    const aeq::AutoWindows autoWin = aeq::FindAutoWindows(ir);
+    const aeq::IrCData irc = aeq::CutIr(ir, aeq::ChooseWindow(set.IrWindow, autoWin, set.Mode));
+    const aeq::SmoothedResponse sm = aeq::SmoothForDesign(irc, set.SmoothMagn, set.SmoothPhase);
+    const aeq::CorrectionAim aim = aeq::AimCorrection(set, sm);
+    const aeq::BellsRequest bellsRequest = aeq::MakeBellsRequest(set, aim);
+    const aeq::FittedBells bells = aeq::FitBells(bellsRequest);
+    const aeq::FirDesignRequest tapsRequest = aeq::MakeTapsRequest(set, aim, bells, irc, sm);
+    const aeq::FirDesignResult taps = aeq::DesignFir(tapsRequest);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: {
+            const aeq::IrData got = aeq::ReconstructIr(*loaded);
+            benchmark::DoNotOptimize(aeq::FindAutoWindows(got).RoomStop);
+            break;
+        }
+        case 1:
+            benchmark::DoNotOptimize(
+                aeq::CutIr(ir, aeq::ChooseWindow(set.IrWindow, autoWin, set.Mode)).Magn.data());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(aeq::SmoothForDesign(irc, set.SmoothMagn, set.SmoothPhase).S.data());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(aeq::AimCorrection(set, sm).Total.data());
+            break;
+        case 4:
+            benchmark::DoNotOptimize(aeq::FitBells(bellsRequest).Db.data());
+            break;
+        case 5:
+            benchmark::DoNotOptimize(aeq::DesignFir(tapsRequest).Taps.data());
+            break;
+        default:
+            benchmark::DoNotOptimize(aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost).Spectrum.data());
+        }
+    }
+}
+BENCHMARK(BM_Stage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // A measurement's steady-state response after each correction type, as 1/6-octave levels.
 struct Corrected
@@ -244,7 +291,8 @@ void PrintSynthetic()
 struct RoomScore
 {
     double none[2][2], both[2][2], inv[2][2], bells[2][2]; // [point][band: 50 Hz, 200 Hz]
-    double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, lowHz = 0, ms = 0;
+    double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, deepCutHz = 0, lowHz = 0,
+           ms = 0;
     int fightingPairs = 0;
 };
 
@@ -268,6 +316,45 @@ double Rms(const std::vector<double>& f, const std::vector<double>& db, double l
     return synth::FlatDeviation(f, db, lo, 16000).Rms;
 }
 
+// A design's taps and bells as the amplifier holds them (none for an error result).
+struct Applied
+{
+    std::vector<double> taps;
+    std::vector<synth::Bell> bells;
+};
+
+Applied AppliedCorrection(const aeq::DesignResult& r)
+{
+    if (!r.Correction)
+        return {};
+    const aeq::CorrectionGroup& c = *r.Correction;
+    return {c.FirTaps, synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex)};
+}
+
+// The engine's design and both references applied to one point's response: RMS over 50 Hz and
+// 200 Hz-16 kHz each.
+struct PointScores
+{
+    double engine[2], inv[2], bells[2];
+};
+
+PointScores ScorePoint(const std::vector<double>& ir, const Applied& design,
+                       const synth::ReferenceDesign& inv, const synth::ReferenceDesign& withBells,
+                       const std::vector<double>& f)
+{
+    PointScores s;
+    const std::vector<double> e = synth::CorrectedDb(ir, design.taps, design.bells, f);
+    const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
+    const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+    for (int band = 0; band < 2; ++band) {
+        const double lo = band == 0 ? 50 : 200;
+        s.engine[band] = Rms(f, e, lo);
+        s.inv[band] = Rms(f, a, lo);
+        s.bells[band] = Rms(f, b, lo);
+    }
+    return s;
+}
+
 RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
 {
     RoomScore s;
@@ -277,12 +364,10 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
     const auto r = aeq::ComputeDesign({settings, loaded});
     s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     s.maxBoostDb = std::isfinite(settings.MaxBoost) ? std::clamp(settings.MaxBoost, 0.0, 30.0) : 0.0;
-    std::vector<double> taps;
-    std::vector<synth::Bell> bells;
+    const Applied design = AppliedCorrection(*r);
+    const std::vector<double>& taps = design.taps;
+    const std::vector<synth::Bell>& bells = design.bells;
     if (r->Correction) {
-        taps = r->Correction->FirTaps;
-        bells = synth::BellsFromCodes(r->Correction->IirFreq, r->Correction->IirGainCode,
-                                      r->Correction->IirQIndex);
         s.fightingPairs = FightingPairs(r->Correction->IirFreq, r->Correction->IirGainCode);
         s.lowHz = r->Correction->MagnRange.AutoRange ? r->Correction->MagnRange.AutoLowFreq
                                                      : r->Correction->MagnRange.LowFreq;
@@ -292,15 +377,12 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
     for (int p = 0; p < 2; ++p) {
         const std::vector<double>& ir = p == 0 ? m.Ir : m.IrSecond;
         const std::vector<double> none = synth::SmoothedDb(synth::SpectrumDb(ir), f, 1.0 / 6);
-        const std::vector<double> both = synth::CorrectedDb(ir, taps, bells, f);
-        const std::vector<double> a = synth::CorrectedDb(ir, inv.Taps, inv.Bells, f);
-        const std::vector<double> b = synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f);
+        const PointScores got = ScorePoint(ir, design, inv, withBells, f);
         for (int band = 0; band < 2; ++band) {
-            const double lo = band == 0 ? 50 : 200;
-            s.none[p][band] = Rms(f, none, lo);
-            s.both[p][band] = Rms(f, both, lo);
-            s.inv[p][band] = Rms(f, a, lo);
-            s.bells[p][band] = Rms(f, b, lo);
+            s.none[p][band] = Rms(f, none, band == 0 ? 50 : 200);
+            s.both[p][band] = got.engine[band];
+            s.inv[p][band] = got.inv[band];
+            s.bells[p][band] = got.bells[band];
         }
     }
     s.boostDb = synth::LargestBoostDb(taps, bells);
@@ -335,7 +417,10 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
             if (axis[k] < s.lowHz || axis[k] > hi)
                 continue;
             const double need = std::min(0.0, aeq::AtFrequency(*r->Target, axis[k]) - smooth[k]);
-            s.deepCutDb = std::max(s.deepCutDb, need - corr[k]);
+            if (need - corr[k] > s.deepCutDb) {
+                s.deepCutDb = need - corr[k];
+                s.deepCutHz = axis[k];
+            }
         }
     }
     return s;
@@ -416,6 +501,147 @@ void PrintIdeal()
                 sum[0][1] / n, sum[0][2] / n, sum[1][0] / n, sum[1][1] / n, sum[1][2] / n);
 }
 
+// The goals over the five points of every room (the seat and four points 10-30 cm around it), every
+// design made at the seat: RMS dB at 1/6 octave, band mean removed.
+struct FivePoints
+{
+    double engine[5][2], inv[5][2], bells[5][2], ideal[5][2]; // [point][band: 50 Hz, 200 Hz]
+};
+
+FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
+{
+    FivePoints s{};
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const Applied design = AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(m.Ir)}));
+    const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
+    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+    for (int p = 0; p < 5; ++p) {
+        const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+        const PointScores got = ScorePoint(ir, design, inv, withBells, f);
+        for (int band = 0; band < 2; ++band) {
+            s.engine[p][band] = got.engine[band];
+            s.inv[p][band] = got.inv[band];
+            s.bells[p][band] = got.bells[band];
+        }
+        const synth::IdealCorrection ideal = synth::IdealInverse(m.Ir, ir, 0, f);
+        for (int band = 0; band < 2; ++band)
+            s.ideal[p][band] = Rms(f, p == 0 ? ideal.At : ideal.Beside, band == 0 ? 50 : 200);
+    }
+    return s;
+}
+
+// The limits of a design at one maximum boost, the worst over the rooms: boost over the limit
+// (whole axis), cut past the smoothed need, the last 32 taps and anything earlier than 1 ms before
+// the peak (dB under the peak).
+struct Limits
+{
+    double overDb = -300, cutDb = -300, lastDb = -300, preDb = -300;
+    double cutHz = 0;
+    std::string cutRoom;
+};
+
+void PrintGoals(const char* title, const aeq::AeqSettings& settings)
+{
+    const auto rooms = synth::RoomSet();
+    const double n = static_cast<double>(rooms.size());
+    std::printf("\n%s, five points per room (the seat and 10, 15, 20, 30 cm around), designs at the seat;\n"
+                "RMS dB at 1/6 octave, band mean removed; ref = the better of inv and +b per room\n",
+                title);
+    std::printf(
+        "%-24s| five-point 50 Hz-16 kHz: eng   ref | 200 Hz-16 kHz: eng   ref  ideal | seat 200: eng |"
+        " around 200: eng   inv\n",
+        "room");
+    double eng[2] = {}, ref[2] = {}, ideal = 0, seat = 0, around = 0, aroundInv = 0, worstG3 = -300;
+    // What the ideal inverse of the seat reaches against the same goals.
+    double ideal50 = 0, idealSeat = 0, idealAround = 0;
+    std::string worstRoom;
+    for (const auto& m : rooms) {
+        const FivePoints s = ScoreFivePoints(m, settings);
+        double e[2] = {}, a[2] = {}, b[2] = {}, id = 0, ar = 0, arInv = 0;
+        for (int p = 0; p < 5; ++p) {
+            for (int band = 0; band < 2; ++band) {
+                e[band] += s.engine[p][band] / 5;
+                a[band] += s.inv[p][band] / 5;
+                b[band] += s.bells[p][band] / 5;
+            }
+            id += s.ideal[p][1] / 5;
+            ideal50 += s.ideal[p][0] / 5 / n;
+            if (p > 0) {
+                ar += s.engine[p][1] / 4;
+                arInv += s.inv[p][1] / 4;
+                idealAround += s.ideal[p][1] / 4 / n;
+            }
+        }
+        double r[2];
+        for (int band = 0; band < 2; ++band) {
+            r[band] = std::min(a[band], b[band]);
+            eng[band] += e[band] / n;
+            ref[band] += r[band] / n;
+        }
+        ideal += id / n;
+        seat += s.engine[0][1] / n;
+        idealSeat += s.ideal[0][1] / n;
+        around += ar / n;
+        aroundInv += arInv / n;
+        if (e[1] - r[1] > worstG3) {
+            worstG3 = e[1] - r[1];
+            worstRoom = m.Name;
+        }
+        std::printf(
+            "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
+            "             %5.2f %5.2f\n",
+            m.Name.c_str(), e[0], r[0], e[1], r[1], id, s.engine[0][1], ar, arInv);
+    }
+    std::printf(
+        "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
+        "             %5.2f %5.2f\n",
+        "mean", eng[0], ref[0], eng[1], ref[1], ideal, seat, around, aroundInv);
+    const auto met = [](bool ok) { return ok ? "met" : "NOT met"; };
+    std::printf("G1 five-point mean ahead of the better reference by %.3f dB (50 Hz-16 kHz) and %.3f dB (200 "
+                "Hz-16 kHz), goal 0.05: %s\n",
+                ref[0] - eng[0], ref[1] - eng[1], met(ref[0] - eng[0] >= 0.05 && ref[1] - eng[1] >= 0.05));
+    std::printf(
+        "G2 five-point mean 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the "
+        "seat (%+.3f), goal within 0.05: %s\n",
+        eng[1], ideal, eng[1] - ideal, met(eng[1] - ideal <= 0.05));
+    std::printf("G3 worst room behind its better reference by %+.3f dB (%s), goal at most 0.15: %s\n",
+                worstG3, worstRoom.c_str(), met(worstG3 <= 0.15));
+    std::printf("G4 seat 200 Hz-16 kHz %.3f dB, goal at most 0.50: %s\n", seat, met(seat <= 0.50));
+    std::printf(
+        "G5 the four points around, 200 Hz-16 kHz: %.3f dB against %.3f dB for the plain inverse (%+.3f), "
+        "goal 0.05 better: %s\n",
+        around, aroundInv, around - aroundInv, met(aroundInv - around >= 0.05));
+    std::printf(
+        "The ideal unlimited inverse of the seat's 1/6-octave response against the same goals: G1 %.3f / "
+        "%.3f dB ahead, G4 %.3f dB at the seat, G5 %+.3f dB around\n",
+        ref[0] - ideal50, ref[1] - ideal, idealSeat, idealAround - aroundInv);
+    std::printf(
+        "G6 limits, worst over the rooms: max boost | over it (whole axis) | cut past the smoothed need | "
+        "last 32 taps | earlier than 1 ms\n");
+    bool limitsMet = true;
+    for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
+        aeq::AeqSettings limited = settings;
+        limited.MaxBoost = maxBoost;
+        Limits w;
+        for (const auto& m : rooms) {
+            const RoomScore s = ScoreRoom(m, limited);
+            w.overDb = std::max(w.overDb, s.boostDb - maxBoost);
+            if (s.deepCutDb > w.cutDb) {
+                w.cutDb = s.deepCutDb;
+                w.cutHz = s.deepCutHz;
+                w.cutRoom = m.Name;
+            }
+            w.lastDb = std::max(w.lastDb, s.lastTapsDb);
+            w.preDb = std::max(w.preDb, s.preDb);
+        }
+        const bool ok = w.overDb <= 0.01 && w.cutDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
+        limitsMet = limitsMet && ok;
+        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB (%s, %.0f Hz) | %6.1f dB | %6.1f dB | %s\n",
+                    maxBoost, w.overDb, w.cutDb, w.cutRoom.c_str(), w.cutHz, w.lastDb, w.preDb, met(ok));
+    }
+    std::printf("G6 overall: %s\n", met(limitsMet));
+}
+
 void PrintFlatness()
 {
     PrintSynthetic();
@@ -424,6 +650,8 @@ void PrintFlatness()
     start.CorrectionType = 2;
     PrintRooms("Shoebox rooms, the wizard's start state", start);
     PrintIdeal();
+    PrintGoals("Goals, the wizard's start state", start);
+    PrintGoals("Goals, the bench's settings", Settings(2));
 }
 
 // The first design in a process, as the wizard's engine object runs it: on a thread of its own,
@@ -459,6 +687,15 @@ void PrintFirstDesign()
 
 int main(int argc, char** argv)
 {
+    // --goals-only: the goals' tables alone (the flatness of a design change, judged quickly).
+    if (std::find_if(argv + 1, argv + argc,
+                     [](const char* a) { return std::string_view(a) == "--goals-only"; }) != argv + argc) {
+        aeq::AeqSettings start;
+        start.CorrectionType = 2;
+        PrintGoals("Goals, the wizard's start state", start);
+        PrintGoals("Goals, the bench's settings", Settings(2));
+        return 0;
+    }
     // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.
     const auto rowsOnly = std::find_if(argv + 1, argv + argc,
                                        [](const char* a) { return std::string_view(a) == "--rows-only"; });

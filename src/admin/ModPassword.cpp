@@ -8,12 +8,6 @@
 
 namespace ModPassword {
 
-int& PasswordMode()
-{
-    static int mode = GuiLock;
-    return mode;
-}
-
 std::string Padded(const QString& typed)
 {
     std::string text = typed.toLatin1().toStdString();

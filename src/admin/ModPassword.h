@@ -9,7 +9,6 @@ namespace ModPassword {
 
 // What the password dialog asks for: 0 the GUI lock, 1 admin login, 10 the panel lock.
 enum Mode : int { GuiLock = 0, AdminLogin = 1, PanelLock = 10 };
-int& PasswordMode();
 
 // A typed password as the amplifier keeps it: a shorter one followed by blanks up to six.
 std::string Padded(const QString& typed);

@@ -122,12 +122,6 @@ ModMeters::Block BlockOf(int device)
     return block;
 }
 
-void SetOfflineMeters(int device)
-{
-    const ModMeters::Block block = ModMeters::OfflineBlock(device);
-    std::copy(block.begin(), block.end(), ModRxTx::state().RxBuffer.begin() + 4);
-}
-
 void Tick()
 {
     if (state().TickRunning || Paused())

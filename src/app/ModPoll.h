@@ -67,9 +67,6 @@ PollViews& views();
 // Does nothing while paused or while another tick runs.
 void Tick();
 
-// The off-line block of a device written into RxBuffer bytes 4..103.
-void SetOfflineMeters(int device);
-
 // The body of the main window's poll timer: no tick while a modal box or dialog is open
 // (its own event loop would otherwise run ticks inside it) unless views().pollsUnder names it,
 // else Tick.

@@ -78,11 +78,6 @@ bool CreateLinkObjects()
     return links.tcp->Init(DeviceSlotCount) == 0;
 }
 
-LinkObjects linkObjects()
-{
-    return {owned().tcp.get(), owned().usb.get()};
-}
-
 void ReleaseLinkObjects()
 {
     OwnedLinks& links = owned();

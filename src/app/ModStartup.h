@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-class TcpLink;
-class UsbLink;
 class DiscoveryListener;
 
 namespace ModStartup {
@@ -34,13 +32,7 @@ bool CreateWorkingFolders();
 
 // The link objects of the whole run. CreateLinkObjects makes them and hands them to the
 // sender; false when the TCP link could not be initialised.
-struct LinkObjects
-{
-    TcpLink* tcp = nullptr;
-    UsbLink* usb = nullptr;
-};
 bool CreateLinkObjects();
-LinkObjects linkObjects();
 // Closes every link and forgets the objects (the end of the run, or a test).
 void ReleaseLinkObjects();
 

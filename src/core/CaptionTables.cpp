@@ -40,13 +40,6 @@ const std::array<std::string, GraphScaleLabelCount>& GraphScaleLabels()
     return labels;
 }
 
-std::string GraphScaleLabel(int scale, int offset, int row)
-{
-    if (scale < 0 || scale > 3 || offset < 0 || offset > 5 || row < 0 || row > 6)
-        return {};
-    return GraphScaleLabels()[static_cast<std::size_t>(42 * scale + 7 * offset + row)];
-}
-
 std::string_view CaptionAt(Captions table, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= table.size())

@@ -123,8 +123,6 @@ inline constexpr int GraphScaleLabelCount = 168;
 // dB labels of the group graph: index 42 z + 7 s + j for scale z (0..3: 5, 10, 15, 20 dB per
 // division), offset s (0..5) and row j (0..6, top first).
 const std::array<std::string, GraphScaleLabelCount>& GraphScaleLabels();
-// The label of one (scale, offset, row); "" outside the ranges.
-std::string GraphScaleLabel(int scale, int offset, int row);
 
 // Element `index` of a caption table; "" for an index outside it. Use it whenever the index
 // comes from an amplifier or a file.

@@ -149,29 +149,6 @@ void ReadGroup(ByteReader& r, GroupBlock& g)
 
 } // namespace
 
-const char* ParseErrorText(ParseError e)
-{
-    switch (e) {
-    case ParseError::None:
-        return "no error";
-    case ParseError::Empty:
-        return "empty file";
-    case ParseError::WrongVersion:
-        return "wrong version";
-    case ParseError::Truncated:
-        return "file too short";
-    case ParseError::BadCount:
-        return "invalid count or length";
-    case ParseError::BadBlock:
-        return "invalid data block";
-    case ParseError::BadCurve:
-        return "invalid curve";
-    case ParseError::TrailingBytes:
-        return "unexpected data at the end";
-    }
-    return "unknown";
-}
-
 std::vector<std::uint8_t> Serialize(const Document& doc, const Encoder& encode)
 {
     ByteWriter w;

@@ -83,7 +83,6 @@ enum class ParseError {
     BadCurve,      // a curve whose header is not 1 dimension, 6827 points, lower bound 0
     TrailingBytes, // bytes after the monitor size
 };
-const char* ParseErrorText(ParseError e);
 
 // Serialises the whole document; every slot and group is written, as the file always holds
 // 32 slots and 16 groups. Fails (empty result) when an encoded block exceeds the 16-bit

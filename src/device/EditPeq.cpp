@@ -24,7 +24,6 @@ namespace {
 using ModFunc::Control;
 using ModFunc::PeqBandInput;
 
-constexpr int FaderMax = 61;
 constexpr int FaderZeroDb = 31;
 
 bool SameSide(int band, int channel)
@@ -136,18 +135,6 @@ void StepQ(int device, int band, int channel, int qCode, PeqBandInput input)
 {
     input.qCode = std::clamp(qCode, 0, 100);
     LoadPEQ(device, band, channel, input);
-}
-
-void MoveGain(int device, int band, int channel, int fader, PeqBandInput input)
-{
-    input.fader = std::clamp(fader, 1, FaderMax);
-    LoadPEQ(device, band, channel, input);
-}
-
-int FaderOfKnobTop(int top)
-{
-    top = std::clamp(top, 690, 1880);
-    return (top - 690) * (FaderMax - 1) / 1190 + 1;
 }
 
 void ToggleBandBypass(int device, int band, int channel, PeqBandInput input)

@@ -23,11 +23,8 @@ bool TypedFrequency(int device, int band, int channel, const std::string& text, 
 // sends nothing and shows the stored Q again.
 bool TypedQ(int device, int band, int channel, const std::string& text, ModFunc::PeqBandInput input);
 
-// The Q spinner and the gain knob or fader moved to a new code or position.
+// The Q spinner moved to a new code.
 void StepQ(int device, int band, int channel, int qCode, ModFunc::PeqBandInput input);
-void MoveGain(int device, int band, int channel, int fader, ModFunc::PeqBandInput input);
-// Fader position of a knob top dragged to `top` (1/1440 inch, travel 690..1880).
-int FaderOfKnobTop(int top);
 
 // The band's ON/OFF label and the section's ON/OFF button (page 0 inputs, 1 outputs).
 void ToggleBandBypass(int device, int band, int channel, ModFunc::PeqBandInput input);

@@ -50,14 +50,6 @@ EditWindowState& editWindowState()
     return s;
 }
 
-namespace {
-
-// Bytes of the adjust panel's five rows after a binding or "Load Default".
-constexpr std::array<std::array<int, 3>, 5> AdjustDefaults{
-    {{0x00, 0x02, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x02, 0x00}, {0x00, 0x00, 0x80}, {0x7F, 0xFF, 0x00}}};
-
-} // namespace
-
 QWidget* CreateEditPlot(QWidget* parent, int /*device*/)
 {
     return new UCPlot(parent);
@@ -75,7 +67,6 @@ FrmXRA8::FrmXRA8(int device, QWidget* parent) : QWidget(parent)
     currentDevice_ = device;
     loadSteps(device);
     frameImpedence_->hide();
-    frameAdjust_->hide();
     blockDiagramSetup(device);
     thresholdUnitButtons(device);
     sliders_[QStringLiteral("SliderLim")][1]->setMaximum(21);
@@ -218,7 +209,7 @@ void FrmXRA8::InitGUI(int device)
     label11_13_->setVisible(autoswitch);
     labelAutoswitch_->setVisible(autoswitch);
     labelAutoSwitchEn_->setVisible(autoswitch);
-    resetAdjustPanel();
+    adjust_->bind(d);
     ShowOnline(table[d].Connected);
     st.NoSendFlag = false;
 }
@@ -400,64 +391,4 @@ void FrmXRA8::QueryUnload()
     if (editSeams().showTileEditPicture)
         editSeams().showTileEditPicture(d, false);
     deviceTable().EditMark[d] = UnloadByCode ? EditMarkLeft : EditMarkNone;
-}
-
-// --- Adjust panel -------------------------------------------------------------------------------
-
-QString FrmXRA8::AdjustByteText(int b)
-{
-    return QString::fromStdString(ModCommon::HexByteText(static_cast<std::uint8_t>(b & 0xFF)));
-}
-
-void FrmXRA8::SendAdjustRow(int row)
-{
-    if (row < 0 || row > 4)
-        return;
-    auto& bytes = editWindowState().AdjustBytes[row];
-    bytes[0] = 127 - adjSliders_[0][row]->value();
-    bytes[1] = 255 - adjSliders_[1][row]->value();
-    bytes[2] = 255 - adjSliders_[2][row]->value();
-    label1Adj_[row]->setText(AdjustByteText(bytes[0]) + ' ' + AdjustByteText(bytes[1]) + ' ' +
-                             AdjustByteText(bytes[2]));
-    label1Adj_[row]->repaint();
-    const ModCommon::MaskBytes address = ModCommon::BigEndian32Bytes(661 + row);
-    const std::uint8_t hi = address[2];
-    const std::uint8_t lo = address[3];
-    for (int k = 1; k <= 4; ++k)
-        ModRxTx::state().LastSendResult =
-            ModRxTx::SendCommand(currentDevice_, ModRxTx::CmdDspWrite, 12, hi, lo,
-                                 static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                                 static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(k), 0);
-}
-
-void FrmXRA8::resetAdjustPanel()
-{
-    auto& st = ModRxTx::state();
-    editWindowState().AdjustBytes = AdjustDefaults;
-    st.NoSendFlag = true;
-    for (int r = 0; r < 5; ++r) {
-        const auto& b = AdjustDefaults[r];
-        for (int k = 0; k < 3; ++k) {
-            const QSignalBlocker block(adjSliders_[k][r]);
-            adjSliders_[k][r]->setValue((k == 0 ? 127 : 255) - b[k]);
-        }
-        SendAdjustRow(r);
-    }
-    st.NoSendFlag = false;
-}
-
-void FrmXRA8::LoadAdjustDefaults()
-{
-    if (Dialogs::message(QStringLiteral("Are you sure?"), QStringLiteral("Load Default"),
-                         Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
-        return;
-    editWindowState().AdjustBytes = AdjustDefaults;
-    for (int r = 0; r < 5; ++r) {
-        const auto& b = AdjustDefaults[r];
-        for (int k = 0; k < 3; ++k) {
-            const QSignalBlocker block(adjSliders_[k][r]);
-            adjSliders_[k][r]->setValue((k == 0 ? 127 : 255) - b[k]);
-        }
-        SendAdjustRow(r);
-    }
 }

@@ -1,10 +1,13 @@
 // The device edit window: one window, bound to one amplifier at a time, laid out by its model.
 #pragma once
 
+#include "device/EditAdjust.h"
+#include "device/EditAdjustPanel.h"
 #include "device/FrmXRA8Access.h"
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
 #include "device/ModFuncPeq.h"
+#include "device/ReductionColumn.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -76,7 +79,7 @@ struct EditWindowState
     std::array<std::string, 33> CaptionLinkText;
     std::array<std::string, 33> CaptionProgramText;
     std::array<int, 33> EditPlotType{};
-    std::array<std::array<int, 3>, 5> AdjustBytes{};
+    EditAdjust::Rows AdjustBytes{};
     void reset() { *this = EditWindowState{}; }
 };
 EditWindowState& editWindowState();
@@ -156,16 +159,14 @@ class FrmXRA8 : public QWidget
 
     // --- Status painted by the poll ---
     // Gain-reduction bar 0 (input compressor), 1 (output compressor) or 2 (peak limiter): its
-    // height in layout units (0 hides it, full at ReductionBarFull), activity text and LED.
+    // height in layout units (0 hides it, full at ReductionColumn::BarFull), activity text and LED.
     void ShowReduction(int bar, int height, const QString& text, bool led);
     void ShowTemperature(int sensor, int degrees, bool alarm);
     // An external volume pot: its text and needle position 0..31, on a grey face while off.
     void ShowRemoteVolume(int pot, bool enabled, const QString& text, int position);
-    static constexpr int ReductionBarTop = 540;
-    static constexpr int ReductionBarFull = 1930;
-    QWidget* reductionBar(int n) const { return reductionBars_[static_cast<std::size_t>(n)]; }
-    EditParts::Caption* activityText(int n) const { return activityTexts_[static_cast<std::size_t>(n)]; }
-    EditParts::Panel* limitLed(int n) const { return limitLeds_[static_cast<std::size_t>(n)]; }
+    QWidget* reductionBar(int n) const { return reduction_[static_cast<std::size_t>(n)].bar; }
+    EditParts::Caption* activityText(int n) const { return reduction_[static_cast<std::size_t>(n)].text; }
+    EditParts::Panel* limitLed(int n) const { return reduction_[static_cast<std::size_t>(n)].led; }
     EditParts::Caption* remoteVolumeText(int pot) const { return potTexts_[static_cast<std::size_t>(pot)]; }
     int remoteVolumePosition(int pot) const;
     bool remoteVolumeOn(int pot) const;
@@ -181,9 +182,7 @@ class FrmXRA8 : public QWidget
     void IdentifyDown();
     void IdentifyUp();
     void FactoryRecall();
-    void SendAdjustRow(int row);
-    void LoadAdjustDefaults();
-    static QString AdjustByteText(int b);
+    void LoadAdjustDefaults() { adjust_->loadDefaults(); }
 
     // --- What is on screen (read by the tests and the screenshot tool) ---
     // The widget a parameter view (ModFunc::Control) of the given index draws on, or nullptr.
@@ -262,9 +261,9 @@ class FrmXRA8 : public QWidget
     QString eqFrequencyText(int band) const { return eqFreq_[band]->text(); }
     UCTextUpDown* delaySpinner(int i) const { return i == 0 ? upDownDlyA_ : upDownDlyF_; }
     QSlider* slider(const QString& array, int index) const;
-    EditParts::Caption* adjustLabel(int row) const { return label1Adj_[row]; }
-    QSlider* adjustSlider(int which, int row) const { return adjSliders_[which][row]; }
-    QWidget* adjustPanel() const { return frameAdjust_; }
+    EditParts::Caption* adjustLabel(int row) const { return adjust_->label(row); }
+    QSlider* adjustSlider(int which, int row) const { return adjust_->slider(which, row); }
+    QWidget* adjustPanel() const { return adjust_->frame(); }
     QWidget* serviceLabel() const { return label12_; }
     QWidget* plotWidget() const { return plot_; }
     UCLatencyShow* latencyShow() const { return latShow_; }
@@ -355,7 +354,6 @@ class FrmXRA8 : public QWidget
     void buildLevelPage();
     void buildRoutingPage();
     void buildStatusRow();
-    void buildAdjustPanel();
     void buildStatusParts();
     // The block diagram's channel blocks of the model's inputs and outputs, and no bridge of an
     // absent output pair.
@@ -386,7 +384,6 @@ class FrmXRA8 : public QWidget
     void thresholdUnitButtons(int device);
     void applyTabStrip();
     void showSourceCaptions(int device);
-    void resetAdjustPanel();
     void tabClicked(int t);
     void blockCaptionClicked(int index);
     void applyGroupView(int group, EditAccess::GroupView view);
@@ -407,6 +404,10 @@ class FrmXRA8 : public QWidget
     void refreshInputPage(int device, int ch);
     void refreshOutputPage(int device, int ch);
     void showGain(int index, int byte, int maximum);
+    // The level page's meter scales: the inputs' by the amplifier gain (the index is returned),
+    // the outputs' by the output unit and each output's speaker drive.
+    int showInputMeterScales(int device);
+    void showOutputMeterScales(int device);
 
     int currentDevice_ = 0;
     bool formLoading_ = false;
@@ -558,9 +559,7 @@ class FrmXRA8 : public QWidget
     std::array<QWidget*, 8> potPanels_{};
     std::array<EditParts::Caption*, 8> potTexts_{};
     std::array<PotDial*, 8> potDials_{};
-    std::array<QWidget*, 3> reductionBars_{};
-    std::array<EditParts::Caption*, 3> activityTexts_{};
-    std::array<EditParts::Panel*, 3> limitLeds_{};
+    std::array<ReductionColumn, 3> reduction_{};
 
     // Status row.
     EditParts::Caption* labelStatusEdit_ = nullptr;
@@ -581,8 +580,5 @@ class FrmXRA8 : public QWidget
     QTimer* timerMenuFir_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
 
-    // Adjust panel.
-    QWidget* frameAdjust_ = nullptr;
-    std::array<std::array<QSlider*, 5>, 3> adjSliders_{};
-    std::array<EditParts::Caption*, 5> label1Adj_{};
+    std::unique_ptr<EditAdjustPanel> adjust_;
 };

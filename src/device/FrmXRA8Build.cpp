@@ -21,6 +21,9 @@
 using EditParts::Caption;
 using EditParts::Cover;
 using EditParts::LockMark;
+using EditParts::MakeCaption;
+using EditParts::MakePanel;
+using EditParts::MakeSlider;
 using EditParts::Panel;
 using EditParts::Place;
 
@@ -34,43 +37,6 @@ constexpr std::array<quint32, 16> ChannelColors{255,     16711680, 16711935, 655
 QString Q(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-Panel* MakePanel(QWidget* parent, const QString& caption, int l, int t, int w, int h)
-{
-    auto* p = new Panel(caption, parent);
-    Place(p, l, t, w, h);
-    return p;
-}
-
-Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, int h,
-                     quint32 colour = EditParts::CaptionGrey,
-                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, double points = 7.0,
-                     bool bold = false)
-{
-    auto* c = new Caption(text, parent, colour, points, bold);
-    c->setAlignment(align);
-    Place(c, l, t, w, h);
-    // The channel colours are the window's only dark text colours on its black.
-    EditParts::KeepReadableOnBlack(c);
-    return c;
-}
-
-QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int t, int w, int h)
-{
-    auto* s = new QSlider(o, parent);
-    s->setRange(0, maximum);
-    s->setFocusPolicy(Qt::NoFocus);
-    // Styled one by one: a style sheet on the window would repaint the kit's text boxes too.
-    static const QString sheet = QStringLiteral(
-        "QSlider::groove:vertical{background:#000;width:4px;border:1px solid #5a5a5a;border-radius:2px}"
-        "QSlider::handle:vertical{background:#b4b4b4;height:8px;margin:0 -5px;border-radius:2px}"
-        "QSlider::groove:horizontal{background:#000;height:4px;border:1px solid #5a5a5a;border-radius:2px}"
-        "QSlider::handle:horizontal{background:#b4b4b4;width:8px;margin:-5px 0;border-radius:2px}"
-        "QSlider::handle:disabled{background:#505050}");
-    s->setStyleSheet(sheet);
-    Place(s, l, t, w, h);
-    return s;
 }
 
 // The knob of a numeric editor: its travel (layout units of the frame) and where it stands
@@ -178,7 +144,7 @@ void FrmXRA8::buildWindow()
     buildLevelPage();
     buildRoutingPage();
     buildStatusRow();
-    buildAdjustPanel();
+    adjust_ = std::make_unique<EditAdjustPanel>(pages_[0], editWindowState().AdjustBytes);
     buildStatusParts();
 }
 
@@ -753,33 +719,6 @@ void FrmXRA8::buildStatusRow()
         cover->hide();
         standbyStatusCovers_.push_back(cover);
     }
-}
-
-void FrmXRA8::buildAdjustPanel()
-{
-    frameAdjust_ = MakePanel(pages_[0], QString(), 0, 30, 12315, 3735);
-    static const int groupX[5] = {120, 2130, 4320, 6330, 8490};
-    static const char* const names[5] = {"VZ_PFAtk", "VZ_PFRel", "IZ_PFAtk", "IZ_PFRel", "VAdj_Val"};
-    for (int r = 0; r < 5; ++r) {
-        auto* g = MakePanel(frameAdjust_, QString(), groupX[r], 60, 1905, 3555);
-        label1Adj_[r] =
-            MakeCaption(g, QStringLiteral("00 00 00"), 90, 120, 1695, 255, 0xFFFFFF, Qt::AlignCenter);
-        const int maxima[3] = {127, 255, 255};
-        const int xs[3] = {30, 630, 1230};
-        for (int k = 0; k < 3; ++k) {
-            adjSliders_[k][r] = MakeSlider(g, Qt::Vertical, maxima[k], xs[k] + 180, 450, 300, 2565);
-            // Code sets the three values with signals blocked and writes the row once after.
-            connect(adjSliders_[k][r], &QSlider::valueChanged, this, [this, r](int) { SendAdjustRow(r); });
-        }
-        MakeCaption(g, QString::fromLatin1(names[r]), 0, 3030, 1905, 240, 0xC0C0C0, Qt::AlignCenter);
-        MakeCaption(g, QStringLiteral(" DSP60 - %1h").arg(QString::number(0x295 + r, 16)), 0, 3270, 1905, 240,
-                    0xC0C0C0, Qt::AlignCenter);
-    }
-    auto* load = new UCButton(frameAdjust_);
-    load->Initialize(QStringLiteral("Load Default"), 8, QString(), 0, 1315860, 0, true, 465, 1305);
-    EditParts::MoveTo(load, 10920, 3150);
-    connect(load, &UCButton::Click, this, [this] { LoadAdjustDefaults(); });
-    frameAdjust_->hide();
 }
 
 void FrmXRA8::initialiseKitControls()

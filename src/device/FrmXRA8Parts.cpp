@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSlider>
 #include <QStyle>
 
 #include <algorithm>
@@ -305,6 +306,41 @@ void LineLayer::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(ControlStyle::px(l->x1), ControlStyle::px(l->y1)),
                    QPointF(ControlStyle::px(l->x2), ControlStyle::px(l->y2)));
     }
+}
+
+Panel* MakePanel(QWidget* parent, const QString& caption, int l, int t, int w, int h)
+{
+    auto* p = new Panel(caption, parent);
+    Place(p, l, t, w, h);
+    return p;
+}
+
+Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, int h, quint32 colour,
+                     Qt::Alignment align, double points, bool bold)
+{
+    auto* c = new Caption(text, parent, colour, points, bold);
+    c->setAlignment(align);
+    Place(c, l, t, w, h);
+    // The channel colours are the window's only dark text colours on its black.
+    KeepReadableOnBlack(c);
+    return c;
+}
+
+QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int t, int w, int h)
+{
+    auto* s = new QSlider(o, parent);
+    s->setRange(0, maximum);
+    s->setFocusPolicy(Qt::NoFocus);
+    // Styled one by one: a style sheet on the window would repaint the kit's text boxes too.
+    static const QString sheet = QStringLiteral(
+        "QSlider::groove:vertical{background:#000;width:4px;border:1px solid #5a5a5a;border-radius:2px}"
+        "QSlider::handle:vertical{background:#b4b4b4;height:8px;margin:0 -5px;border-radius:2px}"
+        "QSlider::groove:horizontal{background:#000;height:4px;border:1px solid #5a5a5a;border-radius:2px}"
+        "QSlider::handle:horizontal{background:#b4b4b4;width:8px;margin:-5px 0;border-radius:2px}"
+        "QSlider::handle:disabled{background:#505050}");
+    s->setStyleSheet(sheet);
+    Place(s, l, t, w, h);
+    return s;
 }
 
 } // namespace EditParts

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QSlider;
+
 namespace EditParts {
 
 // Places a widget at a rectangle in layout units (the one conversion to pixels).
@@ -26,6 +28,9 @@ inline constexpr quint32 WindowBack = 0x000000;
 inline constexpr quint32 PanelBack = 0x141414;
 inline constexpr quint32 CaptionGrey = 0xC0C0C0;
 inline constexpr quint32 ActiveOrange = 33023;
+// A status LED lit (red) and dark.
+inline constexpr quint32 LedLit = 0x0000FF;
+inline constexpr quint32 LedDark = 0x404040;
 
 // A rounded panel with its caption on the top edge.
 class Panel : public QWidget
@@ -81,6 +86,14 @@ double ContrastOnBlack(quint32 bgr);
 inline constexpr double ReadableContrast = 3.0;
 inline constexpr quint32 ChipColour = 0xD0D0D0;
 void KeepReadableOnBlack(Caption* caption);
+
+// The window's pieces made and placed in one call (layout units).
+Panel* MakePanel(QWidget* parent, const QString& caption, int l, int t, int w, int h);
+Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, int h,
+                     quint32 colour = CaptionGrey, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                     double points = 7.0, bool bold = false);
+// A slider styled as the window's (the kit's text boxes keep their own look).
+QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int t, int w, int h);
 
 // One page tab: the tab picture with its caption; a click selects the page.
 class PageTab : public QWidget

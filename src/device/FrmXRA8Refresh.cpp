@@ -80,11 +80,6 @@ int OutputScaleIndex(int unit, int code)
 
 } // namespace
 
-int OutputMeterScaleIndex(int unit, int code)
-{
-    return OutputScaleIndex(unit, code);
-}
-
 void FrmXRA8::showGain(int index, int byte, int maximum)
 {
     QSlider* s = sliders_[QStringLiteral("Slider1")][index];
@@ -298,38 +293,43 @@ void FrmXRA8::ShowOutputLinks(int d, int even, int odd)
 
 // --- Meter scales ------------------------------------------------------------------------------------
 
-void FrmXRA8::ShowMeterScales(int d)
+int FrmXRA8::showInputMeterScales(int d)
 {
     const int index = ModVar::SettingsOf(d)[SettingsOffset::AmplifierGain] & 1;
     for (int i = 0; i < 8; ++i)
         meterLevel_[i]->SetLabelScale(index);
+    return index;
+}
+
+void FrmXRA8::showOutputMeterScales(int d)
+{
+    const DeviceSettings& s = ModVar::SettingsOf(d);
+    const int unit = workspaceTables().OutputUnit;
+    for (int n = 0; n < 8; ++n) {
+        const int scale = OutputScaleIndex(unit, s.speakerDrive(n));
+        if (scale >= 0)
+            meterLevel_[8 + n]->SetLabelScale(scale);
+    }
+}
+
+void FrmXRA8::ShowMeterScales(int d)
+{
+    const int index = showInputMeterScales(d);
     if (deviceTable().SelectedTab[d] <= 7)
         meterChannel_->SetLabelScale(index);
 }
 
 void FrmXRA8::ShowLevelMeterScales(int d)
 {
-    const DeviceSettings& s = ModVar::SettingsOf(d);
-    const int index = s[SettingsOffset::AmplifierGain] & 1;
-    for (int i = 0; i < 8; ++i)
-        meterLevel_[i]->SetLabelScale(index);
-    const int unit = workspaceTables().OutputUnit;
-    for (int n = 0; n < 8; ++n) {
-        const int scale = OutputScaleIndex(unit, s.speakerDrive(n));
-        if (scale >= 0)
-            meterLevel_[8 + n]->SetLabelScale(scale);
-    }
+    showInputMeterScales(d);
+    showOutputMeterScales(d);
 }
 
 void FrmXRA8::ApplyOutputUnit(int d)
 {
+    showOutputMeterScales(d);
     const DeviceSettings& s = ModVar::SettingsOf(d);
     const int unit = workspaceTables().OutputUnit;
-    for (int n = 0; n < 8; ++n) {
-        const int scale = OutputScaleIndex(unit, s.speakerDrive(n));
-        if (scale >= 0)
-            meterLevel_[8 + n]->SetLabelScale(scale);
-    }
     const int tab = deviceTable().SelectedTab[d];
     if (tab < 8 || tab > 15)
         return;

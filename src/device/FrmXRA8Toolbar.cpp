@@ -10,6 +10,7 @@
 #include "device/EditXoverCopy.h"
 #include "device/FrmXRA8.h"
 #include "device/ModFuncCommon.h"
+#include "device/ModFuncDevice.h"
 #include "device/ModFuncPeq.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
@@ -174,25 +175,7 @@ void FrmXRA8::FactoryRecall()
     const int model = table[d].ModelType;
     Busy busy;
     imageBtn_[14]->setCursor(ControlStyle::pointer(13));
-    if (table[d].Connected) {
-        st.LastSendResult = ModRxTx::SendCommand(d, ModRxTx::CmdFactoryRecall);
-        ModVar::ReadDeviceImage(d, false);
-        for (int ch = 0; ch < table.InputCount[d]; ++ch)
-            ModVar::ReadFirTaps(d, ch);
-        for (int ch = 8; ch < table.OutputCount[d] + 8; ++ch)
-            ModVar::ReadFirTaps(d, ch);
-        if (model == 8)
-            for (int ch : {10, 11})
-                ModVar::ReadFirTaps(d, ch);
-        if (model == 9)
-            for (int ch : {12, 13})
-                ModVar::ReadFirTaps(d, ch);
-        ModDevice::RefreshDeviceName(d);
-    } else {
-        ModVar::ImageOf(d) = ModVar::BuildFactoryImage();
-        for (int ch = 0; ch < 16; ++ch)
-            ModVar::ResetFirToImpulse(d, ch);
-    }
+    ModFunc::RecallFactorySettings(d);
     st.NoSendFlag = true;
     if (model == 8) {
         NoRebuildFlag = true;

@@ -4,12 +4,15 @@
 #include "core/CaptionTables.h"
 #include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
+#include "core/DeviceRecord.h"
 #include "core/DeviceSettings.h"
+#include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "core/Views.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "link/ModRxTx.h"
+#include "link/ModVarMemory.h"
 
 namespace ModFunc {
 
@@ -240,6 +243,34 @@ void UpdateNoiseGenLevel(int device)
     s[SettingsOffset::NoiseType] = polled[SettingsOffset::NoiseType];
     s[SettingsOffset::NoiseLevel] = polled[SettingsOffset::NoiseLevel];
     ShowNoiseTypeAndLevel(device);
+}
+
+// --- Factory recall ----------------------------------------------------------------------------
+
+void RecallFactorySettings(int device)
+{
+    DeviceTable& table = deviceTable();
+    if (!table[device].Connected) {
+        ModVar::ImageOf(device) = ModVar::BuildFactoryImage();
+        for (int ch = 0; ch < 16; ++ch)
+            ModVar::ResetFirToImpulse(device, ch);
+        return;
+    }
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdFactoryRecall);
+    ModVar::ReadDeviceImage(device, false);
+    for (int ch = 0; ch < table.InputCount[device]; ++ch)
+        ModVar::ReadFirTaps(device, ch);
+    for (int ch = 8; ch < table.OutputCount[device] + 8; ++ch)
+        ModVar::ReadFirTaps(device, ch);
+    // The models whose outputs run further FIR tables than they count as outputs.
+    const int model = table[device].ModelType;
+    if (model == 8)
+        for (int ch : {10, 11})
+            ModVar::ReadFirTaps(device, ch);
+    if (model == 9)
+        for (int ch : {12, 13})
+            ModVar::ReadFirTaps(device, ch);
+    ModDevice::RefreshDeviceName(device);
 }
 
 // --- Standby -----------------------------------------------------------------------------------

@@ -15,6 +15,12 @@ void ChooseNoiseGenType(int device, int type);
 void UpdateNoiseGenEnable(int device);
 void UpdateNoiseGenLevel(int device);
 
+// --- Factory recall ----------------------------------------------------------------------------
+// The records back to the factory settings. On line the amplifier recalls them (the result is kept
+// as LastSendResult) and its image, every FIR table it uses and its name are read back; off line
+// the records take the factory image and unit impulses. The caller shows them again.
+void RecallFactorySettings(int device);
+
 // --- Standby -----------------------------------------------------------------------------------
 void SendStandbyState(int device);
 void ToggleStandby(int device);

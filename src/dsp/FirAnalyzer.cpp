@@ -1,6 +1,8 @@
 // FIR analysis over the shared real FFT.
 #include "dsp/FirAnalyzer.h"
 
+#include "core/ModCommon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -76,19 +78,13 @@ int FirAnalyzer::analyse(std::span<const double> taps, int pointCount, int sampl
 
 long FirPeakLatency(std::span<const double> taps)
 {
-    double largest = 0.0, deepest = 0.0;
-    long largestIndex = 0, deepestIndex = 0;
-    for (std::size_t i = 0; i < taps.size(); ++i) {
-        if (taps[i] > largest) {
-            largest = taps[i];
-            largestIndex = static_cast<long>(i);
-        }
-        if (taps[i] < deepest) {
-            deepest = taps[i];
-            deepestIndex = static_cast<long>(i);
-        }
+    // The main peak rule fails an inverted delay (no tap above zero): it would give tap 0, and the
+    // stored latency would not be the filter's.
+    if (std::none_of(taps.begin(), taps.end(), [](double t) { return t > 0.0; })) {
+        const auto deepest = std::min_element(taps.begin(), taps.end());
+        return deepest == taps.end() || *deepest >= 0.0 ? 0 : static_cast<long>(deepest - taps.begin());
     }
-    return -deepest > largest ? deepestIndex : largestIndex;
+    return ModCommon::FindMainPeakIndex(taps);
 }
 
 long FirAnalyzer::latency() const

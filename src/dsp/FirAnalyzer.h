@@ -8,9 +8,10 @@
 #include "dsp/Fft.h"
 #include "dsp/FrequencyGrid.h"
 
-// The latency of an FIR in taps: the index of its main tap, the largest in size (the first one
-// reached; a positive tap wins a tie with a negative one), so that of a polarity-inverted FIR is its
-// largest negative tap. 0 for an empty or all-zero list.
+// The latency of an FIR in taps: the index of its main tap, the largest positive one, or the most
+// negative one when that is more than twice as large in size and does not come after it
+// (ModCommon::FindMainPeakIndex); a filter with no positive tap (an inverted delay) takes its most
+// negative tap. 0 for an empty or all-zero list.
 long FirPeakLatency(std::span<const double> taps);
 
 // Analyses a coefficient list as an FIR at a given rate: the taps are zero-padded to the point

@@ -153,13 +153,6 @@ void fdMagndBToMagn(std::span<const double> in, std::span<double> out, int count
         out[i] = std::pow(10.0, in[i] / 20.0);
 }
 
-void fdUnwrapPhase(std::span<const double> in, std::span<double> out, int count)
-{
-    const std::size_t n = usable(count, {in.size(), out.size()});
-    const std::vector<double> u = unwrapped(in, n);
-    std::copy(u.begin(), u.end(), out.begin());
-}
-
 void fdWrapPhase(std::span<const double> in, std::span<double> out, int count)
 {
     const std::size_t n = usable(count, {in.size(), out.size()});

@@ -39,8 +39,6 @@ void fdMagnToMagndB(std::span<const double> in, std::span<double> out, int count
 // 10^(x / 20).
 void fdMagndBToMagn(std::span<const double> in, std::span<double> out, int count);
 
-// Removes the 2 pi jumps: every step between neighbours is brought into [-pi, pi).
-void fdUnwrapPhase(std::span<const double> in, std::span<double> out, int count);
 // Folds every value into [-pi, pi).
 void fdWrapPhase(std::span<const double> in, std::span<double> out, int count);
 

@@ -191,14 +191,6 @@ bool IsGroupWindowOpen(int group)
     return w && w->isVisible();
 }
 
-void OpenAllGroupWindows()
-{
-    for (int g = 0; g < GroupCount; ++g) {
-        channelGroupTable()[g].EditWindowOpen = false;
-        OpenGroupWindow(g);
-    }
-}
-
 void OpenGroupEditWindow(int group)
 {
     if (group < 0 || group >= GroupCount)

@@ -15,8 +15,6 @@ void OpenAddGroup();
 // The group's window, created when missing, shown and raised (start-up and project opening
 // reopen every group in use this way, at its saved place).
 void OpenGroupWindow(int group);
-// Every group in use gets its window (after a project or session was read).
-void OpenAllGroupWindows();
 // Whether the window of a group is open.
 bool IsGroupWindowOpen(int group);
 // The add dialog in edit mode for the group, modal (the group window's settings button).

@@ -7,6 +7,7 @@
 #include "core/GroupTable.h"
 #include "core/ModAccess.h"
 #include "core/ModCommon.h"
+#include "core/UnknownChannels.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
@@ -107,7 +108,11 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
 // The load sequence; sets the fail reason itself.
 bool LoadMode(int device, bool& readInstead)
 {
-    readInstead = false;
+    // Channels whose records are not known to match the amplifier (a store into them was cut off)
+    // must not be written back from those records: the amplifier is read instead.
+    readInstead = unknownChannels().any(device);
+    if (readInstead)
+        return true;
     if (ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);
@@ -196,6 +201,7 @@ bool ReadAllFromDevice(int device)
     for (int c : firChannels)
         ModVar::UpdateFirResponseIfShown(device, c);
 
+    unknownChannels().clear(device);
     state().FirmwareVersionText[static_cast<std::size_t>(device)] =
         std::to_string(amp.firmwareMajor()) + "." + std::to_string(amp.firmwareMinor());
 

@@ -73,13 +73,15 @@ Hooks& hooks();
 
 // The road for one slot. true when the slot is on-line afterwards (also when it was not used
 // or was on-line already); false with state().ConnectFailReason telling why. It stops at the
-// first failed exchange; the slot is then off-line.
+// first failed exchange; the slot is then off-line. The load mode reads the amplifier instead
+// when a locked program asks for it or when the slot has channels whose records are unknown
+// (unknownChannels()).
 bool SendConnectDevice(int device, ConnectMode mode);
 
 // The read mode: the amplifier's settings, image, program headers and FIR tables, read into
-// scratch copies and taken into the host records only when every read succeeded; then the
-// group store. false at the first failure or for firmware below 7.0, with the host records
-// (and the slot's login) left as they were.
+// scratch copies and taken into the host records only when every read succeeded (the records of
+// every channel are then known again); then the group store. false at the first failure or for firmware
+// below 7.0, with the host records (and the slot's login) left as they were.
 bool ReadAllFromDevice(int device);
 
 // The dialog's OK click. Single mode connects ConnectDeviceIndex and reports a failure in a

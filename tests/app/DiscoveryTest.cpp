@@ -7,9 +7,9 @@
 #include "link/ModConnect.h"
 #include "link/ModCountry.h"
 #include "platform/DiscoveryListener.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 using ModDiscovery::Announcement;
 
@@ -55,14 +55,6 @@ class DiscoveryTest : public LinkTest
         ModDiscovery::views().reset();
         WindowHooks::hooks().reset();
         LinkTest::TearDown();
-    }
-    // Lets the listener deliver announcements until `done` or a generous limit.
-    template <typename F> static void WaitFor(F done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     static inline std::vector<int> connected;
 };
@@ -123,7 +115,7 @@ TEST_F(DiscoveryTest, AnnouncedAmplifierIsOfferedAcceptedAndConnected)
     });
     dialogs_->setDefaultAnswer(Dialogs::Answer::Yes);
     Runner().sim().AnnounceNow();
-    WaitFor([] { return deviceTable()[1].Connected; });
+    ASSERT_TRUE(WaitFor([] { return deviceTable()[1].Connected; }));
 
     const DeviceListEntry& e = deviceTable()[1];
     EXPECT_TRUE(e.Used);

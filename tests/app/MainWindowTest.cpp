@@ -11,6 +11,7 @@
 #include "core/DeviceSettings.h"
 #include "groups/GroupWindows.h"
 #include "link/ModDeviceLink.h"
+#include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -373,11 +374,9 @@ TEST_F(AppTest, MainWindowPollsItsAmplifiersAndTheirMetersMove)
     ASSERT_TRUE(deviceTable()[2].Connected);
 
     // The poll timer runs on the event loop: wait until both amplifiers were asked twice.
-    QElapsedTimer waited;
-    waited.start();
-    while ((Amp(0).FrameCount(ModPoll::CmdMeterPoll) < 2 || Amp(1).FrameCount(ModPoll::CmdMeterPoll) < 2) &&
-           waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(WaitFor([this] {
+        return Amp(0).FrameCount(ModPoll::CmdMeterPoll) >= 2 && Amp(1).FrameCount(ModPoll::CmdMeterPoll) >= 2;
+    }));
     EXPECT_GE(Amp(1).FrameCount(ModPoll::CmdMeterPoll), 2u);
     EXPECT_EQ(ModPoll::MeterByte(2, 0), 50);
 

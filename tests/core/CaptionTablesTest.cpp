@@ -64,9 +64,6 @@ TEST(CaptionTables, GraphScaleLabels)
     }
     EXPECT_EQ(labels[45], " 0");
     EXPECT_EQ(labels[118], "-105");
-    EXPECT_EQ(GraphScaleLabel(1, 0, 3), " 0");
-    EXPECT_EQ(GraphScaleLabel(2, 4, 6), "-105");
-    EXPECT_EQ(GraphScaleLabel(4, 0, 0), "");
     for (const auto& l : labels)
         EXPECT_GE(l.size(), 2u);
 }

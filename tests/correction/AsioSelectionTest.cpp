@@ -23,7 +23,7 @@ class OutputOnlyCard final : public audio::AudioBackend
   public:
     std::vector<audio::AudioDevice> Devices() override { return {{"Line Out Card", {}, {"Out 1"}}}; }
     bool CanOpen(std::size_t) override { return true; }
-    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
+    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, std::shared_ptr<audio::Take>,
                                              std::string& error) override
     {
         error = "no input";

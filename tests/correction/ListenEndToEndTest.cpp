@@ -258,7 +258,9 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
     EXPECT_GT(Amp().FrameCount(ModRxTx::CmdMemoryWrite), 0u);
 
-    // Both sections off and on again: the amplifier receives each bit.
+    // Both sections off and on again: the amplifier receives each bit (the store's own switching,
+    // around its writes, is not counted).
+    Amp().ClearFrames();
     road.SwitchBothOffAndOn();
     ASSERT_TRUE(WaitFor(
         [&] { return Bits(ModRxTx::CmdEqBypass).size() >= 2 && Bits(ModRxTx::CmdFirEnable).size() >= 2; }));

@@ -116,10 +116,10 @@ TEST_F(ListenLoadTest, RefusedFilesLeaveNothingLoaded)
         std::string name;
         QString message;
     };
-    const std::vector<Case> cases{{"missing", "File not exist"},
-                                  {"v19", "Wrong file format\n\nversion 19 is not 20"},
-                                  {"short", "Wrong file format\n\nthe check sum does not match the contents: "
-                                            "the file is damaged"}};
+    const std::vector<Case> cases{
+        {"missing", "File not exist"},
+        {"v19", "Wrong file format\n\nversion 19 is not 20"},
+        {"short", "Wrong file format\n\na count or length disagrees with the file's size"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ListenSelection sel;

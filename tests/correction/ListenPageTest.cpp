@@ -126,6 +126,13 @@ TEST(ListenSessionRules, InfoTexts)
     EXPECT_EQ(t[0], "FIR + IIR");
     EXPECT_EQ(t[1], "Magn + Phase");
     EXPECT_EQ(t[3], "11");
+    // A FIR part without taps (STORE refuses it) is shown as none; an IIR file's count stays 0.
+    for (int type : {0, 2}) {
+        i.AeqType = type;
+        EXPECT_EQ(InfoTexts(i)[2], "None");
+    }
+    i.FirTaps = 300;
+    EXPECT_EQ(InfoTexts(i)[2], "300");
 }
 
 TEST(ListenSessionRules, AutoSaveReplacesEveryEarlierAutosaveAndMakesASessionWhenNoneExists)
@@ -258,10 +265,8 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     const int lit = p->UCBtnSession[4]->status();
     p->RefreshSessionInfo();
     EXPECT_EQ(p->UCBtnSession[4]->status(), 1 - lit);
-    WaitFor([&] { return p->UCBtnSession[4]->status() == lit; }, 1500);
-    EXPECT_EQ(p->UCBtnSession[4]->status(), lit);
-    QTest::qWait(50);
-    EXPECT_GT(w.listenPlot(1)->curvesDrawn(), 0);
+    EXPECT_TRUE(WaitFor([&] { return p->UCBtnSession[4]->status() == lit; }));
+    EXPECT_TRUE(WaitFor([&] { return w.listenPlot(1)->curvesDrawn() > 0; }));
 
     // Too many taps for the channel: marked, STORE and EDIT refused.
     p->GridTabSession->clickName(3);
@@ -282,12 +287,11 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     EXPECT_FALSE(p->selection().Loaded);
     EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
     EXPECT_TRUE(p->LabelErr->isHidden());
-    QTest::qWait(50);
     EXPECT_EQ(Amp().FrameCount(), before);
 
     // A double click stores the file into the channel (once the first design is done: a store
     // waits for no design).
-    WaitRested(w);
+    ASSERT_TRUE(WaitRested(w));
     p->GridTabSession->doubleClickName(1);
     EXPECT_GT(Amp().FrameCount(), before);
     EXPECT_TRUE(p->fileIsStored());
@@ -316,8 +320,7 @@ TEST_F(ListenPageTest, ListsPicksStoresFromTheListAndVerifies)
     ASSERT_TRUE(p->verifyShown());
     EXPECT_TRUE(w.verifyPlot(0)->isVisible());
     EXPECT_FALSE(w.listenPlot(0)->isVisible());
-    QTest::qWait(50);
-    EXPECT_GT(w.verifyPlot(1)->curvesDrawn(), 0);
+    EXPECT_TRUE(WaitFor([&] { return w.verifyPlot(1)->curvesDrawn() > 0; }));
     EXPECT_EQ(p->UCBtnAsio[1]->status(), 1);
     Click(p->UCBtnAsio[1]);
     EXPECT_FALSE(p->verifyShown());
@@ -481,7 +484,6 @@ TEST_F(ListenPageTest, StoreRefusesAFullScaleFileAndTheFirSwitchSaysWhenItIsOff)
                                                       {5, 3, 2024, 9, 7}, nullptr));
     }
     ASSERT_TRUE(WaitDrawn(w));
-    WaitFor([&] { return !w.engine().isBusy(); }, 20000);
     // The channel's FIR switched off, as a factory amplifier has it.
     ModVar::ImageOf(Dev).setChannelBit(ImageSide::FirBypass, Channel, true);
     w.ShowWizardPage(FrmWizTonvera::PageListen);

@@ -486,13 +486,15 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
         QString message; // the refusal
     };
     const std::vector<Case> cases{
-        {"a quieter sweep alone: its own inverse is written, the response stays",
-         [&] {
-             ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(half), error));
-             fs::remove(isw);
-         },
-         1.0,
-         {}},
+        {"a quieter sweep is not the program's: refused, and written again with its inverse",
+         [&] { ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(half), error)); }, 0.0,
+         "The test signal file " + QString::fromStdString(sw.string()) +
+             " is not the measurement sweep this program writes; it was not played and has been written "
+             "again"},
+        {"so the next start measures as the first did", [] {}, 1.0, {}},
+        {"a sweep louder than the program's is refused before it reaches the loudspeaker",
+         [&] { ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(twice), error)); }, 0.0,
+         "peaks at 0.0 dBFS, above the measurement's own -6.0 dBFS"},
         {"the inverse of a louder sweep: the response halves",
          [&] {
              ASSERT_TRUE(audio::WriteWav(
@@ -505,13 +507,13 @@ TEST_F(MeasureWindowsTest, TheSweepFilesAreWrittenWhenMissingAndUsedByTheMeasure
         {"a sweep file that is no WAV file is refused",
          [&] { std::ofstream(sw, std::ios::binary) << "not a wave"; }, 0.0,
          "The test signal file " + QString::fromStdString(sw.string()) + " is not a WAV file"},
-        {"a sweep too long for the inverse beside it is refused",
+        {"a sweep longer than the program's is refused",
          [&] {
              audio::SweepParams longer = spec;
              longer.length = audio::InverseLengthFor(spec.length);
              ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(longer), error));
          },
-         0.0, "does not fit the sweep"},
+         0.0, "is not the measurement sweep this program writes"},
         {"an inverse too short for the recording is refused",
          [&] {
              ASSERT_TRUE(audio::WriteWav(sw, audio::MakeSweep(spec), error));

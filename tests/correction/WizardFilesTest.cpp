@@ -245,15 +245,19 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
     // While a design runs nothing is saved: its filters would not match the settings beside them.
     for (int button : {FrmWizTonvera::SaveInSession, FrmWizTonvera::SaveProject}) {
         w.engine().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
+        // A dialog would run its own event loop inside the click, and the watch would find it there.
         bool opened = false;
-        QTimer::singleShot(0, [&opened] {
+        QTimer watch;
+        watch.setSingleShot(true);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
             if (auto* d = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget())) {
                 opened = true;
                 d->reject();
             }
         });
+        watch.start(0);
         Click(w.fileButton(button));
-        QTest::qWait(5);
+        watch.stop();
         EXPECT_FALSE(opened) << button;
         ASSERT_TRUE(WaitDesigned(w));
     }
@@ -549,7 +553,6 @@ TEST_F(WizardFilesTest, ADesignTheEngineRefusesIsShownOncePerReason)
         w.engine().loadIr({0, 100, 50}, {0, 0, 0}, {0, 0, 0});
         ASSERT_TRUE(WaitFor(
             [&] { return !w.engine().isBusy() && w.lastResult() && !w.lastResult()->Error.empty(); }));
-        QTest::qWait(30);
     }
     // The engine's own reason under the fixed text.
     ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
@@ -561,6 +564,5 @@ TEST_F(WizardFilesTest, ADesignTheEngineRefusesIsShownOncePerReason)
     ASSERT_TRUE(WaitDesigned(w));
     w.engine().loadIr({0, 100, 50}, {0, 0, 0}, {0, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && !w.lastResult()->Error.empty(); }));
-    QTest::qWait(30);
     EXPECT_EQ(dialogs_->countMessages("The correction cannot be computed"), 2);
 }

@@ -226,7 +226,6 @@ TEST_F(WizardMeasureTest, ListenSwitchesSendTheBypassBitsAloneOrLinked)
             return Amp().Frames(ModRxTx::CmdEqBypass).size() >= eqBefore + (both || c.button == 0) &&
                    Amp().Frames(ModRxTx::CmdFirEnable).size() >= firBefore + (both || c.button == 1);
         }));
-        QTest::qWait(50);
         const auto eq = Amp().Frames(ModRxTx::CmdEqBypass);
         const auto fir = Amp().Frames(ModRxTx::CmdFirEnable);
         EXPECT_EQ(eq.size(), eqBefore + (both || c.button == 0));
@@ -272,7 +271,6 @@ TEST_F(WizardMeasureTest, OutputSwitchesFollowTheCrossoverMode)
     EXPECT_EQ(ModListenBypass::ClickFir(Dev, Out).fir, -1);
     Click(w.bypassButton(0));
     ASSERT_TRUE(WaitFor([&] { return Amp().FrameCount(ModRxTx::CmdEqBypass) >= 1; }));
-    QTest::qWait(50);
     EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdFirEnable), 0u);
     EXPECT_EQ(ModAEQDevice::GetIirEnabled(Dev, Out), 1);
     EXPECT_EQ(ModAEQDevice::GetFirEnabled(Dev, Out), 0);

@@ -210,8 +210,8 @@ TEST_F(WizardPanelsTest, IirCountAndMaximumBoost)
     EXPECT_EQ(dialogs.messages()[0].title, "Max Boost");
     EXPECT_EQ(fir().boost()->text(), "7");
     EXPECT_EQ(dialogs.messages()[1].title, "Number Filters");
-    QTest::qWait(10);
-    EXPECT_EQ(fir().iirCount()->text(), "2");
+    EXPECT_TRUE(WaitFor([&] { return fir().iirCount()->text() == "2"; }))
+        << fir().iirCount()->text().toStdString();
     // Reset unused filters shows while fewer than the channel's bands are used.
     EXPECT_TRUE(fir().resetUnused()->caption()->isVisible());
     QTest::mouseClick(fir().resetUnused()->caption(), Qt::LeftButton);
@@ -438,13 +438,14 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
     EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{0}));
     EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
 
-    // Removing the only row, selected, leaves the delete's default row.
+    // Removing the only row, selected, leaves the same full-band row.
     emit g->SendItemSelect(0);
     dialogs.queueAnswer(Dialogs::Answer::Yes);
     emit g->SendRemoveRow();
     EXPECT_EQ(dialogs.messages().back().text, "Remove selected item?");
-    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{20}));
-    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{20000}));
+    EXPECT_EQ(sent().SmoothMagn.StartFreqs, (std::vector<double>{0}));
+    EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
+    EXPECT_EQ(g->cellText(0, 2), "24000");
 }
 
 } // namespace

@@ -311,10 +311,8 @@ TEST_F(WizardSettingsTest, ResultsArrivingWhileTheDialogIsOpenAreDrawnWhenItClos
     const int before = w->resultsDrawn();
     WithSettings(*w, [&](FrmAEQSettings&) {
         w->AEQModeItemSelected(1);
-        QElapsedTimer t;
-        t.start();
-        while ((w->engine().isBusy() || t.elapsed() < 300) && t.elapsed() < 20000)
-            QTest::qWait(10);
+        // Delivered, and held back while the dialog is open.
+        ASSERT_TRUE(WaitFor([&] { return !w->engine().isBusy() && w->drawPending(); }));
         EXPECT_EQ(w->resultsDrawn(), before);
     });
     EXPECT_TRUE(WaitDrawn(*w, before + 1));

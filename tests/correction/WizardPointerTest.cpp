@@ -14,12 +14,12 @@
 #include "correction/plots/UCScrollV.h"
 #include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
+#include "tests/correction/plots/KitTestSupport.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +80,10 @@ class WizardPointerTest : public ::testing::Test
     void SetUp() override
     {
         PrepareWizardDevice(1);
+        Open();
+    }
+    void Open()
+    {
         w_ = std::make_unique<FrmWizTonvera>(1, 0, AeqChannel::Resources{}, source_);
         w_->setPointerSource([this] { return pointer_; });
         w_->show();
@@ -133,11 +137,7 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
     EXPECT_FALSE(w_->calcPlot(2)->readoutVisible());
     ASSERT_TRUE(WaitDrawn());
     EXPECT_TRUE(w_->resultsPlotted());
-    QElapsedTimer t;
-    t.start();
-    while (w_->hoverTimer()->interval() != 150 && t.elapsed() < 3000)
-        QTest::qWait(20);
-    EXPECT_EQ(w_->hoverTimer()->interval(), 150);
+    EXPECT_TRUE(WaitFor([&] { return w_->hoverTimer()->interval() == 150; }));
     for (int i = 0; i < 3; ++i)
         Hover(w_->calcPlot(i));
     ASSERT_TRUE(w_->calcPlot(0)->readoutVisible());
@@ -160,6 +160,10 @@ TEST_F(WizardPointerTest, ReadoutsOfPlotsThePointerLeftAreHiddenOnceResultsAreDr
 
 TEST_F(WizardPointerTest, WheelScrollsTheStripThenAGridOnlyAfterTheHold)
 {
+    // The hold is a kit timer: opened again with timers that tick only when fired.
+    w_.reset();
+    ManualTimers timers;
+    Open();
     ASSERT_TRUE(WaitDrawn());
     w_->ShowWizardPage(FrmWizTonvera::PageAeq);
     // Six rows in the magnitude smoothing grid, and a column taller than its window.
@@ -190,7 +194,10 @@ TEST_F(WizardPointerTest, WheelScrollsTheStripThenAGridOnlyAfterTheHold)
     // The grid is under the pointer now, but within the hold the strip keeps the wheel.
     PointAt(grid->rowWindow());
     EXPECT_EQ(w_->wheelTarget(), (Target{true, -1}));
-    QTest::qWait(1100);
+    auto* hold = static_cast<ManualTimer*>(w_->scrollHoldTimer());
+    EXPECT_TRUE(hold->isActive());
+    EXPECT_EQ(hold->interval(), 1000);
+    hold->fire();
     EXPECT_FALSE(w_->wheelScrollHold());
     PointAt(grid->rowWindow());
     EXPECT_EQ(w_->wheelTarget(), (Target{false, 6}));

@@ -65,12 +65,14 @@ class WizardRangesTest : public ::testing::Test
         QTest::mouseClick(c, Qt::LeftButton, {}, c->mapFrom(g, pt));
     }
     static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-    // A drag of a handle by dx, dy pixels: press, one move, the plot's drag step, release.
-    static void Drag(QWidget* handle, QPoint grip, QPoint by)
+    // A drag of a handle by dx, dy pixels: press, one move, the plot's drag step reaching the
+    // engine, release.
+    void Drag(QWidget* handle, QPoint grip, QPoint by)
     {
+        const aeq::AeqSettings before = sent();
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
         QTest::mouseMove(handle, grip + by);
-        QTest::qWait(40);
+        EXPECT_TRUE(WaitFor([&] { return sent() != before; }));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + by);
     }
     PanelRanges& ranges() { return w->aeqPanel()->ranges(); }
@@ -371,7 +373,7 @@ TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
     const int drawn = w->resultsDrawn();
     emit w->engine().DataAvailable(first);
     emit w->engine().DataAvailable(second);
-    WaitFor([&] { return w->resultsDrawn() != drawn; }, 5000);
+    ASSERT_TRUE(WaitFor([&] { return w->resultsDrawn() != drawn && Rested(*w); }));
     EXPECT_EQ(w->resultsDrawn(), drawn + 1);
     const CorrPlot::CurveArrays* a = w->calcPlot(0)->context().Curves.get(CorrPlot::Time, 0);
     ASSERT_NE(a, nullptr);
@@ -422,7 +424,7 @@ TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
     GridTab* g = other.aeqPanel()->points().grid(Kind::Magn);
     EXPECT_EQ(g->cellText(2, 1), "500");
     EXPECT_FALSE(g->rowShown(3));
-    WaitRested(other, 2000);
+    EXPECT_TRUE(WaitRested(other));
 }
 
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)

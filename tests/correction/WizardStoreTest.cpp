@@ -76,7 +76,7 @@ TEST_F(WizardStoreTest, StoreWritesTheFirAndTheBandsOfTheShownDesign)
     Amp(0).ClearFrames();
     QTest::mouseClick(w.pageButton(FrmWizTonvera::PageAeq), Qt::LeftButton);
     // Entering the page applies the channel's limits, which may start a design: store after it.
-    WaitRested(w);
+    ASSERT_TRUE(WaitRested(w));
     QTest::mouseClick(w.storeButton(), Qt::LeftButton);
     int firChunks = 0;
     for (const auto& f : Amp(0).Frames())

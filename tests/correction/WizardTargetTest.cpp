@@ -187,8 +187,7 @@ TEST_F(WizardTargetTest, TypedSegmentsAndLevelReachTheEngine)
     ASSERT_EQ(dialogs.messages().size(), before + 1);
     EXPECT_EQ(dialogs.messages().back().text, "Wrong Value");
     EXPECT_EQ(dialogs.messages().back().title, "Target Level");
-    QTest::qWait(10);
-    EXPECT_EQ(level->text(), "-12");
+    EXPECT_TRUE(WaitFor([&] { return level->text() == "-12"; })) << level->text().toStdString();
     EXPECT_DOUBLE_EQ(sent().Target.Level, -12);
 }
 
@@ -237,7 +236,7 @@ TEST_F(WizardTargetTest, BandsAndHandleDragsReachTheEngine)
     const aeq::TargetParams was = sent().Target;
     QTest::mousePress(stop, Qt::LeftButton, {}, {4, 4});
     QTest::mouseMove(stop, {34, -16});
-    WaitFor([&] { return sent().Target.SegStop != was.SegStop; }, 2000); // the plot's drag timer
+    ASSERT_TRUE(WaitFor([&] { return sent().Target.SegStop != was.SegStop; })); // the plot's drag timer
     QTest::mouseRelease(stop, Qt::LeftButton, {}, {34, -16});
     ASSERT_EQ(sent().Target.SegStop.size(), 1u);
     EXPECT_GT(sent().Target.SegStop[0], 2000);

@@ -1,35 +1,32 @@
-// Waiting with the event loop running for the wizard's engine to rest with a result drawn.
+// Waiting with the event loop running for the wizard's engine to rest with its last result drawn.
 #pragma once
 
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/state/AeqEngine.h"
 #include "tests/support/WaitFor.h"
 
-#include <QTest>
+// No design running or queued, and every delivered result drawn (the plotting pass follows a
+// delivery on the next turns of the event loop).
+inline bool Rested(FrmWizTonvera& w)
+{
+    return !w.engine().isBusy() && !w.drawPending();
+}
 
-// Until at least `atLeast` results were drawn and the engine rests; a short settle afterwards lets
-// the last redraw land.
+// Until at least `atLeast` results were drawn and the wizard rests.
 inline bool WaitDrawn(FrmWizTonvera& w, int atLeast = 1)
 {
-    const bool ok = WaitFor([&] { return w.resultsDrawn() >= atLeast && !w.engine().isBusy(); });
-    QTest::qWait(30);
-    return ok && !w.engine().isBusy();
+    return WaitFor([&] { return w.resultsDrawn() >= atLeast && Rested(w); });
 }
 
-// Until the engine rests, whatever it delivered; a short settle afterwards lets a last result land.
-inline bool WaitRested(FrmWizTonvera& w, int ms = 20000)
+// Until the wizard rests, whatever the engine delivered.
+inline bool WaitRested(FrmWizTonvera& w)
 {
-    const bool ok = WaitFor([&] { return !w.engine().isBusy(); }, ms);
-    QTest::qWait(20);
-    return ok;
+    return WaitFor([&] { return Rested(w); });
 }
 
-// Until the engine rests with a correction delivered and drawn.
+// Until the wizard rests with a correction delivered and drawn.
 inline bool WaitDesigned(FrmWizTonvera& w)
 {
-    const bool ok = WaitFor([&] {
-        return !w.engine().isBusy() && w.lastResult() && w.lastResult()->Correction && w.resultsDrawn() > 0;
-    });
-    QTest::qWait(30);
-    return ok && !w.engine().isBusy();
+    return WaitFor(
+        [&] { return Rested(w) && w.lastResult() && w.lastResult()->Correction && w.resultsDrawn() > 0; });
 }

@@ -232,11 +232,4 @@ TEST_F(PeqEditorTest, BandDroppedFromThePlotKeepsItsSwitchTypeAndQ)
     EXPECT_TRUE(Frames().empty());
 }
 
-TEST_F(PeqEditorTest, KnobTravelGivesFaderSteps)
-{
-    const std::vector<std::pair<int, int>> tops{{0, 1}, {690, 1}, {1285, 31}, {1880, 61}, {5000, 61}};
-    for (const auto& [top, fader] : tops)
-        EXPECT_EQ(EditPeq::FaderOfKnobTop(top), fader) << top;
-}
-
 } // namespace

@@ -84,11 +84,11 @@ TEST(FirAnalyzer, LatencyIsTheMainPeakTap)
         {{1.0}, 0},                     // unit impulse
         {{0, 0, 0, 0, 0, 1.0, 0.2}, 5}, // delayed impulse
         {{0, 0.1, -0.9, 0.3, 0.2}, 2},  // inverted peak, more than twice the largest, first
-        // A polarity-inverted FIR's main tap is its largest negative one wherever it stands: a
-        // smaller positive lobe before it does not move the latency.
-        {{0, 0.3, 0.1, -0.9, 0.2}, 3},
-        {{0, 0.5, -0.9, 0.1}, 2},
-        {{0, 0, 0, -0.5, 0}, 3},   // inverted delay, nothing above zero
+        // A negative tap wins only when it does not come after the largest positive one.
+        {{0, 0.3, 0.1, -0.9, 0.2}, 1},
+        {{0, 0.5, -0.9, 0.1}, 1}, // not more than twice the largest
+        {{0, 0, 0, -0.5, 0}, 3},  // inverted delay, nothing above zero
+        {{0, -0.2, 0, -0.5, -0.1}, 3},
         {{0, -1.0, 0, 1.0, 0}, 3}, // one size: the positive tap
         {{0.0, 0.0, 0.0}, 0},      // silence
     };

@@ -48,25 +48,6 @@ TEST(MathLib, WrapFoldsIntoOneTurn)
     EXPECT_EQ(out[7], 3.0); // already inside: unchanged
 }
 
-TEST(MathLib, UnwrapAndWrapRoundTrip)
-{
-    // A falling phase (a delay plus a wobble), wrapped, unwrapped and wrapped again.
-    const int n = 2000;
-    std::vector<double> truth(n), wrapped(n), unwrappedPhase(n), rewrapped(n);
-    for (int i = 0; i < n; ++i)
-        truth[i] = -0.05 * i + 0.8 * std::sin(i * 0.01);
-    fdWrapPhase(truth, wrapped, n);
-    fdUnwrapPhase(wrapped, unwrappedPhase, n);
-    for (int i = 0; i < n; ++i)
-        ASSERT_NEAR(unwrappedPhase[i], truth[i], 1e-9) << i; // starts inside (-pi, pi)
-    fdWrapPhase(unwrappedPhase, rewrapped, n);
-    for (int i = 0; i < n; ++i)
-        ASSERT_NEAR(rewrapped[i], wrapped[i], 1e-9) << i;
-    // In place works too.
-    fdUnwrapPhase(wrapped, wrapped, n);
-    EXPECT_NEAR(wrapped[n - 1], truth[n - 1], 1e-9);
-}
-
 TEST(MathLib, GroupDelayOfAPureDelay)
 {
     const int fft = 65536, rate = 48000, n = 32770;
@@ -156,7 +137,6 @@ TEST(MathLib, CountsLargerThanTheArraysAreCut)
     std::vector<double> in(4, 1.0), out(2, 0.0);
     fdMagnToMagndB(in, out, 1000); // writes only 2
     fdWrapPhase(in, out, 1000);
-    fdUnwrapPhase(in, out, -5);
     fdGroupDelayMs(in, out, 1000, 48000, 65536);
     EXPECT_EQ(out.size(), 2u);
 }

@@ -62,7 +62,8 @@ TEST(FirAnalysis, PeakLatency)
         {"unit impulse", {{0, 1.0}}, 0},
         {"largest positive", {{5, 0.3}, {9, 1.0}, {12, -0.4}}, 9},
         {"inverted delay", {{100, -1.0}}, 100},
-        {"inverted with a small lobe first", {{10, 0.1}, {100, -1.0}}, 100},
+        {"inverted with a small lobe first: the lobe comes first", {{10, 0.1}, {100, -1.0}}, 10},
+        {"both signs, the negative larger but later", {{50, 0.3}, {100, -0.5}}, 50},
         {"negative far larger and first", {{20, -2.5}, {50, 1.0}}, 20},
         {"positive and negative of one size", {{20, -1.0}, {50, 1.0}}, 50},
     };

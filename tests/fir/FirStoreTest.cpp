@@ -326,14 +326,16 @@ TEST_F(FirStoreTest, ExternalOutputFirKeepsItsStoredTapsUpToItsCount)
     image[O::FirDesignType + 3] = FirDesign::External;
     image.setFirLength(11, 300);
     for (int t = 0; t < 512; ++t)
-        ModVar::RecordOf(1).firTap(t, 11) = t == 40 ? 0xE00000 : (t % 7 == 0 ? 0x000100 : 0); // inverted peak
+        // An inverted peak, the small positive taps after it.
+        ModVar::RecordOf(1).firTap(t, 11) = t == 40 ? 0xE00000 : (t > 40 && t % 7 == 0 ? 0x000100 : 0);
     ModVar::RecordOf(1).FirNames[11] = "Horn";
     ASSERT_TRUE(ModFirMir::BuildSendOutputFir(1, 11));
     EXPECT_EQ(ModVar::RecordOf(1).firTap(299, 11), 0);
     EXPECT_EQ(ModVar::RecordOf(1).firTap(294, 11), 0x100);
     EXPECT_EQ(ModVar::RecordOf(1).firTap(301, 11), 0);
     EXPECT_EQ(Amp().ReadMemory(8192 + 1536 * 11 + 3 * 301, 3), std::vector<std::uint8_t>(3, 0));
-    // The polarity-inverted main tap is the latency.
+    // The polarity-inverted main tap is the latency: it is more than twice the largest positive tap
+    // and does not come after it.
     EXPECT_EQ(image[O::OutputFirData2 + 3], 40);
     EXPECT_EQ(Text(Amp().ReadMemory(192 + 1427 + 48, 16)), "Horn            ");
 }

@@ -2,6 +2,7 @@
 #include "SimTestFrames.h"
 
 #include "tests/support/SimFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ namespace {
 
 constexpr uint16_t ReadLength = 2044;        // the longest memory read
 constexpr size_t ReplySize = ReadLength + 5; // its reply
-
-// Waits (in short sleeps, up to a generous limit) until done() holds; the result of done().
-bool WaitFor(const std::function<bool()>& done, int limitMs = 10000)
-{
-    for (int waited = 0; !done() && waited < limitMs; waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
 
 // A plain TCP client whose receive window is kept small, so replies pile up on the sending side.
 int SmallWindowClient(const std::string& ip, int port)

@@ -14,6 +14,7 @@
 #include "core/ModAccess.h"
 #include "core/ModCommon.h"
 #include "core/ModelTables.h"
+#include "core/UnknownChannels.h"
 #include "core/Views.h"
 #include "core/WorkspaceTables.h"
 #include "dsp/ChannelResponse.h"
@@ -30,6 +31,7 @@ void ResetProgramState()
 {
     // core
     deviceTable().reset();
+    unknownChannels().reset();
     ModVar::settingsTables().reset();
     ModVar::imageTables().reset();
     ModVar::deviceRecordTable().reset();

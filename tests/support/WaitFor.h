@@ -1,17 +1,22 @@
-// Waiting for a condition with the event loop running, so queued signals and timers go on.
+// The one way a test waits: for a condition, with the event loop running, so queued signals and
+// timers go on.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTest>
 
-// True once done() holds, false when ms pass first.
-template <typename F> bool WaitFor(F done, int ms = 30000)
+// How long a test waits for an event before it fails. A passing test waits only as long as the
+// event takes; the guard is generous because a machine running several builds at once may take
+// seconds for what takes milliseconds on an idle one.
+inline constexpr int WaitGuardMs = 60000;
+
+// True once done() holds; false when guardMs pass first. Nothing is waited once it holds.
+template <typename F> bool WaitFor(F done, int guardMs = WaitGuardMs)
 {
-    QElapsedTimer t;
-    t.start();
+    const QDeadlineTimer deadline(guardMs);
     while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
+        if (deadline.hasExpired())
+            return done();
         QTest::qWait(5);
     }
     return true;

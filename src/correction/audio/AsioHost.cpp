@@ -89,8 +89,8 @@ int AsioHost::ControlPanel(int driver)
     return e && e->backend->ControlPanel(e->index) ? 0 : -1;
 }
 
-std::unique_ptr<AudioStream> AsioHost::OpenStream(int driver, int input, int output, DuplexCallback callback,
-                                                  std::string& error)
+std::unique_ptr<AudioStream> AsioHost::OpenStream(int driver, int input, int output,
+                                                  std::shared_ptr<Take> take, std::string& error)
 {
     std::lock_guard lock(mutex_);
     const Entry* e = entry(driver);
@@ -98,7 +98,7 @@ std::unique_ptr<AudioStream> AsioHost::OpenStream(int driver, int input, int out
         error = "No such sound card";
         return nullptr;
     }
-    return e->backend->Open(e->index, input, output, std::move(callback), error);
+    return e->backend->Open(e->index, input, output, std::move(take), error);
 }
 
 } // namespace audio

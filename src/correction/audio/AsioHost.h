@@ -32,7 +32,7 @@ class AsioHost
     // 0 when the driver's settings window was shown, -1 when it has none here.
     int ControlPanel(int driver);
 
-    std::unique_ptr<AudioStream> OpenStream(int driver, int input, int output, DuplexCallback callback,
+    std::unique_ptr<AudioStream> OpenStream(int driver, int input, int output, std::shared_ptr<Take> take,
                                             std::string& error);
 
   private:

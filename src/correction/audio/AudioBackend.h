@@ -1,6 +1,7 @@
 // The audio host interface: devices with their channels, and a full-duplex stream at 48 kHz float32.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -16,9 +17,25 @@ struct AudioDevice
     std::vector<std::string> outputs;
 };
 
-// Called on the stream's own thread for every block: `in` holds the chosen input channel,
+// One run of a stream, shared by the stream and its owner: `play` leaves the chosen output from
+// the first frame on (silence after it), and the chosen input of the first recording.size() frames
+// is kept. Both are sized before the stream opens and only the stream writes `recording`.
+struct Take
+{
+    std::vector<float> play;
+    std::vector<float> recording;
+    // Frames played and recorded so far (at most recording.size()); the recording up to it is final.
+    std::atomic<std::size_t> frames{0};
+    // Set when the stream ended before the run did (its device, server or process went away).
+    std::atomic<bool> lost{false};
+};
+
+// Called on a stream's own thread for every block: `in` holds the chosen input channel,
 // `out` receives what the chosen output channel plays (the other outputs stay silent).
 using DuplexCallback = std::function<void(const float* in, float* out, std::size_t frames)>;
+
+// The block callback that plays and records a take, for streams that run in this process.
+DuplexCallback TakeCallback(std::shared_ptr<Take> take);
 
 // An open, running stream; destroying it stops and closes it.
 class AudioStream
@@ -35,9 +52,9 @@ class AudioBackend
     virtual std::vector<AudioDevice> Devices() = 0;
     // True when the device takes a full-duplex 48 kHz float32 stream.
     virtual bool CanOpen(std::size_t device) = 0;
-    // Opens and starts a stream; nullptr with `error` set when it cannot.
+    // Opens and starts a stream that runs `take`; nullptr with `error` set when it cannot.
     virtual std::unique_ptr<AudioStream> Open(std::size_t device, int input, int output,
-                                              DuplexCallback callback, std::string& error) = 0;
+                                              std::shared_ptr<Take> take, std::string& error) = 0;
     // Shows the device's own settings window; false when the device has none here.
     virtual bool ControlPanel(std::size_t) { return false; }
 };

@@ -17,11 +17,9 @@ namespace audio {
 // holds it too, so an abandoned worker can finish (or hang) without touching the engine.
 struct MeasureEngine::Run
 {
-    std::vector<float> play;
-    std::vector<float> recording;
-    std::size_t total = 0;
+    std::shared_ptr<Take> take = std::make_shared<Take>(); // what is played and recorded
+    std::size_t total = 0;                                 // frames recorded: the sweep and the tail
     bool measure = true;
-    std::atomic<std::size_t> position{0}; // frames played and recorded
     std::atomic<bool> abort{false};
     std::atomic<int> state{Idle};
     std::atomic<int> progress{0};
@@ -59,8 +57,8 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
     std::size_t lastPosition = 0;
     auto lastMove = Clock::now();
     bool lost = false;
-    while (!r->abort && r->position.load(std::memory_order_acquire) < r->total) {
-        const std::size_t pos = r->position.load();
+    while (!r->abort && !r->take->lost && r->take->frames.load(std::memory_order_acquire) < r->total) {
+        const std::size_t pos = r->take->frames.load();
         r->progress = static_cast<int>(100.0 * static_cast<double>(pos) / static_cast<double>(r->total));
         const auto now = Clock::now();
         if (pos != lastPosition) {
@@ -74,6 +72,7 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    lost = lost || (!r->abort && r->take->lost);
     if (lost) {
         const double seconds = static_cast<double>(lastPosition) / kSampleRate;
         char text[200];
@@ -109,10 +108,10 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
     if (!r->deconvolver)
         r->deconvolver = std::make_shared<Deconvolver>(r->sweep, r->total);
     r->progress = 30;
-    const std::vector<double> sequence = r->deconvolver->Run(r->recording.data(), r->total);
+    const std::vector<double> sequence = r->deconvolver->Run(r->take->recording.data(), r->total);
     r->progress = 80;
     // The main peak lies within the recorded tail; distortion products wrap to the sequence's end.
-    const std::size_t tail = r->total - r->play.size();
+    const std::size_t tail = r->total - r->take->play.size();
     const ExtractedIr cut =
         ExtractIr(sequence, static_cast<std::size_t>(MeasureEngine::PreSeconds * kSampleRate),
                   static_cast<std::size_t>(MeasureEngine::PostSeconds * kSampleRate), sequence.size() - tail);
@@ -131,7 +130,7 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
 // Frames recorded so far in the run.
 std::size_t Recorded(const MeasureEngine::Run& r)
 {
-    return std::min(r.position.load(std::memory_order_acquire), r.total);
+    return std::min(r.take->frames.load(std::memory_order_acquire), r.total);
 }
 
 // Largest input magnitude over recorded frames [begin, end).
@@ -139,7 +138,7 @@ float PeakOf(const MeasureEngine::Run& r, std::size_t begin, std::size_t end)
 {
     float peak = 0.0f;
     for (std::size_t i = begin; i < end; ++i)
-        peak = std::max(peak, std::abs(r.recording[i]));
+        peak = std::max(peak, std::abs(r.take->recording[i]));
     return peak;
 }
 
@@ -194,26 +193,15 @@ std::string MeasureEngine::start(int driver, int input, int output, int& sampleR
             r->deconvolver = Deconvolver::FromInverse(files->inverse);
     }
     r->sweep = std::move(sweep);
-    r->play.assign(r->sweep.begin(), r->sweep.end());
-    r->total = r->play.size() + tail;
+    r->take->play.assign(r->sweep.begin(), r->sweep.end());
+    r->total = r->take->play.size() + tail;
     if (!r->deconvolver && measure && cached && cached->fftSize() == Fft::NextPow2(r->total) &&
         r->sweep == sweep_)
         r->deconvolver = cached;
-    r->recording.assign(r->total, 0.0f);
+    r->take->recording.assign(r->total, 0.0f);
 
-    Run* raw = r.get(); // the stream lives inside the worker, which keeps the run alive
-    auto callback = [raw](const float* in, float* out, std::size_t frames) {
-        const std::size_t pos = raw->position.load(std::memory_order_relaxed);
-        for (std::size_t i = 0; i < frames; ++i) {
-            const std::size_t n = pos + i;
-            out[i] = n < raw->play.size() ? raw->play[n] : 0.0f;
-            if (n < raw->total)
-                raw->recording[n] = in[i];
-        }
-        raw->position.store(std::min(pos + frames, raw->total + frames), std::memory_order_release);
-    };
     std::string error;
-    auto stream = host_.OpenStream(driver, input, output, callback, error);
+    auto stream = host_.OpenStream(driver, input, output, r->take, error);
     if (!stream)
         return error.empty() ? std::string("The sound card could not be opened") : error;
     if (measure)

@@ -1,202 +1,177 @@
-// Sound cards through PortAudio: full-duplex devices (ASIO devices on Windows).
+// Sound cards through PortAudio (ASIO devices on Windows), reached through the audio host process.
 #include "correction/audio/PortAudioBackend.h"
 
-#include "correction/audio/Sweep.h"
+#include "correction/audio/AudioHostProtocol.h"
+#include "correction/audio/HostProcess.h"
 
-#include <portaudio.h>
-#ifdef _WIN32
-#include <pa_asio.h>
-#endif
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace audio {
 
+namespace hp = hostprotocol;
+
 namespace {
 
-std::atomic<int> openStreams{0};
-
-class PaStreamHolder final : public AudioStream
+std::string HostProgramPath()
 {
-  public:
-    PaStreamHolder(int inChannels, int input, int outChannels, int output, DuplexCallback cb)
-        : inChannels_(inChannels), input_(input), outChannels_(outChannels), output_(output),
-          callback_(std::move(cb)), in_(MaxBlock), out_(MaxBlock)
-    {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = self.parent_path() / hp::Program;
+        if (access(beside.c_str(), X_OK) == 0)
+            return beside.string();
     }
-
-    ~PaStreamHolder() override
-    {
-        if (stream_) {
-            Pa_StopStream(stream_);
-            Pa_CloseStream(stream_);
-            --openStreams;
-        }
-    }
-
-    static int OnAudio(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                       PaStreamCallbackFlags, void* user)
-    {
-        static_cast<PaStreamHolder*>(user)->process(static_cast<const float*>(input),
-                                                    static_cast<float*>(output), frames);
-        return paContinue;
-    }
-
-    PaStream* stream_ = nullptr;
-
-  private:
-    static constexpr std::size_t MaxBlock = 8192;
-
-    // Interleaved device frames to the one chosen channel each way, in pieces the buffers hold.
-    void process(const float* in, float* out, unsigned long frames)
-    {
-        std::fill(out, out + frames * static_cast<unsigned long>(outChannels_), 0.0f);
-        for (unsigned long done = 0; done < frames;) {
-            const std::size_t n = std::min<std::size_t>(MaxBlock, frames - done);
-            for (std::size_t i = 0; i < n; ++i)
-                in_[i] = in ? in[(done + i) * static_cast<std::size_t>(inChannels_) +
-                                 static_cast<std::size_t>(input_)]
-                            : 0.0f;
-            callback_(in_.data(), out_.data(), n);
-            for (std::size_t i = 0; i < n; ++i)
-                out[(done + i) * static_cast<std::size_t>(outChannels_) + static_cast<std::size_t>(output_)] =
-                    out_[i];
-            done += n;
-        }
-    }
-
-    int inChannels_, input_, outChannels_, output_;
-    DuplexCallback callback_;
-    std::vector<float> in_, out_;
-};
-
-bool Listed(const PaDeviceInfo* info)
-{
-    if (!info || info->maxInputChannels < 1 || info->maxOutputChannels < 1)
-        return false;
-#ifdef _WIN32
-    const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
-    return api && api->type == paASIO;
+#ifdef XRA_AUDIO_HOST_PATH
+    return XRA_AUDIO_HOST_PATH;
 #else
-    return true;
+    return hp::Program;
 #endif
 }
 
-PaStreamParameters Params(int device, int channels, bool input)
+// One run in an audio host process: it plays and records in the shared memory, and a thread here
+// copies the recording into the take as it grows.
+class HostStream final : public AudioStream
 {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    PaStreamParameters p{};
-    p.device = device;
-    p.channelCount = channels;
-    p.sampleFormat = paFloat32;
-    p.suggestedLatency = input ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
-    return p;
-}
+  public:
+    HostStream(HostProcess process, hp::SharedRun* shared, std::size_t bytes, std::shared_ptr<Take> take)
+        : process_(std::move(process)), shared_(shared), bytes_(bytes), take_(std::move(take)),
+          pump_([this] { pump(); })
+    {
+    }
+
+    ~HostStream() override
+    {
+        stop_ = true;
+        pump_.join();
+        // A run cut short was stopped by its user or lost its server, whose host may never return
+        // from its close: it is not waited for. One that ran to its end closes its card in order.
+        const bool whole = take_->frames.load() >= take_->recording.size();
+        process_.stop(whole ? PortAudioBackend::StopWithinMs : 0);
+        munmap(shared_, bytes_);
+    }
+
+  private:
+    void pump()
+    {
+        const std::size_t total = take_->recording.size();
+        std::size_t copied = 0;
+        const auto copy = [&] {
+            const std::size_t n =
+                std::min<std::size_t>(shared_->frames.load(std::memory_order_acquire), total);
+            if (n <= copied)
+                return;
+            std::copy(shared_->recording() + copied, shared_->recording() + n,
+                      take_->recording.begin() + static_cast<std::ptrdiff_t>(copied));
+            copied = n;
+            take_->frames.store(n, std::memory_order_release);
+        };
+        while (!stop_ && copied < total) {
+            copy();
+            if (process_.ended()) {
+                copy();
+                take_->lost = copied < total;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    HostProcess process_;
+    hp::SharedRun* shared_;
+    std::size_t bytes_;
+    std::shared_ptr<Take> take_;
+    std::atomic<bool> stop_{false};
+    std::thread pump_;
+};
 
 } // namespace
 
-PortAudioBackend::PortAudioBackend() = default;
-
-PortAudioBackend::~PortAudioBackend()
+PortAudioBackend::PortAudioBackend(std::string hostProgram)
+    : program_(hostProgram.empty() ? HostProgramPath() : std::move(hostProgram))
 {
-    // A stream still open here was abandoned because its close did not return (a dead server);
-    // terminating would close it again and hang the same way, so PortAudio is left as it is.
-    if (initialised_ && openStreams == 0)
-        Pa_Terminate();
 }
 
 std::vector<AudioDevice> PortAudioBackend::Devices()
 {
-    if (initialised_ && openStreams == 0) {
-        Pa_Terminate();
-        initialised_ = false;
-    }
-    if (!initialised_)
-        initialised_ = Pa_Initialize() == paNoError;
-    indexes_.clear();
+    names_.clear();
+    opens_.clear();
+    HostProcess host;
+    std::string error;
+    if (!host.start({program_, "list"}, -1, -1, error))
+        return {};
+    const auto text = host.readAll(AnswerWithinMs);
+    host.stop(StopWithinMs);
+    const auto cards = text ? hp::ParseCards(*text) : std::nullopt;
+    if (!cards)
+        return {};
     std::vector<AudioDevice> out;
-    if (!initialised_)
-        return out;
-    const int count = Pa_GetDeviceCount();
-    for (int i = 0; i < count; ++i) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (!Listed(info))
-            continue;
-        AudioDevice d;
-        const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
-        d.name = std::string(info->name) + (api ? " (" + std::string(api->name) + ")" : std::string());
-        for (int c = 0; c < info->maxInputChannels; ++c) {
-            const char* name = nullptr;
-#ifdef _WIN32
-            PaAsio_GetInputChannelName(i, c, &name);
-#endif
-            d.inputs.push_back(name ? name : "In " + std::to_string(c + 1));
-        }
-        for (int c = 0; c < info->maxOutputChannels; ++c) {
-            const char* name = nullptr;
-#ifdef _WIN32
-            PaAsio_GetOutputChannelName(i, c, &name);
-#endif
-            d.outputs.push_back(name ? name : "Out " + std::to_string(c + 1));
-        }
-        indexes_.push_back(i);
-        out.push_back(std::move(d));
+    for (const hp::Card& c : *cards) {
+        names_.push_back(c.device.name);
+        opens_.push_back(c.opens);
+        out.push_back(c.device);
     }
     return out;
 }
 
 bool PortAudioBackend::CanOpen(std::size_t device)
 {
-    if (!initialised_ || device >= indexes_.size())
-        return false;
-    const int i = indexes_[device];
-    const PaStreamParameters in = Params(i, 1, true), out = Params(i, 1, false);
-    return Pa_IsFormatSupported(&in, &out, kSampleRate) == paFormatIsSupported;
+    return device < opens_.size() && opens_[device];
 }
 
 std::unique_ptr<AudioStream> PortAudioBackend::Open(std::size_t device, int input, int output,
-                                                    DuplexCallback callback, std::string& error)
+                                                    std::shared_ptr<Take> take, std::string& error)
 {
-    if (!initialised_ || device >= indexes_.size()) {
+    if (device >= names_.size()) {
         error = "The sound card is not available";
         return nullptr;
     }
-    const int i = indexes_[device];
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    if (!info || input < 0 || output < 0 || input >= info->maxInputChannels ||
-        output >= info->maxOutputChannels) {
-        error = "The chosen input or output is not on this sound card";
+    const std::size_t bytes = hp::SharedRun::Bytes(take->play.size(), take->recording.size());
+    const int fd = memfd_create("xra-audio-run", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        error = std::string("No memory for the sound card's run: ") + std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
         return nullptr;
     }
-    const PaStreamParameters in = Params(i, input + 1, true), out = Params(i, output + 1, false);
-    auto holder = std::make_unique<PaStreamHolder>(input + 1, input, output + 1, output, std::move(callback));
-    // Frames per buffer are left to the host: it knows what the card and driver run best.
-    PaError e = Pa_OpenStream(&holder->stream_, &in, &out, kSampleRate, paFramesPerBufferUnspecified,
-                              paClipOff, &PaStreamHolder::OnAudio, holder.get());
-    if (e != paNoError) {
-        holder->stream_ = nullptr;
-        error = Pa_GetErrorText(e);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        error = std::string("No memory for the sound card's run: ") + std::strerror(errno);
+        close(fd);
         return nullptr;
     }
-    ++openStreams;
-    e = Pa_StartStream(holder->stream_);
-    if (e != paNoError) {
-        error = Pa_GetErrorText(e);
-        return nullptr; // the holder closes the stream
-    }
-    return holder;
-}
+    auto* shared = new (memory) hp::SharedRun{take->play.size(), take->recording.size(), {0}};
+    std::copy(take->play.begin(), take->play.end(), shared->play());
 
-bool PortAudioBackend::ControlPanel(std::size_t device)
-{
-#ifdef _WIN32
-    return initialised_ && device < indexes_.size() &&
-           PaAsio_ShowControlPanel(indexes_[device], nullptr) == paNoError;
-#else
-    (void)device;
-    return false;
-#endif
+    HostProcess host;
+    const bool started =
+        host.start({program_, "run", names_[device], std::to_string(input), std::to_string(output)}, fd,
+                   hp::RunFd, error);
+    close(fd);
+    std::optional<std::string> line;
+    if (started)
+        line = host.readLine(AnswerWithinMs);
+    if (!line || *line != hp::StartedLine) {
+        if (!started)
+            error = "The sound system could not be reached (" + error + ")";
+        else if (line && line->rfind(hp::ErrorPrefix, 0) == 0)
+            error = line->substr(std::strlen(hp::ErrorPrefix));
+        else
+            error =
+                "The sound card " + names_[device] + " did not answer (its audio server may have stopped)";
+        host.stop(StopWithinMs);
+        munmap(memory, bytes);
+        return nullptr;
+    }
+    return std::make_unique<HostStream>(std::move(host), shared, bytes, std::move(take));
 }
 
 } // namespace audio

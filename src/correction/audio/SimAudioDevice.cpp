@@ -176,7 +176,7 @@ bool SimAudioDevice::CanOpen(std::size_t device)
 }
 
 std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input, int output,
-                                                  DuplexCallback callback, std::string& error)
+                                                  std::shared_ptr<Take> take, std::string& error)
 {
     if (device != 0 || input < 0 || input > 1 || output < 0 || output > 1) {
         error = "No such channel on SIM";
@@ -197,7 +197,7 @@ std::unique_ptr<AudioStream> SimAudioDevice::Open(std::size_t device, int input,
         if (!chain->passesUnchanged())
             amplifier = ChannelChainIr(*chain);
     }
-    return std::make_unique<SimStream>(s, input == output, amplifier, std::move(callback));
+    return std::make_unique<SimStream>(s, input == output, amplifier, TakeCallback(std::move(take)));
 }
 
 } // namespace audio

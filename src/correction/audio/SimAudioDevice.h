@@ -66,7 +66,7 @@ class SimAudioDevice final : public AudioBackend
 
     std::vector<AudioDevice> Devices() override;
     bool CanOpen(std::size_t device) override;
-    std::unique_ptr<AudioStream> Open(std::size_t device, int input, int output, DuplexCallback callback,
+    std::unique_ptr<AudioStream> Open(std::size_t device, int input, int output, std::shared_ptr<Take> take,
                                       std::string& error) override;
 };
 

@@ -5,8 +5,10 @@
 #include "core/ByteStream.h"
 #include "core/FileBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace audio {
@@ -26,6 +28,32 @@ bool IsPowerOfTwo(std::size_t n)
 std::string Named(const fs::path& path, const std::string& why)
 {
     return "The test signal file " + path.string() + " " + why;
+}
+
+double Dbfs(double linear)
+{
+    return 20.0 * std::log10(linear);
+}
+
+// Why a sweep read from its file must not be played: it is louder than the program's own level, or
+// it is another signal (a speaker takes whatever the file holds). Empty when it is the program's.
+std::string WhyNotPlayed(const std::vector<double>& read, const std::vector<double>& own, double level)
+{
+    double peak = 0.0;
+    for (const double v : read)
+        peak = std::max(peak, std::abs(v));
+    // The file holds single-precision samples: a float's rounding of the program's sweep still fits.
+    constexpr double Rounding = 1e-6;
+    char text[160];
+    if (peak > level + Rounding) {
+        std::snprintf(text, sizeof text, "peaks at %.1f dBFS, above the measurement's own %.1f dBFS",
+                      Dbfs(peak), Dbfs(level));
+        return text;
+    }
+    bool same = read.size() == own.size();
+    for (std::size_t i = 0; same && i < read.size(); ++i)
+        same = std::abs(read[i] - own[i]) <= Rounding;
+    return same ? std::string() : std::string("is not the measurement sweep this program writes");
 }
 
 } // namespace
@@ -125,17 +153,28 @@ std::optional<SweepPair> LoadSweepFiles(const fs::path& sweepFile, const fs::pat
                                         std::string& error)
 {
     std::error_code ec;
+    const std::vector<double> own = MakeSweep(params);
     const bool sweepMissing = !fs::exists(sweepFile, ec);
-    if (sweepMissing && !WriteWav(sweepFile, MakeSweep(params), error))
+    if (sweepMissing && !WriteWav(sweepFile, own, error))
         return std::nullopt;
-    SweepPair out;
-    auto sweep = ReadWav(sweepFile, error);
-    if (!sweep)
-        return std::nullopt;
-    if (sweep->empty()) {
-        error = Named(sweepFile, "holds no samples");
+    std::string refusal; // naming the file
+    auto sweep = ReadWav(sweepFile, refusal);
+    if (sweep)
+        if (const std::string why = WhyNotPlayed(*sweep, own, params.amplitude); !why.empty())
+            refusal = Named(sweepFile, why);
+    if (!refusal.empty()) {
+        // Refused, and replaced (with the inverse that belongs to it) so that the next start plays
+        // the program's own sweep.
+        std::string rewriteError;
+        const bool replaced =
+            WriteWav(sweepFile, own, rewriteError) &&
+            (inverseFile.empty() ||
+             WriteWav(inverseFile, InverseSweep(own, InverseLengthFor(own.size())), rewriteError));
+        error = refusal + (replaced ? "; it was not played and has been written again: start once more"
+                                    : "; it could not be replaced: " + rewriteError);
         return std::nullopt;
     }
+    SweepPair out;
     out.sweep = std::move(*sweep);
     if (inverseFile.empty())
         return out;

@@ -28,7 +28,9 @@ std::size_t InverseLengthFor(std::size_t sweepLength);
 // Writes what is missing (the sweep of `params`, then the inverse of the sweep the sweep file
 // holds), then reads both and checks they fit a recording of the sweep and tailSamples after it.
 // An empty inverseFile reads the sweep alone. Nothing, with error naming the file and the reason,
-// when a file cannot be written, read or used.
+// when a file cannot be written, read or used. A sweep file that holds anything but the sweep of
+// `params` (louder, another signal, or no readable sound at all) is never played: it is refused and
+// written afresh, with its inverse, so the next call plays the program's own.
 std::optional<SweepPair> LoadSweepFiles(const std::filesystem::path& sweepFile,
                                         const std::filesystem::path& inverseFile, const SweepParams& params,
                                         std::size_t tailSamples, std::string& error);

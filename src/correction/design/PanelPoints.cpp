@@ -16,8 +16,6 @@
 
 namespace {
 
-const GridRow DefaultPoint{"1000", "1/3", "100", true, true, false};
-
 std::string Text(double v)
 {
     return NumberText::FormatNumber(v);
@@ -102,7 +100,12 @@ void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, G
                 r->Col2 = *name;
             r->Col3 = Text(p.Correction * 100);
         } else {
-            *r = GridRow{DefaultPoint.Col1, DefaultPoint.Col2, DefaultPoint.Col3, false, false, false};
+            *r = GridRow{CorrectionDefaultRow.Col1,
+                         CorrectionDefaultRow.Col2,
+                         CorrectionDefaultRow.Col3,
+                         false,
+                         false,
+                         false};
         }
     }
 }
@@ -125,7 +128,7 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         if (t.LastRow < 0) {
             t = GridRowTable(9);
             t.LastRow = 0;
-            t.Rows[0] = DefaultPoint;
+            t.Rows[0] = CorrectionDefaultRow;
             t.Rows[0].Selected = true;
         } else {
             // A saved table of another size still gives ten rows.
@@ -292,8 +295,10 @@ void PanelPoints::RemoveRow(int kind)
             g->RemoveRowNotUsed(i);
         }
         t.LastRow = 0;
-        t.Rows[0] = DefaultPoint;
-        g->AddRow(0, "1000", "1/3", "100", true, true, false);
+        t.Rows[0] = CorrectionDefaultRow;
+        g->AddRow(0, QString::fromStdString(CorrectionDefaultRow.Col1),
+                  QString::fromStdString(CorrectionDefaultRow.Col2),
+                  QString::fromStdString(CorrectionDefaultRow.Col3), true, true, false);
     } else {
         t.Rows[static_cast<std::size_t>(r)].clear();
         ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);

@@ -16,13 +16,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The whole band without smoothing: the row a table starts from and falls back to.
-const GridRow FullBandRow{"0", "24000", "OFF", true, true, true};
-
-} // namespace
-
 aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
 {
     aeq::SmoothingParams p;
@@ -109,7 +102,7 @@ void PanelSmoothing::setFullBandRow(GridRowTable& t)
     if (t.MaxRow < 0 || t.Rows.empty())
         t = GridRowTable(30);
     t.LastRow = 0;
-    t.Rows[0] = FullBandRow;
+    t.Rows[0] = SmoothingDefaultRow;
 }
 
 void PanelSmoothing::resetToFullBand(int side)
@@ -119,8 +112,8 @@ void PanelSmoothing::resetToFullBand(int side)
     grids_[static_cast<std::size_t>(side)]->RemoveRow(true, 0);
     setFullBandRow(t);
     grids_[static_cast<std::size_t>(side)]->AddRow(
-        0, QString::fromStdString(FullBandRow.Col1), QString::fromStdString(FullBandRow.Col2),
-        QString::fromStdString(FullBandRow.Col3), true, true, true);
+        0, QString::fromStdString(SmoothingDefaultRow.Col1), QString::fromStdString(SmoothingDefaultRow.Col2),
+        QString::fromStdString(SmoothingDefaultRow.Col3), true, true, true);
 }
 
 void PanelSmoothing::ApplySmooth(int side)

@@ -15,12 +15,13 @@ const std::vector<double>& BoostCheckFrequencies()
 {
     static const std::vector<double> grid = [] {
         std::vector<double> f;
-        // Every fourth design bin (11.7 Hz) is still eight points over the narrowest ripple the
-        // taps make (94 Hz for 512 taps).
+        // Every fourth design bin (11.7 Hz), from 0 Hz to the top of the axis: a loudspeaker's
+        // excursion is largest below 20 Hz. The taps' own bins are checked besides (see
+        // LargestBoostDb).
         const std::vector<double> design = FreqAxis(kDesignPoints);
         for (std::size_t k = 0; k < design.size(); k += 4)
-            if (design[k] >= 20.0 && design[k] <= 20000.0)
-                f.push_back(design[k]);
+            f.push_back(design[k]);
+        f.push_back(design.back());
         for (double x = 20.0; x <= 20000.0; x *= std::exp2(1.0 / 192))
             f.push_back(x);
         std::sort(f.begin(), f.end());
@@ -60,6 +61,16 @@ std::vector<CheckPoint> CheckPoints(const std::vector<IirBand>& bands)
     return p;
 }
 
+// Every bin of a spectrum on a uniform 0..24000 Hz axis.
+std::vector<CheckPoint> BinPoints(std::size_t bins)
+{
+    std::vector<CheckPoint> p(bins);
+    for (std::size_t k = 0; k < bins; ++k)
+        p[k] =
+            At(kNyquist * static_cast<double>(k) / static_cast<double>(std::max<std::size_t>(bins - 1, 1)));
+    return p;
+}
+
 // A section's power at a check point in its sin^2(w/2) form (no complex division, no arctangent:
 // only the magnitude is checked). The cosine form, b0^2 + b1^2 + b2^2 + 2 (b0 b1 + b1 b2) cos w +
 // 2 b0 b2 cos 2w, cancels to below zero around a narrow bell low in the bass: a -0.5 dB bell of
@@ -74,6 +85,8 @@ struct PowerTerms
         return std::max(num.at(p.phi), 1e-300) / std::max(den.at(p.phi), 1e-300);
     }
 };
+
+constexpr double kRoundingDb = 1e-6;
 
 // One band's own level at a check point.
 double BandDbAt(const IirBand& band, const CheckPoint& p)
@@ -125,12 +138,25 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
 } // namespace
 
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                      const BandsCheckLevels* levels)
+                      const BandsCheckLevels* levels, const std::vector<double>* bandsOnBinsDb)
 {
     const std::vector<CheckPoint> points = CheckPoints(bands);
     const bool known = levels && levels->db.size() == points.size() && levels->bands == bands;
     const std::vector<double> db = OnPoints(firDesign, bands, points, known ? &levels->db : nullptr);
-    return db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
+    double largest = db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
+    // The taps' ripple peaks between the grid's points when they are long: every bin of their
+    // spectrum too, with the bands' level worked out there.
+    if (!firDesign.empty()) {
+        if (bandsOnBinsDb && bandsOnBinsDb->size() == firDesign.size()) {
+            for (std::size_t k = 0; k < firDesign.size(); ++k)
+                largest = std::max(largest, 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30)) +
+                                                (*bandsOnBinsDb)[k]);
+        } else {
+            const std::vector<double> onBins = OnPoints(firDesign, bands, BinPoints(firDesign.size()));
+            largest = std::max(largest, *std::max_element(onBins.begin(), onBins.end()));
+        }
+    }
+    return largest;
 }
 
 void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb,
@@ -142,15 +168,19 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         return;
     const std::vector<CheckPoint> points = CheckPoints(bands);
     std::vector<double> floor(points.size(), -1e300);
+    // The floor holds where the correction is judged; the limit everywhere.
     if (!floorDb.empty())
         for (std::size_t i = 0; i < points.size(); ++i)
-            floor[i] = AtFrequency(floorDb, points[i].f);
+            if (points[i].f >= 20.0 && points[i].f <= 20000.0)
+                floor[i] = AtFrequency(floorDb, points[i].f);
     // The sum takes one logarithm per point; a band's own share is read only where the sum breaks
     // a limit (usually nowhere).
     std::vector<double> sum = OnPoints({}, bands, points);
     for (int guard = 0; guard < 60 * 50; ++guard) {
         // The worst point: the most over the limit, or else the most under the floor.
-        double worstOver = 0.0, worstUnder = 0.0;
+        // A rounding's millionth of a dB is no boost: at 0 Hz every bell is at 0 dB, and a limit
+        // of 0 dB there set the guard walking a code out of its range.
+        double worstOver = kRoundingDb, worstUnder = kRoundingDb;
         std::size_t over = points.size(), under = points.size();
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (sum[i] - maxBoostDb > worstOver) {
@@ -168,7 +198,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
             break;
         // The band that does most of it there takes one gain code back towards 0 dB.
         std::size_t top = bands.size();
-        double most = 0.0;
+        double most = kRoundingDb;
         for (std::size_t b = 0; b < bands.size(); ++b) {
             if (bands[b].GainCode == 30)
                 continue;
@@ -181,7 +211,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         }
         if (top == bands.size())
             break;
-        bands[top].GainCode += lower ? -1 : 1;
+        bands[top].GainCode += bands[top].GainCode > 30 ? -1 : 1;
         sum = OnPoints({}, bands, points);
     }
     const std::size_t before = bands.size();

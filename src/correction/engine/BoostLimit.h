@@ -9,8 +9,9 @@
 
 namespace aeq {
 
-// Frequencies 20 Hz..20 kHz where a boost is checked: every fourth bin of the design axis and a
-// 1/192-octave grid (narrow bells in the bass fall between the design bins).
+// Frequencies where a boost is checked: every fourth bin of the whole design axis, 0 Hz included,
+// and a 1/192-octave grid over 20 Hz..20 kHz (narrow bells in the bass fall between the design
+// bins).
 const std::vector<double>& BoostCheckFrequencies();
 
 // The bands' level at the check points of LargestBoostDb, as the bands' guard leaves them: the
@@ -21,11 +22,14 @@ struct BandsCheckLevels
     std::vector<double> db;
 };
 
-// The largest boost (dB) of taps and bands together at BoostCheckFrequencies() and close around
-// each band's centre; firDesign is the taps' spectrum on the design axis (empty: no taps). Levels
+// The largest boost (dB) of taps and bands together at BoostCheckFrequencies(), close around
+// each band's centre and at every bin of firDesign, the taps' spectrum on a uniform 0..24000 Hz
+// axis fine enough to resolve them (empty: no taps); the bands' level at those bins, when given
+// and of their number, is read instead of worked out. Levels
 // of these same bands, when given, are read instead of worked out (the same values).
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                      const BandsCheckLevels* levels = nullptr);
+                      const BandsCheckLevels* levels = nullptr,
+                      const std::vector<double>* bandsOnBinsDb = nullptr);
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
 // that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the

@@ -226,9 +226,9 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
         const std::vector<cplx> h = RealFft(out, kN);
         const double df = kNyquist / (kDesignPoints - 1);
         double over = 0.0;
-        for (std::size_t k = static_cast<std::size_t>(std::ceil(20.0 / df)); k * df <= 20000.0; ++k)
+        for (std::size_t k = 0; k < h.size(); ++k)
             over = std::max(over, 10.0 * std::log10(std::max(std::norm(h[k]), 1e-30)) -
-                                      AtFrequency(rq.BoostLimitDb, k * df));
+                                      AtFrequency(rq.BoostLimitDb, static_cast<double>(k) * df));
         if (over > 0.0)
             for (double& t : out)
                 t *= std::pow(10.0, -(over + 1e-3) / 20.0);
@@ -326,7 +326,13 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     const FirParams& p = request.Params;
     const int taps = std::clamp(p.Taps, 64, kN / 4);
     const bool phase = !request.PhaseRad.empty();
-    const std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
+    std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
+    // The level held below 10 Hz is what the taps want at 10 Hz; where the bells ahead of them cut
+    // there and are back at 0 dB by 0 Hz, it was a boost over the limit.
+    if (!request.BoostLimitDb.empty())
+        for (std::size_t k = 0; k < magn.size(); ++k)
+            magn[k] = std::min(magn[k], AtFrequency(request.BoostLimitDb,
+                                                    kNyquist * static_cast<double>(k) / (kDesignPoints - 1)));
     // With a phase to correct, the magnitude part is minimum phase (causal, so a short latency
     // serves it) and the wanted phase is added on top; without, it is zero phase around the latency.
     std::vector<cplx> wanted(kDesignPoints);

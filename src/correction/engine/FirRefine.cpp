@@ -84,7 +84,7 @@ struct Problem
     std::size_t taps = 0;
     std::vector<double> power;      // the response's power per grid bin
     std::vector<Point> points;      // 20 Hz..20 kHz, kPointsPerOctave to the octave
-    std::vector<int> limitBins;     // bins 20 Hz..20 kHz where a boost limit applies
+    std::vector<int> limitBins;     // bins where a boost limit or a floor applies
     std::vector<double> limitPower; // |H|^2 allowed there
     std::vector<double> aimPower;   // the same less the margin
     std::vector<double> floorAim;   // |H|^2 the taps should not cut below there (0: no floor)
@@ -337,7 +337,12 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
         p.points.push_back(pt);
     }
     if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty()) {
-        for (int j = static_cast<int>(std::ceil(20.0 / df)); j <= static_cast<int>(20000.0 / df); ++j) {
+        // The boost limit holds over the whole axis (below 20 Hz a loudspeaker's excursion is
+        // largest); the floor only where the correction is judged.
+        for (int j = 0; j < static_cast<int>(bins); ++j) {
+            const bool judged = df * j >= 20.0 && df * j <= 20000.0;
+            if (!judged && rq.BoostLimitDb.empty())
+                continue;
             p.limitBins.push_back(j);
             if (rq.BoostLimitDb.empty()) {
                 p.limitPower.push_back(std::numeric_limits<double>::infinity());
@@ -347,8 +352,9 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
                 p.limitPower.push_back(PowerOfDb(limit));
                 p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
             }
-            p.floorAim.push_back(
-                rq.CutLimitDb.empty() ? 0.0 : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
+            p.floorAim.push_back(rq.CutLimitDb.empty() || !judged
+                                     ? 0.0
+                                     : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
         }
     }
     return p;

@@ -88,22 +88,14 @@ std::string designProblem(const AeqStateFiles::StateData& d)
     return {};
 }
 
-// Why the records of a correction file do not decode, or nothing.
-struct RecordsProblem
+// The records of a correction file; the reader's position afterwards tells where they end. Empty
+// when they decode.
+std::string decodeRecords(ByteReader& r, Contents& c)
 {
-    std::string text;
-    bool trailing = false; // every record was read, and bytes follow the last
-    bool empty() const { return text.empty(); }
-};
-
-// The records of a correction file, which must end exactly where bytes end.
-RecordsProblem decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
-{
-    ByteReader r(bytes.data(), bytes.size());
     r.int16(); // the version word, checked by the caller
     const std::int32_t upper = r.int32();
     if (!r.ok() || upper < 0 || static_cast<std::size_t>(upper) + 1 > r.remaining())
-        return {"the image's length does not fit the file"};
+        return "the image's length does not fit the file";
     c.EncodedImage.resize(static_cast<std::size_t>(upper) + 1);
     r.raw(c.EncodedImage.data(), c.EncodedImage.size());
     readIr(r, c.Ir);
@@ -115,10 +107,22 @@ RecordsProblem decodeRecords(std::span<const std::uint8_t> bytes, Contents& c)
     for (double& v : c.Curves.Ranges)
         v = r.float64();
     readDesign(r, c.Design);
-    if (!r.ok())
-        return {"a count or length disagrees with the file's size"};
-    if (r.remaining() != 0)
-        return {std::to_string(r.remaining()) + " bytes follow the last record", true};
+    return r.ok() ? std::string() : "a count or length disagrees with the file's size";
+}
+
+// After the records: the check sum when this program wrote the file, anything else when it is
+// an uncut file that another writer left longer than its records. Empty when the file may be used.
+std::string checksumProblem(std::span<const std::uint8_t> bytes, std::size_t recordsEnd)
+{
+    const auto after = bytes.subspan(recordsEnd);
+    if (after.size() < ChecksumTag.size() ||
+        !std::equal(ChecksumTag.begin(), ChecksumTag.end(), after.begin()))
+        return {};
+    const std::size_t crcAt = recordsEnd + ChecksumTag.size();
+    if (bytes.size() < crcAt + CrcSize)
+        return "the check sum is cut short: the file is damaged";
+    if (FileBytes::Crc32(bytes.first(crcAt)) != ByteReader(bytes.data() + crcAt, CrcSize).uint32())
+        return "the check sum does not match the contents: the file is damaged";
     return {};
 }
 
@@ -139,6 +143,7 @@ std::vector<std::uint8_t> Encode(const Contents& c)
     for (double v : c.Curves.Ranges)
         w.float64(v);
     writeDesign(w, c.Design);
+    w.raw(ChecksumTag.data(), ChecksumTag.size());
     w.uint32(FileBytes::Crc32(w.bytes()));
     return w.take();
 }
@@ -158,26 +163,21 @@ ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::st
         return refuse(ReadResult::WrongVersion, "version " + std::to_string(version) + " is not 20");
     Contents c;
     c.Design = out.Design;
-    const std::span<const std::uint8_t> all(bytes);
-    const bool checked =
-        bytes.size() >= 2 + CrcSize && FileBytes::Crc32(all.first(bytes.size() - CrcSize)) ==
-                                           ByteReader(all.data() + bytes.size() - CrcSize, CrcSize).uint32();
-    if (checked) {
-        if (auto problem = decodeRecords(all.first(bytes.size() - CrcSize), c); !problem.empty())
-            return refuse(ReadResult::Broken, problem.text);
-    } else if (auto problem = decodeRecords(all, c); !problem.empty()) {
-        // Not a file of the records alone (written before the check sum was added) either. Records
-        // that end where a check sum would start, or that stop short, are a damaged file; records
-        // followed by more than a check sum are a file with bytes added.
-        Contents probe;
-        const bool checksumPlace =
-            bytes.size() >= 2 + CrcSize && decodeRecords(all.first(bytes.size() - CrcSize), probe).empty();
-        const bool complete = problem.trailing;
-        return refuse(ReadResult::Broken,
-                      complete && !checksumPlace
-                          ? problem.text
-                          : "the check sum does not match the contents: the file is damaged");
+    ByteReader records(bytes);
+    if (auto problem = decodeRecords(records, c); !problem.empty()) {
+        // A file this program wrote ends in its marked check sum: damage that moved a count is
+        // named as damage.
+        const std::size_t n = bytes.size();
+        const std::size_t tagAt = n - std::min(n, ChecksumTag.size() + CrcSize);
+        const bool marked = n >= ChecksumTag.size() + CrcSize &&
+                            std::equal(ChecksumTag.begin(), ChecksumTag.end(),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(tagAt));
+        if (marked && !checksumProblem(bytes, tagAt).empty())
+            problem = checksumProblem(bytes, tagAt);
+        return refuse(ReadResult::Broken, problem);
     }
+    if (auto problem = checksumProblem(bytes, bytes.size() - records.remaining()); !problem.empty())
+        return refuse(ReadResult::Broken, problem);
     if (auto p = irProblem(c.Ir); !p.empty())
         return refuse(ReadResult::Broken, p);
     if (auto p = designProblem(c.Design); !p.empty())

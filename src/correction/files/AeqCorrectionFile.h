@@ -63,16 +63,20 @@ struct Contents
     AeqStateFiles::StateData Design; // view record, design records, rows, presets, reset flag
 };
 
-// The records, then a CRC-32 of every byte before it (little-endian), so damage anywhere in the
-// file is found before anything of it is used.
+// Marks the check sum that this program writes right after the records, so that it is told apart
+// from bytes an uncut file keeps after them.
+inline constexpr std::array<std::uint8_t, 4> ChecksumTag = {0xA5, 'C', 'R', 'C'};
+
+// The records, then ChecksumTag and a CRC-32 (little-endian) of every byte before it, so that damage
+// anywhere in a file this program wrote is found before anything of it is used.
 std::vector<std::uint8_t> Encode(const Contents& c);
 
 enum class ReadResult { Ok, WrongVersion, Broken };
-// All of the file or nothing: the closing CRC-32 over the records, every count and length checked
-// against the rest of the file, nothing left over after the last record, the response's values
-// within their bounds and every design value within what the wizard can enter. A file of the
-// records alone (written before the check was added) is read when it ends exactly after them.
-// why says what failed.
+// All of the file or nothing: every count and length checked against the rest of the file, the
+// response's values within their bounds and every design value within what the wizard can enter.
+// Nothing after the last record is read unless it starts with ChecksumTag: then the CRC-32 that
+// follows must match. Without the tag (a file of another writer, one written before the check sum
+// was marked, an uncut file) whatever follows the records is left alone. why says what failed.
 ReadResult Decode(const std::vector<std::uint8_t>& bytes, Contents& out, std::string* why = nullptr);
 
 // Writes path (which carries its ".aeq") through a temporary name.

@@ -8,6 +8,7 @@
 #include "correction/files/AeqStateFiles.h"
 #include "correction/kit/WizardWheel.h"
 #include "correction/plots/HandleContext.h"
+#include "correction/plots/KitTimer.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/session/ModAEQSession.h"
 #include "correction/state/AeqEngine.h"
@@ -154,6 +155,8 @@ class FrmWizTonvera : public QDialog
     void setPointerSource(std::function<QPoint()> source) { pointerSource_ = std::move(source); }
     const WizardWheel::Target& wheelTarget() const { return wheelTarget_; }
     bool wheelScrollHold() const { return wheelScrollHold_; }
+    // Ends the hold a second after the strip's last wheel step.
+    KitTimer* scrollHoldTimer() const { return timerCheckScroll_.get(); }
     bool wheelHooked() const { return wheelHooked_; }
     QTimer* hoverTimer() const { return timerMouseDisplay_; }
     WizardPanelColumn* panelColumn(int page) const { return columns_[static_cast<std::size_t>(page)]; }
@@ -200,6 +203,8 @@ class FrmWizTonvera : public QDialog
     QWidget* toolBar() const { return toolBar_; }
     // Results delivered and drawn since the window opened.
     int resultsDrawn() const { return resultsDrawn_; }
+    // A delivered result waits for the plotting pass.
+    bool drawPending() const { return pendingData_; }
     // Set by the first plotting pass; until then the plots' hover read-out and the hover tick rest.
     bool resultsPlotted() const { return resultsDrawn_ > 0; }
     const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return latest_; }
@@ -298,7 +303,7 @@ class FrmWizTonvera : public QDialog
     UCButton* storeButton_ = nullptr;
     UCButton* settingsButton_ = nullptr;
     QTimer* timerMouseDisplay_ = nullptr;
-    QTimer* timerCheckScroll_ = nullptr;
+    std::unique_ptr<KitTimer> timerCheckScroll_; // the hold after a strip step
     std::function<QPoint()> pointerSource_;
     QPoint hoverPoint_;
     WizardWheel::Target wheelTarget_;

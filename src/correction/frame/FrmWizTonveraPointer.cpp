@@ -25,6 +25,10 @@
 
 namespace {
 
+// After a wheel step of the panel strip, the grids it moved under the pointer wait this long before
+// they take the wheel.
+constexpr int ScrollHoldMs = 1000;
+
 // A grid the wheel can scroll, with what decides whether it may.
 struct WheelGrid
 {
@@ -88,10 +92,8 @@ WizardWheel::Rect ScreenRect(const QWidget* w)
 void FrmWizTonvera::startPointerTimers()
 {
     pointerSource_ = [] { return QCursor::pos(); };
-    timerCheckScroll_ = new QTimer(this);
-    timerCheckScroll_->setSingleShot(true);
-    timerCheckScroll_->setInterval(1000);
-    connect(timerCheckScroll_, &QTimer::timeout, this, [this] { wheelScrollHold_ = false; });
+    timerCheckScroll_ = KitTimers::make(this, true);
+    timerCheckScroll_->onTick = [this] { wheelScrollHold_ = false; };
     // The first tick waits for the window to settle; then every 150 ms.
     timerMouseDisplay_ = new QTimer(this);
     timerMouseDisplay_->setInterval(1500);
@@ -173,7 +175,7 @@ bool FrmWizTonvera::MouseWheel(int rotation)
     if (wheelTarget_.OverPanel && column->barShown()) {
         // Grids the strip moves under the pointer take the wheel only a second after the last step.
         wheelScrollHold_ = true;
-        timerCheckScroll_->start();
+        timerCheckScroll_->start(ScrollHoldMs);
         column->scrollTo(WizardWheel::StripStep(column->value(), column->maxValue(), up));
         return true;
     }

@@ -56,7 +56,9 @@ std::array<std::string, 5> InfoTexts(const ModListenLoad::FileInfo& i)
     t[0] = i.AeqType == 0 ? "FIR" : (i.AeqType == 1 ? "IIR" : "FIR + IIR");
     static const char* modes[2][2] = {{"--", "Phase"}, {"Magn", "Magn + Phase"}};
     t[1] = modes[i.MagnOn ? 1 : 0][i.PhaseOn ? 1 : 0];
-    t[2] = std::to_string(i.FirTaps);
+    // A FIR or FIR+IIR file may hold no taps: said, since STORE then refuses its FIR part.
+    const bool holdsFir = i.AeqType != 1;
+    t[2] = holdsFir && i.FirTaps <= 0 ? "None" : std::to_string(i.FirTaps);
     t[3] = std::to_string(i.IirCount >= 1 ? i.IirCount : 0);
     char date[64];
     std::snprintf(date, sizeof date, "%02d/%02d/%d %02d:%02d", i.Day, i.Month, i.Year, i.Hour, i.Minute);

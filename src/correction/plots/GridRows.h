@@ -42,6 +42,14 @@ struct GridRowTable
     friend bool operator==(const GridRowTable&, const GridRowTable&) = default;
 };
 
+// The first row of a smoothing table that has no other: the whole band, unsmoothed. The grid
+// starts with it, and every way of emptying the table (delete, remove all, a file or state without
+// rows) falls back to it, so the engine never gets an empty range list.
+inline const GridRow SmoothingDefaultRow{"0", "24000", "OFF", true, true, true};
+// The first row of a correction table that has no other: one point at 1000 Hz, a third of an
+// octave wide, corrected fully.
+inline const GridRow CorrectionDefaultRow{"1000", "1/3", "100", true, true, false};
+
 // The ten tables of the wizard, with their capacities.
 struct GridRowTables
 {

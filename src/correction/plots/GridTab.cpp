@@ -188,7 +188,7 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     }
     itemMax_ = nItemMax;
     scroll_->InitUCvScroll(100, 0, 0, true, 200);
-    setDefaultRow0(true);
+    setDefaultRow0();
     editEnable_ = tEditEnable;
     if (!editEnable_) {
         for (auto& rw : rowWidgets_) {
@@ -203,27 +203,20 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     initialising_ = false;
 }
 
-void GridTab::setDefaultRow0(bool showDesignTexts)
+void GridTab::setDefaultRow0()
 {
     if (rows_.empty())
         return;
     GridRow& r = rows_[0];
-    if (types_[2] == 1) {
-        r = GridRow{"0", "24000", "OFF", true, true, true};
-        // The cells show the design texts; the owner's first fill of row 0 makes them agree.
-        setCellText(0, 1, showDesignTexts ? QStringLiteral("20") : QStringLiteral("0"));
-        setCellText(0, 2, showDesignTexts ? QStringLiteral("20000") : QStringLiteral("24000"));
-        setCellText(0, 3, QStringLiteral("OFF"));
-    } else if (types_[1] == 1) {
-        r = GridRow{"1000", "1/3", "100", true, true, true};
-        setCellText(0, 1, QStringLiteral("1000"));
-        setCellText(0, 2, QStringLiteral("1/3"));
-        setCellText(0, 3, QStringLiteral("100"));
-    } else {
+    if (types_[2] == 1)
+        r = SmoothingDefaultRow;
+    else if (types_[1] == 1)
+        r = CorrectionDefaultRow;
+    else
         r = GridRow{"", "", "", true, false, false};
-        for (int c = 1; c <= 3; ++c)
-            setCellText(0, c, QString());
-    }
+    setCellText(0, 1, QString::fromStdString(r.Col1));
+    setCellText(0, 2, QString::fromStdString(r.Col2));
+    setCellText(0, 3, QString::fromStdString(r.Col3));
 }
 
 int GridTab::LastUsedIndex() const
@@ -439,21 +432,21 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
     const int n = LastUsedIndex();
     if (types_[2] == 1) {
         if (n < 0) {
-            setDefaultRow0(false);
+            setDefaultRow0();
             setButtons({true, false});
         } else {
             setButtons({true, true});
         }
     } else if (types_[1] == 1) {
         if (n < 0) {
-            setDefaultRow0(false);
+            setDefaultRow0();
             setButtons({true, false});
         } else {
             setButtons({true, true});
         }
     } else if (n < 1 && !rows_.empty() && !rows_[0].Selected) {
         setButtons({true, false});
-        setDefaultRow0(false);
+        setDefaultRow0();
         refreshGrid();
     } else {
         setButtons({true, true});

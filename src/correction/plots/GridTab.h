@@ -101,7 +101,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void SelectRow(int Item);
     void setButtons(GridRules::Buttons b);
     void setCellText(int i, int column, const QString& text);
-    void setDefaultRow0(bool showDesignTexts);
+    void setDefaultRow0();
     void setRowListTop(double top);
 
     // Cell editing.

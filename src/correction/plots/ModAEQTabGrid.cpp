@@ -87,11 +87,7 @@ bool Delete(GridRowTable& table, int r, TableKind kind, RowGridView* grid, PeqIt
 
     bool anyUsed = table.highestUsed() >= 0;
     if (!anyUsed && (kind == TableKind::Smoothing || kind == TableKind::Correction)) {
-        GridRow& first = table.Rows[0];
-        if (kind == TableKind::Smoothing)
-            first = GridRow{"20", "20000", "OFF", true, true, true};
-        else
-            first = GridRow{"1000", "1/3", "100", true, true, false};
+        table.Rows[0] = kind == TableKind::Smoothing ? SmoothingDefaultRow : CorrectionDefaultRow;
         anyUsed = true;
     }
 

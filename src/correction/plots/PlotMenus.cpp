@@ -14,12 +14,6 @@ Chooser& chooser()
     return c;
 }
 
-Request& last()
-{
-    static Request r;
-    return r;
-}
-
 int qtChoose(const Request& r)
 {
     QMenu menu(r.Opener);
@@ -37,18 +31,12 @@ int qtChoose(const Request& r)
 
 int Choose(const Request& request)
 {
-    last() = request;
     return chooser() ? chooser()(request) : qtChoose(request);
 }
 
 void SetChooser(Chooser c)
 {
     chooser() = std::move(c);
-}
-
-const Request& LastRequest()
-{
-    return last();
 }
 
 } // namespace PlotMenus

@@ -28,7 +28,4 @@ int Choose(const Request& request);
 // Installs a chooser (tests answer from a script); an empty one puts back the QMenu.
 void SetChooser(Chooser chooser);
 
-// The last request shown (for tests and for the wizard's routing).
-const Request& LastRequest();
-
 } // namespace PlotMenus

@@ -89,7 +89,8 @@ Result savePreset(bool target, const std::string& name, Context& c)
 }
 
 // The correction and its colours go in as a pair: both are written under pending names first and
-// renamed only when both were written, so a failure leaves the project's old pair as it was.
+// renamed only when both were written; the old colours are kept aside until the correction is in
+// place, so a failed rename leaves the project's old pair as it was.
 bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& c)
 {
     if (!c.saveCorrection)
@@ -97,10 +98,12 @@ bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& 
     const fs::path pending = folder / (".pending-" + name);
     const fs::path pendingAeq = fs::path(pending).concat(".aeq"),
                    pendingClr = fs::path(pending).concat(".clr");
-    std::error_code ec;
+    const fs::path clr = folder / (name + ".clr"), aeq = folder / (name + ".aeq");
+    const fs::path oldClr = folder / (".previous-" + name + ".clr");
     auto dropPending = [&] {
-        fs::remove(pendingAeq, ec);
-        fs::remove(pendingClr, ec);
+        std::error_code ignored;
+        fs::remove(pendingAeq, ignored);
+        fs::remove(pendingClr, ignored);
     };
     // saveCorrection says itself why it failed.
     if (!c.saveCorrection(pending)) {
@@ -115,14 +118,39 @@ bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& 
                   "The colour file " + name + ".clr cannot be written.");
         return false;
     }
-    fs::rename(pendingClr, folder / (name + ".clr"), ec);
-    if (!ec)
-        fs::rename(pendingAeq, folder / (name + ".aeq"), ec);
-    if (ec) {
+    auto fail = [&](const fs::path& file, const std::error_code& why) {
         dropPending();
-        sayFailed(Caption(SaveProject), "The project cannot be saved.", ec.message());
+        sayFailed(Caption(SaveProject), "The project cannot be saved.",
+                  file.filename().string() + ": " + why.message());
         return false;
+    };
+    std::error_code ec;
+    const bool hadClr = fs::is_regular_file(clr, ec);
+    if (hadClr) {
+        fs::remove(oldClr, ec);
+        if (fs::rename(clr, oldClr, ec); ec)
+            return fail(clr, ec);
     }
+    // Puts the old colours back; the new ones go when there were none.
+    auto restoreClr = [&] {
+        std::error_code ignored;
+        if (hadClr)
+            fs::rename(oldClr, clr, ignored);
+        else
+            fs::remove(clr, ignored);
+    };
+    if (fs::rename(pendingClr, clr, ec); ec) {
+        const std::error_code why = ec;
+        restoreClr();
+        return fail(clr, why);
+    }
+    if (fs::rename(pendingAeq, aeq, ec); ec) {
+        const std::error_code why = ec;
+        restoreClr();
+        return fail(aeq, why);
+    }
+    if (hadClr)
+        fs::remove(oldClr, ec);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/FileBytes.h"
 #include "correction/store/AeqChannel.h"
 
+#include <charconv>
 #include <sstream>
 
 namespace IrOrigin {
@@ -71,11 +72,12 @@ std::optional<Origin> Read(const std::filesystem::path& aeqFolder)
     Origin o;
     o.device = field(text, "device");
     o.name = field(text, "name");
-    try {
-        o.channel = std::stoi(field(text, "channel"));
-    } catch (const std::exception&) {
+    // The whole value is the number: "3x" or " 3" is no channel.
+    const std::string channel = field(text, "channel");
+    const char* end = channel.data() + channel.size();
+    if (const auto [at, ec] = std::from_chars(channel.data(), end, o.channel);
+        channel.empty() || ec != std::errc{} || at != end)
         return std::nullopt;
-    }
     if (o.device.empty() || o.channel < 0 || o.channel > 15)
         return std::nullopt;
     return o;

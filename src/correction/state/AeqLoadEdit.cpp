@@ -4,6 +4,7 @@
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
 #include "correction/files/TargetPresetFile.h"
+#include "correction/plots/GridRows.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
@@ -33,7 +34,7 @@ void applySmoothing(const aeq::SmoothingParams& loaded, const GridRowTable& load
     params = loaded;
     resetRows(rows, 31);
     if (loadedRows.LastRow < 0) {
-        rows.Rows[0] = {"0", "24000", "OFF", true, true, true};
+        rows.Rows[0] = SmoothingDefaultRow;
         rows.LastRow = 0;
         rows.Changed = 0;
         return;
@@ -52,7 +53,7 @@ void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
 {
     resetRows(rows, 10);
     if (loadedRows.LastRow < 0) {
-        rows.Rows[0] = {"1000", "1/3", "100", true, true, false};
+        rows.Rows[0] = CorrectionDefaultRow;
         rows.LastRow = 0;
         return;
     }

@@ -186,7 +186,9 @@ void copy(int device, int source, int target, Writes& w)
     w.latencyApply(target);
 }
 
-std::vector<int> linkedTargets(int device, int channel)
+} // namespace
+
+std::vector<int> FirCopyTargets(int device, int channel)
 {
     const DeviceRecord& record = ModVar::RecordOf(device);
     const DeviceImage& image = ModVar::ImageOf(device);
@@ -206,8 +208,6 @@ std::vector<int> linkedTargets(int device, int channel)
     }
     return out;
 }
-
-} // namespace
 
 double FirScale(std::span<const double> taps)
 {
@@ -258,10 +258,23 @@ FirUploadResult StoreFirCorrection(int device, int channel, std::vector<double>&
     if (!isOutput(channel))
         taps = prepared->scaled;
 
+    // Channel after channel; once a write has failed nothing more is written, and the records of
+    // the channels after it stay as they are.
     Writes w{device};
-    upload(device, channel, *prepared, w);
-    for (int target : linkedTargets(device, channel))
-        copy(device, channel, target, w);
+    std::vector<int> channels{channel};
+    for (int target : FirCopyTargets(device, channel))
+        channels.push_back(target);
+    for (int ch : channels) {
+        if (ch == channel)
+            upload(device, channel, *prepared, w);
+        else
+            copy(device, channel, ch, w);
+        if (w.failed) {
+            result.cutOff = ch;
+            break;
+        }
+        result.written.push_back(ch);
+    }
     result.ok = !w.failed;
     result.sendFailed = w.failed;
     if (w.failed)

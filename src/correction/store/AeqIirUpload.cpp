@@ -97,7 +97,6 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
     const std::size_t filters =
         std::min({bands.Frequency.size(), bands.Gain.size(), bands.Q.size(), targets.size()});
     DeviceImage& image = ModVar::ImageOf(device);
-    bool ok = true;
     const ViewsOnlyForShownChannel views(device, channel);
     for (std::size_t e = 0; e < filters; ++e) {
         const int b = targets[e];
@@ -105,16 +104,18 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
         image.setPeqFrequency(channel, b, std::clamp(bands.Frequency[e], 20, 20000));
         image.setPeqQByte(channel, b, std::clamp(bands.Q[e], 0, kQCodeMax));
         image.setPeqGainByte(channel, b, std::clamp(bands.Gain[e], 0, kGainCodeMax));
-        ok &= sendBand(device, channel, b, true);
+        if (!sendBand(device, channel, b, true))
+            return false;
     }
     if (resetUnused) {
         for (std::size_t k = filters; k < targets.size(); ++k) {
             const int b = targets[k];
             image.setPeqGainByte(channel, b, image.peqGainByte(channel, b) | 0x80);
-            ok &= sendBand(device, channel, b, channel < 8);
+            if (!sendBand(device, channel, b, channel < 8))
+                return false;
         }
     }
-    return ok;
+    return true;
 }
 
 } // namespace ModAEQDevice

@@ -3,12 +3,15 @@
 
 #include "controls/Confirmations.h"
 #include "core/DeviceImage.h"
+#include "core/UnknownChannels.h"
 #include "correction/store/AeqChannel.h"
 #include "device/ModFuncCommon.h"
 #include "dsp/ChannelResponse.h"
+#include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -64,7 +67,10 @@ StorePlan planStore(StoreRequest& r)
             p.listenTaps = TapsFromWords(r.listenWords);
         else if (r.firTaps)
             p.firSource = r.firTaps;
-        p.refusal = FirTapsRefusal(*p.firSource);
+        // An empty FIR is never sent (it is no correction); a file may hold one.
+        p.refusal = r.listenPage && r.listenWords.empty()
+                        ? "The file holds no FIR taps, so it has no FIR correction to store."
+                        : FirTapsRefusal(*p.firSource);
         p.crossoverQuestion = IsOutputFirMode(r.device, r.channel);
         p.firOff = GetFirEnabled(r.device, r.channel) == 1;
     }
@@ -106,27 +112,174 @@ bool confirm(const StoreRequest& r, const StorePlan& p)
     return true;
 }
 
-// Writes the parts; the reason when one did not reach the amplifier, empty when all did.
-QString send(StoreRequest& r, StorePlan& p)
+// How far a store came in one section (FIR or EQ) of one channel, in the order of the store.
+enum class Step {
+    Untouched,    // nothing sent for it
+    SwitchingOff, // its bypass was being switched on when the link failed
+    Off,          // switched off (or off already): what it holds is not heard
+    Writing,      // its writes were cut off: it may hold part of the new correction
+    Written,      // holds the new correction, still switched off
+    SwitchingOn,  // holds the new correction; switching it on again was cut off
+    Done,
+};
+
+struct Section
 {
-    QString failure;
+    int channel = 0;
+    bool fir = false;
+    bool wasOn = false; // the user had it on: the store switches it off and on again
+    Step step = Step::Untouched;
+};
+
+// The order of a store: every section that takes a part is switched off, then the parts are
+// written, then the sections are switched on again. So the channel never plays taps of two
+// corrections at once, a pair never plays two corrections, and FIR and EQ are heard together or
+// not at all; a cut link leaves each section playing its old correction or nothing.
+struct StoreRun
+{
+    std::vector<Section> sections;
+    QString refusal; // the FIR part was refused before anything was written
+    bool failed = false;
+
+    std::vector<Section*> of(bool fir)
+    {
+        std::vector<Section*> out;
+        for (Section& x : sections)
+            if (x.fir == fir)
+                out.push_back(&x);
+        return out;
+    }
+};
+
+// Sends one bypass bit; true when the amplifier took it.
+bool switchSection(int device, const Section& x, bool off)
+{
+    if (x.fir)
+        SetFirEnabled(device, x.channel, off ? 1 : 0);
+    else
+        SetIirEnabled(device, x.channel, off ? 1 : 0);
+    return ModRxTx::state().LastSendResult == 0 && online(device);
+}
+
+// Switches off (or on again) the sections the user had on; false at the first failure.
+bool switchAll(int device, StoreRun& run, bool off)
+{
+    for (Section& x : run.sections) {
+        if (!x.wasOn) {
+            x.step = off ? Step::Off : Step::Done;
+            continue;
+        }
+        x.step = off ? Step::SwitchingOff : Step::SwitchingOn;
+        if (!switchSection(device, x, off))
+            return false;
+        x.step = off ? Step::Off : Step::Done;
+    }
+    return true;
+}
+
+StoreRun send(StoreRequest& r, StorePlan& p)
+{
+    StoreRun run;
     if (p.fir) {
+        std::vector<int> channels{r.channel};
+        for (int t : FirCopyTargets(r.device, r.channel))
+            channels.push_back(t);
+        for (int ch : channels)
+            run.sections.push_back({ch, true, GetFirEnabled(r.device, ch) == 0});
+    }
+    if (p.iir)
+        for (int ch : BandChannels(r.device, r.channel))
+            run.sections.push_back({ch, false, GetIirEnabled(r.device, ch) == 0});
+
+    run.failed = true;
+    if (!switchAll(r.device, run, true))
+        return run;
+    if (p.fir) {
+        for (Section* x : run.of(true))
+            x->step = Step::Writing;
         const FirUploadResult fir = StoreFirCorrection(r.device, r.channel, *p.firSource);
-        // Nothing of the FIR reached the amplifier: the IIR part stays unsent too, so the channel
-        // never holds half a correction.
-        if (!fir.ok && !fir.sendFailed)
-            return QString::fromStdString(fir.error);
-        if (!fir.ok)
-            failure = QString::fromStdString(fir.error);
+        if (!fir.ok && !fir.sendFailed) {
+            run.refusal = QString::fromStdString(fir.error);
+            run.failed = false;
+            for (Section* x : run.of(true))
+                x->step = Step::Off;
+            switchAll(r.device, run, false);
+            return run;
+        }
+        for (Section* x : run.of(true))
+            if (std::find(fir.written.begin(), fir.written.end(), x->channel) != fir.written.end())
+                x->step = Step::Written;
+            else if (x->channel != fir.cutOff)
+                x->step = Step::Off;
+        if (!fir.ok || !online(r.device))
+            return run;
     }
     if (p.iir) {
+        for (Section* x : run.of(false))
+            x->step = Step::Writing;
+        if (!StoreIirCorrection(r.device, r.channel, r.iir, r.resetUnused, r.access) || !online(r.device))
+            return run;
+        for (Section* x : run.of(false))
+            x->step = Step::Written;
         p.iirSent = true;
-        if (!StoreIirCorrection(r.device, r.channel, r.iir, r.resetUnused, r.access) && failure.isEmpty())
-            failure = QStringLiteral("The IIR correction could not be written to the amplifier.");
     }
-    if (failure.isEmpty() && !online(r.device))
-        failure = QStringLiteral("The amplifier stopped answering.");
-    return failure;
+    if (!switchAll(r.device, run, false))
+        return run;
+    run.failed = false;
+    return run;
+}
+
+QString sectionState(const Section& x)
+{
+    const QString what = x.fir ? QStringLiteral("FIR") : QStringLiteral("EQ");
+    switch (x.step) {
+    case Step::Untouched:
+        return what + QStringLiteral(" unchanged");
+    case Step::SwitchingOff:
+        return what + QStringLiteral(" unchanged, but it may be switched off");
+    case Step::Off:
+        return what + QStringLiteral(" switched off, unchanged");
+    case Step::Writing:
+        return what + QStringLiteral(" switched off, part of the new correction may be in it");
+    case Step::Written:
+        return what + QStringLiteral(" switched off, holds the new correction");
+    case Step::SwitchingOn:
+        return what + QStringLiteral(" holds the new correction, but may still be switched off");
+    case Step::Done:
+        break;
+    }
+    return what + (x.wasOn ? QStringLiteral(" holds the new correction")
+                           : QStringLiteral(" holds the new correction, switched off as before"));
+}
+
+// After a cut link: what each channel the store reached may hold now; the records of those channels
+// are marked unknown, so that the next connect reads them back.
+QString cutOffReport(const StoreRequest& r, const StoreRun& run)
+{
+    std::vector<int> channels;
+    for (const Section& x : run.sections)
+        if (std::find(channels.begin(), channels.end(), x.channel) == channels.end())
+            channels.push_back(x.channel);
+    QString text = QStringLiteral("The amplifier stopped answering during the store.");
+    std::uint16_t unknown = 0;
+    for (int ch : channels) {
+        QStringList parts;
+        bool touched = false;
+        for (const Section& x : run.sections)
+            if (x.channel == ch) {
+                parts << sectionState(x);
+                touched = touched || x.step != Step::Untouched;
+            }
+        if (touched)
+            unknown = static_cast<std::uint16_t>(unknown | 1u << ch);
+        text += QStringLiteral("\r\n") + QString::fromStdString(AeqChannel::ChannelName(ch)) +
+                QStringLiteral(": ") + parts.join(QStringLiteral("; ")) + QStringLiteral(".");
+    }
+    unknownChannels().mark(r.device, unknown);
+    text +=
+        QStringLiteral("\r\n\r\nWhen the amplifier is connected again, these channels are read back from it; "
+                       "then store the correction again.");
+    return text;
 }
 
 // A section switched off plays nothing of what was stored into it (the store keeps the switches as
@@ -180,7 +333,11 @@ StoreOutcome StoreCorrection(StoreRequest& r)
         return StoreOutcome::Declined;
 
     // The wire (each upload keeps the records of what it sends).
-    const QString failure = send(r, plan);
+    const StoreRun run = send(r, plan);
+    if (!run.refusal.isEmpty() && !run.failed) {
+        tell(QStringLiteral("Can't Store. ") + run.refusal, kTitle, Dialogs::Icon::Warning);
+        return StoreOutcome::Failed;
+    }
 
     // The records of the store itself.
     if (plan.iirSent)
@@ -189,8 +346,8 @@ StoreOutcome StoreCorrection(StoreRequest& r)
 
     // The views.
     views().stored(r.device, r.channel);
-    if (!failure.isEmpty()) {
-        tell(QStringLiteral("Can't Store. ") + failure, kTitle, Dialogs::Icon::Critical);
+    if (run.failed) {
+        tell(QStringLiteral("Can't Store. ") + cutOffReport(r, run), kTitle, Dialogs::Icon::Critical);
         return StoreOutcome::Failed;
     }
     if (!r.listenPage)

@@ -54,6 +54,8 @@ struct FirUploadResult
     bool ok = false;
     bool sendFailed = false; // prepared, but a write to the amplifier failed
     std::string error;
+    std::vector<int> written; // the channels written whole, in the order written
+    int cutOff = -1;          // the channel whose writes failed: it may hold part of the taps
 };
 
 // Scale factor that brings the largest tap magnitude to 4.0 (1.0 when it is not above).
@@ -64,8 +66,12 @@ std::string FirTapsRefusal(std::span<const double> taps);
 // A LISTEN file's 24-bit tap words as coefficients.
 std::vector<double> TapsFromWords(std::span<const std::int32_t> words);
 
-// Uploads the taps into the channel and copies the result to its linked channels. An input's
-// taps are scaled in place (the caller keeps what was stored); an output's are left as given.
+// The channels a channel's FIR is copied to: its stereo partner, or every other linked channel of
+// its side (an output's only when in the same crossover mode).
+std::vector<int> FirCopyTargets(int device, int channel);
+// Uploads the taps into the channel and copies the result to its linked channels, stopping at the
+// first failed write. An input's taps are scaled in place (the caller keeps what was stored); an
+// output's are left as given.
 FirUploadResult StoreFirCorrection(int device, int channel, std::vector<double>& taps);
 
 // --- IIR upload ------------------------------------------------------------------------------
@@ -80,7 +86,8 @@ struct IirBands
 // The PEQ bands of the channel the filters go to, in order (an input skips group bands).
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access);
 // Writes the filters into the free bands (extra filters are dropped, codes clamped) and switches
-// the unused bands off when asked. False when a send failed.
+// the unused bands off when asked. False when a send failed; nothing after it is written or
+// recorded.
 bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
                         const ChannelAccess& access);
 

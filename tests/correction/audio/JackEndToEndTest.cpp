@@ -34,10 +34,14 @@ struct Child
     pid_t pid = -1;
     int out = -1; // its standard output, when captured
 
-    ~Child()
+    ~Child() { Stop(); }
+
+    // Stops it (SIGTERM, then SIGKILL when it does not end) and reaps it.
+    void Stop()
     {
         if (out >= 0)
             close(out);
+        out = -1;
         if (pid > 0) {
             kill(pid, SIGTERM);
             int status = 0;
@@ -48,6 +52,7 @@ struct Child
                 waitpid(pid, &status, 0);
             }
         }
+        pid = -1;
     }
 };
 
@@ -185,19 +190,39 @@ class JackEndToEndTest : public ::testing::Test
         server_ = prefix + "-" + std::to_string(getpid());
         serverName_.emplace("JACK_DEFAULT_SERVER", server_);
         noAutoStart_.emplace("JACK_NO_START_SERVER", "1");
-        ASSERT_TRUE(Spawn(jack_, ServerArgs(), false));
-        ASSERT_TRUE(Spawn(room_, {XRA_JACK_ROOM}, true));
-        ASSERT_TRUE(ReadsLine(room_, "ready", 8000))
-            << "the room client did not reach the JACK server " << server_;
+        ASSERT_NO_FATAL_FAILURE(StartServer());
 
         std::vector<std::unique_ptr<audio::AudioBackend>> backends;
         backends.push_back(std::make_unique<audio::PortAudioBackend>());
         host_ = std::make_unique<audio::AsioHost>(std::move(backends));
+        driver_ = RoomDriver();
+        ASSERT_GE(driver_, 0) << "PortAudio does not list the room client";
+    }
+    // The server and the room client between its ports (again, after StopServer).
+    void StartServer()
+    {
+        ASSERT_TRUE(Spawn(jack_, ServerArgs(), false));
+        ASSERT_TRUE(Spawn(room_, {XRA_JACK_ROOM}, true));
+        ASSERT_TRUE(ReadsLine(room_, "ready", 8000))
+            << "the room client did not reach the JACK server " << server_;
+    }
+    // Stops the server as a user (SIGTERM) or a crash (SIGKILL) would, then its orphaned room client.
+    void StopServer(int signal)
+    {
+        kill(jack_.pid, signal);
+        int status = 0;
+        waitpid(jack_.pid, &status, 0);
+        jack_.pid = -1;
+        room_.Stop();
+    }
+    // The room client's driver in a fresh card list; -1 when it is not listed.
+    int RoomDriver()
+    {
         const auto names = host_->DriverNames();
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i].rfind("jack_room", 0) == 0)
-                driver_ = static_cast<int>(i);
-        ASSERT_GE(driver_, 0) << "PortAudio does not list the room client";
+                return static_cast<int>(i);
+        return -1;
     }
     std::vector<std::string> ServerArgs() const
     {
@@ -278,6 +303,44 @@ TEST_F(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
     EXPECT_NE(engine.Failure().find("stopped delivering sound"), std::string::npos) << engine.Failure();
     engine.Abort();
     EXPECT_EQ(engine.MeasureState(), 0);
+    EXPECT_EQ(engine.Abandoned(), 0); // the stream's process was stopped, however its server went
+
+    // The server comes back: the card is listed again and measures as before.
+    room_.Stop();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const int again = RoomDriver();
+    ASSERT_GE(again, 0) << "the card is not listed again";
+    ASSERT_EQ(engine.StartMeasurement(again, 0, 0, rate, 1000), "");
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (engine.MeasureState() != 3 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(engine.MeasureState(), 3) << engine.Failure();
+    const auto reference = oracle::BandLimited(JackRoomResponse(), engine.SequenceLength());
+    EXPECT_EQ((engine.LatencySamples() - oracle::PeakIndex(reference)) % 256, 0u);
+}
+
+// The server stopped by its user or killed while the program lists its cards: the list is read again
+// without harm to the program, the card is gone from it (a start on the old list says so), and it is
+// back once its server is.
+TEST_F(JackEndToEndTest, TheCardListAfterItsServerStopsOrDiesShowsTheCardGoneThenBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndRoom("xra-list"));
+    if (IsSkipped())
+        return;
+    audio::MeasureEngine engine(*host_);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "stopped" : "killed");
+        const int driver = RoomDriver();
+        ASSERT_GE(driver, 0);
+        StopServer(signal);
+        int rate = 0;
+        const std::string refused = engine.StartMeasurement(driver, 0, 0, rate, 1000);
+        EXPECT_NE(refused.find("jack_room"), std::string::npos) << refused;
+        EXPECT_NE(refused.find("is no longer there"), std::string::npos) << refused;
+        EXPECT_EQ(RoomDriver(), -1);
+        ASSERT_NO_FATAL_FAILURE(StartServer());
+        EXPECT_GE(RoomDriver(), 0);
+    }
 }
 
 } // namespace

@@ -15,7 +15,7 @@ class LongNameCard final : public audio::AudioBackend
         return {{"system (JACK Audio Connection Kit)", {"capture_1"}, {"playback_1"}}};
     }
     bool CanOpen(std::size_t) override { return true; }
-    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, audio::DuplexCallback,
+    std::unique_ptr<audio::AudioStream> Open(std::size_t, int, int, std::shared_ptr<audio::Take>,
                                              std::string& error) override
     {
         error = "a card for its name only";

@@ -3,11 +3,9 @@
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "tests/correction/audio/MeasureOracle.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace audio;
 
@@ -29,18 +27,6 @@ class MeasureEngineTest : public ::testing::Test
         host_.DriverNames();
     }
     void TearDown() override { simSettings().reset(); }
-
-    // Polls as the window does until `done` holds or the time runs out.
-    template <typename F> static bool WaitFor(F done, int ms = 20000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
 
     AsioHost host_{SimOnly()};
 };

@@ -31,7 +31,8 @@ class TalkativeBackend : public AudioBackend
         return {AudioDevice{"Talkative", {"In 1"}, {"Out 1"}}};
     }
     bool CanOpen(std::size_t) override { return false; }
-    std::unique_ptr<AudioStream> Open(std::size_t, int, int, DuplexCallback, std::string& error) override
+    std::unique_ptr<AudioStream> Open(std::size_t, int, int, std::shared_ptr<Take>,
+                                      std::string& error) override
     {
         error = "no stream";
         return nullptr;

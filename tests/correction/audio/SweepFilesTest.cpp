@@ -2,10 +2,12 @@
 #include "correction/audio/SweepFiles.h"
 
 #include "core/FileBytes.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -75,3 +77,132 @@ TEST(SweepFilesTest, AWrittenFileReadsBackAndABrokenOneIsRefusedWithTheReason)
 }
 
 } // namespace
+
+// A sweep file is played only when it holds the program's own sweep: a louder one or another signal
+// is refused with the reason and written afresh, with its inverse, so the next start plays the
+// program's sweep.
+TEST(SweepFilesTest, OnlyTheProgramsOwnSweepIsPlayedAndAnotherIsRefusedAndWrittenAfresh)
+{
+    TempFolder folder("sweep-level");
+    const auto sw = folder.path() / "TS" / "SW.wav", isw = folder.path() / "TS" / "ISW.wav";
+    SweepParams spec;
+    spec.length = 1 << 14;
+    const std::size_t tail = 4096;
+    const std::vector<double> own = MakeSweep(spec);
+    const auto scaled = [&](double gain) {
+        std::vector<double> v = own;
+        for (double& x : v)
+            x *= gain;
+        return v;
+    };
+    std::vector<double> later = own; // the same sweep, a few samples late
+    std::rotate(later.rbegin(), later.rbegin() + 3, later.rend());
+    struct Case
+    {
+        const char* what;
+        std::vector<double> file; // empty: no file
+        const char* reason;       // empty: played
+    };
+    const std::vector<Case> cases{
+        {"no file: the program's is written and played", {}, ""},
+        {"the program's own sweep", own, ""},
+        {"at 0 dBFS, 6 dB above the program's", scaled(2.0),
+         "peaks at 0.0 dBFS, above the measurement's own -6.0 dBFS"},
+        {"at 1e30", scaled(2e30), "peaks at 600.0 dBFS"},
+        {"quieter than the program's", scaled(0.5), "is not the measurement sweep this program writes"},
+        {"a few samples late", later, "is not the measurement sweep this program writes"},
+        {"shorter", std::vector<double>(own.begin(), own.end() - 1), "is not the measurement sweep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.path() / "TS");
+        std::string error;
+        if (!c.file.empty()) {
+            ASSERT_TRUE(WriteWav(sw, c.file, error)) << error;
+            ASSERT_TRUE(WriteWav(isw, std::vector<double>(1 << 16, 0.0), error)) << error;
+        }
+        const auto pair = LoadSweepFiles(sw, isw, spec, tail, error);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(pair) << error;
+            EXPECT_EQ(pair->sweep.size(), own.size());
+            continue;
+        }
+        ASSERT_FALSE(pair);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(sw.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("written again"), std::string::npos) << error;
+        // Both files were written afresh: the next start plays the program's sweep and divides by its
+        // inverse.
+        const auto again = LoadSweepFiles(sw, isw, spec, tail, error);
+        ASSERT_TRUE(again) << error;
+        ASSERT_EQ(again->sweep.size(), own.size());
+        for (std::size_t i = 0; i < own.size(); i += 101)
+            EXPECT_EQ(again->sweep[i], static_cast<double>(static_cast<float>(own[i])));
+        const auto inverse = InverseSweep(own, InverseLengthFor(own.size()));
+        ASSERT_EQ(again->inverse.size(), inverse.size());
+        for (std::size_t i = 0; i < inverse.size(); i += 101)
+            EXPECT_EQ(again->inverse[i], static_cast<double>(static_cast<float>(inverse[i])));
+    }
+}
+
+// The corpus of damaged and foreign sweep files under fixtures/sweep/damaged: each is read or refused
+// with its reason, and as the sweep of a measurement it is never played but refused with that reason
+// and replaced by the program's sweep. Every file of the folder has its row, so none is skipped.
+TEST(SweepFilesTest, TheDamagedSweepCorpusIsRefusedWithItsReasonAndReplaced)
+{
+    struct Case
+    {
+        const char* file;
+        const char* readReason; // nullptr: the reader takes it
+        const char* playReason; // why a measurement does not play it
+    };
+    constexpr const char* Foreign = "is not the measurement sweep this program writes";
+    const std::vector<Case> cases{
+        {"empty.wav", "is not a WAV file", "is not a WAV file"},
+        {"riff-only.wav", "is not a WAV file", "is not a WAV file"},
+        {"chunk-size-huge.wav", "is cut short", "is cut short"},
+        {"data-before-fmt.wav", "is not mono 32-bit float", "is not mono 32-bit float"},
+        {"fmt-short.wav", "is not mono 32-bit float", "is not mono 32-bit float"},
+        {"extensible.wav", "is not mono 32-bit float", "is not mono 32-bit float"},
+        {"no-data.wav", "has no sound data", "has no sound data"},
+        {"odd-chunk-unpadded-at-end.wav", "has no sound data", "has no sound data"},
+        {"sample-inf.wav", "not a number", "not a number"},
+        {"odd-chunk-then-data.wav", nullptr, Foreign},
+        {"data-size-7.wav", nullptr, Foreign},
+        {"empty-data.wav", nullptr, Foreign},
+        {"full-scale.wav", nullptr, "peaks at 0.0 dBFS, above the measurement's own -6.0 dBFS"},
+        {"samples-1e30.wav", nullptr, "peaks at 594.0 dBFS"},
+    };
+    const auto corpus = FixturePath("sweep/damaged");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        ++files;
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return name == c.file; }))
+            << name << " has no row";
+    }
+    EXPECT_EQ(files, cases.size());
+
+    TempFolder folder("sweep-corpus");
+    const auto sw = folder.path() / "SW.wav", isw = folder.path() / "ISW.wav";
+    SweepParams spec;
+    spec.length = 1 << 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        const auto read = ReadWav(corpus / c.file, error);
+        EXPECT_EQ(!read, c.readReason != nullptr);
+        if (c.readReason) {
+            EXPECT_NE(error.find(c.readReason), std::string::npos) << error;
+        }
+
+        std::filesystem::copy_file(corpus / c.file, sw, std::filesystem::copy_options::overwrite_existing);
+        error.clear();
+        EXPECT_FALSE(LoadSweepFiles(sw, isw, spec, 1024, error));
+        EXPECT_NE(error.find(c.playReason), std::string::npos) << error;
+        EXPECT_NE(error.find("has been written again"), std::string::npos) << error;
+        const auto again = LoadSweepFiles(sw, isw, spec, 1024, error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->sweep.size(), spec.length);
+    }
+}

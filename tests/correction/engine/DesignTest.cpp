@@ -2,12 +2,15 @@
 #include "correction/engine/Design.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Target.h"
+#include "tests/correction/support/DesignScore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace aeq;
@@ -142,6 +145,48 @@ TEST(EngineDesign, NeverBoostsAboveMaxBoost)
     }
 }
 
+TEST(EngineDesign, HoldsTheMaximumBoostDownToZeroHertz)
+{
+    // The limit held only from 20 Hz up: below it the taps rose over it (+0.9 dB at 0 Hz at a limit
+    // of 0 dB in a room, +13 dB at 0 Hz with 4096 taps on a response of only low frequencies),
+    // where a loudspeaker's excursion is largest. Read from the taps and bells themselves, on a
+    // grid four times finer than the design axis, from 0 Hz to 24 kHz.
+    std::vector<double> low(48000, 0.0);
+    {
+        // An impulse through four one-pole low passes at 80 Hz: nothing above a few hundred Hz.
+        low[2000] = 1.0;
+        const double a = std::exp(-2.0 * std::numbers::pi * 80.0 / 48000.0);
+        for (int pass = 0; pass < 4; ++pass) {
+            double y = 0.0;
+            for (double& x : low)
+                x = y = (1.0 - a) * x + a * y;
+        }
+    }
+    const std::pair<const char*, std::shared_ptr<const IrArrays>> responses[] = {
+        {"room", RoomIr()}, {"low only", std::make_shared<const IrArrays>(AnalyseRawIr(low, 48000).Ir)}};
+    for (const auto& [name, ir] : responses)
+        for (int type : {0, 1, 2})
+            for (int taps : {512, 4096})
+                for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
+                    if (type == 1 && taps != 512)
+                        continue;
+                    DesignInput in;
+                    in.Ir = ir;
+                    in.Settings.CorrectionType = type;
+                    in.Settings.Fir.Taps = taps;
+                    in.Settings.MaxBoost = maxBoost;
+                    const auto r = ComputeDesign(in);
+                    ASSERT_TRUE(r->Error.empty()) << r->Error;
+                    const CorrectionGroup& c = *r->Correction;
+                    const std::vector<double> db = synth::CorrectionDb(
+                        c.FirTaps, synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex), 32769);
+                    const auto top = std::max_element(db.begin(), db.end());
+                    EXPECT_LE(*top, maxBoost + 0.01)
+                        << name << ", type " << type << ", " << taps << " taps, limit " << maxBoost << ": at "
+                        << 24000.0 * static_cast<double>(top - db.begin()) / 32768 << " Hz";
+                }
+}
+
 TEST(EngineDesign, BadInputsGiveErrorResults)
 {
     const auto good = std::make_shared<const IrArrays>(DefaultIrArrays());
@@ -273,6 +318,7 @@ TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
                  [](AeqSettings& s) { s.Fir.DesignValue = 16000; }, [](AeqSettings& s) { s.Fir.Taps = 1024; },
                  [](AeqSettings& s) { s.Target.Level = 2.0; }, [](AeqSettings& s) { s.Fir.Taps = 512; },
                  [](AeqSettings& s) { s.CorrPhase.Enabled = false; },
+                 [](AeqSettings& s) { s.SmoothPhase.Octaves = {0.5}; }, // the taps kept too
                  [](AeqSettings& s) { s.Target.Level = 1.0; },
                  [](AeqSettings& s) { s.CorrPhase.Enabled = true; }}) {
             change(in.Settings);

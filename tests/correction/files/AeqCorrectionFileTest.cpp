@@ -1,5 +1,6 @@
 // Correction image and correction file: byte layout, saturation, round trips and refused files.
 #include "correction/files/AeqCorrectionFile.h"
+#include "core/FileBytes.h"
 #include "correction/files/AeqImage.h"
 #include "tests/support/Fixtures.h"
 
@@ -114,13 +115,21 @@ TEST(AeqCorrectionFile, FixturePinsTheLayoutAndWritesBackAlike)
     EXPECT_EQ(d.Settings.CorrPhase.HighFreq, 5000);
     EXPECT_TRUE(d.ResetUnusedFilters);
     EXPECT_EQ(Encode(c), bytes);
-    // The same records without the closing check sum, as files were written before it: read alike.
-    Contents legacy;
-    ASSERT_EQ(Decode(At(bytes, 0, bytes.size() - 4), legacy), ReadResult::Ok);
-    EXPECT_EQ(Encode(legacy), bytes);
+    // The same records without the marked check sum, as files were written before it (with nothing,
+    // or with the unmarked check sum after them): read alike.
+    const auto records = At(bytes, 0, bytes.size() - 8);
+    auto unmarked = records;
+    const std::uint32_t crc = FileBytes::Crc32(records);
+    for (int i = 0; i < 4; ++i)
+        unmarked.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    for (const auto& legacyBytes : {records, unmarked}) {
+        Contents legacy;
+        ASSERT_EQ(Decode(legacyBytes, legacy), ReadResult::Ok);
+        EXPECT_EQ(Encode(legacy), bytes);
+    }
 }
 
-TEST(AeqCorrectionFile, DamageAnywhereAndTrailingBytesRefuseTheWholeFile)
+TEST(AeqCorrectionFile, DamageIsRefusedAndBytesLeftAfterTheRecordsAreNot)
 {
     Contents c;
     c.EncodedImage = {1, 2, 3};
@@ -128,26 +137,47 @@ TEST(AeqCorrectionFile, DamageAnywhereAndTrailingBytesRefuseTheWholeFile)
     c.Curves.Arrays[3].assign(160000, 0.25); // 1.28 MB of curve
     const auto good = Encode(c);
     ASSERT_GT(good.size(), (1u << 20) + 8);
-    Contents read;
-    ASSERT_EQ(Decode(good, read), ReadResult::Ok);
+    const auto records = At(good, 0, good.size() - 8);
+    auto with = [](std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
 
     auto damaged = good;
     for (std::size_t i = 0; i < 8; ++i)
         damaged[(1u << 20) + i] ^= 0x5A; // inside the curve: every count still fits
-    auto trailing = good;
-    trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
-    auto legacyTrailing = At(good, 0, good.size() - 4);
-    legacyTrailing.push_back(0);
-    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases = {
-        {damaged, "check sum"}, {trailing, "bytes follow"}, {legacyTrailing, "bytes follow"}};
-    for (const auto& [bytes, reason] : cases) {
-        SCOPED_TRACE(reason);
-        Contents kept;
-        kept.Ir.Name = "kept";
+    auto wrongSum = good;
+    wrongSum.back() ^= 1;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* reason; // nullptr: read as the good file
+    };
+    const Case cases[] = {
+        {"changed inside the records", damaged, "the check sum does not match the contents"},
+        {"changed check sum", wrongSum, "the check sum does not match the contents"},
+        {"check sum cut short", At(good, 0, good.size() - 2), "the check sum is cut short"},
+        {"one byte after the records", with(records, {7}), nullptr},
+        {"an uncut file: 100 bytes after the records", with(records, std::vector<std::uint8_t>(100, 'A')),
+         nullptr},
+        {"bytes after the marked check sum", with(good, {1, 2, 3, 4, 5}), nullptr},
+        {"the tag's first byte alone after the records", with(records, {0xA5}), nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Contents read;
+        read.Ir.Name = "kept";
         std::string why;
-        EXPECT_EQ(Decode(bytes, kept, &why), ReadResult::Broken);
-        EXPECT_NE(why.find(reason), std::string::npos) << why;
-        EXPECT_EQ(kept.Ir.Name, "kept");
+        const ReadResult result = Decode(k.bytes, read, &why);
+        if (k.reason) {
+            EXPECT_EQ(result, ReadResult::Broken);
+            EXPECT_NE(why.find(k.reason), std::string::npos) << why;
+            EXPECT_EQ(read.Ir.Name, "kept");
+        } else {
+            ASSERT_EQ(result, ReadResult::Ok) << why;
+            EXPECT_EQ(Encode(read), good);
+        }
     }
 }
 

@@ -10,10 +10,12 @@
 #include "correction/files/TargetPresetFile.h"
 #include "tests/correction/files/ResponseCorpus.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -136,10 +138,10 @@ TEST(DamagedCorpus, CorrectionFiles)
     struct Case
     {
         const char* file;
-        const char* reason; // nullptr: read, but its response is refused by the loaders
+        const char* reason; // nullptr: read (the loaders may still refuse its response)
     };
     const Case cases[] = {
-        {"room-trailing.aeq", "bytes follow the last record"},
+        {"room-trailing.aeq", nullptr}, // an uncut file: what follows its records is not read
         {"room-damaged.aeq", "the check sum does not match the contents: the file is damaged"},
         {"room-repeated-frequency.aeq", nullptr},
     };
@@ -158,7 +160,9 @@ TEST(DamagedCorpus, CorrectionFiles)
         ASSERT_EQ(result, AeqCorrectionFile::ReadResult::Ok) << why;
         const auto& ir = contents.Ir;
         EXPECT_EQ(IrFiles::ResponseProblem({ir.FreqAxis, ir.ValuesA, ir.ValuesB, {}}),
-                  "point 2: frequency 0 Hz is not above the previous point's 0 Hz");
+                  std::string(c.file) == "room-trailing.aeq"
+                      ? ""
+                      : "point 2: frequency 0 Hz is not above the previous point's 0 Hz");
     }
 }
 
@@ -185,4 +189,89 @@ TEST(DamagedCorpus, TheImageRefusesTapsItCannotCarry)
         EXPECT_EQ(error, c.reason);
         EXPECT_EQ(image.empty(), *c.reason != '\0');
     }
+}
+
+namespace {
+
+// How one reader took a file of its corpus: accepted, or refused with why and nothing changed.
+struct Replay
+{
+    bool accepted = false;
+    std::string why;
+    bool unchanged = true; // what the reader reads into is as it was before a refusal
+};
+
+Replay ReplayStateFile(AeqStateFiles::File kind, const std::vector<std::uint8_t>& bytes)
+{
+    AeqStateFiles::StateData data;
+    const auto before = AeqStateFiles::Encode(kind, data);
+    Replay r;
+    r.accepted = AeqStateFiles::Decode(kind, bytes, data, &r.why);
+    r.unchanged = r.accepted || AeqStateFiles::Encode(kind, data) == before;
+    return r;
+}
+
+Replay ReplayFile(const std::string& reader, const std::filesystem::path& path)
+{
+    const auto bytes = *FileBytes::ReadWhole(path, 1u << 24);
+    Replay r;
+    if (reader == "aeq") {
+        AeqCorrectionFile::Contents c;
+        c.Ir.Name = "kept";
+        r.accepted = AeqCorrectionFile::Decode(bytes, c, &r.why) == AeqCorrectionFile::ReadResult::Ok;
+        r.unchanged = r.accepted || c.Ir.Name == "kept";
+    } else if (reader == "air") {
+        r.accepted = IrFiles::DecodeIrFile(bytes, IrFiles::VersionCheck::Required, &r.why).has_value();
+    } else if (reader == "irw") {
+        r.accepted = IrFiles::ParseRawIr(bytes, &r.why).has_value();
+    } else if (reader == "txt") {
+        r.accepted = IrFiles::ParseTextIr(bytes, &r.why).has_value();
+    } else if (reader == "target" || reader == "post") {
+        const std::string text(bytes.begin(), bytes.end());
+        r.accepted = TargetPresetFile::Parse(text, reader == "target", false, 2, &r.why).has_value();
+    } else if (reader == "TraceColor") {
+        AeqStateFiles::TraceColors colors = AeqStateFiles::DefaultTraceColors();
+        r.accepted = AeqStateFiles::ReadTraceColorFile(path, colors);
+        r.why = r.accepted ? "" : "refused";
+        r.unchanged = r.accepted || colors == AeqStateFiles::DefaultTraceColors();
+    } else if (reader == "extra") {
+        TempFolder folder("corpus-extra");
+        std::filesystem::create_directories(AeqStateFiles::TmpFolder(folder.path()));
+        std::filesystem::copy_file(path, AeqStateFiles::TmpFolder(folder.path()) / "extra.tmp");
+        r.accepted = AeqStateFiles::ReadExtra(folder.path()).has_value();
+        r.why = r.accepted ? "" : "refused";
+    } else {
+        // "state-Param" reads as Param.tmp.
+        for (AeqStateFiles::File kind : AeqStateFiles::WriteOrder)
+            if (reader + ".tmp" == std::string("state-") + AeqStateFiles::FileName(kind))
+                return ReplayStateFile(kind, bytes);
+        ADD_FAILURE() << "no reader for " << reader;
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(DamagedCorpus, RegressionCorpusOfEveryReader)
+{
+    // Damaged forms of each reader's good fixture (tools/make_correction_corpus.py) and the files
+    // fuzzing found: each is read whole or refused with a reason, leaving what it reads into alone.
+    const std::filesystem::path root = FixturePath("correction/corpus");
+    std::size_t readers = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(root)) {
+        const std::string reader = folder.path().filename().string();
+        std::size_t files = 0;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            SCOPED_TRACE(reader + "/" + file.path().filename().string());
+            const Replay r = ReplayFile(reader, file.path());
+            ++files;
+            if (r.accepted)
+                continue;
+            EXPECT_FALSE(r.why.empty());
+            EXPECT_TRUE(r.unchanged);
+        }
+        EXPECT_GE(files, 10u) << reader;
+        ++readers;
+    }
+    EXPECT_EQ(readers, 19u);
 }

@@ -177,7 +177,8 @@ TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
 {
     Init(g, Kind::Smoothing);
     EXPECT_EQ(g.row(0).Col1, "0");
-    EXPECT_EQ(g.cellText(0, 1), "20"); // the design texts until the owner's first fill
+    EXPECT_EQ(g.cellText(0, 1), "0"); // the cells show the row they hold
+    EXPECT_EQ(g.cellText(0, 2), "24000");
     g.AddRow(0, "20", "20000", "OFF", true, true, true);
     g.show();
     QSignalSpy changed(&g, &GridTab::CurveChanged);
@@ -329,7 +330,7 @@ TEST_F(Grid, RemoveAllLeavesEachKindItsDefault)
     EXPECT_FALSE(smooth.rowShown(0)); // restored, shown by the owner's next refresh
     EXPECT_EQ(smooth.row(0), (GridRow{"0", "24000", "OFF", true, true, true}));
     EXPECT_EQ(smooth.cellText(0, 2), "24000");
-    EXPECT_EQ(corr.row(0), (GridRow{"1000", "1/3", "100", true, true, true}));
+    EXPECT_EQ(corr.row(0), (GridRow{"1000", "1/3", "100", true, true, false}));
 }
 
 TEST_F(Grid, SelectionMarksOneRowAndReadOnlyGridsTakeNone)

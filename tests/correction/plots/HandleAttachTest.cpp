@@ -6,6 +6,7 @@
 #include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/plots/UCTraceSel.h"
+#include "tests/support/WaitFor.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -67,8 +68,7 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     QTest::mousePress(h, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(plot.readoutVisible());
     QTest::mouseMove(h, {24, 4});
-    for (int i = 0; i < 200 && values.isEmpty(); ++i)
-        QTest::qWait(10); // the plot's drag timer, on a busy machine
+    EXPECT_TRUE(WaitFor([&] { return !values.isEmpty(); })); // the plot's drag timer
     QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
     ASSERT_EQ(values.count(), 1);
     const double x = HandleMath::FreqToPixelX(axis, 1000) + 20;

@@ -182,13 +182,7 @@ double LargestBoostDb(const std::vector<double>& taps, const std::vector<Bell>& 
 {
     constexpr std::size_t bins = 65537; // 0.37 Hz apart
     const std::vector<double> db = CorrectionDb(taps, bells, bins);
-    double most = -300;
-    for (std::size_t k = 0; k < bins; ++k) {
-        const double f = kRate / 2.0 * static_cast<double>(k) / (bins - 1);
-        if (f >= 20 && f <= 20000)
-            most = std::max(most, db[k]);
-    }
-    return most;
+    return *std::max_element(db.begin(), db.end());
 }
 
 ReferenceDesign PlainInverse(const std::vector<double>& ir, int taps, int bells)

@@ -25,7 +25,7 @@ std::vector<double> CorrectionDb(const std::vector<double>& taps, const std::vec
 std::vector<double> CorrectedDb(const std::vector<double>& ir, const std::vector<double>& taps,
                                 const std::vector<Bell>& bells, const std::vector<double>& freqs);
 
-// The largest boost (dB) of taps and bells together over 20 Hz..20 kHz on a 0.37 Hz grid.
+// The largest boost (dB) of taps and bells together over 0..24 kHz on a 0.37 Hz grid.
 double LargestBoostDb(const std::vector<double>& taps, const std::vector<Bell>& bells);
 
 struct ReferenceDesign

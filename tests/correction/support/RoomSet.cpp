@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace synth {
 
@@ -105,7 +106,7 @@ std::vector<double> RoomResponse(const ShoeboxRoom& room, const Point3& receiver
                     continue;
                 const double r = std::max(std::sqrt(r2), 0.1);
                 const int walls = ax.walls[i] + ay.walls[j] + az.walls[k];
-                double g = r0 / r;
+                double g = r0 / r * (walls == 0 ? room.DirectGain : 1.0);
                 if (r > fadeFrom)
                     g *= 0.5 + 0.5 * std::cos(M_PI * (r - fadeFrom) / (reach - fadeFrom));
                 const double t = kLeadIn + (r - r0) * samplesPerMetre;
@@ -138,13 +139,27 @@ RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSe
         second[i] += room.Offset[i];
     m.Ir = ThroughLoudspeaker(room.Speaker, RoomResponse(room, room.Listener, length, maxSeconds));
     m.IrSecond = ThroughLoudspeaker(room.Speaker, RoomResponse(room, second, length, maxSeconds));
+    // A head moved 10-30 cm: sideways, forwards, up and back, never in the room's symmetry.
+    constexpr Point3 kAround[] = {{-0.06, -0.08, 0.0}, {0.0, 0.16, 0.12}, {-0.24, 0.0, -0.18}};
+    m.Around.push_back(m.IrSecond);
+    for (const Point3& d : kAround) {
+        Point3 p = room.Listener;
+        for (int i = 0; i < 3; ++i)
+            p[i] += d[i];
+        m.Around.push_back(ThroughLoudspeaker(room.Speaker, RoomResponse(room, p, length, maxSeconds)));
+    }
+    std::swap(m.Around[0], m.Around[1]); // 10 cm first
     double peak = 0;
     for (double v : m.Ir)
         peak = std::max(peak, std::fabs(v));
-    if (peak > 0)
+    if (peak > 0) {
         for (std::vector<double>* x : {&m.Ir, &m.IrSecond})
             for (double& v : *x)
                 v /= peak;
+        for (std::vector<double>& x : m.Around)
+            for (double& v : x)
+                v /= peak;
+    }
     return m;
 }
 
@@ -161,6 +176,17 @@ std::vector<ShoeboxRoom> ShoeboxRooms()
     small.BoxQ = 0.9;
     small.CrossoverHz = 2800;
     small.BaffleStepHz = 600;
+    Loudspeaker office; // a small sealed box rolling off at 100 Hz
+    office.BoxHz = 100;
+    office.BoxQ = 0.7;
+    office.CrossoverHz = 3000;
+    office.BaffleStepHz = 700;
+    Loudspeaker ported = vented; // a port whose pipe resonates in the midrange
+    ported.BoxHz = 40;
+    ported.PortResonanceHz = 650;
+    Loudspeaker offAxis; // heard 30 degrees off its axis: the treble falls early
+    offAxis.TopHz = 9000;
+    offAxis.TweeterGainDb = -3.0;
     const Point3 beside{0.12, 0.09, 0.0}; // 15 cm: a head moved sideways and forwards
     return {
         {"small room",
@@ -223,6 +249,42 @@ std::vector<ShoeboxRoom> ShoeboxRooms()
          beside,
          {0.18, 0.35, 0.45},
          small},
+        {"office, small sealed",
+         {3.3, 2.7, 2.6},
+         {0.35, 0.9, 1.05},
+         {1.4, 1.25, 1.15},
+         beside,
+         {0.15, 0.3, 0.4},
+         office},
+        {"vented, port resonance",
+         {4.8, 3.7, 2.6},
+         {0.7, 1.0, 1.0},
+         {3.4, 2.0, 1.1},
+         beside,
+         {0.14, 0.3, 0.4},
+         ported},
+        {"hall 14 x 9 m",
+         {14.0, 9.0, 5.0},
+         {1.2, 3.0, 1.6},
+         {8.5, 5.1, 1.2},
+         beside,
+         {0.12, 0.22, 0.3},
+         vented},
+        {"off the room's axis",
+         {5.9, 4.4, 2.7},
+         {0.9, 0.55, 1.0},
+         {3.6, 3.1, 1.1},
+         beside,
+         {0.14, 0.3, 0.4},
+         offAxis},
+        {"corner reflection",
+         {4.6, 3.8, 2.6},
+         {0.22, 0.2, 1.0},
+         {3.0, 2.2, 1.1},
+         beside,
+         {0.12, 0.25, 0.35},
+         closed,
+         0.45},
     };
 }
 

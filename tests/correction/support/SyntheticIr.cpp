@@ -98,6 +98,8 @@ std::vector<double> ThroughLoudspeaker(const Loudspeaker& sp, const std::vector<
     Run(Highpass(sp.CrossoverHz, M_SQRT1_2), tweeter);
     for (size_t i = 0; i < in.size(); ++i)
         woofer[i] += tweeter[i];
+    if (sp.PortResonanceHz > 0)
+        Run(Peaking(sp.PortResonanceHz, sp.PortResonanceDb, sp.PortResonanceQ), woofer);
     Run(BaffleStep(sp.BaffleStepHz), woofer);
     Run(Lowpass(sp.TopHz, M_SQRT1_2), woofer);
     return woofer;

@@ -21,6 +21,8 @@ struct Loudspeaker
     double TweeterGainDb = -1.0;
     double BaffleStepHz = 450; // the 6 dB step's centre
     double TopHz = 20000;
+    // A vented box's port pipe resonating (a narrow peak in the midrange); 0 Hz: none.
+    double PortResonanceHz = 0, PortResonanceDb = 4.0, PortResonanceQ = 8.0;
 };
 
 struct Reflection

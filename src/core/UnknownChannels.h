@@ -1,0 +1,21 @@
+// Channels whose host records may differ from what their amplifier holds.
+#pragma once
+
+#include "core/DeviceTable.h"
+
+#include <array>
+#include <cstdint>
+
+// Bit c of a slot: the records of channel c (its FIR table and image fields) may differ from what
+// the amplifier holds, because a write into the channel was cut off. The next connect reads the
+// amplifier instead of loading these records into it, and the read clears the marks.
+struct UnknownChannelsTable
+{
+    std::array<std::uint16_t, DeviceSlotCount> bits{};
+
+    void mark(int device, std::uint16_t channels) { bits.at(static_cast<std::size_t>(device)) |= channels; }
+    bool any(int device) const { return bits.at(static_cast<std::size_t>(device)) != 0; }
+    void clear(int device) { bits.at(static_cast<std::size_t>(device)) = 0; }
+    void reset() { bits = {}; }
+};
+UnknownChannelsTable& unknownChannels();

@@ -1,0 +1,172 @@
+// A child program with pipes to its standard input and from its standard output, stopped and reaped
+// by its owner.
+#include "correction/audio/HostProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace audio {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point end)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+HostProcess::HostProcess(HostProcess&& o) noexcept
+    : pid_(o.pid_), in_(o.in_), out_(o.out_), ended_(o.ended_), buffer_(std::move(o.buffer_))
+{
+    o.pid_ = -1;
+    o.in_ = o.out_ = -1;
+}
+
+HostProcess::~HostProcess()
+{
+    stop(0);
+}
+
+bool HostProcess::start(const std::vector<std::string>& args, int shareFd, int shareAs, std::string& error)
+{
+    // Close-on-exec everywhere: a child started meanwhile by another thread must not hold our ends,
+    // or the host would never see its standard input close.
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        close(toChild[0]);
+        close(toChild[1]);
+        return false;
+    }
+    int share = shareFd;
+    if (share >= 0 && share == shareAs) // dup2 onto itself would keep close-on-exec
+        share = fcntl(shareFd, F_DUPFD_CLOEXEC, shareAs + 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    if (share >= 0)
+        posix_spawn_file_actions_adddup2(&actions, share, shareAs);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (share != shareFd)
+        close(share);
+    close(toChild[0]);
+    close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+    if (rc != 0) {
+        pid_ = -1;
+        CloseFd(in_);
+        CloseFd(out_);
+        error = args[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    ended_ = false;
+    return true;
+}
+
+bool HostProcess::fill(int ms)
+{
+    if (out_ < 0)
+        return false;
+    pollfd p{out_, POLLIN, 0};
+    const int ready = poll(&p, 1, ms);
+    if (ready < 0 && errno == EINTR)
+        return true;
+    if (ready <= 0)
+        return false;
+    char chunk[4096];
+    const ssize_t n = read(out_, chunk, sizeof chunk);
+    if (n <= 0) {
+        CloseFd(out_);
+        return false;
+    }
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::optional<std::string> HostProcess::readLine(int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const std::size_t eol = buffer_.find('\n');
+        if (eol != std::string::npos) {
+            std::string line = buffer_.substr(0, eol);
+            buffer_.erase(0, eol + 1);
+            return line;
+        }
+        if (!fill(MsLeft(end)))
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> HostProcess::readAll(int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (fill(MsLeft(end))) {
+    }
+    if (out_ >= 0) // the time was up first
+        return std::nullopt;
+    return std::exchange(buffer_, {});
+}
+
+bool HostProcess::ended()
+{
+    if (pid_ > 0 && !ended_) {
+        int status = 0;
+        ended_ = waitpid(pid_, &status, WNOHANG) == pid_;
+    }
+    return pid_ <= 0 || ended_;
+}
+
+void HostProcess::stop(int ms)
+{
+    CloseFd(in_);
+    if (pid_ > 0) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!ended() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!ended()) {
+            // Held by a server that went away: nothing of its state is needed any more.
+            kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    CloseFd(out_);
+}
+
+} // namespace audio

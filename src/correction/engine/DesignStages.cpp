@@ -1,0 +1,418 @@
+// The design's stages from smoothing to the limits.
+#include "correction/engine/DesignStages.h"
+
+#include "correction/engine/Equalized.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace aeq {
+
+namespace {
+
+// The design keeps this far under the maximum boost where it redesigns to keep to it.
+constexpr double kBoostMarginDb = 0.05;
+// The finest smoothing the correction is designed from, whatever the view's.
+constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
+constexpr double kFillCapDb = 9.0;
+// How much deeper than the 1/6-octave need a cut may go.
+constexpr double kCutMarginDb = 1.0;
+// With taps after them, the bells are fitted fully only below this many periods of the taps' length
+// (469 Hz for 512 taps), where the taps cannot resolve the room's features; above it they only keep
+// out of the way. Each lobe they chased there cost a band the bass needed, and the taps undo what
+// they did there anyway.
+constexpr double kBellsFullPeriods = 5.0;
+constexpr double kBellsWeightAbove = 0.01;
+// Nor is a bell centred far above that point (703 Hz for 512 taps): the fit still placed one there
+// on the broad treble trend, which the taps follow anyway, and it was a band the bass lacked (the
+// large rooms' modes with the start state's ten). Half an octave and a little over the point
+// leaves room for a bell whose lower skirt shapes the 300-470 Hz troughs.
+constexpr double kBellsHighestPeriods = 7.5;
+// Between two and five periods the taps follow only what is wider than their resolution (94 Hz
+// for 512 taps), and the 1/6-octave troughs and peaks there, about 50 Hz wide, are left to the
+// bells; weighed like the bass, they lost every band to its larger lobes.
+constexpr double kBellsTrendPeriods = 2.0;
+constexpr double kBellsWeightBetween = 2.0;
+// The taps aim this much closer below two periods of their length, where their truncation
+// overshoots a cut.
+constexpr double kTapsCutMarginDb = 0.5;
+// Where the design points fall beside a narrow trough, the floor read between them may lie this
+// much under the trough's own before it is lowered to it: the bells keep their fit of the peaks
+// around it, and still cut the trough less than 3 dB past its need.
+constexpr double kFineFloorSlackDb = 1.0;
+// The taps are designed again when they cut this much past their floor.
+constexpr double kCutSlackDb = 1.0;
+// How far under the highest floor around it the taps may still aim in the bass.
+constexpr double kTroughSlackDb = 2.0;
+// Far beyond any level, slope or bell a user sets; past it the target is not a target any more.
+constexpr double kTargetBoundDb = 1000.0;
+
+const std::vector<double>& DesignLin()
+{
+    static const std::vector<double> f = FreqAxis(kDesignPoints);
+    return f;
+}
+
+Range ManualRange(const CorrectionParams& p)
+{
+    Range r;
+    r.Low = std::isfinite(p.LowFreq) ? std::clamp(p.LowFreq, 1.0, kNyquist) : 20.0;
+    r.High = std::isfinite(p.HighFreq) ? std::clamp(p.HighFreq, r.Low, kNyquist) : 20000.0;
+    return r;
+}
+
+std::vector<CorrectionPointParams> PointsInUse(const CorrectionParams& p,
+                                               const std::vector<CorrectionPointParams>& autoPoints)
+{
+    if (p.AutoPoints)
+        return autoPoints;
+    return {p.Points.begin(), p.Points.end()};
+}
+
+// The excess phase of S (its phase minus the minimum phase of its magnitude), less its best straight
+// line over the range, so a correction of it adds no bulk delay.
+std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vector<double>& unwrap,
+                                const Range& range)
+{
+    const std::vector<cplx> minimum = MinimumPhaseSpectrum(sDb, kDesignFftSize);
+    std::vector<double> mp(minimum.size());
+    for (std::size_t k = 0; k < mp.size(); ++k)
+        mp[k] = std::arg(minimum[k]);
+    mp = Unwrap(mp);
+    const std::size_t n = std::min(unwrap.size(), mp.size());
+    std::vector<double> ex(n);
+    for (std::size_t k = 0; k < n; ++k)
+        ex[k] = unwrap[k] - mp[k];
+    const std::vector<double> f = FreqAxis(n);
+    double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (f[k] < range.Low || f[k] > range.High)
+            continue;
+        const double w = 1.0 / static_cast<double>(k);
+        sw += w;
+        sx += w * f[k];
+        sy += w * ex[k];
+        sxx += w * f[k] * f[k];
+        sxy += w * f[k] * ex[k];
+    }
+    const double den = sw * sxx - sx * sx;
+    const double a = den > 0.0 ? (sw * sxy - sx * sy) / den : 0.0;
+    const double b = sw > 0.0 ? (sy - a * sx) / sw : 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        ex[k] -= a * f[k] + b;
+    return ex;
+}
+
+// The taps' spectrum as the boost check reads it: sixteen bins over the narrowest ripple they make
+// (the design axis's own up to 1024 taps).
+std::vector<cplx> CheckSpectrum(const std::vector<double>& taps, const std::vector<cplx>& onDesignAxis)
+{
+    int n = kDesignFftSize;
+    while (static_cast<std::size_t>(n) < 16 * taps.size())
+        n *= 2;
+    return n == kDesignFftSize ? onDesignAxis : RealFft(taps, n);
+}
+
+} // namespace
+
+SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn,
+                                 const SmoothingParams& phase)
+{
+    SmoothedResponse r;
+    r.IrCS = SmoothIrC(irc, magn, phase);
+    if (!r.IrCS.Error.empty()) {
+        r.Error = r.IrCS.Error;
+        return r;
+    }
+    const std::vector<double>& designLin = DesignLin();
+    r.S.resize(kDesignPoints);
+    r.IrCMagn.resize(kDesignPoints);
+    r.IrCUnwrap.resize(kDesignPoints);
+    r.IrCSUnwrap.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        r.S[k] = AtFrequency(r.IrCS.Magn, designLin[k]);
+        r.IrCMagn[k] = AtFrequency(irc.Magn, designLin[k]);
+        r.IrCUnwrap[k] = AtFrequency(irc.Unwrap, designLin[k]);
+        r.IrCSUnwrap[k] = AtFrequency(r.IrCS.Unwrap, designLin[k]);
+    }
+    r.Envelope = SmoothFixed(r.S, 1.0 / 3.0);
+    r.Octave = SmoothFixed(r.S, 1.0);
+    // On IR-C's own axis: in the bass the design axis has too few points for 1/6 octave.
+    r.SixthOnIrC = SmoothFixed(irc.Magn, 1.0 / 6);
+    r.Sixth.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        r.Sixth[k] = AtFrequency(r.SixthOnIrC, designLin[k]);
+    // The correction never follows structure finer than 1/6 octave: that belongs to one seat
+    // (15 cm away it is different), and corrected it makes the response worse around it.
+    const std::vector<double> widths = SmoothingWidths(magn, designLin);
+    r.Work.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        r.Work[k] = widths[k] >= kFinestDesignOct ? r.S[k] : r.Sixth[k];
+    r.DesignOnIrC = ReadingAt(irc.FreqLin, kDesignPoints);
+    r.ResponseWidths = SmoothingWidths(magn, irc.FreqLin);
+    for (double& w : r.ResponseWidths)
+        w = std::max(w, kFinestDesignOct);
+    return r;
+}
+
+CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
+{
+    CorrectionAim a;
+    const std::vector<double>& designLin = DesignLin();
+    a.Auto = FindAutoRanges(s.Envelope, set.Mode, s.Octave);
+    a.Magn = set.CorrMagn.AutoRange ? a.Auto.Magn : ManualRange(set.CorrMagn);
+    a.Phase = set.CorrPhase.AutoRange ? a.Auto.Phase : ManualRange(set.CorrPhase);
+    a.Target = TargetCurve(set.Target, s.S, a.Magn);
+    if (!std::all_of(a.Target.begin(), a.Target.end(),
+                     [](double v) { return std::abs(v) <= kTargetBoundDb; })) {
+        a.Error = "The target curve is out of range (check its level and slopes).";
+        return a;
+    }
+    a.Post = BellsDb(set.PostEq.Peq, designLin);
+    a.TargetPost.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        a.TargetPost[k] = a.Target[k] + a.Post[k];
+
+    // The dips of what the correction follows: a narrow notch of an unsmoothed view is no dip.
+    a.MagnAutoPoints = FindAutoPoints(s.Work, s.Octave, a.Magn);
+    a.PhaseAutoPoints = FindAutoPoints(s.Work, s.Octave, a.Phase);
+    a.Type = std::clamp(set.CorrectionType, 0, 2);
+    a.MagnOn = set.CorrMagn.Enabled;
+    a.PhaseOn = set.CorrPhase.Enabled && a.Type != 1;
+    a.MagnAmount = a.MagnOn ? AmountCurve(a.Magn, PointsInUse(set.CorrMagn, a.MagnAutoPoints), kDesignPoints)
+                            : std::vector<double>(kDesignPoints, 0.0);
+    a.PhaseAmount = a.PhaseOn
+                        ? AmountCurve(a.Phase, PointsInUse(set.CorrPhase, a.PhaseAutoPoints), kDesignPoints)
+                        : std::vector<double>(kDesignPoints, 0.0);
+
+    a.MaxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
+    // Below the loudspeaker's roll-off the boost is held to a few dB; a cut is still judged by the
+    // target itself.
+    const std::vector<double> aim = RollOffAim(a.Target, s.Work, a.Auto.MidLevelDb);
+    a.Total.resize(kDesignPoints);
+    a.CutFloor.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        const double sk = s.Work[k];
+        double v = a.MagnAmount[k] * (aim[k] - sk);
+        // A cut goes no deeper than the response smoothed at 1/6 octave asks for: a narrow peak of
+        // an unsmoothed view is one seat's, and a notch carved for it is heard everywhere else.
+        a.CutFloor[k] = std::min(0.0, a.MagnAmount[k] * (a.Target[k] - s.Sixth[k])) - kCutMarginDb;
+        v = std::max(v, a.CutFloor[k]);
+        // A dip up to 6 dB below its 1/3-octave surroundings is filled; a deeper one less and less,
+        // and from 12 dB on (a null, a late reflection's notch) not at all.
+        if (v > 0.0) {
+            const double depth = std::max(0.0, s.Envelope[k] - sk);
+            const double fill = std::min(depth, kFillCapDb);
+            v = std::min(v, std::max(0.0, a.MagnAmount[k] * (aim[k] - s.Envelope[k] + fill)));
+        }
+        a.Total[k] = std::min(v + a.Post[k], a.MaxBoost);
+    }
+    const std::vector<double> fineLin = FreqAxis(s.SixthOnIrC.size());
+    a.FineCutFloor.resize(fineLin.size());
+    for (std::size_t i = 0; i < fineLin.size(); ++i)
+        a.FineCutFloor[i] =
+            std::min(AtFrequency(a.CutFloor, fineLin[i]),
+                     std::min(0.0, AtFrequency(a.MagnAmount, fineLin[i]) *
+                                       (AtFrequency(a.Target, fineLin[i]) - s.SixthOnIrC[i])) -
+                         kCutMarginDb - kFineFloorSlackDb);
+    if (a.PhaseOn && (a.Type == 0 || a.Type == 2)) {
+        // Only what the taps can hold is corrected: the excess phase smoothed over an octave, and
+        // nothing below 2 fs / Taps, where a period no longer fits the filter (full from 4 fs / Taps).
+        const std::vector<double> excess =
+            SmoothPhase(ExcessPhase(s.S, s.IrCSUnwrap, a.Phase), std::vector<double>(kDesignPoints, 1.0));
+        const double full = 4.0 * kSampleRate / std::clamp(set.Fir.Taps, 64, kDesignFftSize / 4);
+        a.WantedPhase.resize(kDesignPoints);
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double d = std::log2(std::max(designLin[k], 1.0) / full); // -1..0: the ramp
+            const double ramp = d >= 0.0    ? 1.0
+                                : d <= -1.0 ? 0.0
+                                            : 0.5 - 0.5 * std::cos(std::numbers::pi * (d + 1.0));
+            a.WantedPhase[k] = -a.PhaseAmount[k] * ramp * excess[k];
+        }
+    }
+    return a;
+}
+
+BellsRequest MakeBellsRequest(const AeqSettings& set, const CorrectionAim& aim)
+{
+    BellsRequest r;
+    IirFitRequest& req = r.Fit;
+    const int type = aim.Type;
+    const double split = kBellsFullPeriods * kSampleRate / std::max(64, set.Fir.Taps);
+    const double trend = kBellsTrendPeriods * kSampleRate / std::max(64, set.Fir.Taps);
+    for (double f = 20.0; f <= 20000.0 * 1.0001; f *= std::exp2(1.0 / 24.0)) {
+        req.FreqHz.push_back(f);
+        req.DesiredDb.push_back(AtFrequency(aim.Total, f));
+        double w = AtFrequency(aim.MagnAmount, f) + 0.01;
+        if (std::abs(AtFrequency(aim.Post, f)) > 0.05)
+            w = std::max(w, 1.0);
+        if (type == 2 && f > split)
+            w *= kBellsWeightAbove;
+        else if (type == 2 && f > trend)
+            w *= kBellsWeightBetween;
+        req.Weight.push_back(w);
+    }
+    if (type == 2)
+        req.MaxCentreHz = kBellsHighestPeriods * kSampleRate / std::max(64, set.Fir.Taps);
+    req.FilterCount = std::clamp(set.Iir.FilterCount, 0, 50);
+    req.MaxGainDb = set.Iir.MaxGain;
+    req.MinGainDb = set.Iir.MinGain;
+    req.MaxBoostDb = aim.MaxBoost;
+    // The wanted curve is read at 1/6 octave and a dip is filled at most kFillCapDb: a null
+    // has been taken out already, and what is left is a trough the bells may fill.
+    req.NullAllowanceDb = kFillCapDb;
+    const std::vector<double> fineLin = FreqAxis(aim.FineCutFloor.size());
+    r.Floor.resize(fineLin.size());
+    for (std::size_t i = 0; i < fineLin.size(); ++i)
+        r.Floor[i] = std::min(aim.FineCutFloor[i] + AtFrequency(aim.Post, fineLin[i]), aim.MaxBoost);
+    // Bells alone keep to the floor the guard below holds them to in the fit itself. With taps
+    // after them the fit is left as it was: held to the floor there, it moved single rooms across
+    // the plain references by a few hundredths of a dB either way (the seat by a wall's bass
+    // behind twelve plain bells), and the taps take back much of what the guard lifts.
+    if (type == 1)
+        for (double f : req.FreqHz)
+            req.FloorDb.push_back(AtFrequency(r.Floor, f));
+    r.MaxBoost = aim.MaxBoost;
+    // The taps read the bells' phase only to correct the phase; the shown curves take it from
+    // the bells' complex response, so the arctangents of every bell are saved.
+    r.WithPhase = aim.PhaseOn && type == 2;
+    return r;
+}
+
+bool operator==(const BellsRequest& x, const BellsRequest& y)
+{
+    const IirFitRequest &a = x.Fit, &b = y.Fit;
+    return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
+           a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
+           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb &&
+           a.MaxCentreHz == b.MaxCentreHz && a.FloorDb == b.FloorDb && x.Floor == y.Floor &&
+           x.MaxBoost == y.MaxBoost;
+}
+
+FittedBells FitBells(const BellsRequest& request)
+{
+    FittedBells r;
+    for (const IirBand& b : FitIirBands(request.Fit))
+        r.Bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
+                           std::clamp(b.QIndex, 0, 100)});
+    KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
+    if (request.WithPhase)
+        IirBandsResponse(r.Bands, DesignBellAxis(), r.Db, r.Phase, &r.Shown);
+    else
+        IirBandsLevel(r.Bands, DesignBellAxis(), r.Db, &r.Shown);
+    return r;
+}
+
+void AddBellsPhase(FittedBells& bells)
+{
+    if (bells.Phase.empty())
+        IirBandsResponse(bells.Bands, DesignBellAxis(), bells.Db, bells.Phase);
+}
+
+FirDesignRequest MakeTapsRequest(const AeqSettings& set, const CorrectionAim& aim, const FittedBells& bells,
+                                 const IrCData& irc, const SmoothedResponse& s)
+{
+    const std::vector<double>& designLin = DesignLin();
+    const std::vector<double> none(kDesignPoints, 0.0);
+    const std::vector<double>& iirDb = bells.Db.empty() ? none : bells.Db;
+    FirDesignRequest req;
+    req.MagnDb.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
+        req.MagnDb[k] = aim.Total[k] - iirDb[k];
+    if (aim.PhaseOn) {
+        req.PhaseRad = aim.WantedPhase;
+        if (aim.Type == 2 && !bells.Phase.empty())
+            for (std::size_t k = 0; k < kDesignPoints; ++k)
+                req.PhaseRad[k] -= bells.Phase[k];
+    }
+    req.Params = set.Fir;
+    req.ErrorRange = aim.MagnOn ? aim.Magn : Range{20, 20000};
+    // What the user judges is the corrected response smoothed like IR-CS, so the taps are
+    // fitted to that; the bells ahead of them are part of the response they correct.
+    req.ResponseDb = irc.Magn;
+    if (aim.Type == 2)
+        for (std::size_t k = 0; k < req.ResponseDb.size(); ++k)
+            req.ResponseDb[k] += ReadAt(iirDb, s.DesignOnIrC, k);
+    req.ResponseWidthsOct = s.ResponseWidths;
+    req.BoostLimitDb.resize(kDesignPoints);
+    req.CutLimitDb.resize(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        req.BoostLimitDb[k] = aim.MaxBoost - iirDb[k];
+        const double margin =
+            designLin[k] < 2.0 * kSampleRate / std::max(64, set.Fir.Taps) ? kTapsCutMarginDb : kCutMarginDb;
+        req.CutLimitDb[k] =
+            std::min(aim.CutFloor[k] + kCutMarginDb - margin + aim.Post[k], aim.MaxBoost) - iirDb[k];
+    }
+    // Below two periods of their length the taps cannot follow a trough narrower than their
+    // resolution (fs / Taps): aimed at the trend of the peaks around it, they cut through it past
+    // its floor. There their wanted curve keeps to the highest floor within half their resolution.
+    const int taps = std::clamp(set.Fir.Taps, 64, kDesignFftSize / 4);
+    const long half = std::lround(0.5 * kSampleRate / taps / (kNyquist / (kDesignPoints - 1)));
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        if (designLin[k] < 20.0 || designLin[k] > 2.0 * kSampleRate / taps)
+            continue;
+        double highest = req.CutLimitDb[k];
+        const std::size_t lo = k > static_cast<std::size_t>(half) ? k - static_cast<std::size_t>(half) : 0;
+        const std::size_t hi = std::min(kDesignPoints - 1, k + static_cast<std::size_t>(half));
+        for (std::size_t j = lo; j <= hi; ++j)
+            highest = std::max(highest, req.CutLimitDb[j]);
+        req.MagnDb[k] = std::max(req.MagnDb[k], std::min(highest - kTroughSlackDb, req.BoostLimitDb[k]));
+    }
+    return req;
+}
+
+LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBells& bells, double maxBoost)
+{
+    LimitedTaps r;
+    const std::vector<double> none(kDesignPoints, 0.0);
+    const std::vector<double>& iirDb = bells.Db.empty() ? none : bells.Db;
+    r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
+    // The taps' ripple can rise over the limit between the points the design held, and where they
+    // cannot follow a narrow trough they cut through it, past the floor. Once, the wanted curve is
+    // lowered by what went over and raised by what went under, and the taps designed again; what
+    // is still over is then taken off the whole filter's level.
+    const std::vector<double>& designLin = DesignLin();
+    double largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
+    double deepest = 0.0;
+    std::vector<double> got(kDesignPoints);
+    for (std::size_t k = 0; k < kDesignPoints; ++k) {
+        got[k] = 10.0 * std::log10(std::max(std::norm(r.Spectrum[k]), 1e-30));
+        if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0)
+            deepest = std::max(deepest, req.CutLimitDb[k] - kCutSlackDb - got[k]);
+    }
+    if (largest > maxBoost || deepest > 0.0) {
+        for (std::size_t k = 0; k < kDesignPoints; ++k) {
+            const double over = got[k] + iirDb[k] - (maxBoost - kBoostMarginDb);
+            if (over > 0.0) {
+                req.MagnDb[k] -= over;
+                req.BoostLimitDb[k] -= over;
+            } else if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0) {
+                const double under = req.CutLimitDb[k] - got[k];
+                if (under > 0.0)
+                    req.MagnDb[k] = std::min(req.MagnDb[k] + under, req.BoostLimitDb[k] - kBoostMarginDb);
+            }
+        }
+        FirDesignResult again = DesignFir(req);
+        if (again.Error.empty()) {
+            fir = std::move(again);
+            r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
+            largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
+        }
+    }
+    const double over = largest - maxBoost;
+    if (over > 0.0) {
+        const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
+        for (double& t : fir.Taps)
+            t *= scale;
+        for (cplx& h : r.Spectrum)
+            h *= scale;
+    }
+    if (fir.Taps.empty() || !AllFinite(fir.Taps))
+        r.Error = "The FIR design did not give finite taps.";
+    r.Fir = std::move(fir);
+    return r;
+}
+
+} // namespace aeq

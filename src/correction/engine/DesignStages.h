@@ -1,0 +1,99 @@
+// The design's stages after the cut response, each a function of typed inputs: smoothing, target
+// and range, bell fit, FIR design and refinement, limits. ComputeDesign runs them in turn and
+// keeps each one's output while its inputs stay the same; a test or a benchmark calls one alone.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/BoostLimit.h"
+#include "correction/engine/Curves.h"
+#include "correction/engine/Fft.h"
+#include "correction/engine/FirDesign.h"
+#include "correction/engine/IirFit.h"
+#include "correction/engine/IrWindow.h"
+#include "correction/engine/Smoothing.h"
+#include "correction/engine/Target.h"
+
+#include <string>
+#include <vector>
+
+namespace aeq {
+
+// Smoothing: IR-CS, and the curves the later stages read on the design axis.
+struct SmoothedResponse
+{
+    std::string Error;
+    IrCSData IrCS;                               // on IR-C's own axis
+    std::vector<double> S;                       // IR-CS's level
+    std::vector<double> Envelope, Octave, Sixth; // S at 1/3 and 1 octave, IR-C at 1/6 octave
+    std::vector<double> SixthOnIrC;              // IR-C at 1/6 octave on its own axis
+    std::vector<double> Work;                    // what the correction follows (never finer than 1/6 octave)
+    std::vector<double> IrCMagn, IrCUnwrap, IrCSUnwrap;
+    // What the taps' refinement reads on IR-C's axis: where a design-axis curve falls there, and
+    // the smoothing widths it judges by.
+    CurveReading DesignOnIrC;
+    std::vector<double> ResponseWidths;
+};
+SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn,
+                                 const SmoothingParams& phase);
+
+// Target and range: the ranges, the target and post EQ, the amount curves and the correction
+// wanted of bells and taps together.
+struct CorrectionAim
+{
+    std::string Error;
+    AutoRanges Auto;
+    Range Magn, Phase;
+    std::vector<double> Target, Post, TargetPost; // dB on the design axis
+    int Type = 0;                                 // 0 FIR, 1 IIR, 2 FIR+IIR
+    bool MagnOn = false, PhaseOn = false;
+    std::vector<double> MagnAmount, PhaseAmount;
+    std::vector<CorrectionPointParams> MagnAutoPoints, PhaseAutoPoints;
+    double MaxBoost = 0;
+    std::vector<double> Total;    // the wanted correction (dB), post EQ included, under MaxBoost
+    std::vector<double> CutFloor; // the deepest cut the 1/6-octave response asks for
+    // The same on IR-C's own axis, lowered only where it is well under the floor read between the
+    // design points: in the bass they fall beside a trough of the 1/6-octave response.
+    std::vector<double> FineCutFloor;
+    std::vector<double> WantedPhase; // rad; empty: no phase correction by the taps
+};
+CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse& s);
+
+// Bell fit: the request and floor it is made from, and the bands with their response.
+struct BellsRequest
+{
+    IirFitRequest Fit;
+    std::vector<double> Floor; // dB on IR-C's axis (uniform over 0..24000 Hz)
+    double MaxBoost = 0;
+    bool WithPhase = false; // the taps read the bells' phase
+};
+BellsRequest MakeBellsRequest(const AeqSettings& settings, const CorrectionAim& aim);
+bool operator==(const BellsRequest& a, const BellsRequest& b); // a NaN limit never matches
+
+struct FittedBells
+{
+    std::vector<IirBand> Bands;
+    std::vector<double> Db, Phase; // on the design axis; Phase empty unless asked for
+    std::vector<cplx> Shown;       // their complex response on the design axis
+    BandsCheckLevels Levels;       // their level where the boost check reads it
+};
+FittedBells FitBells(const BellsRequest& request);
+// The same bells' phase, when a later request asks for it.
+void AddBellsPhase(FittedBells& bells);
+
+// FIR design and refinement: the taps' request from the aim, the bells ahead and the cut response.
+FirDesignRequest MakeTapsRequest(const AeqSettings& settings, const CorrectionAim& aim,
+                                 const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s);
+
+// Limits: the designed taps held under the maximum boost with the bells ahead of them, over the
+// whole axis (the taps designed again once with the wanted curve lowered where they went over,
+// what is still over taken off their level).
+struct LimitedTaps
+{
+    std::string Error;
+    FirDesignResult Fir;
+    std::vector<cplx> Spectrum; // on the design axis
+};
+LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const FittedBells& bells,
+                       double maxBoost);
+
+} // namespace aeq
