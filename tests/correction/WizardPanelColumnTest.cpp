@@ -47,7 +47,7 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
         EXPECT_FALSE(c.column.barShown());
         EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth + 150);
         // The window clips the panels from 30 below the page's top to 45 above its bottom.
-        EXPECT_EQ(c.column.panelWindow()->geometry(), QRect(px(120), px(30), px(4335), px(3000)));
+        EXPECT_EQ(c.column.panelWindow()->geometry(), QRect(px(120), px(30), px(3765), px(3000)));
     }
     Column c({1970, 1970}); // 1000 taller
     ASSERT_TRUE(c.column.barShown());
@@ -57,7 +57,7 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
     // Beside the tab strip, the bar 30 to the window's right and 60 shorter than the page.
     EXPECT_EQ(c.column.panelWindow()->x(), px(WizardPanelColumn::TabWidth + 60));
     EXPECT_EQ(c.column.bar()->geometry(),
-              QRect(px(WizardPanelColumn::TabWidth + 60 + 4335 + 30), 0, px(165), px(3015)));
+              QRect(px(WizardPanelColumn::TabWidth + 60 + 3765 + 30), 0, px(165), px(3015)));
     EXPECT_EQ(c.column.maxValue(), 8);
     c.column.scrollTo(8);
     EXPECT_EQ(c.contentTop(), -px(1080));
