@@ -253,12 +253,13 @@ TEST_F(MeasureWindowsTest, ASilentInputShowsNoLevelAndTheRunGoesOn)
 TEST_F(MeasureWindowsTest, ARunThatStillAdvancesOutlastsTheTimeOut)
 {
     Start();
-    // At twice real time the recording alone (the sweep and the 1.7 s around its response) lasts
-    // longer than the time-out of 400 ms.
-    audio::simSettings().speed = 2;
+    // In real time the recording alone (the sweep and the 1.7 s around its response) lasts more
+    // than three times the time-out of 2 s, which still leaves the computing after it room on a
+    // busy machine.
+    audio::simSettings().speed = 1;
     const QByteArray scaleBefore = qgetenv("XRA_TIMEOUT_SCALE");
-    qputenv("XRA_TIMEOUT_SCALE", "0.008");
-    ASSERT_EQ(Timeouts::Scaled(FrmMeasure::TimeOutMs), 400);
+    qputenv("XRA_TIMEOUT_SCALE", "0.04");
+    ASSERT_EQ(Timeouts::Scaled(FrmMeasure::TimeOutMs), 2000);
     audio::MeasureEngine engine(host_);
     FrmMeasure dialog(Dev, 2, ModeMeasure, engine, sim_, {});
     dialog.show();

@@ -18,8 +18,8 @@ class HostProcess
     HostProcess& operator=(HostProcess&&) = delete;
     ~HostProcess(); // stops it as stop(0) does
 
-    // Starts args[0] with args; `shareFd`, when not -1, becomes the child's descriptor `shareAs`.
-    // False with `error` set when it cannot be started.
+    // Starts args[0] (a path, or a name looked up in PATH) with args; `shareFd`, when not -1, becomes the
+    // child's descriptor `shareAs`. False with `error` set when it cannot be started.
     bool start(const std::vector<std::string>& args, int shareFd, int shareAs, std::string& error);
 
     // The next line of its output (without the line end); nothing when it ended its output or

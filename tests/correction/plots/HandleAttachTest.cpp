@@ -6,6 +6,7 @@
 #include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/plots/UCTraceSel.h"
+#include "tests/correction/plots/CalcPlotFixture.h"
 #include "tests/support/WaitFor.h"
 
 #include <QLabel>
@@ -19,18 +20,9 @@ using namespace CorrPlot;
 
 TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
 {
-    QTemporaryDir dir;
-    PlotFamilyContext pctx{Family::Calculation};
-    pctx.LayoutFolder = dir.path().toStdString();
-    for (int i = 0; i < 3; ++i)
-        pctx.Ranges.Magn[std::size_t(i)] = {10, 22000, 0, 0, -30, 30, 0};
-    UCPlot plot(pctx);
-    const FamilyDescription& d = Describe(Family::Calculation);
-    plot.setUcPlotIdx(0);
-    plot.InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
-                   d.HighestCurve[4]);
-    plot.InitPlot(0, Magnitude, false);
-    UCSelTrace* selector = AttachTraceSelector(plot);
+    CalcPlotFixture calc;
+    UCPlot& plot = calc.plot;
+    UCSelTrace* selector = calc.selector;
     ASSERT_NE(selector, nullptr);
 
     HandleContext ctx;
