@@ -165,6 +165,7 @@ int main(int argc, char** argv)
     pic->setGeometry(S(10), S(540), S(820), S(300));
     static HandleContext ctx;
     static GridRowTables gridRows;
+    static CorrectionShow show;
     ctx.rows = &gridRows;
     static ModAEQTabGrid::PeqItemVector target, post;
     ctx.targetPeq = &target;
@@ -180,7 +181,8 @@ int main(int argc, char** argv)
     gridRows.SmoothMagnRows.Changed = 0;
     gridRows.CorrMagnRows.Rows[0] = GridRow{"500", "1/3", "70", true, true, true};
     gridRows.CorrMagnRows.Rows[1] = GridRow{"3000", "1/3", "40", true, true, false};
-    ctx.MagnCorrectionOn = true;
+    show.Magn = true;
+    ctx.show = &show;
     ctx.TextFreqMinMax = {"40", "12000", "300", "8000"};
     auto* frame = new CalcEditFrame(&ctx, pic);
     frame->resize(pic->size());

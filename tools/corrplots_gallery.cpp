@@ -112,7 +112,9 @@ int main(int argc, char** argv)
         ctx.LayoutFolder = tmp.toStdString();
         const FamilyDescription& d = Describe(family);
         FillFamily(ctx, ax, d.HighestCurve[1] + 1);
-        ctx.Curves.MagnCorrectionOn = family == Family::Calculation;
+        static const CorrectionShow magnShown{true, false};
+        if (family == Family::Calculation)
+            ctx.Show = &magnShown;
         UCPlot plot(ctx);
         AttachTraceSelector(plot);
         plot.setUcPlotIdx(0);

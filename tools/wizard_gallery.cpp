@@ -104,6 +104,15 @@ int main(int argc, char** argv)
     const QString both = QDir(folder).filePath(QStringLiteral("wizard_aeq_both_%1.png").arg(scale));
     w.grab().save(both);
     std::printf("%s\n", both.toLocal8Bit().constData());
+    // Both SHOW buttons lit: the correction handles and amounts with their 100/50/0 scales.
+    for (int side : {PanelCorrection::Magn, PanelCorrection::Phase})
+        w.aeqPanel()->ShowClick(side);
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString shown = QDir(folder).filePath(QStringLiteral("wizard_aeq_show_%1.png").arg(scale));
+    w.grab().save(shown);
+    std::printf("%s\n", shown.toLocal8Bit().constData());
+    for (int side : {PanelCorrection::Magn, PanelCorrection::Phase})
+        w.aeqPanel()->ShowClick(side);
     // A target (two segments, a level, two bands) and a post EQ, with the other panels closed.
     for (const char* title : {"DEVICE INFO", "SMOOTHING", "AEQ"})
         if (WizardPanel* p = w.panel(QString::fromLatin1(title)))

@@ -1,6 +1,6 @@
 // Loading a stored correction's design into the wizard's state: the IR question, rows, presets, limits.
-#include "correction/state/AeqLoadEdit.h"
 #include "correction/files/IrFile.h"
+#include "correction/session/WizardLoadEdit.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -464,6 +464,41 @@ TEST_F(ListenPageTest, AutosaveOfAStoredDesignCountsAsStored)
     EXPECT_TRUE(p->fileIsStored());
 }
 
+// What the channel holds keeps its own record: a FIR+IIR correction stored, then IIR picked on the
+// AEQ page and a new design drawn, and LISTEN entered again still lists the stored FIR+IIR file,
+// stored, with VERIFY, not the page's new IIR design.
+TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheDesignThatMovedOnAfterIt)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    int drawn = w.resultsDrawn();
+    Click(w.typeButton(2));
+    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    ASSERT_TRUE(w.StoreCurrentCorrection());
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_EQ(p->selection().Name, "0_AutoSavedAeq");
+    const int storedTaps = p->selection().File.Info.FirTaps;
+    ASSERT_EQ(p->selection().File.Info.AeqType, 2);
+    ASSERT_GT(storedTaps, 0);
+
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    drawn = w.resultsDrawn();
+    Click(w.typeButton(1));
+    ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    ASSERT_EQ(w.state().Settings.CorrectionType, 1);
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    ASSERT_EQ(p->selection().Name, "0_AutoSavedAeq");
+    EXPECT_EQ(p->selection().File.Info.AeqType, 2);
+    EXPECT_EQ(p->selection().File.Info.FirTaps, storedTaps);
+    EXPECT_TRUE(p->fileIsStored());
+    EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
+    EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
+}
+
 // A file whose taps were not numbers when it was saved (every word at full scale, as the writer
 // saved them) is refused at STORE with nothing sent; the FIR switch says when the channel's FIR is
 // off, since a correction stored there is then not heard.

@@ -21,6 +21,7 @@
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/UCVerticalPic.h"
+#include "correction/session/ModAEQProject.h"
 #include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
@@ -426,7 +427,8 @@ TEST_F(WizardFrameTest, TheRestoreReturnsACheckedStateBeforeAnyWindowExists)
         s.TargetPresetName = "Gone";
     });
     PresetRestore presets;
-    const WizardState s = RestoreCheckedState(saved, AeqChannel::Resources{}, D, 8, &presets);
+    const WizardState s =
+        RestoreCheckedState(saved, AeqChannel::Resources{}, D, 8, ModAEQProject::AeqFolderPath(), &presets);
     EXPECT_EQ(s.PlotViewCount, 2);
     EXPECT_EQ(s.Settings.CorrectionType, 1);
     EXPECT_TRUE(s.Settings.Target.Enabled);

@@ -17,6 +17,8 @@
 #include "correction/listen/PanelListen.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/PlotWidgets.h"
+#include "correction/plots/UCPlot.h"
 #include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
@@ -146,6 +148,44 @@ TEST_F(WizardPanelsTest, FirOptionsStayConsistent)
     Type(fir().latencyBox()->edit(), "3");
     EXPECT_FALSE(sent().Fir.AutoLatency);
     EXPECT_EQ(PanelWidgets::Colour(*fir().check(C::MinLatency)->caption()), PanelLook::Unavailable);
+}
+
+// The SHOW buttons light the correction amount on the calculation plots: with both lit, the
+// MAGNITUDE plot draws the magnitude amount and a phase plot the phase amount, each with its
+// 100/50/0 scale; darkened, both go.
+TEST_F(WizardPanelsTest, ShowDrawsTheCorrectionAmountAndItsScale)
+{
+    using namespace CorrPlot;
+    ASSERT_TRUE(WaitDesigned(*w));
+    const QColor amount = ControlStyle::bgrColour(0x1CA0FA);
+    const auto scaleShown = [](UCPlot* plot) {
+        for (auto* s : plot->picture()->findChildren<PlotSideScale*>())
+            if (s->colour() == 0x1CA0FA && s->isVisible())
+                return true;
+        return false;
+    };
+    const auto amountPixels = [&](UCPlot* plot) {
+        const QImage& image = plot->image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == amount ? 1 : 0;
+        return n;
+    };
+    UCPlot* magn = w->calcPlot(0);
+    UCPlot* phase = w->calcPlot(1);
+    magn->setUcPlotType(Magnitude);
+    phase->setUcPlotType(Phase);
+    for (bool lit : {true, false}) {
+        QTest::mouseClick(panel().showButton(PanelCorrection::Magn), Qt::LeftButton);
+        QTest::mouseClick(panel().showButton(PanelCorrection::Phase), Qt::LeftButton);
+        EXPECT_EQ(w->model().show(), (CorrectionShow{lit, lit}));
+        EXPECT_EQ(panel().showButton(PanelCorrection::Magn)->status(), lit ? 1 : 0);
+        for (UCPlot* plot : {magn, phase}) {
+            EXPECT_EQ(scaleShown(plot), lit) << plot->ucPlotType();
+            EXPECT_EQ(amountPixels(plot) > 0, lit) << plot->ucPlotType();
+        }
+    }
 }
 
 TEST_F(WizardPanelsTest, TypeAndOptionsDecideTheBlocksAndHandles)

@@ -45,13 +45,14 @@ void Put(QWidget* w, double left, double top, double height)
 
 } // namespace
 
-PanelCorrection::PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngine& engine, int device,
+PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngine& engine, int device,
                                  int channel, const AeqChannel::Resources& resources, HandleContext& handles,
                                  const std::array<CorrPlot::UCPlot*, 3>& plots,
                                  const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(&panel), panel_(panel), state_(state), engine_(engine), handles_(handles), plots_(plots),
-      frames_(frames)
+    : QObject(&panel), panel_(panel), model_(model), state_(model.state()), engine_(engine),
+      handles_(handles), plots_(plots), frames_(frames)
 {
+    WizardState& state = state_;
     QWidget* body = panel.body();
     for (int i = 0; i < 3; ++i) {
         UCButton* b = Button(body, QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
@@ -84,11 +85,13 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngi
     points_->grid(Phase)->move(0, ControlStyle::px(RangeTop[Phase] + GridOffset));
     connect(points_.get(), &PanelPoints::layoutWanted, this, &PanelCorrection::LayoutAeqPanel);
     connect(firIir_->iirGrid(), &GridTab::AutoSizeGrid, this, &PanelCorrection::LayoutAeqPanel);
-    // The handles start hidden each time the wizard opens.
-    handles_.MagnCorrectionOn = false;
-    handles_.PhaseCorrectionOn = false;
+    handles_.show = &model_.show();
     for (UCButton* b : showButtons_)
         b->eStatus(0, QStringLiteral("SHOW"));
+    showView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Show)
+            drawShow();
+    });
     Refresh();
 }
 
@@ -107,9 +110,16 @@ void PanelCorrection::ConnectPlots()
     points_->ConnectPlots();
 }
 
-bool& PanelCorrection::shown(int index)
+bool PanelCorrection::shown(int index) const
 {
-    return index == Magn ? handles_.MagnCorrectionOn : handles_.PhaseCorrectionOn;
+    return index == Magn ? model_.show().Magn : model_.show().Phase;
+}
+
+void PanelCorrection::drawShow()
+{
+    for (int i : {Magn, Phase})
+        showButtons_[static_cast<std::size_t>(i)]->eStatus(shown(i) ? 1 : 0, QStringLiteral("SHOW"));
+    replotAll();
 }
 
 void PanelCorrection::drawTypeButtons()
@@ -141,11 +151,8 @@ void PanelCorrection::SelectType(int type)
     if (type < 0 || type > 2 || state_.Settings.CorrectionType == type)
         return;
     state_.Settings.CorrectionType = type;
-    if (type == 1 && handles_.PhaseCorrectionOn) {
-        handles_.PhaseCorrectionOn = false;
-        showButtons_[Phase]->eStatus(0, QStringLiteral("SHOW"));
-        replotAll();
-    }
+    if (type == 1)
+        model_.setShow(Phase, false);
     // IIR keeps the PHASE option's value; it only shows as unavailable.
     drawPhaseOption(PanelLook::Unavailable);
     firIir_->RefreshFirOptions();
@@ -161,11 +168,8 @@ void PanelCorrection::ApplyCorrectionOption(int index)
     aeq::CorrectionParams& p = index == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
     p.Enabled = !p.Enabled;
     options_[static_cast<std::size_t>(index)]->draw(p.Enabled);
-    if (!p.Enabled && shown(index)) {
-        shown(index) = false;
-        showButtons_[static_cast<std::size_t>(index)]->eStatus(0, QStringLiteral("SHOW"));
-        replotAll();
-    }
+    if (!p.Enabled)
+        model_.setShow(index, false);
     if (index == Phase)
         firIir_->RefreshFirOptions();
     LayoutAeqPanel();
@@ -179,15 +183,13 @@ void PanelCorrection::ShowClick(int index)
 {
     if (index != Magn && index != Phase)
         return;
-    shown(index) = !shown(index);
+    model_.setShow(index, !shown(index));
     showHandles(index);
 }
 
 void PanelCorrection::showHandles(int index)
 {
     const bool on = shown(index);
-    showButtons_[static_cast<std::size_t>(index)]->eStatus(on ? 1 : 0, QStringLiteral("SHOW"));
-    replotAll();
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         if (plots_[i])
             plots_[i]->setUcPlotEnabled(true);

@@ -5,6 +5,7 @@
 #include "correction/design/PanelFirIir.h"
 #include "correction/design/PanelPoints.h"
 #include "correction/design/PanelRanges.h"
+#include "correction/model/WizardModel.h"
 #include "correction/store/AeqChannel.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ class QWidget;
 class UCButton;
 class WizardPanel;
 struct HandleContext;
+class WizardModel;
 struct WizardState;
 namespace CorrPlot {
 class UCPlot;
@@ -30,7 +32,7 @@ class PanelCorrection : public QObject
   public:
     enum Block : int { Magn = 0, Phase = 1 };
 
-    PanelCorrection(WizardPanel& panel, WizardState& state, AeqEngine& engine, int device, int channel,
+    PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngine& engine, int device, int channel,
                     const AeqChannel::Resources& resources, HandleContext& handles,
                     const std::array<CorrPlot::UCPlot*, 3>& plots,
                     const std::array<CalcEditFrame*, 3>& frames);
@@ -66,10 +68,14 @@ class PanelCorrection : public QObject
     void drawPhaseOption(quint32 offColour);
     void showHandles(int index);
     void replotAll();
-    bool& shown(int index);
+    bool shown(int index) const;
+    // The SHOW buttons and the plots follow the model's SHOW flags.
+    void drawShow();
 
     WizardPanel& panel_;
+    WizardModel& model_;
     WizardState& state_;
+    WizardModel::Subscription showView_;
     AeqEngine& engine_;
     HandleContext& handles_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_; // filled once the plots exist

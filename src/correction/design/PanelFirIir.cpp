@@ -33,29 +33,6 @@ UCTextUpDown* Spinner(QWidget* parent, double left, double top, int min, int max
 
 } // namespace
 
-double FirLatencyLimit(int taps)
-{
-    // The factor sits just below 1/48 so that quotients ending in 5 at the second decimal go down.
-    return Round((taps - 48) * 0.0208333333333333, 1);
-}
-
-void HoldToEditors(aeq::AeqSettings& settings, int maxTaps, int maxIirFilters)
-{
-    const aeq::AeqSettings defaults;
-    // As the boxes apply a typed number: the channel's maximum first, then the floor.
-    const auto hold = [](double v, double max, double floor) { return std::max(std::min(v, max), floor); };
-    aeq::FirParams& f = settings.Fir;
-    f.Taps = static_cast<int>(hold(f.Taps, maxTaps, 256));
-    if (!std::isfinite(f.Latency))
-        f.Latency = defaults.Fir.Latency;
-    f.Latency = Round(hold(f.Latency, FirLatencyLimit(f.Taps), 1), 2);
-    aeq::IirParams& iir = settings.Iir;
-    iir.FilterCount = static_cast<int>(hold(iir.FilterCount, std::min(maxIirFilters, 50), 1));
-    if (!std::isfinite(settings.MaxBoost))
-        settings.MaxBoost = defaults.MaxBoost;
-    settings.MaxBoost = std::nearbyint(std::clamp(settings.MaxBoost, 0.0, 30.0));
-}
-
 PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state,
                          AeqEngine& engine, int device, int channel,
                          const ModAEQDevice::ChannelAccess& access)

@@ -2,7 +2,7 @@
 // on the calculation plots, selection, ADD and REMOVE, each handed to the engine at once.
 #pragma once
 
-#include "correction/design/TargetRows.h"
+#include "correction/state/TargetRows.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "core/NumberText.h"
 #include "correction/kit/PanelWidgets.h"
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"

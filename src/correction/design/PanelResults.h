@@ -1,7 +1,7 @@
 // The IIR result grid's rows from the engine's IIR bands.
 #pragma once
 
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 
 #include <vector>
 

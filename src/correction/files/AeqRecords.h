@@ -4,7 +4,7 @@
 
 #include "core/ByteStream.h"
 #include "correction/engine/AeqParams.h"
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 
 #include <cstdint>
 #include <string>

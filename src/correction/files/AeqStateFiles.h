@@ -4,8 +4,8 @@
 
 #include "correction/engine/AeqParams.h"
 #include "correction/files/AeqRecords.h"
-#include "correction/files/TraceColours.h"
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
+#include "correction/model/TraceColours.h"
 
 #include <array>
 #include <cstdint>

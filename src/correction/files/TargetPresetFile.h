@@ -3,7 +3,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 
 #include <filesystem>
 #include <optional>

@@ -15,7 +15,6 @@
 #include "correction/design/PanelPostEq.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/design/PanelTarget.h"
-#include "correction/design/TargetRows.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/frame/GeometryPictures.h"
 #include "correction/kit/ProcessingImage.h"
@@ -31,8 +30,9 @@
 #include "correction/plots/PlotSelectorLink.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
+#include "correction/session/WizardLoadEdit.h"
 #include "correction/session/WizardStateFiles.h"
-#include "correction/state/AeqLoadEdit.h"
+#include "correction/state/TargetRows.h"
 #include "correction/state/WizardCurves.h"
 #include "correction/state/WizardRangeFit.h"
 #include "correction/state/WizardSnapshot.h"
@@ -128,40 +128,12 @@ void DrawContextCurves(CorrPlot::UCPlot& plot)
 
 } // namespace
 
-WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
-                                int channel, PresetRestore* presets)
-{
-    WizardState state = DefaultWizardState();
-    source.restore(state);
-    ApplyRestoreRules(state);
-    // The channel decides which correction types are possible before anything is designed.
-    const int allowed = AeqChannel::AllowedCorrectionType(
-        AeqChannel::GetCorrectionCapability(resources, device, channel), state.Settings.CorrectionType);
-    if (allowed >= 0)
-        state.Settings.CorrectionType = allowed;
-    aeq::IirParams limits;
-    HoldToEditors(state.Settings, ModAEQDevice::GetMaxFirTaps(device, channel),
-                  ModAEQDevice::GetMaxIirFilters(
-                      channel, {resources.LockedPeqCount, resources.FirUnavailable}, limits));
-    // The saved target and post EQ come back only while their presets still name the same files.
-    const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
-    const WizardState saved = state;
-    PresetRestore outcome;
-    outcome.TargetKind = TargetRows::RestorePresets(state, TargetPresetFile::ListTargets(folder),
-                                                    TargetPresetFile::ListPostTargets(folder));
-    outcome.TargetUnmatched = state.TargetPresetIndex != saved.TargetPresetIndex ||
-                              state.TargetPresetName != saved.TargetPresetName;
-    outcome.PostUnmatched =
-        state.PostPresetIndex != saved.PostPresetIndex || state.PostPresetName != saved.PostPresetName;
-    if (presets)
-        *presets = outcome;
-    return state;
-}
-
 FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
                              WizardStateSource& source, QWidget* parent)
     : QDialog(parent), device_(device), channel_(channel), resources_(resources),
-      state_(RestoreCheckedState(source, resources, device, channel, &presetRestore_))
+      model_(RestoreCheckedState(source, resources, device, channel, ModAEQProject::AeqFolderPath(),
+                                 &presetRestore_)),
+      state_(model_.state())
 {
     // Every opening asks again before a store overwrites a FIR crossover.
     Warning::state().DontAskAeqLoad = 0;
@@ -179,6 +151,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
     // The plots' handles read the grids' rows where the panels keep them.
     handles_.rows = &state_.Rows;
+    handles_.show = &model_.show();
+    calc_.Show = &model_.show();
 
     buildToolbar();
     buildPages();
@@ -458,7 +432,7 @@ QWidget* FrmWizTonvera::buildAeqPage()
     target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder,
                               presetRestore_.TargetKind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
-    aeqPanel_ = new PanelCorrection(*corr, state_, *engine_, device_, channel_, resources_, handles_,
+    aeqPanel_ = new PanelCorrection(*corr, model_, *engine_, device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
     for (int i = 0; i < 3; ++i)
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
@@ -480,9 +454,9 @@ QWidget* FrmWizTonvera::buildListenPage()
                                  AsioCardPanel::OpenHeight, true);
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
-    listenPanel_ = new PanelListen(*listen, state_, device_, channel_, resources_, *measure_);
+    listenPanel_ = new PanelListen(*listen, model_, device_, channel_, resources_, *measure_);
     listenPanel_->setHooks({[this] { return engine_->isBusy(); },
-                            [this](const std::filesystem::path& p) { return SaveCorrectionFile(p); }});
+                            [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }});
     // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
     connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
         ListSessions();
@@ -686,7 +660,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
         LoadPlotLayouts();
     listenPanel_->setChecking(page == PageListen);
     if (page == PageListen) {
-        listenPanel_->EnterPage(currentAeqStored_);
+        listenPanel_->EnterPage(model_.stored().has_value());
         listenPanel_->ShowBypassButtons();
     }
     showPageButtons();
@@ -1104,8 +1078,11 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     request.measuredOn = measuredOn_;
     request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
-    if (stored)
+    if (stored) {
         currentAeqStored_ = true;
+        model_.setStored(
+            {device_, channel_, state_, snapshot_ ? snapshot_ : latest_, calc_.Ranges, model_.show()});
+    }
     return stored;
 }
 

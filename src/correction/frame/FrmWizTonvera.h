@@ -12,6 +12,7 @@
 #include "correction/plots/UCPlot.h"
 #include "correction/session/ModAEQSession.h"
 #include "correction/state/AeqEngine.h"
+#include "correction/state/WizardRestore.h"
 #include "correction/state/WizardState.h"
 #include "correction/store/AeqChannel.h"
 
@@ -45,14 +46,6 @@ class WizardPanelColumn;
 namespace audio {
 class MeasureEngine;
 }
-
-// What the restore made of the saved target and post-EQ presets.
-struct PresetRestore
-{
-    int TargetKind = 0;           // the kind of target the restored preset designs
-    bool TargetUnmatched = false; // the saved preset no longer names the same file: FLAT
-    bool PostUnmatched = false;
-};
 
 class FrmWizTonvera : public QDialog
 {
@@ -106,6 +99,9 @@ class FrmWizTonvera : public QDialog
     // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
     // yet or the file cannot be written.
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
+    // The LISTEN page's entry for the channel: the correction last stored from here, else the one
+    // on screen.
+    bool SaveChannelCorrection(const std::filesystem::path& pathWithoutExtension);
     // True after the AEQ page's correction was stored from the tool bar.
     bool currentAeqStored() const { return currentAeqStored_; }
 
@@ -162,6 +158,7 @@ class FrmWizTonvera : public QDialog
     WizardPanelColumn* panelColumn(int page) const { return columns_[static_cast<std::size_t>(page)]; }
 
     const WizardState& state() const { return state_; }
+    const WizardModel& model() const { return model_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     // The plots' trace layouts are written after it.
     void setStateSink(std::function<void(const WizardState&)> sink);
@@ -263,6 +260,10 @@ class FrmWizTonvera : public QDialog
     void fileButtonClicked(int index);
     void openNameDialog(int mode);
     ModAEQSession::ChannelFit channelFit() const;
+    bool writeCorrection(const std::filesystem::path& pathWithoutExtension, const WizardState& state,
+                         const std::shared_ptr<const aeq::DesignResult>& result,
+                         const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
+                         std::string* error) const;
 
     int device_;
     int channel_;
@@ -271,7 +272,9 @@ class FrmWizTonvera : public QDialog
     bool placedOnScreen_ = false;
     AeqChannel::Resources resources_;
     PresetRestore presetRestore_;
-    WizardState state_;
+    // The wizard's facts, each once; the panels, grids, handles and plots are its views.
+    WizardModel model_;
+    WizardState& state_;
     int page_ = -1;
     bool firstResult_ = true;
     std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
@@ -350,12 +353,6 @@ class FrmWizTonvera : public QDialog
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
 };
-
-// The saved state as the wizard starts from it: restored from the source, brought within the
-// restore rules and to a correction type the channel can take, the target and post-EQ rows kept
-// only while their presets still name the same files.
-WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
-                                int channel, PresetRestore* presets = nullptr);
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
 // AEQ" instead when the channel has nothing left. Returns false when it did not open.

@@ -46,10 +46,25 @@ QString ChannelCaption(int channel)
 
 bool FrmWizTonvera::SaveCorrectionFile(const fs::path& pathWithoutExtension, std::string* error)
 {
-    const auto c = snapshot_ ? CorrectionOf(state_, *snapshot_, calc_.Ranges,
-                                            {handles_.MagnCorrectionOn, handles_.PhaseCorrectionOn},
-                                            deviceTable()[device_].ModelType)
-                             : std::nullopt;
+    return writeCorrection(pathWithoutExtension, state_, snapshot_, calc_.Ranges, model_.show(), error);
+}
+
+bool FrmWizTonvera::SaveChannelCorrection(const fs::path& pathWithoutExtension)
+{
+    // What this wizard stored stays what the LISTEN page lists for the channel, however the AEQ
+    // page's design moved on since.
+    if (const std::optional<StoredCorrection>& s = model_.stored())
+        return writeCorrection(pathWithoutExtension, s->State, s->Result, s->Ranges, s->Show, nullptr);
+    return SaveCorrectionFile(pathWithoutExtension);
+}
+
+bool FrmWizTonvera::writeCorrection(const fs::path& pathWithoutExtension, const WizardState& state,
+                                    const std::shared_ptr<const aeq::DesignResult>& result,
+                                    const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
+                                    std::string* error) const
+{
+    const auto c =
+        result ? CorrectionOf(state, *result, ranges, show, deviceTable()[device_].ModelType) : std::nullopt;
     if (!c) {
         if (error)
             *error = "No correction has been computed yet.";

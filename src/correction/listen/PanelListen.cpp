@@ -115,10 +115,10 @@ QPixmap LinkPicture(bool linked, int width, int height)
 
 } // namespace
 
-PanelListen::PanelListen(WizardPanel& panel, WizardState& state, int device, int channel,
+PanelListen::PanelListen(WizardPanel& panel, WizardModel& model, int device, int channel,
                          const AeqChannel::Resources& resources, audio::MeasureEngine& measure)
-    : QWidget(panel.body()), panel_(panel), state_(state), device_(device), channel_(channel),
-      resources_(resources)
+    : QWidget(panel.body()), panel_(panel), model_(model), state_(model.state()), device_(device),
+      channel_(channel), resources_(resources)
 {
     resize(ControlStyle::px(3735), ControlStyle::px(7000));
     ctx_.device = device;
@@ -439,6 +439,10 @@ bool PanelListen::store()
         return false;
     fileIsStored_ = true;
     pair_ = {sel_.Session, sel_.Name};
+    // The channel now holds the listed file, no longer what the wizard stored (which the autosaved
+    // entry is, while there is such a record).
+    if (sel_.Name != AeqFolders::AutoSaveName)
+        model_.forgetStored();
     RefreshSessionInfo();
     return true;
 }

@@ -24,6 +24,7 @@ class QTimer;
 class UCButton;
 class UCCombo;
 class WizardPanel;
+class WizardModel;
 struct WizardState;
 namespace AeqNameActions {
 struct Context;
@@ -34,7 +35,7 @@ class PanelListen : public QWidget
     Q_OBJECT
   public:
     // The panel fills panel's body and sets its open height at every layout.
-    PanelListen(WizardPanel& panel, WizardState& state, int device, int channel,
+    PanelListen(WizardPanel& panel, WizardModel& model, int device, int channel,
                 const AeqChannel::Resources& resources, audio::MeasureEngine& measure);
 
     // What the wizard lends the panel.
@@ -124,6 +125,7 @@ class PanelListen : public QWidget
     void setLabelColour(QLabel* label, ModListenSession::Colour c);
 
     WizardPanel& panel_;
+    WizardModel& model_;
     WizardState& state_;
     int device_, channel_;
     AeqChannel::Resources resources_;

@@ -1,4 +1,4 @@
-// The calculation plot's deferred drag.
+// The calculation plots' deferred drag.
 #include "correction/plots/DragDispatch.h"
 
 DragDispatcher::DragDispatcher(QObject* owner) : timer_(KitTimers::make(owner, true))
@@ -8,15 +8,23 @@ DragDispatcher::DragDispatcher(QObject* owner) : timer_(KitTimers::make(owner, t
 
 DragDispatcher::~DragDispatcher() = default;
 
-void DragDispatcher::move(int kind, int index, int button, int shift, float x, float y)
+void DragDispatcher::move(DragKind kind, int index, int button, int shift, double x, double y)
 {
     if (!active)
         return;
-    pending_ = DragStep{kind, index, button, shift, x, y};
+    const DragStep step{kind, index, button, shift, x, y};
     if (schedule) {
-        schedule(pending_);
+        pending_ = step;
+        schedule(step);
         return;
     }
+    post(step);
+}
+
+void DragDispatcher::post(const DragStep& step)
+{
+    pending_ = step;
+    hasPending_ = true;
     if (!timer_->isActive())
         timer_->start(10);
 }
@@ -24,11 +32,14 @@ void DragDispatcher::move(int kind, int index, int button, int shift, float x, f
 void DragDispatcher::tick()
 {
     timer_->stop();
+    if (!hasPending_)
+        return;
+    hasPending_ = false;
     run(pending_);
 }
 
 void DragDispatcher::run(const DragStep& step)
 {
-    if (step.kind >= 0 && step.kind <= 10 && onStep)
+    if (step.kind != DragKind::None && onStep)
         onStep(step);
 }

@@ -3,7 +3,7 @@
 // keeps the row table and answers ADD and REMOVE. Geometry is kept in layout units.
 #pragma once
 
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 #include "correction/plots/GridTabRules.h"
 #include "correction/plots/ModAEQTabGrid.h"
 

@@ -122,21 +122,17 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         const int type = frame->view().plotType;
         if (type == Time)
             return;
-        if (context.MagnCorrectionOn && type == Magnitude) {
+        if (context.show->Magn && type == Magnitude) {
             frame->SetFocusCorrMagn();
             frame->ShowCorrCursors(0);
-        } else if (context.PhaseCorrectionOn) {
+        } else if (context.show->Phase) {
             frame->SetFocusCorrPhase();
             frame->ShowCorrCursors(1);
         }
     };
     h.InternalScaleMode = [&plot, &context] { return InternalScaleMode(plot, context); };
-    h.DragStep = [frame](int kind, int index, int button, int shift, double x, double y) {
-        frame->dispatcher().run(DragStep{kind, index, button, shift, float(x), float(y)});
-    };
-    frame->dispatcher().schedule = [&plot](const DragStep& s) {
-        plot.scheduleDrag(s.kind, s.index, s.button, s.shift, s.x, s.y);
-    };
+    h.DragStep = [frame](const DragStep& s) { frame->dispatcher().run(s); };
+    frame->dispatcher().schedule = [&plot](const DragStep& s) { plot.scheduleDrag(s); };
     sync();
     return frame;
 }

@@ -3,7 +3,8 @@
 // passed by reference; the rows and bands are the wizard's own, reached through pointers.
 #pragma once
 
-#include "correction/plots/GridRows.h"
+#include "correction/model/CorrectionShow.h"
+#include "correction/model/GridRows.h"
 #include "correction/plots/ModAEQTabGrid.h"
 
 #include <array>
@@ -34,8 +35,8 @@ struct HandleContext
     const GridRowTables* rows = &NoGridRows();
     ModAEQTabGrid::PeqItems* targetPeq = nullptr; // bands of TargetPeqRows
     ModAEQTabGrid::PeqItems* postPeq = nullptr;   // bands of PostPeqRows
-    bool MagnCorrectionOn = false;
-    bool PhaseCorrectionOn = false;
+    // The SHOW flags of the correction handles: the wizard's, read only.
+    const CorrectionShow* show = &NoCorrectionShow();
     bool CorrMagnAutoPoints = false; // the cursors show AutoCorrMagnRows instead of CorrMagnRows
     bool CorrPhaseAutoPoints = false;
     // Window start, stop and the reference instant the window keeps 2 ms inside it (seconds).

@@ -40,7 +40,7 @@ void CalcEditFrame::SetCorrCursor(int phase, int n, double f, double value)
 void CalcEditFrame::ShowCorrCursors(int phase)
 {
     const bool typeFits = phase == 0 ? view_.plotType == 1 : isPhaseType();
-    const bool on = phase == 0 ? ctx_->MagnCorrectionOn : ctx_->PhaseCorrectionOn;
+    const bool on = phase == 0 ? ctx_->show->Magn : ctx_->show->Phase;
     auto& cs = cursors_[std::size_t(phase)];
     if (!typeFits || !on) {
         for (auto* c : cs)
@@ -166,15 +166,15 @@ void CalcEditFrame::RefreshHandles()
         ShowPeqCursors(1, view_.postShown ? ucShowCursorPost : false);
         setPair(window_, false);
         setPair(lines_[CorrPhase], false);
-        setPair(lines_[CorrMagn], ctx_->MagnCorrectionOn);
+        setPair(lines_[CorrMagn], ctx_->show->Magn);
         for (int i = 0; i < 10; ++i)
-            ctx_->MagnCorrectionOn ? ShowCorrCursor(0, i) : HideCorrCursor(0, i);
+            ctx_->show->Magn ? ShowCorrCursor(0, i) : HideCorrCursor(0, i);
     } else if (isPhaseType()) {
         setPair(window_, false);
         setPair(lines_[CorrMagn], false);
-        setPair(lines_[CorrPhase], ctx_->PhaseCorrectionOn);
+        setPair(lines_[CorrPhase], ctx_->show->Phase);
         for (int i = 0; i < 10; ++i)
-            ctx_->PhaseCorrectionOn ? ShowCorrCursor(1, i) : HideCorrCursor(1, i);
+            ctx_->show->Phase ? ShowCorrCursor(1, i) : HideCorrCursor(1, i);
     } else {
         ShowPeqCursors(0, false);
         ShowPeqCursors(1, false);

@@ -91,7 +91,7 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
             auto* spot = new HandleSpot(set == 0, this);
             spot->onDown = [this, set, i](int, int, float x, float y) { peqDown(set, i, x, y); };
             spot->onMove = [this, set, i](int b, int s, float x, float y) {
-                drag_.move(set == 0 ? 1 : 3, i, b, s, x, y);
+                drag_.move(set == 0 ? DragKind::TargetPeq : DragKind::PostPeq, i, b, s, x, y);
             };
             spot->onUp = [this, set, i](int, int, float, float) { peqUp(set, i); };
             peq_[std::size_t(set)].spots[std::size_t(i)] = spot;
@@ -102,7 +102,9 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
         auto* spot = new HandleSpot(true, this);
         spot->setColours(0x00FFFF, 0x00FFFF);
         spot->onDown = [this, i](int, int, float x, float y) { segDown(i, x, y); };
-        spot->onMove = [this, i](int b, int s, float x, float y) { drag_.move(10, i, b, s, x, y); };
+        spot->onMove = [this, i](int b, int s, float x, float y) {
+            drag_.move(DragKind::Segment, i, b, s, x, y);
+        };
         spot->onUp = [this](int, int, float, float) { segUp(); };
         seg_[std::size_t(i)] = spot;
     }
@@ -112,8 +114,9 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
             line->hide();
             connect(line, &UCverticalLine::mMouseDown, this,
                     [this, pair, i](int, int, float x, float) { rangeDown(pair, i, x); });
-            connect(line, &UCverticalLine::mMouseMove, this,
-                    [this, pair, i](int b, int s, float x, float y) { drag_.move(4 + pair, i, b, s, x, y); });
+            connect(line, &UCverticalLine::mMouseMove, this, [this, pair, i](int b, int s, float x, float y) {
+                drag_.move(RangeDragKind(pair), i, b, s, x, y);
+            });
             connect(line, &UCverticalLine::mMouseUp, this,
                     [this, pair](int, int, float, float) { rangeUp(pair); });
             lines_[std::size_t(pair)][std::size_t(i)] = line;
@@ -126,7 +129,7 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
         connect(line, &UCverticalLine::mMouseDown, this,
                 [this, i](int, int, float x, float) { windowDown(i, x); });
         connect(line, &UCverticalLine::mMouseMove, this,
-                [this, i](int b, int s, float x, float y) { drag_.move(0, i, b, s, x, y); });
+                [this, i](int b, int s, float x, float y) { drag_.move(DragKind::IrWindow, i, b, s, x, y); });
         connect(line, &UCverticalLine::mMouseUp, this, [this](int, int, float, float) { windowUp(); });
         window_[std::size_t(i)] = line;
     }
@@ -137,7 +140,7 @@ CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
             connect(c, &UCCursor::mMouseDown, this,
                     [this, phase, i](int, int, float x, float y) { cursorDown(phase, i, x, y); });
             connect(c, &UCCursor::mMouseMove, this, [this, phase, i](int b, int s, float x, float y) {
-                drag_.move(8 + phase, i, b, s, x, y);
+                drag_.move(CursorDragKind(phase), i, b, s, x, y);
             });
             connect(c, &UCCursor::mMouseUp, this,
                     [this, phase, i](int, int, float, float) { cursorUp(phase, i); });
@@ -285,28 +288,30 @@ void CalcEditFrame::showReadout(bool show)
 
 void CalcEditFrame::step(const DragStep& s)
 {
+    const float x = float(s.x), y = float(s.y);
     switch (s.kind) {
-    case 0:
-        windowStep(s.index, s.x);
+    case DragKind::IrWindow:
+        windowStep(s.index, x);
         break;
-    case 1:
-    case 3:
-        peqStep(s.kind == 1 ? 0 : 1, s.index, s.x, s.y);
+    case DragKind::TargetPeq:
+    case DragKind::PostPeq:
+        peqStep(s.kind == DragKind::TargetPeq ? 0 : 1, s.index, x, y);
         break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        rangeStep(s.kind - 4, s.index, s.x);
+    case DragKind::SmoothMagnRange:
+    case DragKind::SmoothPhaseRange:
+    case DragKind::CorrMagnRange:
+    case DragKind::CorrPhaseRange:
+        rangeStep(RangePairOf(s.kind), s.index, x);
         break;
-    case 8:
-    case 9:
-        cursorStep(s.kind - 8, s.index, s.x, s.y);
+    case DragKind::CorrMagnCursor:
+    case DragKind::CorrPhaseCursor:
+        cursorStep(CursorSideOf(s.kind), s.index, x, y);
         break;
-    case 10:
-        segStep(s.index, s.x, s.y);
+    case DragKind::Segment:
+        segStep(s.index, x, y);
         break;
-    default: // the area zoom belongs to the plot
+    case DragKind::AreaZoom: // the plot's own
+    case DragKind::None:
         break;
     }
 }

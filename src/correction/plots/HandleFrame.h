@@ -166,6 +166,8 @@ class CalcEditFrame : public QWidget
     void placeSeg(int i);
     void updateSegLine();
     HandleMath::SegmentMeasure measureSeg() const;
+    // The row of a level (dB) on the MAGNITUDE axis as last drawn.
+    double levelRow(double dB) const;
 
     // Range lines and window lines.
     void setLineLeft(UCverticalLine* line, float left);

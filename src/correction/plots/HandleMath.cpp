@@ -65,12 +65,6 @@ double CorrPixelToValue(double H, double y)
     return step == 0 ? 0 : (3 * H / 4 - y) / double(step);
 }
 
-double MagnToPixelY(double H, double ymin, double ymax, double value)
-{
-    const double span = ymax - ymin;
-    return span == 0 ? H : H * (1 - (value - ymin) / span);
-}
-
 namespace {
 
 double FreqOf(const SegmentScale& s, double x)

@@ -26,8 +26,6 @@ double PeqPixelToGain(double H, double y); // unrounded
 // The correction cursors' 0..100 % scale: 0 % at three quarters, 100 % at a quarter.
 double CorrValueToPixelY(double H, double value);
 double CorrPixelToValue(double H, double y);
-// A dB value on the plot's MAGNITUDE axis ymin..ymax (no clamping).
-double MagnToPixelY(double H, double ymin, double ymax, double value);
 
 // What the slope segment's measure needs of the plot.
 struct SegmentScale

@@ -32,7 +32,6 @@ void CalcEditFrame::SetCursorSeg(int indexSeg)
     if (!row)
         return;
     const float c = float(handleHalf_);
-    const double H = height();
     segRow_ = indexSeg;
     segStart_ = Number(row->Col1);
     segStop_ = Number(row->Col2);
@@ -40,12 +39,11 @@ void CalcEditFrame::SetCursorSeg(int indexSeg)
         segStart_ = 0.1;
     segOctaves_ = CorrPlot::Log2Floor(segStop_ / segStart_);
     segLeft_[0] = xs(segStart_) - c;
-    segTop_[0] = float(HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, view_.shiftMagn) - c);
+    segTop_[0] = float(levelRow(view_.shiftMagn) - c);
     const double slope = Number(row->Col3);
     segGainDelta_ = slope != 0 && segOctaves_ != 0 ? Round(slope * segOctaves_, 1) : 0;
     segLeft_[1] = xs(segStop_) - c;
-    segTop_[1] = float(
-        HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, view_.shiftMagn + segGainDelta_) - c);
+    segTop_[1] = float(levelRow(view_.shiftMagn + segGainDelta_) - c);
     placeSeg(0);
     placeSeg(1);
     updateSegLine();
@@ -69,6 +67,13 @@ void CalcEditFrame::HideCursorSeg()
     ctx_->flags.SegCursorState = false;
 }
 
+double CalcEditFrame::levelRow(double dB) const
+{
+    // The plot's own level mapping; on an empty range the handles rest on the bottom row.
+    const double H = height();
+    return CorrPlot::MagnToPixelY(dB, view_.magnYmin, view_.magnYmax, H).value_or(H);
+}
+
 HandleMath::SegmentMeasure CalcEditFrame::measureSeg() const
 {
     HandleMath::SegmentScale s{axis(), double(width()), keptScale_, segK_, segY0_, view_.shiftMagn};
@@ -80,11 +85,11 @@ void CalcEditFrame::segDown(int, float x, float y)
     pressX_ = x;
     pressY_ = y;
     showReadout(true);
-    const double H = height(), span = view_.magnYmax - view_.magnYmin;
+    const double span = view_.magnYmax - view_.magnYmin;
     segK_ = span != 0 ? height() / span : 1;
-    segY0_ = HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, 0);
-    segTopLimit_ = HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, 100);
-    segBottomLimit_ = HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, -100);
+    segY0_ = levelRow(0);
+    segTopLimit_ = levelRow(100);
+    segBottomLimit_ = levelRow(-100);
     ctx_->flags.SegCursorState = true;
     drag_.active = true;
 }
@@ -94,10 +99,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
     if (!drag_.active)
         return;
     const float c = float(handleHalf_);
-    const double H = height();
-    const auto zeroTop = [&](double gain) {
-        return float(HandleMath::MagnToPixelY(H, view_.magnYmin, view_.magnYmax, gain) - c);
-    };
+    const auto zeroTop = [&](double gain) { return float(levelRow(gain) - c); };
     if (i == 0) {
         segLeft_[0] += x - pressX_;
         if (segLeft_[0] + c >= xs(22000))

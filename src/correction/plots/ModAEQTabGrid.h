@@ -3,7 +3,7 @@
 // through the small interfaces below.
 #pragma once
 
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 
 #include <string>
 #include <vector>

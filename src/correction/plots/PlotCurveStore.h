@@ -37,11 +37,9 @@ class PlotCurveStore
 
     // The correction-amount side curves of the calculation plots (0..1 over DesignFreq): 0 the
     // magnitude correction (MAGNITUDE plot), 1 the phase correction (the phase-type plots), each
-    // drawn while its correction option is on.
+    // drawn while that side's SHOW is lit.
     void setSide(int which, CurveArrays arrays);
     const CurveArrays* side(int which) const;
-    bool MagnCorrectionOn = false;
-    bool PhaseCorrectionOn = false;
 
   private:
     std::array<std::array<CurveArrays, MaxCurves>, 5> curves_{};

@@ -1,7 +1,7 @@
 // The four plot families (calculation, measurement, LISTEN, verify) as data for the one plot widget.
 #pragma once
 
-#include "correction/files/TraceColours.h"
+#include "correction/model/TraceColours.h"
 #include "correction/plots/PlotGrid.h"
 #include "correction/plots/PlotTypes.h"
 

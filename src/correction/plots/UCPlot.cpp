@@ -183,11 +183,8 @@ void UCPlot::buildChildren()
         scaleAeq_->hide();
     }
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(10);
-    timer1_->setTimerType(Qt::PreciseTimer);
-    connect(timer1_, &QTimer::timeout, this, [this] { dispatchDrag(); });
+    drag_ = std::make_unique<DragDispatcher>(this);
+    drag_->onStep = [this](const ::DragStep& s) { runDrag(s); };
 }
 
 bool UCPlot::eventFilter(QObject* watched, QEvent* event)

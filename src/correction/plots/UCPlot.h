@@ -23,7 +23,9 @@
 //   latest position) and come back through `dragStep`.
 #pragma once
 
+#include "correction/model/CorrectionShow.h"
 #include "correction/plots/CurveMapper.h"
+#include "correction/plots/DragDispatch.h"
 #include "correction/plots/PlotCurveStore.h"
 #include "correction/plots/PlotFamilies.h"
 #include "correction/plots/PlotGrid.h"
@@ -35,6 +37,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,8 @@ struct PlotFamilyContext
     AxisRanges Ranges;
     TraceHandOver HandOver;
     PlotCurveStore Curves;
+    // The wizard's SHOW flags: a lit side draws its correction amount and the 100/50/0 scale.
+    const CorrectionShow* Show = &NoCorrectionShow();
     TraceColourList TraceColours = DefaultTraceColours;
     PerType<Bgr> Colours; // curve colours per type, built from TraceColours
     // The folder of the layout files; empty: the AEQ "Tmp" folder under the program's folder.
@@ -97,8 +102,8 @@ struct PlotHandleHooks
     std::function<void(int width, int height)> LaidOut;
     // MAGNITUDE: which handles the +-15 dB side scale serves: 0 target PEQ, 1 post EQ, -1 none.
     std::function<int()> InternalScaleMode;
-    // A deferred drag step of a handle (kinds other than 2).
-    std::function<void(int kind, int index, int button, int shift, double x, double y)> DragStep;
+    // A deferred drag step of a handle (every kind but the area zoom).
+    std::function<void(const ::DragStep& step)> DragStep;
 };
 
 class UCPlot : public QWidget
@@ -157,9 +162,9 @@ class UCPlot : public QWidget
     void attachSelector(PlotSelectorHooks hooks);
     PlotHandleHooks& handles() { return handles_; }
     // Stores a drag step and runs it within 10 ms (later steps before then replace it).
-    void scheduleDrag(int kind, int index, int button, int shift, double x, double y);
+    void scheduleDrag(const ::DragStep& step);
     // True while a stored drag step waits for its 10 ms tick.
-    bool dragStepPending() const { return pending_.set; }
+    bool dragStepPending() const { return drag_->hasPending(); }
 
     // --- state the handles, the wizard and tests read ---
     QWidget* picture() const;
@@ -250,7 +255,7 @@ class UCPlot : public QWidget
     void applyBand(double p0, double p1);
     void zoomStep(bool zoomIn);
     void openPlotTypeMenu();
-    void dispatchDrag();
+    void runDrag(const ::DragStep& step);
     void showReadout(const QString& text);
 
     PlotFamilyContext& ctx_;
@@ -279,12 +284,6 @@ class UCPlot : public QWidget
     double dragStartX_ = 0, dragStartY_ = 0, dragValue_ = 0, dragValue2_ = 0;
     double dragScale_ = 0, dragZero_ = 0;
     float readoutValue_ = 0;
-    struct Pending
-    {
-        int kind = 0, index = 0, button = 0, shift = 0;
-        double x = 0, y = 0;
-        bool set = false;
-    } pending_;
 
     int curvesDrawn_ = 0;
     int redrawCount_ = 0;
@@ -307,7 +306,8 @@ class UCPlot : public QWidget
     std::array<PlotLimitBox*, 2> boxes_{};
     PlotSideScale* scaleInternal_ = nullptr;
     PlotSideScale* scaleAeq_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    // The one deferral of every drag on this plot: its area zoom and its handles' steps.
+    std::unique_ptr<DragDispatcher> drag_;
 };
 
 } // namespace CorrPlot

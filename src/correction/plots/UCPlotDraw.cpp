@@ -171,9 +171,9 @@ void UCPlot::redrawPlot()
                     scaleAeq_->hide();
                 } else {
                     showIfDifferent(scaleInternal_, false);
-                    if (ctx_.Curves.PhaseCorrectionOn)
+                    if (ctx_.Show->Phase)
                         drawCurve(1, true);
-                    showIfDifferent(scaleAeq_, ctx_.Curves.PhaseCorrectionOn);
+                    showIfDifferent(scaleAeq_, ctx_.Show->Phase);
                     if (scaleAeq_->x() != dp(2))
                         scaleAeq_->move(dp(2), scaleAeq_->y());
                 }
@@ -194,7 +194,7 @@ void UCPlot::updateEqScale()
     if (mode == 0 || mode == 1)
         scaleInternal_->setColour(ctx_.TraceColours[mode == 0 ? 8 : 9]);
     showIfDifferent(scaleInternal_, mode >= 0);
-    if (!ctx_.Curves.MagnCorrectionOn) {
+    if (!ctx_.Show->Magn) {
         showIfDifferent(scaleAeq_, false);
         return;
     }

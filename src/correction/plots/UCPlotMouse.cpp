@@ -105,31 +105,23 @@ void UCPlot::mousePress(double x, double y)
 void UCPlot::mouseMove(double x, double y, int buttons, int modifiers)
 {
     if (dragActive_) {
-        scheduleDrag(2, 0, buttons, modifiers, x, y);
+        scheduleDrag({DragKind::AreaZoom, 0, buttons, modifiers, x, y});
         return;
     }
     hover(x, y);
 }
 
-void UCPlot::scheduleDrag(int kind, int index, int button, int shift, double x, double y)
+void UCPlot::scheduleDrag(const ::DragStep& step)
 {
-    pending_ = {kind, index, button, shift, x, y, true};
-    // Restarting on every move would starve a fast drag of steps: start only when idle.
-    if (!timer1_->isActive())
-        timer1_->start();
+    drag_->post(step);
 }
 
-void UCPlot::dispatchDrag()
+void UCPlot::runDrag(const ::DragStep& step)
 {
-    timer1_->stop();
-    if (!pending_.set)
-        return;
-    const Pending p = pending_;
-    pending_.set = false;
-    if (p.kind == 2)
-        dragAreaSelect(p.x, p.y);
+    if (step.kind == DragKind::AreaZoom)
+        dragAreaSelect(step.x, step.y);
     else if (handles_.DragStep)
-        handles_.DragStep(p.kind, p.index, p.button, p.shift, p.x, p.y);
+        handles_.DragStep(step);
 }
 
 void UCPlot::dragAreaSelect(double x, double y)

@@ -56,15 +56,15 @@ AeqCorrectionFile::CurveBlock CurveBlockOf(const aeq::DesignResult& r, const Cor
 std::optional<ModAEQSession::CorrectionToSave> CorrectionOf(const WizardState& state,
                                                             const aeq::DesignResult& r,
                                                             const CorrPlot::AxisRanges& ranges,
-                                                            CorrectionShown shown, int modelType)
+                                                            CorrectionShow shown, int modelType)
 {
     if (!r.Error.empty() || !r.Correction)
         return std::nullopt;
     const aeq::CorrectionGroup& c = *r.Correction;
     ModAEQSession::CorrectionToSave s;
     s.design = ToStateData(state);
-    s.design.View.MagnCorrectionOn = shown.magn ? -1 : 0;
-    s.design.View.PhaseCorrectionOn = shown.phase ? -1 : 0;
+    s.design.View.MagnCorrectionOn = shown.Magn ? -1 : 0;
+    s.design.View.PhaseCorrectionOn = shown.Phase ? -1 : 0;
     s.modelType = modelType;
     s.firLatencySamples = static_cast<double>(c.FirLatencySamples);
     // Taken as designed: an empty or non-finite design is refused by the file writer, never

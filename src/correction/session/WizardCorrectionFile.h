@@ -13,15 +13,9 @@
 AeqCorrectionFile::CurveBlock CurveBlockOf(const aeq::DesignResult& result,
                                            const CorrPlot::AxisRanges& ranges);
 
-// The handle SHOW flags the view record keeps.
-struct CorrectionShown
-{
-    bool magn = false, phase = false;
-};
-
 // The design, filters and curves of a correction: the state's records and rows, the result's FIR
 // taps, IIR bands, latency and curves. Nothing when the result holds no correction.
 std::optional<ModAEQSession::CorrectionToSave> CorrectionOf(const WizardState& state,
                                                             const aeq::DesignResult& result,
                                                             const CorrPlot::AxisRanges& ranges,
-                                                            CorrectionShown shown, int modelType);
+                                                            CorrectionShow shown, int modelType);

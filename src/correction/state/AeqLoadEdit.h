@@ -1,5 +1,4 @@
-// Bringing a stored correction's design back to the AEQ page: the wizard's state, its response file
-// and the engine.
+// Bringing a stored correction's design back into the wizard's state.
 #pragma once
 
 #include "correction/files/AeqCorrectionFile.h"
@@ -9,8 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-class AeqEngine;
 
 struct LoadEditContext
 {
@@ -28,11 +25,3 @@ struct LoadEditContext
 // is refused with its message (the previous type stays).
 void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& state,
                            const LoadEditContext& ctx);
-
-// The whole load: when the response's name differs from currentIrName asks "IR Changed. do you want
-// to contine?" (No: nothing changes, false). Then applies the design, writes the response to
-// Tmp\Ir.tmp under aeqFolder, and hands the response and every setting (smoothing included) to
-// the engine when one is given; currentIrName takes the loaded name.
-bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir,
-              WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
-              const std::filesystem::path& aeqFolder, AeqEngine* engine);

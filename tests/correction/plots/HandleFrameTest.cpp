@@ -23,12 +23,14 @@ struct Frame : ::testing::Test
     ManualTimers timers;
     HandleContext ctx;
     GridRowTables gridRows; // the rows the panels would own
+    CorrectionShow show;    // the SHOW flags the wizard's model would own
     ModAEQTabGrid::PeqItemVector target, post;
     std::unique_ptr<CalcEditFrame> frame;
 
     void SetUp() override
     {
         ctx.rows = &gridRows;
+        ctx.show = &show;
         ctx.targetPeq = &target;
         ctx.postPeq = &post;
         frame = std::make_unique<CalcEditFrame>(&ctx);
@@ -225,7 +227,7 @@ TEST_F(Frame, SmoothingLinesReportTheirRangeAndNeverCross)
 TEST_F(Frame, CorrectionLinesStopAt20HzAnd20kHz)
 {
     ctx.TextFreqMinMax = {"300", "8000", "x", ""};
-    ctx.MagnCorrectionOn = true;
+    show.Magn = true;
     frame->SetFocusCorrMagn();
     frame->RefreshHandles();
     UCverticalLine* low = frame->rangeLine(CalcEditFrame::CorrMagn, 0);
@@ -307,7 +309,7 @@ TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
 
 TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
 {
-    ctx.MagnCorrectionOn = true;
+    show.Magn = true;
     gridRows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
     gridRows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
     frame->ShowCorrCursors(0);

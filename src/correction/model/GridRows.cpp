@@ -1,5 +1,5 @@
 // The rows behind the wizard's parameter grids.
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 
 GridRowTable::GridRowTable(int maxRow)
     : Rows(std::size_t(maxRow < 0 ? 0 : maxRow + 1)), MaxRow(maxRow < 0 ? -1 : maxRow)

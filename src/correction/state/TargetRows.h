@@ -4,7 +4,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
-#include "correction/plots/GridRows.h"
+#include "correction/model/GridRows.h"
 #include "correction/plots/ModAEQTabGrid.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Target rows, level steps and the preset restore.
-#include "correction/design/TargetRows.h"
+#include "correction/state/TargetRows.h"
 
 #include "core/NumberText.h"
 #include "correction/state/WizardState.h"

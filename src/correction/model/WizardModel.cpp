@@ -1,0 +1,25 @@
+// The correction wizard's model: the edits that tell its views.
+#include "correction/model/WizardModel.h"
+
+void WizardModel::setShow(int side, bool on)
+{
+    bool& flag = side == 0 ? show_.Magn : show_.Phase;
+    if (flag == on)
+        return;
+    flag = on;
+    listeners_.notify({Part::Show});
+}
+
+void WizardModel::setStored(StoredCorrection record)
+{
+    stored_ = std::move(record);
+    listeners_.notify({Part::Stored});
+}
+
+void WizardModel::forgetStored()
+{
+    if (!stored_)
+        return;
+    stored_.reset();
+    listeners_.notify({Part::Stored});
+}

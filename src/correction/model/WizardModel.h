@@ -1,0 +1,94 @@
+// The correction wizard's model: its state as plain data, each fact once. Panels, grids, handles
+// and plots read it and send their edits to it; an edit changes the model, which tells its views.
+#pragma once
+
+#include "correction/engine/AeqParams.h"
+#include "correction/engine/Design.h"
+#include "correction/model/AxisRanges.h"
+#include "correction/model/CorrectionShow.h"
+#include "correction/model/GridRows.h"
+#include "correction/model/ModelListeners.h"
+#include "correction/model/TraceColours.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The wizard's saved state: the design request and the view settings that bring the wizard back
+// as it was.
+struct WizardState
+{
+    aeq::AeqSettings Settings;
+    int PlotViewCount = 2; // plots shown per page, minus one
+    bool ResetUnusedFilters = false;
+    bool TargetPresetEdited = false;
+    int TargetPresetIndex = 0;
+    std::string TargetPresetName = "FLAT";
+    bool PostPresetEdited = false;
+    int PostPresetIndex = 0;
+    std::string PostPresetName = "FLAT";
+    std::string SessionName;
+    // The AEQ page's grid rows, kept with the design they show.
+    GridRowTables Rows;
+    // Plot trace colours in use.
+    TraceColour::List TraceColors = TraceColour::Defaults;
+};
+
+// What a STORE put into a channel: the design as it was stored and the result whose filters went
+// out. Kept apart from the design the AEQ page goes on editing, so the channel's correction can
+// still be listed and verified after the page has moved on.
+struct StoredCorrection
+{
+    int Device = 0;
+    int Channel = -1;
+    WizardState State;
+    std::shared_ptr<const aeq::DesignResult> Result;
+    CorrPlot::AxisRanges Ranges; // of the calculation plots at the store
+    CorrectionShow Show;
+};
+
+class WizardModel
+{
+  public:
+    enum class Part { Show, Stored };
+    struct Change
+    {
+        Part What = Part::Show;
+    };
+
+    WizardModel() = default;
+    explicit WizardModel(WizardState state) : state_(std::move(state)) {}
+    WizardModel(const WizardModel&) = delete;
+    WizardModel& operator=(const WizardModel&) = delete;
+
+    // The saved state; the panels still write it in place.
+    WizardState& state() { return state_; }
+    const WizardState& state() const { return state_; }
+
+    // --- SHOW ---
+    const CorrectionShow& show() const { return show_; }
+    // Lights or darkens one side's SHOW (0 magnitude, 1 phase); tells the views when it changed.
+    void setShow(int side, bool on);
+
+    // --- what the channel holds ---
+    // The correction last stored into a channel from this wizard, if any.
+    const std::optional<StoredCorrection>& stored() const { return stored_; }
+    // The record of a store that went through.
+    void setStored(StoredCorrection record);
+    // The channel no longer holds what this wizard stored (a store of another file).
+    void forgetStored();
+
+    // --- views ---
+    using Subscription = ModelListeners<Change>::Subscription;
+    // The view is told of every edit while it keeps the subscription.
+    [[nodiscard]] Subscription listen(ModelListeners<Change>::Listener listener)
+    {
+        return listeners_.add(std::move(listener));
+    }
+
+  private:
+    WizardState state_;
+    CorrectionShow show_;
+    std::optional<StoredCorrection> stored_;
+    ModelListeners<Change> listeners_;
+};

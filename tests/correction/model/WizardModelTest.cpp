@@ -1,0 +1,72 @@
+// The wizard's model on its own: each fact has one home, and an edit tells the views once.
+#include "correction/model/WizardModel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Views
+{
+    WizardModel model;
+    std::vector<WizardModel::Part> told;
+    WizardModel::Subscription sub =
+        model.listen([this](const WizardModel::Change& c) { told.push_back(c.What); });
+};
+
+} // namespace
+
+TEST(WizardModel, ShowHasOneHomeThatEveryReaderSeesAndAnEditTellsOnce)
+{
+    Views v;
+    // What the plots and the handles hold: the model's flags, not a copy.
+    const CorrectionShow* plotReads = &v.model.show();
+    const CorrectionShow* handlesRead = &v.model.show();
+    v.model.setShow(0, true);
+    v.model.setShow(1, true);
+    EXPECT_TRUE(plotReads->Magn && plotReads->Phase);
+    EXPECT_EQ(*handlesRead, (CorrectionShow{true, true}));
+    v.model.setShow(1, true); // no change, nothing told
+    v.model.setShow(0, false);
+    EXPECT_EQ(v.told,
+              (std::vector{WizardModel::Part::Show, WizardModel::Part::Show, WizardModel::Part::Show}));
+    EXPECT_EQ(v.model.show(), (CorrectionShow{false, true}));
+}
+
+TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
+{
+    Views v;
+    WizardState& design = v.model.state();
+    design.Settings.CorrectionType = 2;
+    design.Settings.Fir.Taps = 1024;
+    v.model.setStored({1, 9, design, nullptr, {}, {true, false}});
+    // The AEQ page goes on: IIR is picked and the taps change.
+    design.Settings.CorrectionType = 1;
+    design.Settings.Fir.Taps = 256;
+    ASSERT_TRUE(v.model.stored());
+    EXPECT_EQ(v.model.stored()->State.Settings.CorrectionType, 2);
+    EXPECT_EQ(v.model.stored()->State.Settings.Fir.Taps, 1024);
+    EXPECT_EQ(v.model.stored()->Channel, 9);
+    EXPECT_TRUE(v.model.stored()->Show.Magn);
+    v.model.forgetStored();
+    v.model.forgetStored(); // nothing left to forget: nothing told
+    EXPECT_FALSE(v.model.stored());
+    EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Stored, WizardModel::Part::Stored}));
+}
+
+TEST(WizardModel, AViewThatLeavesIsNoLongerToldAndMayLeaveAfterTheModel)
+{
+    int told = 0;
+    WizardModel::Subscription outlives;
+    {
+        WizardModel model;
+        WizardModel::Subscription sub = model.listen([&](const WizardModel::Change&) { ++told; });
+        outlives = model.listen([&](const WizardModel::Change&) { ++told; });
+        model.setShow(0, true);
+        sub.reset();
+        model.setShow(0, false);
+    }
+    EXPECT_EQ(told, 3);
+    outlives.reset(); // the model is gone: nothing to leave
+}
