@@ -5,7 +5,9 @@
 #   bash scripts/run.sh --alone    the program alone, for real amplifiers on the network
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Only the program and the simulator: the tests, benchmarks and picture tools are the test
+# command's to build.
+bash scripts/build.sh xra xra-sim
 
 ALONE=0
 if [ "${1:-}" = "--alone" ]; then

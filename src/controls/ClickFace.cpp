@@ -19,7 +19,7 @@ bool ClickFace::clicksOnKey(const QKeyEvent& event) const
 
 void ClickFace::paintFocus(QPainter& p, const QRect& body) const
 {
-    if (!hasFocus())
+    if (!focusFrameShown())
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -58,6 +58,9 @@ void ClickFace::keyPressEvent(QKeyEvent* event)
 
 void ClickFace::focusInEvent(QFocusEvent* event)
 {
+    // A window coming back to the front gives the focus back as it was, frame or none.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QWidget::focusInEvent(event);
     update();
 }

@@ -6,6 +6,11 @@
 class ClickFace : public QWidget
 {
     Q_OBJECT
+  public:
+    // The dotted frame shows only while the focus came from the keyboard: a window's first focus
+    // goes to its first control without the user asking for it.
+    bool focusFrameShown() const { return hasFocus() && keyboardFocus_; }
+
   protected:
     explicit ClickFace(QWidget* parent);
 
@@ -27,4 +32,5 @@ class ClickFace : public QWidget
 
   private:
     bool pressed_ = false;
+    bool keyboardFocus_ = false;
 };

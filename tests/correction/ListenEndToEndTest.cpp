@@ -19,6 +19,7 @@
 #include "correction/store/ModAEQDevice.h"
 #include "link/ModConnect.h"
 #include "tests/correction/WizardAmpFixture.h"
+#include "tests/correction/WizardOpen.h"
 #include "tests/link/LinkTestSupport.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -204,6 +206,23 @@ void ExpectOnThePrediction(const CorrPlot::PlotCurveStore& v, double lo, double 
     ASSERT_GT(smooth.points, 20);
     EXPECT_LT(raw.max, 1.0);
     EXPECT_LT(smooth.max, 1.0);
+    // The phases share the prediction's time reference: the FIR's latency is no difference between
+    // them (measured at the nearest frequency of the measurement's grid).
+    const CorrPlot::CurveArrays& measured = *v.get(CorrPlot::Phase, 3);
+    const CorrPlot::CurveArrays& predicted = *v.get(CorrPlot::Phase, 5);
+    std::vector<double> apart;
+    for (std::size_t i = 0; i < predicted.XLin->size(); ++i) {
+        const double f = (*predicted.XLin)[i];
+        const auto it = std::lower_bound(measured.XLin->begin(), measured.XLin->end(), f);
+        if (f < lo || f > hi || it == measured.XLin->end())
+            continue;
+        const double m = (*measured.YLin)[static_cast<std::size_t>(it - measured.XLin->begin())];
+        apart.push_back(std::fabs(std::remainder(m - (*predicted.YLin)[i], 360.0)));
+    }
+    ASSERT_FALSE(apart.empty());
+    std::nth_element(apart.begin(), apart.begin() + apart.size() / 2, apart.end());
+    std::printf("verify vs predicted phase: median %.1f degrees apart\n", apart[apart.size() / 2]);
+    EXPECT_LT(apart[apart.size() / 2], 20.0);
 }
 
 class ListenEndToEndTest : public WizardAmpFixture
@@ -260,6 +279,20 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     ASSERT_NO_FATAL_FAILURE(road.Verify(without));
     const Deviation withoutFir = Compare(*without.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
+
+    // Esc leaves the wizard with its state saved; opened again, it comes back as it was left.
+    std::optional<WizardState> saved;
+    w.setStateSink([&saved](const WizardState& s) { saved = s; });
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Settings.CorrectionType, 2);
+    SavedState again([&saved](WizardState& s) { s = *saved; });
+    FrmWizTonvera reopened(Dev, Channel, AeqChannel::Resources{}, again);
+    reopened.show();
+    EXPECT_EQ(reopened.engine().settings().CorrectionType, 2);
+    EXPECT_EQ(reopened.state().SessionName, "s1");
+    ASSERT_TRUE(WaitDrawn(reopened, 1));
 }
 
 // The demonstration's road: the amplifier is the xra-sim program, reached only over its socket. The

@@ -29,7 +29,9 @@
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -162,6 +164,39 @@ TEST_F(WizardFrameTest, AsioCardPanelsAreNamedOnceAndPlacedAsDesigned)
     ASSERT_TRUE(WaitDrawn(*w));
 }
 
+// On a 1920 x 1080 screen the wizard opens within the screen at both scales; where the designed size
+// does not fit, the plots give way (never below their own floor) and stay inside the window.
+TEST_F(WizardFrameTest, OpensWithinTheScreenAndThePlotsGiveWay)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() < 1920 || area.height() < 1080)
+        GTEST_SKIP() << "needs a 1920 x 1080 screen: ctest runs it as WizardOnAFullHdScreen";
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        auto w = Open();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq, FrmWizTonvera::PageListen}) {
+            SCOPED_TRACE(page);
+            w->ShowWizardPage(page);
+            QApplication::processEvents();
+            for (int i = 0; i < 3; ++i) {
+                for (CorrPlot::UCPlot* plot : {w->measurePlot(i), w->calcPlot(i), w->listenPlot(i)}) {
+                    if (!plot->isVisible())
+                        continue;
+                    EXPECT_TRUE(w->rect().contains(plot->geometry())) << i;
+                    EXPECT_GE(plot->width(), ControlStyle::px(WizardLayout::MinPlotWidth) - 1) << i;
+                    EXPECT_GE(plot->height(), ControlStyle::px(WizardLayout::MinPlotHeight) - 1) << i;
+                }
+            }
+        }
+        w->close();
+    }
+    ControlStyle::setScreenScale(1.0);
+}
+
 TEST(WizardLayoutTest, ToolBarColumnPlotsAndNoteByNumbers)
 {
     using namespace WizardLayout;
@@ -177,12 +212,15 @@ TEST(WizardLayoutTest, ToolBarColumnPlotsAndNoteByNumbers)
     EXPECT_DOUBLE_EQ(three[0].Height, 3490);
     EXPECT_DOUBLE_EQ(three[1].Top, 4360);
     EXPECT_DOUBLE_EQ(three[2].Top, 7910);
-    // Floors: 14040 of width and 9390 of height, whatever the window.
+    // A smaller window: the plots give way down to their own floor (12330 x 2310), no further.
     const Box small = PlotArea(10000 + 4060, 810 + 9000, 0, 4000);
-    EXPECT_DOUBLE_EQ(small.Width, 13800);
-    EXPECT_DOUBLE_EQ(small.Height, 8790);
-    EXPECT_DOUBLE_EQ(PlotStack(small, 2)[0].Height, 4365);
-    EXPECT_DOUBLE_EQ(PlotStack(small, 3)[0].Height, 2890);
+    EXPECT_DOUBLE_EQ(small.Width, 12330);
+    EXPECT_DOUBLE_EQ(small.Height, 8400);
+    EXPECT_DOUBLE_EQ(PlotStack(small, 2)[0].Height, 4170);
+    EXPECT_DOUBLE_EQ(PlotStack(small, 3)[0].Height, 2760);
+    const Box tiny = PlotArea(5000 + 4060, 810 + 5000, 0, 4000);
+    EXPECT_DOUBLE_EQ(tiny.Width, 12330);
+    EXPECT_DOUBLE_EQ(PlotStack(tiny, 3)[0].Height, 2310);
 
     // The panel column: F + 150 without the bar, F + 505 with it.
     EXPECT_DOUBLE_EQ(PanelPageWidth(3765, false), 3915);
@@ -234,10 +272,10 @@ TEST_F(WizardFrameTest, WindowPlacesColumnPlotsToolBarAndNoteByTheLayout)
     EXPECT_GT(w->storeButton()->x(), w->settingsButton()->geometry().right());
     EXPECT_GT(w->sessionSelector()->mapTo(w.get(), QPoint(0, 0)).x(), w->fileButton(6)->geometry().right());
 
-    // A small window: the plots keep 13800 x 8790 and run past its edges.
+    // A small window: the plots give way down to their own width and run past its edge.
     ResizeUnits(*w, 12000, 9000);
-    EXPECT_EQ(w->calcPlot(0)->width(), px(13800));
-    EXPECT_EQ(w->calcPlot(0)->height(), px(2890));
+    EXPECT_EQ(w->calcPlot(0)->width(), px(WizardLayout::MinPlotWidth));
+    EXPECT_EQ(w->calcPlot(0)->height(), px((9000 - 810 - 600 - 120) / 3.0));
     EXPECT_NEAR(w->processingImage()->geometry().right() + 1, px(18390 - 240) - frame, 1);
 
     // INFO: the note 600 above the page's bottom, lower in speaker mode on a short window.

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,25 @@ class WizardMeasureTest : public WizardAmpFixture
                 Click(dialog->UCBtnStart);
         });
         Click(w.measurePanel()->UCBtnAsio[0]);
+    }
+    // The IR page with the SIM card, one measurement taken and drawn.
+    static void MeasureOnIrPage(FrmWizTonvera& w)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
+        const int drawn = w.resultsDrawn();
+        Measure(w);
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+    }
+    // On the AEQ page: no note on where the response was measured, and STORE asks nothing about it.
+    void ExpectNoOriginAtStore(FrmWizTonvera& w)
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        EXPECT_TRUE(w.responseNote()->isHidden());
+        ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
+        dialogs_->clear();
+        Click(w.storeButton());
+        EXPECT_EQ(dialogs_->countMessages("measured on"), 0)
+            << dialogs_->transcript().join("|").toStdString();
     }
     std::vector<int> EqBypassBits()
     {
@@ -283,10 +304,7 @@ TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutA
     DefaultStateSource source;
     {
         FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
-        ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
-        const int drawn = w.resultsDrawn();
-        Measure(w);
-        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
         w.ShowWizardPage(FrmWizTonvera::PageAeq);
         EXPECT_TRUE(w.responseNote()->isHidden());
     }
@@ -316,13 +334,69 @@ TEST_F(WizardMeasureTest, AResponseMeasuredOnAnotherChannelIsNotedAndAskedAboutA
     const int drawn = w.resultsDrawn();
     Measure(w);
     ASSERT_TRUE(WaitDrawn(w, drawn + 1));
-    w.ShowWizardPage(FrmWizTonvera::PageAeq);
-    EXPECT_TRUE(w.responseNote()->isHidden());
-    ASSERT_TRUE(WaitFor([&] { return !w.engine().isBusy() && w.storeButton()->clickEnabled(); }, 20000));
-    dialogs_->clear();
-    Click(w.storeButton());
-    EXPECT_EQ(dialogs_->countMessages("measured on"), 0) << dialogs_->transcript().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOriginAtStore(w));
     EXPECT_TRUE(w.currentAeqStored());
+}
+
+// IMPORT asks before it replaces a measurement not yet exported; the imported response has no origin
+// (STORE on another channel asks nothing about where it was measured), and one at absolute level
+// is shown where it lies on the IR and AEQ pages.
+TEST_F(WizardMeasureTest, AnImportAsksForAnUnsavedMeasurementHasNoOriginAndIsShownWhereItLies)
+{
+    // About 85 dB, as measurement programs export a response.
+    const std::string title = "level-" + std::to_string(::getpid());
+    const fs::path file = fs::temp_directory_path() / (title + ".txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::fixed << std::setprecision(3) << "Frequency\tMagnitude\tPhase\r\nHz\tdB\tdeg\r\n";
+        for (int i = 0; i <= 300; ++i)
+            out << 10 * std::pow(2400.0, i / 300.0) << '\t' << 85 + 3 * std::sin(i / 20.0) << "\t0\r\n";
+    }
+    DefaultStateSource source;
+    {
+        FrmWizTonvera w(Dev, 3, AeqChannel::Resources{}, source);
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
+        ASSERT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        UCButton* import = w.measurePanel()->ImageBtnIr[0];
+        // No keeps the measurement and opens no file dialog.
+        dialogs_->clear();
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(import);
+        EXPECT_TRUE(dialogs_->sawMessage(
+            "The measured response has not been exported.\r\nDo you want to replace it?"));
+        EXPECT_TRUE(dialogs_->fileRequests().empty());
+        EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        dialogs_->clear();
+        dialogs_->queueAnswer(Dialogs::Answer::Yes);
+        dialogs_->queueOpenFile(QString::fromStdString(file.string()));
+        const int imported = w.resultsDrawn();
+        Click(import);
+        ASSERT_TRUE(WaitDrawn(w, imported + 1)) << dialogs_->transcript().join("|").toStdString();
+        EXPECT_EQ(w.measurePanel()->irName().toStdString(), title);
+        for (CorrPlot::UCPlot* plot : {w.measurePlot(0), w.calcPlot(0)}) {
+            const CorrPlot::AxisRangeRecord& r = plot->context().Ranges.Magn[0];
+            EXPECT_LE(r.YMin, 81);
+            EXPECT_GE(r.YMax, 89);
+        }
+    }
+    fs::remove(file);
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOriginAtStore(w));
+}
+
+// PANEL on a card without a settings window of its own says so.
+TEST_F(WizardMeasureTest, PanelOnTheSimulatedCardSaysItHasNone)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    ASSERT_NO_FATAL_FAILURE(ShowIrPageWithSim(w));
+    dialogs_->clear();
+    Click(w.asioPanel(FrmWizTonvera::PageIr)->UCBtnCtrlPnl);
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_TRUE(dialogs_->messages()[0].text.endsWith("has no control panel to open here."));
+    EXPECT_EQ(dialogs_->messages()[0].title, "PANEL");
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
         EXPECT_FALSE(c.column.barShown());
         EXPECT_EQ(c.column.widthUnits(), WizardPanelColumn::WindowWidth + 150);
         // The window clips the panels from 30 below the page's top to 45 above its bottom.
-        EXPECT_EQ(c.column.panelWindow()->geometry(), QRect(px(120), px(30), px(4335), px(3000)));
+        EXPECT_EQ(c.column.panelWindow()->geometry(), QRect(px(120), px(30), px(3765), px(3000)));
     }
     Column c({1970, 1970}); // 1000 taller
     ASSERT_TRUE(c.column.barShown());
@@ -57,7 +57,7 @@ TEST(WizardPanelColumn, BarComesWhenThePanelsAreStrictlyTallerAndStepsOvershoot)
     // Beside the tab strip, the bar 30 to the window's right and 60 shorter than the page.
     EXPECT_EQ(c.column.panelWindow()->x(), px(WizardPanelColumn::TabWidth + 60));
     EXPECT_EQ(c.column.bar()->geometry(),
-              QRect(px(WizardPanelColumn::TabWidth + 60 + 4335 + 30), 0, px(165), px(3015)));
+              QRect(px(WizardPanelColumn::TabWidth + 60 + 3765 + 30), 0, px(165), px(3015)));
     EXPECT_EQ(c.column.maxValue(), 8);
     c.column.scrollTo(8);
     EXPECT_EQ(c.contentTop(), -px(1080));
@@ -124,16 +124,32 @@ TEST(WizardPanelColumn, TabClickOpensItsPanelAndScrollsItToTheTop)
     EXPECT_EQ(ir.column.markedTab(), 1);
 }
 
-TEST(WizardPanelColumn, MarkClickOrTitleDoubleClickTogglesAPanel)
+TEST(WizardPanelColumn, MarkClickOrTitleDoubleClickTogglesAPanelAndATitleClickOpensIt)
 {
-    Column c({1470});
-    WizardPanel* p = c.panels[0];
-    QWidget* title = p->childAt(px(2000), px(100));
-    ASSERT_NE(title, nullptr);
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
-    EXPECT_TRUE(p->isOpen());
-    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(px(2000), px(100)));
-    EXPECT_FALSE(p->isOpen());
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(px(100), px(100)));
-    EXPECT_TRUE(p->isOpen());
+    struct Case
+    {
+        bool open;
+        bool doubleClick;
+        bool onMark;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {true, false, false, true}, // a stray click on an open panel's title folds nothing
+        {true, true, false, false}, {false, false, false, true}, {false, true, false, true},
+        {false, false, true, true}, {true, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.open << k.doubleClick << k.onMark);
+        Column c({1470});
+        WizardPanel* p = c.panels[0];
+        p->setOpen(k.open);
+        const QPoint at(px(k.onMark ? 100 : 2000), px(100));
+        QWidget* title = p->childAt(at);
+        ASSERT_NE(title, nullptr);
+        if (k.doubleClick)
+            QTest::mouseDClick(title, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(title, Qt::LeftButton, {}, at);
+        EXPECT_EQ(p->isOpen(), k.openAfter);
+    }
 }

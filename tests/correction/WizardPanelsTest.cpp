@@ -14,6 +14,7 @@
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
+#include "correction/listen/PanelListen.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -509,3 +511,75 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// What a panel shows that its right edge or a parent cuts, as failures: the controls themselves (the
+// containers that hold them may clip on purpose); a part out of sight on purpose (a grid's unused
+// scroll bar) shows nothing, anything else shows whole.
+void ExpectWhole(WizardPanel* p)
+{
+    for (QWidget* c : p->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(p) || !c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+            continue;
+        const QRect whole(c->mapTo(p, QPoint(0, 0)), c->size());
+        QRect shown = whole & p->rect();
+        for (QWidget* a = c->parentWidget(); a && a != p; a = a->parentWidget())
+            shown &= QRect(a->mapTo(p, QPoint(0, 0)), a->size());
+        if (shown.isEmpty() || shown.left() > whole.left() || shown.right() >= whole.right())
+            continue;
+        const auto* label = qobject_cast<QLabel*>(c);
+        ADD_FAILURE() << c->metaObject()->className() << " \"" << (label ? label->text().toStdString() : "")
+                      << "\" at " << whole.x() << "+" << whole.width() << " shows only to " << shown.right();
+    }
+}
+
+// Every caption fits its label. The LISTEN panel's labels are sized once, shown or not (its bypass
+// row shows with files).
+void ExpectCaptionsFit(FrmWizTonvera& w, int page)
+{
+    const PanelListen* listen = w.findChild<PanelListen*>();
+    for (const QLabel* l : w.findChildren<QLabel*>()) {
+        const QString text = l->text();
+        const bool sized = l->isVisibleTo(&w) || (listen && listen->isAncestorOf(l));
+        if (!sized || text.isEmpty() || l->wordWrap() || text.contains('<') || text.contains('\n'))
+            continue;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(text) + std::max(0, l->indent()) + 2 * l->margin(),
+                  l->contentsRect().width())
+            << page << " \"" << text.toStdString() << "\"";
+    }
+}
+
+} // namespace
+
+// Every panel of every page is the column's width, nothing shown in it is cut, and every caption of
+// the wizard fits its label, at both screen scales (FIR+IIR, so that every block of the AEQ panel
+// shows).
+TEST(WizardPanelWidthTest, EveryPanelsContentAndEveryCaptionFit)
+{
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        PrepareWizardDevice(D);
+        ScriptedDialogs dialogs;
+        DefaultStateSource source;
+        auto w = OpenOnAeqPage(D, source);
+        w->LabelSelCorr_Click(2);
+        for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq, FrmWizTonvera::PageListen}) {
+            w->ShowWizardPage(page);
+            for (WizardPanel* p : w->findChildren<WizardPanel*>())
+                p->setOpen(true);
+            QApplication::processEvents();
+            for (WizardPanel* p : w->findChildren<WizardPanel*>()) {
+                if (!p->isVisibleTo(w.get()))
+                    continue;
+                SCOPED_TRACE(p->title().toStdString());
+                EXPECT_EQ(p->width(), ControlStyle::px(3765));
+                ExpectWhole(p);
+            }
+            ExpectCaptionsFit(*w, page);
+        }
+        WaitDrawn(*w);
+    }
+    ControlStyle::setScreenScale(1.0);
+}

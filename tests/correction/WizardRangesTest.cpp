@@ -1,6 +1,7 @@
 // The correction ranges and point grids of the AEQ panel driven as a user would (typed boxes,
 // dragged lines and cursors, grid rows), the engine's automatic ranges and points, and the range
 // fitting of the PHASE UNWRAP and GROUP DELAY views.
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
 #include "correction/design/PanelCorrection.h"
@@ -13,6 +14,7 @@
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
 #include "correction/plots/PlotZoom.h"
+#include "correction/plots/UCTraceSel.h"
 #include "correction/session/WizardStateFiles.h"
 #include "correction/state/WizardRangeFit.h"
 #include "tests/correction/WizardOpen.h"
@@ -188,6 +190,30 @@ TEST_F(WizardRangesTest, DraggedRangeLineSetsTheBoxesOnEveryPlot)
     EXPECT_EQ(box(1), PanelWidgets::Number(hi));
     // The other MAGNITUDE plot shows the new range too.
     EXPECT_LT(f2->rangeLine(CalcEditFrame::CorrMagn, 1)->x(), before2);
+}
+
+TEST_F(WizardRangesTest, ARangeLineUnderTheTraceSelectorKeepsItsGripInReach)
+{
+    // A window of the designed size, so that the plot is taller than the selector.
+    w->resize(ControlStyle::px(20325), ControlStyle::px(810 + 12315));
+    QApplication::processEvents();
+    CorrPlot::UCPlot* p1 = w->calcPlot(1);
+    ASSERT_EQ(p1->ucPlotType(), CorrPlot::Magnitude);
+    Click(w->aeqPanel()->showButton(0));
+    Type(ranges().box(1)->edit(), "15999");
+    UCverticalLine* high = w->editFrame(1)->rangeLine(CalcEditFrame::CorrMagn, 1);
+    ASSERT_TRUE(high->isVisible());
+    QWidget* pic = p1->picture();
+    const QRect grip(high->mapTo(pic, high->gripRect().topLeft()), high->gripRect().size());
+    QWidget* selector = pic->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(selector && selector->isVisible());
+    // The line passes under the selector; its grip lies below it, where the mouse takes it.
+    EXPECT_LT(selector->geometry().left(), high->geometry().right());
+    EXPECT_FALSE(grip.intersects(selector->geometry()));
+    EXPECT_EQ(pic->childAt(grip.center()), high);
+    const double before = sent().CorrMagn.HighFreq;
+    Drag(high, high->gripRect().center(), {-60, 0});
+    EXPECT_LT(sent().CorrMagn.HighFreq, before);
 }
 
 TEST_F(WizardRangesTest, ManualPointRowsReachTheEngine)
@@ -482,6 +508,19 @@ TEST(RangeFit, ExtremesScanTheBandOfEachStoredCurve)
     EXPECT_EQ(m.High[0], 50);
     EXPECT_EQ(m.Low[3], 2);
     EXPECT_EQ(StoredGainRange(m), (std::pair<double, double>{50, 0}));
+}
+
+TEST(RangeFit, VerifyPlotsScanEveryElementOfEverySlot)
+{
+    // Slot 2 is the verify plots' drawn "IR-CS Before"; their values outside 10..22000 Hz count too.
+    CorrPlot::PlotCurveStore store;
+    const auto x = CorrPlot::MakeSamples({5, 100, 1000, 24000});
+    store.set(CorrPlot::PhaseUnwrap, 0, {x, x, nullptr, CorrPlot::MakeSamples({200, 90, -400, -10080})});
+    store.set(CorrPlot::PhaseUnwrap, 2, {x, x, nullptr, CorrPlot::MakeSamples({0, 30, -2000, -10790})});
+    store.set(CorrPlot::PhaseUnwrap, 5, {x, x, nullptr, CorrPlot::MakeSamples({-50, 10, 0, 100})});
+    EXPECT_EQ(FitUnwrapRange(VerifyUnwrapCurveExtremes(store)).Calc, (FitPair{-10800, 360}));
+    // The calculation plots keep their band and leave slot 2 out.
+    EXPECT_EQ(FitUnwrapRange(UnwrapCurveExtremes(store)).Calc, (FitPair{-540, 180}));
 }
 
 TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeRange)

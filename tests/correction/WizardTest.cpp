@@ -5,7 +5,10 @@
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceTable.h"
+#include "correction/design/PanelCorrection.h"
+#include "correction/design/PanelFirIir.h"
 #include "correction/frame/FrmWizTonvera.h"
+#include "correction/kit/PanelWidgets.h"
 #include "correction/kit/ProcessingImage.h"
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
@@ -15,6 +18,7 @@
 #include "correction/session/WizardStateFiles.h"
 #include "correction/store/AeqChannel.h"
 #include "correction/store/CorrectionTypeRefusal.h"
+#include "device/ModFuncCommon.h"
 #include "tests/correction/WizardOpen.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/support/ProgramState.h"
@@ -23,12 +27,16 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -131,7 +139,10 @@ TEST_F(WizardTest, OpensOnInfoComputesTheDefaultResponseAndDrawsIt)
     EXPECT_EQ(w->currentPage(), FrmWizTonvera::PageAeq);
     EXPECT_TRUE(w->calcPlot(0)->isVisible());
     EXPECT_GT(w->calcPlot(1)->curvesDrawn(), 0);
-    EXPECT_TRUE(w->latencyLabel()->text().startsWith("FIR latency: "));
+    // The latency and the band count show in the Latency box and the IIR grid, not in labels of their own.
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().startsWith("FIR latency") || l->text().startsWith("IIR bands"))
+            << l->text().toStdString();
     EXPECT_EQ(w->devicePanelLabel(0)->text(), "Inp CH-A");
     // Exactly one page frame shows and one page button is lit.
     for (int p = 0; p < 4; ++p)
@@ -186,6 +197,52 @@ TEST_F(WizardTest, RestoreHandsTheSavedStateToTheEngineWithItsRules)
     EXPECT_EQ(w.plotViewCount(), 2);
     EXPECT_EQ(w.modeCombo()->toolTip(), "AEQ mode");
     ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, RestoredValuesAreHeldToTheirEditorsBeforeTheFirstDesign)
+{
+    struct Case
+    {
+        int taps;
+        double latency;
+        int filters;
+        double boost;
+        int wantTaps;
+        double wantLatency;
+        int wantFilters;
+        double wantBoost;
+    };
+    // Input 0 takes 512 taps and 12 bands.
+    const Case cases[] = {
+        {100, 0.5, 0, -3, 256, 1, 1, 0},
+        {100000, 50, 99, 45, 512, 9.7, 12, 30},
+        {300, 3.456, 7, 12.4, 300, 3.46, 7, 12},
+        {512, std::nan(""), 5, std::nan(""), 512, 5, 5, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps);
+        SavedState source([&c](WizardState& s) {
+            s.Settings.Fir.Taps = c.taps;
+            s.Settings.Fir.Latency = c.latency;
+            s.Settings.Fir.AutoLatency = false;
+            s.Settings.Iir.FilterCount = c.filters;
+            s.Settings.MaxBoost = c.boost;
+        });
+        FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+        const aeq::AeqSettings& e = w.engine().settings();
+        EXPECT_EQ(e.Fir.Taps, c.wantTaps);
+        EXPECT_DOUBLE_EQ(e.Fir.Latency, c.wantLatency);
+        EXPECT_EQ(e.Iir.FilterCount, c.wantFilters);
+        EXPECT_DOUBLE_EQ(e.MaxBoost, c.wantBoost);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        PanelFirIir& fir = w.aeqPanel()->firIir();
+        EXPECT_EQ(fir.tapsBox()->text(), QString::number(c.wantTaps));
+        EXPECT_EQ(fir.latencyBox()->text(), QString::number(c.wantLatency));
+        EXPECT_EQ(w.engine().settings().Fir.Latency, c.wantLatency);
+        EXPECT_EQ(w.engine().settings().Iir.FilterCount, c.wantFilters);
+        ASSERT_TRUE(WaitDrawn(w));
+    }
 }
 
 TEST_F(WizardTest, ModeChoicePanelsAndPlotViews)
@@ -289,28 +346,42 @@ TEST_F(WizardTest, IrPageDrawsTheMeasuredResponseOnItsOwnPlots)
 
 TEST_F(WizardTest, ClosingHandsTheStateToItsSinkAndTheFilesBringItBack)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "xra_wizard_state_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "Tmp");
-    {
-        DefaultStateSource source;
-        FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
-        w.setStateSink([&folder](const WizardState& s) { ASSERT_TRUE(SaveWizardState(s, folder)); });
-        w.show();
-        w.AEQModeItemSelected(1);
-        w.LabelSelCorr_Click(2);
-        w.SetPlotViewCount(0);
-        ASSERT_TRUE(WaitDrawn(w));
-        w.close();
+    // Every way of closing saves the same, once.
+    const std::pair<const char*, std::function<void(FrmWizTonvera&)>> ways[] = {
+        {"close box", [](FrmWizTonvera& w) { w.close(); }},
+        {"Esc", [](FrmWizTonvera& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "xra_wizard_state_test";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Tmp");
+        {
+            DefaultStateSource source;
+            FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+            int saved = 0;
+            w.setStateSink([&folder, &saved](const WizardState& s) {
+                ++saved;
+                ASSERT_TRUE(SaveWizardState(s, folder));
+            });
+            w.show();
+            w.AEQModeItemSelected(1);
+            w.LabelSelCorr_Click(2);
+            w.SetPlotViewCount(0);
+            ASSERT_TRUE(WaitDrawn(w));
+            close(w);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(saved, 1);
+        }
+        FileWizardStateSource files(folder);
+        FrmWizTonvera again(D, 0, AeqChannel::Resources{}, files);
+        EXPECT_EQ(again.state().Settings.Mode, 1);
+        EXPECT_EQ(again.state().Settings.CorrectionType, 2);
+        EXPECT_EQ(again.plotViewCount(), 0);
+        EXPECT_EQ(again.engine().settings().CorrectionType, 2);
+        ASSERT_TRUE(WaitDrawn(again));
+        std::filesystem::remove_all(folder);
     }
-    FileWizardStateSource files(folder);
-    FrmWizTonvera again(D, 0, AeqChannel::Resources{}, files);
-    EXPECT_EQ(again.state().Settings.Mode, 1);
-    EXPECT_EQ(again.state().Settings.CorrectionType, 2);
-    EXPECT_EQ(again.plotViewCount(), 0);
-    EXPECT_EQ(again.engine().settings().CorrectionType, 2);
-    ASSERT_TRUE(WaitDrawn(again));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WizardTest, BusyImageRunsItsFramesFromStartToEndOfProcessing)
@@ -394,6 +465,47 @@ TEST_F(WizardTest, ResizeKeepsTheToolBarWideAndThePageFramesLevelWithThePlots)
 }
 
 // LOAD PRJ, SAVE PRJ and SETTINGS stay inside a window 1000 pixels wide on every page.
+TEST_F(WizardTest, PageButtonsSitAsDesignedAndShowNoFocusFrameUnasked)
+{
+    DefaultStateSource source;
+    FrmWizTonvera w(D, 0, AeqChannel::Resources{}, source);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const double lefts[] = {90, 1320, 2550, 3780};
+    for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageAeq, FrmWizTonvera::PageListen,
+                     FrmWizTonvera::PageInfo}) {
+        SCOPED_TRACE(page);
+        QTest::mouseClick(w.pageButton(page), Qt::LeftButton);
+        for (int i = 0; i < 4; ++i) {
+            const UCButton* b = w.pageButton(i);
+            EXPECT_FALSE(b->focusFrameShown()) << i;
+            EXPECT_EQ(b->geometry(), ControlStyle::rect(lefts[i], 150, 1185, 465)) << i;
+        }
+    }
+    ASSERT_TRUE(WaitDrawn(w));
+}
+
+TEST_F(WizardTest, PlotLimitBoxesTakeEveryKeyWhileTheControlsAreFilled)
+{
+    DefaultStateSource source;
+    auto w = OpenOnAeqPage(D, source);
+    QLineEdit* box = w->calcPlot(0)->limitBox(0);
+    for (bool filling : {false, true}) {
+        SCOPED_TRACE(filling);
+        dialogs.clear();
+        std::optional<ModFunc::FillingControls> guard;
+        if (filling)
+            guard.emplace();
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, "x");
+        EXPECT_EQ(dialogs.messages().size(), filling ? 0u : 1u);
+        EXPECT_EQ(box->text().contains('x'), filling);
+    }
+    ASSERT_TRUE(WaitDrawn(*w));
+}
+
 TEST_F(WizardTest, ToolBarFileButtonsStayInsideANarrowWindow)
 {
     DefaultStateSource source;

@@ -2,6 +2,7 @@
 #include "correction/audio/AsioHost.h"
 
 #include "correction/audio/PortAudioBackend.h"
+#include "correction/audio/QuietStderr.h"
 #include "correction/audio/SimAudioDevice.h"
 
 namespace audio {
@@ -26,6 +27,8 @@ std::vector<std::string> AsioHost::DriverNames()
 {
     std::lock_guard lock(mutex_);
     entries_.clear();
+    // The libraries' reports of every card and server they do not find are not the user's news.
+    const QuietStderr quiet;
     for (auto& b : backends_) {
         const auto devices = b->Devices();
         for (std::size_t i = 0; i < devices.size(); ++i)
@@ -82,9 +85,8 @@ std::vector<std::string> AsioHost::OutputNames(int driver)
 int AsioHost::ControlPanel(int driver)
 {
     std::lock_guard lock(mutex_);
-    if (const Entry* e = entry(driver))
-        e->backend->ControlPanel(e->index);
-    return 0;
+    const Entry* e = entry(driver);
+    return e && e->backend->ControlPanel(e->index) ? 0 : -1;
 }
 
 std::unique_ptr<AudioStream> AsioHost::OpenStream(int driver, int input, int output,

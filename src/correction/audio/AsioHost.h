@@ -29,6 +29,7 @@ class AsioHost
     std::vector<std::string> InputNames(int driver);
     int OutputCount(int driver);
     std::vector<std::string> OutputNames(int driver);
+    // 0 when the driver's settings window was shown, -1 when it has none here.
     int ControlPanel(int driver);
 
     std::unique_ptr<AudioStream> OpenStream(int driver, int input, int output, std::shared_ptr<Take> take,

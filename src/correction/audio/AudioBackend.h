@@ -55,7 +55,8 @@ class AudioBackend
     // Opens and starts a stream that runs `take`; nullptr with `error` set when it cannot.
     virtual std::unique_ptr<AudioStream> Open(std::size_t device, int input, int output,
                                               std::shared_ptr<Take> take, std::string& error) = 0;
-    virtual void ControlPanel(std::size_t) {}
+    // Shows the device's own settings window; false when the device has none here.
+    virtual bool ControlPanel(std::size_t) { return false; }
 };
 
 } // namespace audio

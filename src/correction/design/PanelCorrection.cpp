@@ -29,7 +29,7 @@ constexpr std::array<double, 2> RangeTop{720, 330};
 constexpr double GridOffset = 780;
 constexpr double ShowGap = 60;
 constexpr double ShowHeight = 345;
-constexpr double BlockWidth = 4200;
+constexpr double BlockWidth = 3735;
 
 void Put(QWidget* w, double left, double top, double height)
 {

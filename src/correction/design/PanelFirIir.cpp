@@ -14,13 +14,14 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace PanelWidgets;
 
 namespace {
 
-constexpr double BlockWidth = 4200;
+constexpr double BlockWidth = 3735;
 
 UCTextUpDown* Spinner(QWidget* parent, double left, double top, int min, int max, int value)
 {
@@ -32,12 +33,6 @@ UCTextUpDown* Spinner(QWidget* parent, double left, double top, int min, int max
 
 } // namespace
 
-double FirLatencyLimit(int taps)
-{
-    // The factor sits just below 1/48 so that quotients ending in 5 at the second decimal go down.
-    return Round((taps - 48) * 0.0208333333333333, 1);
-}
-
 PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state,
                          AeqEngine& engine, int device, int channel,
                          const ModAEQDevice::ChannelAccess& access)
@@ -46,15 +41,15 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     fir_ = new QWidget(body);
     fir_->resize(ControlStyle::px(BlockWidth), ControlStyle::px(1560));
     Label(fir_, QStringLiteral("FIR"), 0, 0, 1000, PanelLook::On, true);
-    taps_ = new NumberBox(fir_, QStringLiteral("Taps"), 0, 300, 1950, false);
-    latency_ = new NumberBox(fir_, QStringLiteral("Latency [ms]"), 2100, 300, 2100, true);
+    taps_ = new NumberBox(fir_, QStringLiteral("Taps"), 0, 300, 1830, false);
+    latency_ = new NumberBox(fir_, QStringLiteral("Latency [ms]"), 1905, 300, 1830, true);
     Label(fir_, QStringLiteral("Auto Latency"), 0, 720, 1500);
     autoLatency_ = Button(fir_, QStringLiteral("ENABLE"), QStringLiteral("Auto Latency"), 1500, 675, 1005);
     const std::array<const char*, 4> captions{"Minimize Latency", "Minimize Error", "Minimum Phase",
                                               "Linear Phase"};
     for (std::size_t i = 0; i < 4; ++i)
-        checks_[i] = new OptionCheck(fir_, QString::fromLatin1(captions[i]), i % 2 ? 2100 : 0,
-                                     i < 2 ? 1050 : 1320, 2000);
+        checks_[i] = new OptionCheck(fir_, QString::fromLatin1(captions[i]), i % 2 ? 1905 : 0,
+                                     i < 2 ? 1050 : 1320, 1830);
     connect(taps_, &NumberBox::entered, this, [this] { SetLimitFIRTap(); });
     connect(latency_, &NumberBox::entered, this, &PanelFirIir::latencyEntered);
     connect(autoLatency_, &UCButton::Click, this, &PanelFirIir::ClickAutoLatency);

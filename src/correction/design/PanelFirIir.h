@@ -2,6 +2,8 @@
 // checked against the channel's limits, kept consistent and handed to the engine at once.
 #pragma once
 
+#include "correction/state/EditorLimits.h"
+
 #include "correction/engine/Design.h"
 #include "correction/store/ModAEQDevice.h"
 
@@ -93,6 +95,3 @@ class PanelFirIir : public QObject
     GridTab* iirGrid_ = nullptr;
     UCTextUpDown* boost_ = nullptr;
 };
-
-// The largest latency that may be typed for a tap count (ms, one decimal).
-double FirLatencyLimit(int taps);

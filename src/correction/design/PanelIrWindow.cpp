@@ -42,17 +42,17 @@ PanelIrWindow::PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engin
     : QObject(body), state_(state), engine_(engine), handles_(handles), curves_(curves), plots_(plots),
       frames_(frames)
 {
-    cut_[0] = new NumberBox(body, QStringLiteral("Cut Start [ms]"), 120, 90, 2000, true, true);
-    cut_[1] = new NumberBox(body, QStringLiteral("Cut Stop [ms]"), 2250, 90, 2000, true, true);
-    Label(body, QStringLiteral("Lenght [ms]"), 120, 480, 1100);
-    length_ = Label(body, QString(), 1250, 480, 870, 0xFFFFFF);
-    Label(body, QStringLiteral("Taper [%]"), 2250, 480, 1000);
+    cut_[0] = new NumberBox(body, QStringLiteral("Cut Start [ms]"), 0, 90, 1830, true, true);
+    cut_[1] = new NumberBox(body, QStringLiteral("Cut Stop [ms]"), 1905, 90, 1830, true, true);
+    Label(body, QStringLiteral("Lenght [ms]"), 0, 480, 1100);
+    length_ = Label(body, QString(), 1130, 480, 700, 0xFFFFFF);
+    Label(body, QStringLiteral("Taper [%]"), 1905, 480, 900);
     taper_ = new UCTextUpDown(body);
-    taper_->Initialize(QStringLiteral("50"), 0, 0xFFFFFF, 0, true, 0, 20, 10, 285, 1000);
-    taper_->move(ControlStyle::px(3250), ControlStyle::px(450));
-    Label(body, QStringLiteral("Auto Win"), 120, 870, 1100);
+    taper_->Initialize(QStringLiteral("50"), 0, 0xFFFFFF, 0, true, 0, 20, 10, 285, 900);
+    taper_->move(ControlStyle::px(2835), ControlStyle::px(450));
+    Label(body, QStringLiteral("Auto Win"), 0, 870, 1100);
     auto_ =
-        Button(body, QStringLiteral("ENABLE"), QStringLiteral("Automatic IR cut window"), 1250, 825, 1005);
+        Button(body, QStringLiteral("ENABLE"), QStringLiteral("Automatic IR cut window"), 1130, 825, 1005);
     for (int i = 0; i < 2; ++i) {
         connect(cut_[static_cast<std::size_t>(i)], &NumberBox::entered, this,
                 [this, i](const QString& text) { cutEntered(i, text); });

@@ -46,7 +46,7 @@ PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock
             const int k = kind * 2 + side;
             auto* box = new NumberBox(
                 block, side == 0 ? QStringLiteral("Min Freq [Hz]") : QStringLiteral("Max Freq [Hz]"),
-                side * 2100, top + 390, 2000, false);
+                side * 1905, top + 390, 1830, false);
             connect(box, &NumberBox::entered, this, [this, k](const QString& text) { Typed(k, text); });
             connect(box, &NumberBox::refused, this, [this, k] { Typed(k, QString()); });
             boxes_[static_cast<std::size_t>(k)] = box;

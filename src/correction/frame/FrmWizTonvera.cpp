@@ -10,6 +10,7 @@
 #include "core/ModCommon.h"
 #include "correction/audio/MeasureEngine.h"
 #include "correction/design/PanelCorrection.h"
+#include "correction/design/PanelFirIir.h"
 #include "correction/design/PanelIrWindow.h"
 #include "correction/design/PanelPostEq.h"
 #include "correction/design/PanelSmoothing.h"
@@ -37,6 +38,7 @@
 #include "correction/state/WizardSnapshot.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "correction/store/ModAEQDevice.h"
+#include "device/ModFuncCommon.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
@@ -45,8 +47,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -56,6 +60,8 @@ constexpr quint32 ButtonBack = 1315860;
 constexpr quint32 Lit = ControlStyle::LitFill;
 constexpr quint32 Grey = 0x808080;
 const std::array<const char*, 4> PageCaptions{"INFO", "IR", "AEQ", "LISTEN"};
+constexpr std::array<double, 4> PageButtonLefts{90, 1320, 2550, 3780};
+constexpr double PageButtonWidth = 1185;
 const std::array<const char*, 2> AeqModeNames{"ROOM CORRECTION", "SPEAKER CORRECTION"};
 const std::array<const char*, 3> TypeCaptions{"FIR", "IIR", "FIR+IIR"};
 
@@ -231,8 +237,8 @@ void FrmWizTonvera::buildToolbar()
         ControlStyle::rect(0, 0, WizardLayout::MinToolbarWidth, WizardLayout::ToolbarHeight));
     for (int i = 0; i < 4; ++i) {
         UCButton* b = MakeButton(toolBar_, QString::fromLatin1(PageCaptions[static_cast<std::size_t>(i)]),
-                                 QString(), 1005);
-        Place(b, 120 + i * 1095, 120);
+                                 QString(), PageButtonWidth, 465);
+        Place(b, PageButtonLefts[static_cast<std::size_t>(i)], 150);
         connect(b, &UCButton::Click, this, [this, i] {
             if (i != page_)
                 ShowWizardPage(i);
@@ -412,9 +418,9 @@ QWidget* FrmWizTonvera::buildAeqPage()
     for (std::size_t i = 0; i < 3; ++i) {
         MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
         deviceLabels_[i] =
-            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2800, 255, 0xFFFFFF);
+            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2535, 255, 0xFFFFFF);
     }
-    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3880, 255, ResponseNoteColour);
+    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3615, 255, ResponseNoteColour);
     responseNote_->hide();
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =
@@ -431,8 +437,6 @@ QWidget* FrmWizTonvera::buildAeqPage()
     for (int i = 0; i < 3; ++i)
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
-    latencyLabel_ = MakeLabel(aeqPanel_->firIir().firBlock(), QString(), 1200, 0, 3000);
-    iirBandsLabel_ = MakeLabel(aeqPanel_->firIir().iirBlock(), QString(), 1200, 0, 3000);
     WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
     postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
     // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
@@ -541,6 +545,9 @@ void FrmWizTonvera::setUpPlots()
             CheckMinMaxPlotGroupDly(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
         };
     }
+    // While the program fills its controls, the limit boxes take keys as they come.
+    for (PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+        ctx->FillingControls = [] { return ModFunc::editState().FillingControls; };
     // A trace change on one plot writes the layouts of every plot that keeps them.
     for (PlotFamilyContext* ctx : {&calc_, &listen_})
         ctx->SaveLayouts = [this] { SavePlotLayouts(); };
@@ -608,8 +615,11 @@ void FrmWizTonvera::drawListenCurves()
         drawn = false;
     }
     if (drawn) {
-        // The unwrapped phases' range fitted as on the AEQ page: whole 180 degree steps past the curves.
-        FitPair unwrap = FitUnwrapRange(UnwrapCurveExtremes(ctx.Curves)).Calc;
+        // The unwrapped phases' range: whole 180 degree steps past the curves, over what each
+        // family draws (the verify plots every element of every curve).
+        FitPair unwrap =
+            FitUnwrapRange(verify ? VerifyUnwrapCurveExtremes(ctx.Curves) : UnwrapCurveExtremes(ctx.Curves))
+                .Calc;
         FitPair groupDelay{-10, 10};
         double t0 = listenPanel_->verification().TimeFirst, t1 = listenPanel_->verification().TimeLast;
         if (!verify) {
@@ -741,6 +751,34 @@ void FrmWizTonvera::resizeEvent(QResizeEvent* event)
         applyResize();
 }
 
+void FrmWizTonvera::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The frame is known once the window is shown: the first showing brings the window on screen.
+    if (!placedOnScreen_) {
+        placedOnScreen_ = true;
+        keepOnScreen();
+    }
+}
+
+void FrmWizTonvera::keepOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fits = size().boundedTo(area.size() - frame);
+    if (fits != size())
+        resize(fits);
+    const QRect outer = frameGeometry();
+    const QPoint at(
+        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (at != outer.topLeft())
+        move(at);
+}
+
 void FrmWizTonvera::applyResize()
 {
     const double outer = ControlStyle::units(frameGeometry().width());
@@ -751,6 +789,22 @@ void FrmWizTonvera::applyResize()
 
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
+    saveAtClose();
+    QDialog::closeEvent(event);
+}
+
+void FrmWizTonvera::done(int result)
+{
+    saveAtClose();
+    QDialog::done(result);
+}
+
+void FrmWizTonvera::saveAtClose()
+{
+    // A close box runs both the close event and done(): the state goes out once.
+    if (closingSaved_)
+        return;
+    closingSaved_ = true;
     UnhookWheel();
     timerPlot_->stop();
     timerProcessing_->stop();
@@ -764,7 +818,6 @@ void FrmWizTonvera::closeEvent(QCloseEvent* event)
     // The layouts are the plots' own: kept also without state files, or when those failed first.
     if (!layoutsWritten)
         SavePlotLayouts();
-    QDialog::closeEvent(event);
 }
 
 void FrmWizTonvera::showResponseOrigin()
@@ -971,6 +1024,8 @@ void FrmWizTonvera::plotPending()
         ResetRangesForNewIr(r, mis_.Ranges);
         InitUnwrapRange(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
         InitGroupDelayRange(&calc_.Ranges, &mis_.Ranges);
+        FitMagnitudeToNewResponse(calc_.Curves, calc_.Ranges);
+        FitMagnitudeToNewResponse(calc_.Curves, mis_.Ranges);
         // The zoom histories start again from the new response's ranges.
         for (const auto* family : {&calcPlots_, &misPlots_})
             for (CorrPlot::UCPlot* plot : *family)
@@ -980,9 +1035,6 @@ void FrmWizTonvera::plotPending()
     irWindow_->ShowResult(r);
     storeButton_->eEnabled(bool(r.Correction));
     if (r.Correction) {
-        latencyLabel_->setText(
-            QStringLiteral("FIR latency: %1 ms").arg(r.Correction->FirLatencyMs, 0, 'f', 2));
-        iirBandsLabel_->setText(QStringLiteral("IIR bands: %1").arg(r.Correction->IirFreq.size()));
         // A FIR design has no bands: the grid keeps the last IIR design's.
         if (state_.Settings.CorrectionType != 0)
             aeqPanel_->firIir().FillIirResultGrid(*r.Correction);

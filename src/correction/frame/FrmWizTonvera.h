@@ -190,7 +190,6 @@ class FrmWizTonvera : public QDialog
     QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
     // Shown when the response on screen was measured on another channel than the wizard's.
     QLabel* responseNote() const { return responseNote_; }
-    QLabel* latencyLabel() const { return latencyLabel_; }
     UCButton* bypassButton(int i) const;
     QWidget* bypassLinkButton() const;
     bool processing() const;
@@ -209,7 +208,10 @@ class FrmWizTonvera : public QDialog
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Esc, the close box and a close from code all end here, and all save the same.
+    void done(int result) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -234,6 +236,10 @@ class FrmWizTonvera : public QDialog
     void layoutWindow();
     // What a resize does to a window that is not minimised.
     void applyResize();
+    void saveAtClose();
+    // The whole window, frame and all, within the screen's available area: smaller where it must
+    // be (the plots give way), moved where it ran past an edge.
+    void keepOnScreen();
     void showPageButtons();
     void newIr();
     void drawListenCurves();
@@ -262,6 +268,8 @@ class FrmWizTonvera : public QDialog
     int device_;
     int channel_;
     StateWriter stateWriter_;
+    bool closingSaved_ = false; // the state of this showing went to its files
+    bool placedOnScreen_ = false;
     AeqChannel::Resources resources_;
     PresetRestore presetRestore_;
     // The wizard's facts, each once; the panels, grids, handles and plots are its views.
@@ -329,8 +337,6 @@ class FrmWizTonvera : public QDialog
     QLabel* responseNote_ = nullptr;
     std::string measuredOn_;
     void showResponseOrigin();
-    QLabel* latencyLabel_ = nullptr;
-    QLabel* iirBandsLabel_ = nullptr;
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
     PanelTarget* target_ = nullptr;

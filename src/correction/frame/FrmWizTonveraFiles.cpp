@@ -89,8 +89,8 @@ void FrmWizTonvera::buildFileBar()
     connect(sessionCombo_, &UCComboLabel::Click, this, &FrmWizTonvera::openSessionMenu);
     fileButtons_[AddSession] = BarButton(sessionFrame_, "+", "Add new session", 2660, 75, 375, 345);
     fileButtons_[SaveInSession] = BarButton(sessionFrame_, "SAVE", "Save AEQ in session", 3075, 75, 555, 345);
-    fileButtons_[LoadProject] = BarButton(toolBar_, "LOAD PRJ", "Load AEQ Prj", 4620, 120, 900, 345);
-    fileButtons_[SaveProject] = BarButton(toolBar_, "SAVE PRJ", "Save AEQ Prj", 5580, 120, 900, 345);
+    fileButtons_[LoadProject] = BarButton(toolBar_, "LOAD PRJ", "Load AEQ Prj", 5220, 120, 900, 345);
+    fileButtons_[SaveProject] = BarButton(toolBar_, "SAVE PRJ", "Save AEQ Prj", 6180, 120, 900, 345);
     for (int i : {SaveInSession, AddSession, SaveProject, LoadProject})
         connect(fileButtons_[static_cast<std::size_t>(i)], &UCButton::Click, this,
                 [this, i] { fileButtonClicked(i); });

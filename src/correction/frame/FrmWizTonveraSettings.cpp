@@ -13,7 +13,7 @@ void FrmWizTonvera::buildSettingsButton()
     settingsButton_ = new UCButton(toolBar_);
     settingsButton_->Initialize(QStringLiteral("SETTINGS"), 8, QStringLiteral("Settings"), 0, 1315860, 0,
                                 true, 345, 1005);
-    settingsButton_->move(ControlStyle::px(6540), ControlStyle::px(120));
+    settingsButton_->move(ControlStyle::px(7140), ControlStyle::px(120));
     connect(settingsButton_, &UCButton::Click, this, &FrmWizTonvera::OpenPlotSettings);
 }
 

@@ -8,6 +8,7 @@
 #include "controls/UCButton.h"
 #include "core/ModCommon.h"
 #include "core/NumberText.h"
+#include "correction/plots/PlotImages.h"
 #include "platform/Dialogs.h"
 
 #include <QKeyEvent>
@@ -88,17 +89,7 @@ QPixmap CheckPicture(bool checked)
     QPixmap pm(side, side);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ControlStyle::bgrColour(0xA0A0A0), 1));
-    p.setBrush(ControlStyle::bgrColour(0x101010));
-    p.drawRect(QRectF(0.5, 0.5, side - 1.0, side - 1.0));
-    if (checked) {
-        p.setPen(QPen(ControlStyle::bgrColour(ControlStyle::LitFill), std::max(2.0, side / 6.0),
-                      Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF tick[3] = {
-            {side * 0.22, side * 0.52}, {side * 0.42, side * 0.74}, {side * 0.80, side * 0.26}};
-        p.drawPolyline(tick, 3);
-    }
+    PlotImages::PaintCheck(p, QRectF(0, 0, side, side), checked);
     return pm;
 }
 
@@ -152,8 +143,8 @@ NumberBox::NumberBox(QWidget* parent, const QString& caption, double left, doubl
                      bool decimals, bool signs)
     : QObject(parent), decimals_(decimals), signs_(signs)
 {
-    PanelWidgets::Label(parent, caption, left, top + 30, width - 900);
-    edit_ = FieldEdit::make(parent, ControlStyle::rect(left + width - 870, top, 870, 285));
+    PanelWidgets::Label(parent, caption, left, top + 30, width - 730);
+    edit_ = FieldEdit::make(parent, ControlStyle::rect(left + width - 700, top, 700, 285));
     FieldEdit::setTextColour(*edit_, 0xFFFFFF);
     edit_->setStyleSheet(QStringLiteral("background:#000000;"));
     edit_->setText(QString());

@@ -61,7 +61,7 @@ std::vector<Box> PlotStack(const Box& area, int count)
 
 double InfoPageHeight(double outerHeight, double top)
 {
-    return std::max(outerHeight - top, MinPlotAreaHeight);
+    return std::max(outerHeight - top, MinInfoPageHeight);
 }
 
 double InfoNoteTop(double pageHeight, double noteHeight, int mode)

@@ -2,6 +2,8 @@
 // a page's panel column, the stack of one to three plots beside it and the INFO page's note.
 #pragma once
 
+#include "correction/plots/UCPlot.h"
+
 #include <array>
 #include <vector>
 
@@ -20,12 +22,17 @@ inline constexpr double PanelClosedHeight = 240;
 inline constexpr double PanelGap = 30;
 // The tool bar keeps this width on a narrower window, its items running past the window's edge.
 inline constexpr double MinToolbarWidth = 18390;
-// Floors of the space the plots are laid out in: a small window leaves them usable, running past
-// its right or bottom edge instead of shrinking.
-inline constexpr double MinPlotAreaWidth = 14040;
-inline constexpr double MinPlotAreaHeight = 9390;
 inline constexpr double PlotRightMargin = 240;
 inline constexpr double StackBottomMargin = 600;
+// The smallest plot (the plot's own floor, in layout units) and the room the plots keep on a
+// window too small for the designed floors: the plots give way down to their floor, and only a
+// window smaller still leaves them running past its right or bottom edge.
+inline constexpr double MinPlotWidth = CorrPlot::UCPlot::MinPlotWidth * 15.0;
+inline constexpr double MinPlotHeight = CorrPlot::UCPlot::MinPlotHeight * 15.0;
+inline constexpr double MinPlotAreaWidth = MinPlotWidth + PlotRightMargin;
+inline constexpr double MinPlotAreaHeight = 3 * MinPlotHeight + 2 * PlotGap + StackBottomMargin;
+// The INFO page keeps its designed floor: its pictures and note need it.
+inline constexpr double MinInfoPageHeight = 9390;
 
 // The tool bar's width on a window of that outer width.
 double ToolbarWidth(double outerWidth);

@@ -4,6 +4,7 @@
 #include "controls/ControlStyle.h"
 #include "correction/kit/WizardLayout.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,11 +69,24 @@ bool WizardPanel::eventFilter(QObject* watched, QEvent* event)
         const auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton)
             return false;
-        // A click on the open/close mark or a double click on the title toggles; a single click
-        // on the title does not, so a stray click never folds a panel away.
+        // A click on the open/close mark or a double click on the title toggles, and a click on
+        // the title opens a closed panel; a stray click never folds a panel away. The double click
+        // whose first press opened the panel leaves it open.
         const bool onMark = e->position().x() < ControlStyle::px(MarkWidth);
-        if ((event->type() == QEvent::MouseButtonPress) == onMark)
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (press && onMark) {
             toggle();
+        } else if (press && !open_) {
+            setOpen(true);
+            openedAt_ = e->timestamp();
+        } else if (!press && !onMark) {
+            const bool sameGesture =
+                open_ && openedAt_ &&
+                e->timestamp() - *openedAt_ <= ulong(QApplication::doubleClickInterval());
+            if (!sameGesture)
+                toggle();
+            openedAt_.reset();
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

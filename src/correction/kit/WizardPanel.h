@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 class WizardPanel : public QWidget
@@ -42,4 +44,5 @@ class WizardPanel : public QWidget
     QWidget* body_ = nullptr;
     double openHeight_ = 0;
     bool open_ = true;
+    std::optional<ulong> openedAt_; // the time of the press on the title that opened the panel
 };

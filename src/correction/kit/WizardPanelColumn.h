@@ -15,7 +15,7 @@ class WizardPanelColumn : public QWidget
     Q_OBJECT
   public:
     // Layout units.
-    static constexpr double WindowWidth = 4335; // the panels' width
+    static constexpr double WindowWidth = 3765; // the panels' width
     static constexpr double TabWidth = 195, TabHeight = 1455;
     static constexpr unsigned OutlineColour = 0x404040;
     static constexpr double PanelGap = 30;

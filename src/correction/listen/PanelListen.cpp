@@ -185,7 +185,7 @@ PanelListen::PanelListen(WizardPanel& panel, WizardModel& model, int device, int
             Button(this, QString::fromLatin1(kBypass[i].caption), QString::fromLatin1(kBypass[i].tip));
         connect(UCBtnByp[i], &UCButton::Click, this, [this, i] { clickBypass(static_cast<int>(i)); });
     }
-    LabelEnable = Label(this, QStringLiteral("Enable"), 270, 0, 495, 195, ControlStyle::LightGrey);
+    LabelEnable = Label(this, QStringLiteral("Enable"), 270, 0, 900, 195, ControlStyle::LightGrey);
     LabelLink = Label(this, QStringLiteral("Link"), 270, 0, 300, 195, ControlStyle::LightGrey);
     ImageBypBtnLink = new ClickLabel(this);
     ImageBypBtnLink->resize(ControlStyle::px(420), ControlStyle::px(195));

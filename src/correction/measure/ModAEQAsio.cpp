@@ -4,6 +4,7 @@
 
 #include "core/FileBytes.h"
 #include "correction/audio/AsioHost.h"
+#include "platform/Dialogs.h"
 
 #include <QStringList>
 
@@ -222,8 +223,14 @@ void ControlPanelClick()
     const AsioState& s = state();
     if (s.AsioDriverNames.isEmpty())
         return;
-    if (s.AsioDriverIndex >= 0 && host().OpenDriver(s.AsioDriverIndex))
-        host().ControlPanel(s.AsioDriverIndex);
+    if (s.AsioDriverIndex < 0 || !host().OpenDriver(s.AsioDriverIndex))
+        return;
+    // A card without a settings window of its own here (the simulated one, any card outside
+    // ASIO) says so rather than leaving the click unanswered.
+    if (host().ControlPanel(s.AsioDriverIndex) != 0)
+        Dialogs::message(QStringLiteral("\"%1\" has no control panel to open here.")
+                             .arg(s.AsioDriverNames[s.AsioDriverIndex]),
+                         QStringLiteral("PANEL"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
 } // namespace ModAEQAsio

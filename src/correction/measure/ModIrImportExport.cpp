@@ -4,6 +4,7 @@
 
 #include "core/FileBytes.h"
 #include "correction/files/IrImport.h"
+#include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
@@ -90,6 +91,8 @@ bool ImportIr(IrImportState& state, AeqEngine& engine)
         WrongFile(error);
         return false;
     }
+    // An imported response was measured nowhere this program knows of.
+    IrOrigin::Forget(ModAEQProject::AeqFolderPath());
     state.CurrentIrName = *title;
     engine.loadIr(ir->freqAxis, ir->valuesA, ir->valuesB);
     return true;

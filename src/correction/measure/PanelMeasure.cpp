@@ -5,6 +5,7 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "correction/measure/MeasureLook.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 
@@ -14,7 +15,7 @@ UCButton* Button(QWidget* parent, const QString& caption, const QString& tip, do
 {
     auto* b = new UCButton(parent);
     b->move(ControlStyle::px(left), ControlStyle::px(top));
-    b->Initialize(caption, 8, tip, 0, ControlStyle::PanelBack, ControlStyle::LightGrey, true, 315, 1200);
+    b->Initialize(caption, 8, tip, 0, ControlStyle::PanelBack, ControlStyle::LightGrey, true, 315, 1080);
     return b;
 }
 
@@ -44,17 +45,17 @@ PanelMeasure::PanelMeasure(int device, int channel, AeqEngine& engine, audio::Me
         const auto u = static_cast<std::size_t>(i);
         UCBtnAsio[u] =
             Button(this, ModMeasureButtons::AsioButtonCaptions[u],
-                   i == 0 ? QStringLiteral("MEASURAMENT") : QStringLiteral("TEST MIC"), 120 + 1320.0 * i, 90);
+                   i == 0 ? QStringLiteral("MEASURAMENT") : QStringLiteral("TEST MIC"), 120 + 1140.0 * i, 90);
         connect(UCBtnAsio[u], &UCButton::Click, this,
                 [this, i, u] { ModMeasureButtons::Click(i, *UCBtnAsio[u], ctx_); });
     }
     ImageBtnIr[0] =
         Button(files, QStringLiteral("IMPORT"), QStringLiteral("Import an impulse response"), 120, filesTop);
     ImageBtnIr[1] = Button(files, QStringLiteral("EXPORT"), QStringLiteral("Export the impulse response"),
-                           1440, filesTop);
+                           1260, filesTop);
     connect(ImageBtnIr[0], &UCButton::Click, this, &PanelMeasure::importClick);
     connect(ImageBtnIr[1], &UCButton::Click, this, &PanelMeasure::exportClick);
-    LabelImportExportIR = MeasureLook::Label(files, QString(), 2760, filesTop + 45, 1400, 240,
+    LabelImportExportIR = MeasureLook::Label(files, QString(), 2430, filesTop + 45, 1305, 240,
                                              ControlStyle::LightGrey, 8.25, true);
 }
 
@@ -68,6 +69,13 @@ void PanelMeasure::setIrName(const QString& name)
 
 void PanelMeasure::importClick()
 {
+    // A measurement not yet exported would be gone for good: asked first.
+    if (import_.CurrentIrName == ModMeasureButtons::MeasuredIrName + QStringLiteral(" *") &&
+        Dialogs::message(QStringLiteral("The measured response has not been exported.\r\n"
+                                        "Do you want to replace it?"),
+                         QStringLiteral("IMPORT"), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return;
     if (!ModIrImportExport::ImportIr(import_, engine_))
         return;
     ctx_.currentIrName = import_.CurrentIrName;

@@ -23,7 +23,7 @@ class PanelMeasure : public QWidget
     PanelMeasure(int device, int channel, AeqEngine& engine, audio::MeasureEngine& measure,
                  std::function<void()> newIr, QWidget* parent = nullptr, QWidget* importParent = nullptr);
 
-    static constexpr double Width = 4200;
+    static constexpr double Width = 3735;
     static constexpr double Height = 1140;
 
     // The caption and tool tip of the response label.

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 using ControlStyle::bgrColour;
 using ControlStyle::px;
 
@@ -52,7 +54,14 @@ UCverticalLine::UCverticalLine(QWidget* parent) : QWidget(parent)
 
 int UCverticalLine::gripTop() const
 {
-    return int(height() * 0.1);
+    const int top = int(height() * 0.1);
+    if (!over_ || !over_->isVisible())
+        return top;
+    const QRect over(mapFromGlobal(over_->mapToGlobal(QPoint(0, 0))), over_->size());
+    if (over.right() < 0 || over.left() >= width() || over.bottom() < top || over.top() > top + px(120))
+        return top;
+    // On a plot too low for it below the cover, the grip keeps to the line's lower end.
+    return std::max(top, std::min(over.bottom() + 1 + px(60), height() - std::max(1, px(120))));
 }
 
 QRect UCverticalLine::gripRect() const

@@ -3,6 +3,7 @@
 // Pointer positions are pixels relative to the control.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 // A vertical marker line spanning the control, with a grip one tenth down from the top.
@@ -13,8 +14,10 @@ class UCverticalLine : public QWidget
     explicit UCverticalLine(QWidget* parent = nullptr);
 
     bool mouseHeld() const { return held_; }
-    // The grip's top in pixels (a tenth of the control's height).
+    // The grip's top in pixels: a tenth of the control's height, or just below the widget that
+    // covers the line there (the plot's trace selector), so that the grip can always be taken.
     int gripTop() const;
+    void setCoveredBy(const QWidget* over) { over_ = over; }
     // The grip's rectangle in pixels, where the mouse is taken.
     QRect gripRect() const;
     // The line's colour 0xBBGGRR (the design's cyan unless the owner changes it).
@@ -34,6 +37,7 @@ class UCverticalLine : public QWidget
   private:
     bool held_ = false;
     quint32 lineColour_ = 0x00FFFF;
+    QPointer<const QWidget> over_;
 };
 
 // A 9 x 9 pixel diamond: an outline normally, filled when highlighted.

@@ -1,6 +1,7 @@
 // Lays the editing handles over a calculation plot's picture and keeps them in step with the plot.
 #include "correction/plots/HandleAttach.h"
 
+#include "correction/plots/DragMarkers.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/plots/UCTraceSel.h"
@@ -83,8 +84,12 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
     // The handles pass under the trace selector: its names and marks stay readable and clickable.
-    if (auto* selector = pic->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* selector = pic->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly)) {
         frame->stackUnder(selector);
+        // A line that passes under it keeps its grip below it.
+        for (UCverticalLine* line : frame->findChildren<UCverticalLine*>())
+            line->setCoveredBy(selector);
+    }
     frame->show();
 
     const auto sync = [&plot, frame] {

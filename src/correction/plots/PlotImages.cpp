@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PlotImages {
@@ -123,6 +124,25 @@ QPixmap Picture(Kind kind, int state, double scale)
     }
     }
     return pm;
+}
+
+void PaintCheck(QPainter& p, const QRectF& box, bool checked)
+{
+    // Drawn on the 13-pixel grid of the picture and stretched with it, with crisp edges as a
+    // picture has.
+    const double u = box.width() / 13.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(box.toAlignedRect(), ControlStyle::bgrColour(checked ? 0x0080FF : 0x808080));
+    if (checked) {
+        p.setPen(
+            QPen(Qt::black, std::max(1.0, std::round(1.6 * u)), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const QPointF tick[3] = {box.topLeft() + QPointF(3 * u, 6.5 * u),
+                                 box.topLeft() + QPointF(5.5 * u, 9 * u),
+                                 box.topLeft() + QPointF(10 * u, 3.5 * u)};
+        p.drawPolyline(tick, 3);
+    }
+    p.restore();
 }
 
 } // namespace PlotImages

@@ -3,6 +3,9 @@
 
 #include <QPixmap>
 
+class QPainter;
+class QRectF;
+
 namespace PlotImages {
 
 enum class Kind {
@@ -23,5 +26,9 @@ enum class Kind {
 // 0 normal, 1 selected / pressed / active, 2 disabled. LimitFrame: 0 normal, 3 the disabled
 // lower frame reading "-180", 4 the disabled upper frame reading "180".
 QPixmap Picture(Kind kind, int state, double scale);
+
+// The check picture of the trace selectors and the panels' options, stretched over box: a box
+// filled grey when clear, filled orange with a black tick when set.
+void PaintCheck(QPainter& p, const QRectF& box, bool checked);
 
 } // namespace PlotImages

@@ -129,7 +129,7 @@ PlotLimitBox::PlotLimitBox(QWidget* parent) : QLineEdit(parent)
 void PlotLimitBox::keyPressEvent(QKeyEvent* e)
 {
     const int code = KeyAscii::of(*e);
-    if (code < 0) {
+    if (code < 0 || (unfiltered && unfiltered())) {
         QLineEdit::keyPressEvent(e); // arrows, Home, Delete, Tab: the box's own editing
         return;
     }

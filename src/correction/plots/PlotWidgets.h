@@ -72,13 +72,15 @@ class PlotToolButton : public QWidget
 };
 
 // A limit box: digits, minus and Backspace pass, a point or comma becomes the locale's separator,
-// Enter applies, any other typed key is refused; leaving the box refills it.
+// Enter applies, any other typed key is refused; leaving the box refills it. While unfiltered
+// answers true, every key passes as typed.
 class PlotLimitBox : public QLineEdit
 {
   public:
     explicit PlotLimitBox(QWidget* parent);
 
     std::function<void()> onEnter, onRefused, onLeave;
+    std::function<bool()> unfiltered;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

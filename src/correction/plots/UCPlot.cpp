@@ -126,6 +126,7 @@ void UCPlot::buildChildren()
         box->onEnter = [this, i] { limitEnter(i); };
         box->onRefused = [this] { refuse(); };
         box->onLeave = [this] { showAxisLimits(); };
+        box->unfiltered = [this] { return ctx_.FillingControls && ctx_.FillingControls(); };
         boxes_[static_cast<std::size_t>(i)] = box;
     }
 
@@ -410,13 +411,15 @@ void UCPlot::saveLayouts()
 
 int UCPlot::CurveAtPosition(int position) const
 {
+    // A position no curve holds (a damaged order file, a gap in the defaults) and TRACK give
+    // curve 0: the redraw then draws it once more beneath the others.
     if (plotType_ < 0 || plotType_ >= CurveTypeCount)
-        return -1;
+        return 0;
     const auto& pos = positions_[static_cast<std::size_t>(plotType_)];
     for (std::size_t i = 0; i < pos.size(); ++i)
         if (pos[i] == position)
             return static_cast<int>(i);
-    return -1;
+    return 0;
 }
 
 // --- layout files ----------------------------------------------------------------------------

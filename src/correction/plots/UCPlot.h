@@ -78,8 +78,10 @@ struct PlotFamilyContext
     std::function<void()> CheckMinMaxGroupDelay;
     // save the layout files of every plot after a trace change (else the plot saves its own);
     std::function<void()> SaveLayouts;
-    // whether the hover read-out may show now (always when empty).
+    // whether the hover read-out may show now (always when empty);
     std::function<bool()> HoverReadout;
+    // whether the program is filling its controls: the limit boxes then take every key unfiltered.
+    std::function<bool()> FillingControls;
 
     // Rebuilds Colours from TraceColours.
     void applyTraceColours();
@@ -177,7 +179,7 @@ class UCPlot : public QWidget
     const std::vector<std::int16_t>& drawPositions(int plotType) const;
     const CurveSlot& curveSlot(int plotType, int curve) const;
     const ZoomUndoStack& undoStack(int plotType) const;
-    // The curve drawn at a position, -1 when no curve holds it.
+    // The curve drawn at a position: the lowest curve holding it, 0 when none does.
     int CurveAtPosition(int position) const;
     QString limitText(int box) const;
     QString readoutText() const;

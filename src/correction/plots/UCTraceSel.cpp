@@ -1,6 +1,8 @@
 // The legend panel of a correction plot.
 #include "correction/plots/UCTraceSel.h"
 
+#include "correction/plots/PlotImages.h"
+
 #include "controls/ControlStyle.h"
 
 #include <QMouseEvent>
@@ -232,13 +234,6 @@ void UCSelTrace::paintEvent(QPaintEvent*)
         p.drawText(ControlStyle::rect(RowLeft + 300, top + (RowHeight - 225) / 2, 1350, 225),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(e.Name));
         const QRect mark = ControlStyle::rect(RowLeft + MarkLeft, top + 30, MarkSize, MarkSize);
-        p.setPen(bgrColour(0xA0A0A0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(mark.adjusted(0, 0, -1, -1));
-        if (e.Shown) {
-            p.setPen(QPen(bgrColour(0x1CA0FA), 2));
-            p.drawLine(mark.left() + 2, mark.center().y(), mark.center().x() - 1, mark.bottom() - 2);
-            p.drawLine(mark.center().x() - 1, mark.bottom() - 2, mark.right() - 2, mark.top() + 2);
-        }
+        PlotImages::PaintCheck(p, mark, e.Shown);
     }
 }

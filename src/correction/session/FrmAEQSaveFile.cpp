@@ -42,6 +42,8 @@ FrmAEQSaveFile::FrmAEQSaveFile(int mode, AeqNameActions::Context& context, const
     save_->Initialize(QString::fromLatin1(AeqNameActions::ButtonCaption(mode)), 10, QString(), 0, 0x303030, 0,
                       true, 315, 1125);
     connect(save_, &UCButton::Click, this, &FrmAEQSaveFile::saveClicked);
+    // Enter in the box is the button.
+    connect(text1_, &QLineEdit::returnPressed, this, &FrmAEQSaveFile::saveClicked);
 }
 
 void FrmAEQSaveFile::paintEvent(QPaintEvent* event)

@@ -1,6 +1,8 @@
 // Range fitting of the phase-unwrap and group-delay views.
 #include "correction/state/WizardRangeFit.h"
 
+#include "correction/plots/PlotZoom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,7 @@ using CorrPlot::AxisRanges;
 using CorrPlot::PlotCurveStore;
 
 CurveExtremes ScanExtremes(const PlotCurveStore& store, int type, int count, double startHigh,
-                           double startLow)
+                           double startLow, const ScanSpan& span)
 {
     CurveExtremes e;
     e.High.assign(static_cast<std::size_t>(count), 0.0);
@@ -16,7 +18,7 @@ CurveExtremes ScanExtremes(const PlotCurveStore& store, int type, int count, dou
     for (int s = 0; s < count; ++s) {
         const std::size_t i = static_cast<std::size_t>(s);
         const CorrPlot::CurveArrays* a = store.get(type, s);
-        if (s == 2) {
+        if (s == span.SkippedSlot) {
             e.High[i] = startHigh;
             e.Low[i] = startLow;
             continue;
@@ -29,7 +31,7 @@ CurveExtremes ScanExtremes(const PlotCurveStore& store, int type, int count, dou
         const std::vector<double>& y = *a->YLin;
         const std::size_t n = std::min(x.size(), y.size());
         for (std::size_t k = 0; k < n; ++k) {
-            if (!(x[k] >= 10 && x[k] <= 22000))
+            if (!(x[k] >= span.FreqLo && x[k] <= span.FreqHi))
                 continue;
             if (y[k] > e.High[i])
                 e.High[i] = y[k];
@@ -53,6 +55,11 @@ CurveExtremes UnwrapCurveExtremes(const PlotCurveStore& store)
     return e;
 }
 
+CurveExtremes VerifyUnwrapCurveExtremes(const PlotCurveStore& store)
+{
+    return ScanExtremes(store, CorrPlot::PhaseUnwrap, 6, 0, 0, VerifySpan);
+}
+
 CurveExtremes GroupDelayCurveExtremes(const PlotCurveStore& store)
 {
     return ScanExtremes(store, CorrPlot::GroupDelay, 6, -30, 30);
@@ -66,6 +73,18 @@ std::pair<double, double> StoredGainRange(const CurveExtremes& magn)
         lo = std::min(lo, magn.Low[s]);
     }
     return {hi, lo};
+}
+
+void FitMagnitudeToNewResponse(const PlotCurveStore& store, AxisRanges& ranges)
+{
+    const auto [hi, lo] = StoredGainRange(MagnCurveExtremes(store));
+    if (hi <= 15 && lo >= -15)
+        return;
+    const CorrPlot::AxisPair fit = CorrPlot::FitMagnitude(hi, lo);
+    for (CorrPlot::AxisRangeRecord& r : ranges.Magn) {
+        r.YMin = r.ResetYMin = fit.Lo;
+        r.YMax = r.ResetYMax = fit.Hi;
+    }
 }
 
 namespace {

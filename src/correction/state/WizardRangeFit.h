@@ -5,6 +5,7 @@
 #include "correction/plots/PlotCurveStore.h"
 #include "correction/plots/PlotTypes.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -14,20 +15,37 @@ struct CurveExtremes
     std::vector<double> High, Low;
 };
 
+// Which values of a family's curves a fit scans: those whose linear frequency lies within
+// FreqLo..FreqHi, and every slot but SkippedSlot (-1: none).
+struct ScanSpan
+{
+    double FreqLo = 10, FreqHi = 22000;
+    int SkippedSlot = 2; // the calculation plots' "IR-S", never delivered
+};
+// The verify plots scan every element of every slot: their slot 2 is the drawn "IR-CS Before".
+inline constexpr ScanSpan VerifySpan{-std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity(), -1};
+
 // The slots 0..count-1 of a plot type from the store: each curve present starts at (startHigh,
-// startLow) and takes its values whose linear frequency lies within 10..22000 Hz (never past the
-// shorter of the two arrays); a curve not present holds 0 / 0; slot 2 ("IR-S", never delivered)
-// holds the neutral pair (startHigh, startLow).
+// startLow) and takes its values within the span (never past the shorter of the two arrays); a
+// curve not present holds 0 / 0; the skipped slot holds the neutral pair (startHigh, startLow).
 CurveExtremes ScanExtremes(const CorrPlot::PlotCurveStore& store, int type, int count, double startHigh,
-                           double startLow);
+                           double startLow, const ScanSpan& span = {});
 // The three stores of the wizard: MAGNITUDE slots 0..9 from -20 / +20, PHASE UNWRAP slots 0..5
 // from 0 / 0 (neutral -180 / +180), GROUP DELAY slots 0..5 from -30 / +30.
 CurveExtremes MagnCurveExtremes(const CorrPlot::PlotCurveStore& store);
 CurveExtremes UnwrapCurveExtremes(const CorrPlot::PlotCurveStore& store);
 CurveExtremes GroupDelayCurveExtremes(const CorrPlot::PlotCurveStore& store);
+// The verify plots' PHASE UNWRAP slots 0..5, every element, from 0 / 0.
+CurveExtremes VerifyUnwrapCurveExtremes(const CorrPlot::PlotCurveStore& store);
 
 // Highest (at least -20) and lowest (at most +20) of the magnitude extremes: the MAGNITUDE auto-fit.
 std::pair<double, double> StoredGainRange(const CurveExtremes& magn);
+
+// A new response that leaves the fixed -15..+15 dB window (one exported at absolute level) is shown
+// where it lies: the MAGNITUDE Y range of records 0..2, and their home, as the adapt button fits it.
+// A response inside the window keeps it.
+void FitMagnitudeToNewResponse(const CorrPlot::PlotCurveStore& store, CorrPlot::AxisRanges& ranges);
 
 // A fitted Y range: lo, hi.
 struct FitPair

@@ -2,7 +2,9 @@
 #include "correction/state/WizardRestore.h"
 
 #include "correction/files/TargetPresetFile.h"
+#include "correction/state/EditorLimits.h"
 #include "correction/state/TargetRows.h"
+#include "correction/store/ModAEQDevice.h"
 
 WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Resources& resources, int device,
                                 int channel, const std::filesystem::path& folder, PresetRestore* presets)
@@ -15,6 +17,10 @@ WizardState RestoreCheckedState(WizardStateSource& source, const AeqChannel::Res
         AeqChannel::GetCorrectionCapability(resources, device, channel), state.Settings.CorrectionType);
     if (allowed >= 0)
         state.Settings.CorrectionType = allowed;
+    aeq::IirParams limits;
+    HoldToEditors(state.Settings, ModAEQDevice::GetMaxFirTaps(device, channel),
+                  ModAEQDevice::GetMaxIirFilters(
+                      channel, {resources.LockedPeqCount, resources.FirUnavailable}, limits));
     // The saved target and post EQ come back only while their presets still name the same files.
     const WizardState saved = state;
     PresetRestore outcome;

@@ -63,39 +63,52 @@ TEST(TraceSelector, RowClickBringsTheTraceToTheTopAndHandsTheListBack)
     EXPECT_EQ(sel.heightUnits(), 1420);
 }
 
-// Every row's mark keeps its four edges at any scale, whatever order the rows are listed in.
-TEST(TraceSelector, EveryMarkHasItsFourEdges)
+// Every row's check picture is whole at any scale, whatever order the rows are listed in: a box
+// filled grey when the trace is hidden, orange with a black tick when it is shown.
+TEST(TraceSelector, EveryMarkIsAWholeCheckPicture)
 {
     for (double scale : {1.0, 1.5}) {
-        SCOPED_TRACE(scale);
-        ControlStyle::setScreenScale(scale);
-        // The MAGNITUDE list in its default order: the rows are painted in another order than listed.
-        TraceHandOver hand;
-        for (int i = 0; i < 10; ++i)
-            hand.List.push_back(TraceEntry{i, false, "T" + std::to_string(i), std::to_string(0xFF8080)});
-        hand.Order = {4, 3, 9, 1, 6, 5, 2, 7, 8, 0};
-        hand.SelectedTrace = 9;
-        UCSelTrace sel(TraceSel::Family::Calc, &hand);
-        sel.InizializeTraceSelector(0, 1);
-        sel.show();
-        const QImage img = sel.grab().toImage();
-        const QColor edge(0xA0, 0xA0, 0xA0);
-        // An edge within reach of the mark's centre in each direction (the next row's mark lies further).
-        const auto edgeAt = [&](QPoint from, int dx, int dy) {
-            for (QPoint p = from; img.rect().contains(p) && (p - from).manhattanLength() <= px(110);
-                 p += QPoint(dx, dy))
-                if (img.pixelColor(p) == edge)
-                    return true;
-            return false;
-        };
-        for (int i = 0; i < static_cast<int>(hand.List.size()); ++i) {
-            if (!sel.rowShown(i))
-                continue;
-            const QPoint c = sel.rowPoint(i, true);
-            EXPECT_TRUE(edgeAt(c, 0, -1)) << "top of row " << i;
-            EXPECT_TRUE(edgeAt(c, 0, 1)) << "bottom of row " << i;
-            EXPECT_TRUE(edgeAt(c, -1, 0)) << "left of row " << i;
-            EXPECT_TRUE(edgeAt(c, 1, 0)) << "right of row " << i;
+        for (bool shown : {false, true}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(shown);
+            ControlStyle::setScreenScale(scale);
+            // The MAGNITUDE list in its default order: the rows are painted in another order than listed.
+            TraceHandOver hand;
+            for (int i = 0; i < 10; ++i)
+                hand.List.push_back(TraceEntry{i, shown, "T" + std::to_string(i), std::to_string(0xFF8080)});
+            hand.Order = {4, 3, 9, 1, 6, 5, 2, 7, 8, 0};
+            hand.SelectedTrace = 9;
+            UCSelTrace sel(TraceSel::Family::Calc, &hand);
+            sel.InizializeTraceSelector(0, 1);
+            sel.show();
+            const QImage img = sel.grab().toImage();
+            const QColor fill = shown ? QColor(0xFF, 0x80, 0x00) : QColor(0x80, 0x80, 0x80);
+            const int reach = px(195) / 2 - 2;
+            for (int i = 0; i < static_cast<int>(hand.List.size()); ++i) {
+                if (!sel.rowShown(i))
+                    continue;
+                const QPoint c = sel.rowPoint(i, true);
+                int filled = 0, black = 0;
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        const QColor pc = img.pixelColor(c + QPoint(dx, dy));
+                        filled += pc == fill;
+                        black += pc == Qt::black;
+                    }
+                const int area = (2 * reach + 1) * (2 * reach + 1);
+                // The box's corners are its fill (or the tick): no neighbour row covers them.
+                for (QPoint corner : {QPoint(-reach, -reach), QPoint(reach, -reach), QPoint(-reach, reach),
+                                      QPoint(reach, reach)}) {
+                    const QColor pc = img.pixelColor(c + corner);
+                    EXPECT_TRUE(pc == fill || (shown && pc == Qt::black)) << "row " << i;
+                }
+                if (shown) {
+                    EXPECT_GE(black, area / 20) << "tick of row " << i;
+                    EXPECT_GT(filled, area / 3) << "row " << i;
+                } else {
+                    EXPECT_EQ(filled, area) << "row " << i;
+                }
+            }
         }
     }
     ControlStyle::setScreenScale(1.0);

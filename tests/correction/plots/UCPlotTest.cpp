@@ -298,6 +298,21 @@ TEST(UCPlot, PlotTypeMenuSwitchesAndPhaseDisablesTheTools)
     EXPECT_EQ(p.yLabel(0)->text(), "+180");
 }
 
+TEST(UCPlot, CurveAtPositionGivesCurveZeroWhereNoCurveStands)
+{
+    struct Case
+    {
+        int type, position, curve;
+    };
+    // The phase defaults hold the positions (4, 3, 9, 1, 5, 2, 0): none holds 6.
+    const Case cases[] = {{Phase, 9, 2}, {Phase, 0, 6}, {Phase, 6, 0}, {Phase, 2, 5}, {Track, 2, 0}};
+    CalcPlot c(Phase);
+    for (const Case& k : cases) {
+        c.plot->setUcPlotType(k.type);
+        EXPECT_EQ(c.plot->CurveAtPosition(k.position), k.curve) << k.type << " " << k.position;
+    }
+}
+
 TEST(UCPlot, TraceOrderFromTheSelectorIsSavedAndReadBack)
 {
     CalcPlot c;

@@ -40,14 +40,19 @@ class NameDialogTest : public ::testing::Test
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // Types the name, clicks the button; true when the dialog closed.
-    bool Enter(int mode, const QString& name)
+    // Types the name, clicks the button (or presses Enter in the box); true when the dialog closed.
+    bool Enter(int mode, const QString& name, bool byKey = false)
     {
         FrmAEQSaveFile dialog(mode, context_);
         dialog.show();
         dialog.nameBox()->setText(name);
-        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton, {}, dialog.saveButton()->rect().center());
-        return dialog.result() == QDialog::Accepted;
+        if (byKey) {
+            dialog.nameBox()->setFocus();
+            QTest::keyClick(dialog.nameBox(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(dialog.saveButton(), Qt::LeftButton, {}, dialog.saveButton()->rect().center());
+        }
+        return dialog.result() == QDialog::Accepted && !dialog.isVisible();
     }
 
     void Session(const std::string& name)
@@ -85,6 +90,18 @@ TEST_F(NameDialogTest, RefusedNamesKeepTheDialogOpenAndWriteNothing)
     EXPECT_TRUE(fs::is_empty(AeqFolders::SessionsFolder(folder_)));
     EXPECT_TRUE(fs::is_empty(AeqFolders::ProjectFolder(folder_)));
     EXPECT_TRUE(saved_.empty());
+}
+
+TEST_F(NameDialogTest, EnterInTheNameBoxActsAsTheButton)
+{
+    EXPECT_TRUE(Enter(AddSession, "Hall", true));
+    dialogs_.clear();
+    EXPECT_FALSE(Enter(SaveAeq, "  ", true));
+    EXPECT_TRUE(dialogs_.sawMessage("Please input a name"));
+    EXPECT_TRUE(saved_.empty());
+    EXPECT_TRUE(Enter(SaveAeq, "Kept", true));
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0], AeqFolders::SessionsFolder(folder_) / "Hall" / "Kept");
 }
 
 TEST_F(NameDialogTest, PresetsAreSavedSelectedAndAskedBeforeReplacing)
