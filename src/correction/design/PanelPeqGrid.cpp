@@ -109,7 +109,7 @@ void PanelPeqGrid::CurveChanged(int item, const QString& c1, const QString& c2, 
     band.Q = *q;
     band.Frequency = *f;
     band.Enabled = true;
-    grid_->redrawRow(item);
+    grid_->refreshGrid(); // the row and the buttons, which follow its flags
     apply(0, item);
     emit edited();
 }

@@ -148,7 +148,7 @@ void PanelSmoothing::CurveChanged(int side, int item, const QString& c1, const Q
     GridRowTable& t = rows(side);
     if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
         return;
-    grids_[static_cast<std::size_t>(side)]->redrawRow(item);
+    grids_[static_cast<std::size_t>(side)]->refreshGrid(); // the row and the buttons
     ApplySmooth(side);
     // No row selected (-1) places no lines.
     if (const GridRow* sel = t.selectedRow(); sel && sel->Enabled)
