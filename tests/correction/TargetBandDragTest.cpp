@@ -13,40 +13,80 @@
 
 #include <QTest>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace CorrPlot;
 
-TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
+namespace {
+
+// One calculation plot with its handles, the target's PEQ grid panel over a state holding the
+// given committed bands (frequency, gain, Q), and the engine.
+struct TargetPeqBench
 {
     CalcPlotFixture calc;
-    UCPlot& plot = calc.plot;
-    UCSelTrace* selector = calc.selector;
-    ASSERT_NE(selector, nullptr);
-
-    // One committed band at 1000 Hz, +3 dB, Q 1.
     WizardState state;
-    state.Rows.TargetPeqRows.Rows[0] = GridRow{"1000", "3", "1", true, true, false};
-    state.Rows.TargetPeqRows.LastRow = 0;
-    state.Settings.Target.Peq[0] = {true, 0, 1000, 3, 1};
     HandleContext ctx;
-    ctx.rows = &state.Rows;
     AeqEngine engine;
     QWidget panelBody;
-    CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
-    const std::array<UCPlot*, 3> plots{&plot, nullptr, nullptr};
-    const std::array<CalcEditFrame*, 3> frames{frame, nullptr, nullptr};
-    PanelPeqGrid panel(&panelBody, PanelPeqGrid::Target, state, engine, ctx, plots, frames);
-    panel.ConnectPlots();
-    emit panel.grid()->SendItemSelect(0); // the band picked in the grid: its handle shows
-    plot.resize(1084, 341);
-    plot.show();
-    plot.setUcPlotEnabled(true);
-    plot.setUcShowCursor(true);
-    // The handles show with the "Target" trace, as the user shows it in the selector.
-    if (!plot.traceList(Magnitude)[4].Shown)
-        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true));
-    HandleSpot* h = frame->peqHandle(0, 0);
+    CalcEditFrame* frame = nullptr;
+    std::array<UCPlot*, 3> plots{};
+    std::array<CalcEditFrame*, 3> frames{};
+    std::unique_ptr<PanelPeqGrid> panel;
+
+    explicit TargetPeqBench(const std::vector<std::array<double, 3>>& bands)
+    {
+        GridRowTable& t = state.Rows.TargetPeqRows;
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const auto [f, g, q] = bands[i];
+            t.Rows[i] = GridRow{QString::number(f).toStdString(),
+                                QString::number(g).toStdString(),
+                                QString::number(q).toStdString(),
+                                true,
+                                true,
+                                false};
+            state.Settings.Target.Peq[i] = {true, 0, f, g, q};
+        }
+        t.LastRow = int(bands.size()) - 1;
+        ctx.rows = &state.Rows;
+        frame = HandleAttach::Attach(calc.plot, ctx);
+        plots = {&calc.plot, nullptr, nullptr};
+        frames = {frame, nullptr, nullptr};
+        panel = std::make_unique<PanelPeqGrid>(&panelBody, PanelPeqGrid::Target, state, engine, ctx, plots,
+                                               frames);
+        panel->ConnectPlots();
+    }
+
+    // Picks the band in the grid and shows the plot with the "Target" trace, as the user does; the
+    // band's handle.
+    HandleSpot* showHandle(int band)
+    {
+        emit panel->grid()->SendItemSelect(band);
+        UCPlot& plot = calc.plot;
+        plot.resize(1084, 341);
+        plot.show();
+        plot.setUcPlotEnabled(true);
+        plot.setUcShowCursor(true);
+        if (!plot.traceList(Magnitude)[4].Shown)
+            QTest::mouseClick(calc.selector, Qt::LeftButton, {}, calc.selector->rowPoint(4, true));
+        return frame->peqHandle(0, band);
+    }
+};
+
+} // namespace
+
+TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
+{
+    // One committed band at 1000 Hz, +3 dB, Q 1.
+    TargetPeqBench bench({{1000, 3, 1}});
+    ASSERT_NE(bench.calc.selector, nullptr);
+    WizardState& state = bench.state;
+    AeqEngine& engine = bench.engine;
+    PanelPeqGrid& panel = *bench.panel;
+    HandleSpot* h = bench.showHandle(0);
     ASSERT_TRUE(h->isVisible());
 
     QTest::mousePress(h, Qt::LeftButton, {}, {4, 4});
@@ -68,27 +108,12 @@ TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
 // and the grid's rows are that table's rows throughout (no second copy that can drift).
 TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
 {
-    CalcPlotFixture calc;
-    UCPlot& plot = calc.plot;
-    UCSelTrace* selector = calc.selector;
-    ASSERT_NE(selector, nullptr);
-
-    WizardState state;
+    TargetPeqBench bench({{100, -2, 2}, {1000, 3, 1}});
+    ASSERT_NE(bench.calc.selector, nullptr);
+    WizardState& state = bench.state;
+    AeqEngine& engine = bench.engine;
+    PanelPeqGrid& panel = *bench.panel;
     GridRowTable& table = state.Rows.TargetPeqRows;
-    table.Rows[0] = GridRow{"100", "-2", "2", true, true, false};
-    table.Rows[1] = GridRow{"1000", "3", "1", true, true, false};
-    table.LastRow = 1;
-    state.Settings.Target.Peq[0] = {true, 0, 100, -2, 2};
-    state.Settings.Target.Peq[1] = {true, 0, 1000, 3, 1};
-    HandleContext ctx;
-    ctx.rows = &state.Rows;
-    AeqEngine engine;
-    QWidget panelBody;
-    CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
-    const std::array<UCPlot*, 3> plots{&plot, nullptr, nullptr};
-    const std::array<CalcEditFrame*, 3> frames{frame, nullptr, nullptr};
-    PanelPeqGrid panel(&panelBody, PanelPeqGrid::Target, state, engine, ctx, plots, frames);
-    panel.ConnectPlots();
     GridTab& grid = *panel.grid();
     const auto gridIsTable = [&] {
         for (int i = 0; i <= table.MaxRow; ++i)
@@ -100,14 +125,7 @@ TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
     };
     EXPECT_TRUE(gridIsTable());
 
-    emit grid.SendItemSelect(1);
-    plot.resize(1084, 341);
-    plot.show();
-    plot.setUcPlotEnabled(true);
-    plot.setUcShowCursor(true);
-    if (!plot.traceList(Magnitude)[4].Shown)
-        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true));
-    HandleSpot* h = frame->peqHandle(0, 1);
+    HandleSpot* h = bench.showHandle(1);
     ASSERT_TRUE(h->isVisible());
     const int startX = h->x();
     QTest::mousePress(h, Qt::LeftButton, {}, {4, 4});
