@@ -2,6 +2,7 @@
 #include "correction/plots/GridTabFile.h"
 
 #include "controls/ControlStyle.h"
+#include "correction/plots/PlotImages.h"
 #include "correction/plots/UCScrollV.h"
 
 #include <QMouseEvent>
@@ -38,14 +39,7 @@ class GridFileRow : public QWidget
         p.fillRect(shape, Qt::black);
         p.setPen(bgrColour(border));
         p.drawRect(shape.adjusted(0, 0, -1, -1));
-        const QRect box = ControlStyle::rect(90, 60, 195, 195);
-        p.setPen(bgrColour(0xA0A0A0));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        if (ticked) {
-            p.setPen(QPen(bgrColour(0x1CA0FA), 2));
-            p.drawLine(box.left() + 2, box.center().y(), box.center().x() - 1, box.bottom() - 2);
-            p.drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
-        }
+        PlotImages::PaintCheck(p, QRectF(ControlStyle::rect(90, 60, 195, 195)), ticked);
         p.setFont(ControlStyle::font(8, false));
         p.setPen(bgrColour(0xC0C0C0));
         p.drawText(ControlStyle::rect(330, 45, labelWidth, 225), Qt::AlignLeft | Qt::AlignVCenter, name);

@@ -1,9 +1,11 @@
 // The file list: radio-style ticks, the selection events in order, store on double click, sizes
 // and scrolling.
 #include "correction/plots/GridTabFile.h"
+#include "controls/ControlStyle.h"
 
 #include "correction/plots/UCScrollV.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,15 @@ TEST(GridTabFile, SelectingARowTicksItAndUnticksTheOthers)
                                         "check 2 on", "select 2"}));
     EXPECT_TRUE(g.row(2).Ticked);
     EXPECT_EQ(g.rowBorder(2), 0x1CA0FAu);
+    // The boxes are the program's check picture: orange when ticked, grey when not.
+    std::vector<QWidget*> rows;
+    for (QWidget* w : g.findChildren<QWidget*>())
+        if (w->toolTip() == QStringLiteral("Double Click to Store AEQ"))
+            rows.push_back(w);
+    ASSERT_EQ(rows.size(), 4u);
+    const QPoint inBox = ControlStyle::rect(90, 60, 195, 195).topLeft() + QPoint(2, 2);
+    EXPECT_EQ(rows[2]->grab().toImage().pixelColor(inBox), QColor(255, 128, 0));
+    EXPECT_EQ(rows[1]->grab().toImage().pixelColor(inBox), QColor(128, 128, 128));
 
     check.clear();
     select.clear();
