@@ -91,16 +91,16 @@ void ShowQControls(int device, int band, int type)
     paramViews().enabled(device, Control::UDEqQ, band, on);
 }
 
-void SendBandFrame(int device, int band, int channel)
+bool SendBandFrame(int device, int band, int channel)
 {
     const DeviceImage& img = ModVar::ImageOf(device);
     const int b = SideBand(band);
     const int hz = img.peqFrequency(channel, b);
-    Send(device, ModRxTx::CmdPeqBand, channel < 8 ? 0 : 1,
-         static_cast<std::uint8_t>(channel < 8 ? channel : channel - 8), static_cast<std::uint8_t>(b),
-         static_cast<std::uint8_t>(img.peqType(channel, b)), static_cast<std::uint8_t>(hz >> 8),
-         static_cast<std::uint8_t>(hz & 0xFF), static_cast<std::uint8_t>(img.peqQByte(channel, b)),
-         static_cast<std::uint8_t>(img.peqGainByte(channel, b)));
+    return Send(device, ModRxTx::CmdPeqBand, channel < 8 ? 0 : 1,
+                static_cast<std::uint8_t>(channel < 8 ? channel : channel - 8), static_cast<std::uint8_t>(b),
+                static_cast<std::uint8_t>(img.peqType(channel, b)), static_cast<std::uint8_t>(hz >> 8),
+                static_cast<std::uint8_t>(hz & 0xFF), static_cast<std::uint8_t>(img.peqQByte(channel, b)),
+                static_cast<std::uint8_t>(img.peqGainByte(channel, b))) == 0;
 }
 
 } // namespace
@@ -138,10 +138,10 @@ PeqBandInput PeqBandFromRecord(int device, int band, int channel)
     return in;
 }
 
-void SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input)
+bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input)
 {
     if (!SameSide(band, channel))
-        return;
+        return false;
     ParamViews& v = paramViews();
     DeviceImage& img = ModVar::ImageOf(device);
     const int b = SideBand(band);
@@ -184,12 +184,12 @@ void SendPeqBandValues(int device, int band, int channel, const PeqBandInput& in
         ShowGainControls(device, band, type);
         ShowQControls(device, band, type);
     }
-    SendBandFrame(device, band, channel);
+    return SendBandFrame(device, band, channel);
 }
 
-void SendPeqBandValues(int device, int band, int channel)
+bool SendPeqBandValues(int device, int band, int channel)
 {
-    SendPeqBandValues(device, band, channel, PeqBandFromRecord(device, band, channel));
+    return SendPeqBandValues(device, band, channel, PeqBandFromRecord(device, band, channel));
 }
 
 void ShowPeqBandBypass(int device, int band)
@@ -214,11 +214,12 @@ void ShowPeqBand(int device, int channel, int band)
     ShowGainControls(device, band, ModVar::ImageOf(device).peqType(channel, band));
 }
 
-void SendPeqBandLinked(int device, int band, int channel)
+bool SendPeqBandLinked(int device, int band, int channel)
 {
     if (!SameSide(band, channel))
-        return;
-    RepeatLinked(device, channel, true, [device, band, channel](int t) {
+        return false;
+    bool ok = true;
+    RepeatLinked(device, channel, true, [device, band, channel, &ok](int t) {
         DeviceImage& img = ModVar::ImageOf(device);
         const int b = SideBand(band);
         img.setPeqType(t, b, img.peqType(channel, b));
@@ -226,8 +227,10 @@ void SendPeqBandLinked(int device, int band, int channel)
         img.setPeqQByte(t, b, img.peqQByte(channel, b));
         img.setPeqGainByte(t, b, img.peqGainByte(channel, b));
         ModGraph::ComputePeqBandCurve(device, band, t);
-        SendBandFrame(device, band, t);
+        if (!SendBandFrame(device, band, t))
+            ok = false;
     });
+    return ok;
 }
 
 void UpdatePeqBand(int device, int band, int channel)

@@ -19,11 +19,14 @@ std::string PeqGainText(int gainCode);
 // The band's current editor values taken from the record.
 PeqBandInput PeqBandFromRecord(int device, int band, int channel);
 
-void SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input);
-void SendPeqBandValues(int device, int band, int channel);
+// Both return true when the band's frame reached the amplifier, or nothing had to be sent (an
+// off-line slot); false when it failed, or when the band is not one of the channel's side.
+bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input);
+bool SendPeqBandValues(int device, int band, int channel);
 void ShowPeqBandBypass(int device, int band);
 void ShowPeqBand(int device, int channel, int band);
-void SendPeqBandLinked(int device, int band, int channel);
+// The band repeated onto the channel's linked channels; false when one of their frames failed.
+bool SendPeqBandLinked(int device, int band, int channel);
 void UpdatePeqBand(int device, int band, int channel);
 void RestorePlotCursor(int device, int channel);
 void SetPlotCursors(int device, int channel);

@@ -68,6 +68,12 @@ std::string ComPortName(int port)
 
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d)
 {
+    return Exchange(device, command, d, state().TxDataBuffer);
+}
+
+SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                     std::span<const std::uint8_t> txData)
+{
     TransportState& st = state();
     if (st.NoSendFlag || !ModDevice::IsDeviceSlot(device))
         return SendOutcome::NotSent;
@@ -86,7 +92,7 @@ SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params
     try {
         for (int attempt = 0;; ++attempt) {
             const std::vector<std::uint8_t> frame =
-                DeviceFrame::build(address, command, d, entry.ModelType, st.TxDataBuffer);
+                DeviceFrame::build(address, command, d, entry.ModelType, txData);
             if (frame.empty())
                 return SendOutcome::Rejected;
             std::vector<std::uint8_t> reply(static_cast<std::size_t>(spec.length));

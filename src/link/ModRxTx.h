@@ -88,6 +88,10 @@ int SendResult(SendOutcome outcome);
 // copies it to RxBuffer. TCP makes one attempt, USB three. An identify reply marked 0x70 in
 // byte 4 teaches DeviceAddress[device] its byte 2.
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
+// The same exchange with the data of a CmdCompressor or CmdMemoryWrite given by the caller
+// instead of taken from TxDataBuffer (which is left untouched).
+SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                     std::span<const std::uint8_t> txData);
 
 // An exchange split in two, so that requests to many amplifiers, each on its own link, are all
 // on their way before the first reply is waited for. Post writes a TCP request at once; a USB

@@ -78,11 +78,8 @@ struct Writes
     }
     void latencyApply(int channel)
     {
-        const int r =
-            ModRxTx::SendCommand(device, ModRxTx::CmdLatencyApply, static_cast<std::uint8_t>(channel / 8),
-                                 static_cast<std::uint8_t>(channel % 8));
-        ModRxTx::state().LastSendResult = r;
-        if (r != 0)
+        if (ModRxTx::SendCommand(device, ModRxTx::CmdLatencyApply, static_cast<std::uint8_t>(channel / 8),
+                                 static_cast<std::uint8_t>(channel % 8)) != 0)
             failed = true;
     }
 };

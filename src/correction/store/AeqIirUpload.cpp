@@ -7,7 +7,6 @@
 #include "device/ModFuncPeq.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
-#include "link/ModRxTx.h"
 
 #include <algorithm>
 
@@ -28,20 +27,12 @@ int controlIndex(int channel, int band)
 bool sendBand(int device, int channel, int band, bool showBypass)
 {
     const int control = controlIndex(channel, band);
-    bool ok = true;
-    auto check = [&] {
-        if (ModRxTx::state().LastSendResult != 0)
-            ok = false;
-    };
     if (showBypass)
         ModFunc::ShowPeqBandBypass(device, control);
-    ModRxTx::state().LastSendResult = 0;
-    ModFunc::SendPeqBandValues(device, control, channel);
-    check();
-    ModFunc::SendPeqBandLinked(device, control, channel);
-    check();
+    const bool sent = ModFunc::SendPeqBandValues(device, control, channel);
+    const bool linked = ModFunc::SendPeqBandLinked(device, control, channel);
     ModGraph::ComputePeqBandCurve(device, control, channel);
-    return ok;
+    return sent && linked;
 }
 
 // The edit window's band controls belong to the channel it shows: while another channel is

@@ -154,11 +154,10 @@ struct StoreRun
 // Sends one bypass bit; true when the amplifier took it.
 bool switchSection(int device, const Section& x, bool off)
 {
-    if (x.fir)
-        SetFirEnabled(device, x.channel, off ? 1 : 0);
-    else
-        SetIirEnabled(device, x.channel, off ? 1 : 0);
-    return ModRxTx::state().LastSendResult == 0 && online(device);
+    const int state = off ? 1 : 0;
+    const bool sent =
+        x.fir ? SetFirEnabled(device, x.channel, state) : SetIirEnabled(device, x.channel, state);
+    return sent && online(device);
 }
 
 // Switches off (or on again) the sections the user had on; false at the first failure.

@@ -26,15 +26,16 @@ int readBit(int device, SideField field, int channel)
     return ModVar::ImageOf(device).channelBit(field, channel) ? 1 : 0;
 }
 
-void writeBit(int device, SideField field, std::uint8_t command, int channel, int state)
+bool writeBit(int device, SideField field, std::uint8_t command, int channel, int state)
 {
     if (!isInput(channel) && !isOutput(channel))
-        return;
+        return false;
     const bool on = state == 1;
     ModVar::ImageOf(device).setChannelBit(field, channel, on);
-    ModRxTx::state().LastSendResult =
-        ModRxTx::SendCommand(device, command, static_cast<std::uint8_t>(channel / 8),
-                             static_cast<std::uint8_t>(channel % 8), on ? 1 : 0);
+    const int r = ModRxTx::SendCommand(device, command, static_cast<std::uint8_t>(channel / 8),
+                                       static_cast<std::uint8_t>(channel % 8), on ? 1 : 0);
+    ModRxTx::state().LastSendResult = r;
+    return r == 0;
 }
 
 } // namespace
@@ -74,14 +75,14 @@ int GetFirEnabled(int device, int channel)
     return readBit(device, ImageSide::FirBypass, channel);
 }
 
-void SetIirEnabled(int device, int channel, int state)
+bool SetIirEnabled(int device, int channel, int state)
 {
-    writeBit(device, ImageSide::EqBypass, ModRxTx::CmdEqBypass, channel, state);
+    return writeBit(device, ImageSide::EqBypass, ModRxTx::CmdEqBypass, channel, state);
 }
 
-void SetFirEnabled(int device, int channel, int state)
+bool SetFirEnabled(int device, int channel, int state)
 {
-    writeBit(device, ImageSide::FirBypass, ModRxTx::CmdFirEnable, channel, state);
+    return writeBit(device, ImageSide::FirBypass, ModRxTx::CmdFirEnable, channel, state);
 }
 
 int GetFirLock(int device, int channel, const ChannelAccess& access)

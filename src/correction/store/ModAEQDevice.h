@@ -38,8 +38,9 @@ int GetMaxFirTaps(int device, int channel);
 // switched off (bypassed), 0 that it is on.
 int GetIirEnabled(int device, int channel);
 int GetFirEnabled(int device, int channel);
-void SetIirEnabled(int device, int channel, int state);
-void SetFirEnabled(int device, int channel, int state);
+// True when the bit reached the amplifier (or nothing had to be sent, the slot being off-line).
+bool SetIirEnabled(int device, int channel, int state);
+bool SetFirEnabled(int device, int channel, int state);
 
 // --- Lock tests (Locked or Free) ----------------------------------------------------------------
 int GetFirLock(int device, int channel, const ChannelAccess& access);
