@@ -138,25 +138,17 @@ PeqBandInput PeqBandFromRecord(int device, int band, int channel)
     return in;
 }
 
-bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input)
+void ShowPeqBandValues(int device, int band, int channel)
 {
     if (!SameSide(band, channel))
-        return false;
+        return;
     ParamViews& v = paramViews();
-    DeviceImage& img = ModVar::ImageOf(device);
+    const DeviceImage& img = ModVar::ImageOf(device);
     const int b = SideBand(band);
-
-    // A text that is no number takes the record's frequency; out-of-range values are clamped and
-    // fractions cut.
-    double hz = img.peqFrequency(channel, b);
-    if (auto typed = NumberText::ParseNumber(input.frequencyText))
-        hz = *typed;
-    hz = hz > FrequencyMax ? FrequencyMax : (hz < FrequencyMin ? FrequencyMin : hz);
-    const int frequency = static_cast<int>(std::floor(hz));
     const bool bypassed = (img.peqGainByte(channel, b) & 0x80) != 0;
     const int type = img.peqType(channel, b);
-    const int q = Clamp(input.qCode, 0, QCodeMax);
-    const int fader = Clamp(input.fader, 1, FaderMax);
+    const int q = img.peqQByte(channel, b);
+    const int fader = FaderMax - (img.peqGainByte(channel, b) & 0x7F);
 
     v.text(device, Control::LblEQType, band,
            std::string(CaptionTables::CaptionAt(CaptionTables::PeqTypeShortNames, type)));
@@ -164,11 +156,7 @@ bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& in
     v.slider(device, Control::UDEqQ, band, q);
     v.text(device, Control::TxtEqGain, band, PeqGainText(FaderMax - fader));
     v.slider(device, Control::Slider2, band, fader);
-    v.text(device, Control::TxtEqFreq, band, NumberText(frequency));
-
-    img.setPeqFrequency(channel, b, frequency);
-    img.setPeqQByte(channel, b, q);
-    img.setPeqGainByte(channel, b, (FaderMax - fader) + (bypassed ? 128 : 0));
+    v.text(device, Control::TxtEqFreq, band, NumberText(img.peqFrequency(channel, b)));
 
     v.setPosCursor(device, band);
     v.enabled(device, Control::LblEQType, band, true);
@@ -184,6 +172,27 @@ bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& in
         ShowGainControls(device, band, type);
         ShowQControls(device, band, type);
     }
+}
+
+bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input)
+{
+    if (!SameSide(band, channel))
+        return false;
+    DeviceImage& img = ModVar::ImageOf(device);
+    const int b = SideBand(band);
+
+    // A text that is no number takes the record's frequency; out-of-range values are clamped and
+    // fractions cut.
+    double hz = img.peqFrequency(channel, b);
+    if (auto typed = NumberText::ParseNumber(input.frequencyText))
+        hz = *typed;
+    hz = hz > FrequencyMax ? FrequencyMax : (hz < FrequencyMin ? FrequencyMin : hz);
+    const bool bypassed = (img.peqGainByte(channel, b) & 0x80) != 0;
+    img.setPeqFrequency(channel, b, static_cast<int>(std::floor(hz)));
+    img.setPeqQByte(channel, b, Clamp(input.qCode, 0, QCodeMax));
+    img.setPeqGainByte(channel, b, (FaderMax - Clamp(input.fader, 1, FaderMax)) + (bypassed ? 128 : 0));
+
+    ShowPeqBandValues(device, band, channel);
     return SendBandFrame(device, band, channel);
 }
 
@@ -212,6 +221,11 @@ void ShowPeqBand(int device, int channel, int band)
     for (Control c : {Control::Frame280, Control::LblEQType, Control::LblEQsByp, Control::TxtEqFreq})
         v.enabled(device, c, band, true);
     ShowGainControls(device, band, ModVar::ImageOf(device).peqType(channel, band));
+}
+
+bool SendPeqBand(int device, int band, int channel)
+{
+    return SameSide(band, channel) && SendBandFrame(device, band, channel);
 }
 
 bool SendPeqBandLinked(int device, int band, int channel)

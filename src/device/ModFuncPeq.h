@@ -23,6 +23,10 @@ PeqBandInput PeqBandFromRecord(int device, int band, int channel);
 // off-line slot); false when it failed, or when the band is not one of the channel's side.
 bool SendPeqBandValues(int device, int band, int channel, const PeqBandInput& input);
 bool SendPeqBandValues(int device, int band, int channel);
+// The band's controls drawn from the record (no frame sent).
+void ShowPeqBandValues(int device, int band, int channel);
+// The band's frame sent from the record as it is; true as SendPeqBandValues. No control changes.
+bool SendPeqBand(int device, int band, int channel);
 void ShowPeqBandBypass(int device, int band);
 void ShowPeqBand(int device, int channel, int band);
 // The band repeated onto the channel's linked channels; false when one of their frames failed.

@@ -5,7 +5,6 @@
 #include "core/DeviceSettings.h"
 #include "device/ModFuncCommon.h"
 #include "device/ModFuncPeq.h"
-#include "device/ParamViews.h"
 #include "dsp/ChannelCurves.h"
 
 #include <algorithm>
@@ -23,43 +22,21 @@ int controlIndex(int channel, int band)
     return channel < 8 ? band : InputPeqBands + band;
 }
 
-// Sends one band through the parameter layer and its linked repeat; false when a send failed.
+// Sends one band and its linked repeat from the record; false when a send failed. The edit
+// window's band controls belong to the channel it shows, so only that channel's are redrawn.
 bool sendBand(int device, int channel, int band, bool showBypass)
 {
     const int control = controlIndex(channel, band);
-    if (showBypass)
-        ModFunc::ShowPeqBandBypass(device, control);
-    const bool sent = ModFunc::SendPeqBandValues(device, control, channel);
+    if (ModFunc::CurrentPageTab(device) == channel) {
+        if (showBypass)
+            ModFunc::ShowPeqBandBypass(device, control);
+        ModFunc::ShowPeqBandValues(device, control, channel);
+    }
+    const bool sent = ModFunc::SendPeqBand(device, control, channel);
     const bool linked = ModFunc::SendPeqBandLinked(device, control, channel);
     ModGraph::ComputePeqBandCurve(device, control, channel);
     return sent && linked;
 }
-
-// The edit window's band controls belong to the channel it shows: while another channel is
-// written, the band sender's view updates are held back so they never land on that channel's
-// controls.
-class ViewsOnlyForShownChannel
-{
-  public:
-    ViewsOnlyForShownChannel(int device, int channel) : hold_(ModFunc::CurrentPageTab(device) != channel)
-    {
-        if (hold_) {
-            saved_ = ModFunc::paramViews();
-            ModFunc::paramViews() = ModFunc::ParamViews{};
-        }
-    }
-    ~ViewsOnlyForShownChannel()
-    {
-        if (hold_)
-            ModFunc::paramViews() = saved_;
-    }
-    ViewsOnlyForShownChannel(const ViewsOnlyForShownChannel&) = delete;
-    ViewsOnlyForShownChannel& operator=(const ViewsOnlyForShownChannel&) = delete;
-
-  private:
-    bool hold_;
-    ModFunc::ParamViews saved_;
-};
 
 } // namespace
 
@@ -88,7 +65,6 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
     const std::size_t filters =
         std::min({bands.Frequency.size(), bands.Gain.size(), bands.Q.size(), targets.size()});
     DeviceImage& image = ModVar::ImageOf(device);
-    const ViewsOnlyForShownChannel views(device, channel);
     for (std::size_t e = 0; e < filters; ++e) {
         const int b = targets[e];
         image.setPeqType(channel, b, 0);
