@@ -354,6 +354,43 @@ TEST_F(WizardRangesTest, AutomaticPointsFillTheRowsAndTheFirstEditKeepsThem)
     EXPECT_EQ(sent().CorrMagn.Points[0], (aeq::CorrectionPointParams{1000, 1.0, 0.333}));
 }
 
+TEST_F(WizardRangesTest, PointGridsShowTheTableInUseFromTheStart)
+{
+    // A saved state with AUTO on and two manual points: the grid shows the automatic rows the
+    // cursors follow, and the first typed cell takes those rows over as the manual ones.
+    w.reset();
+    SavedState saved([](WizardState& s) {
+        s.Settings.CorrMagn.AutoPoints = true;
+        GridRowTable& t = s.Rows.CorrMagnRows;
+        t.LastRow = 1;
+        t.Rows[0] = {"500", "1/2", "50", true, true, false};
+        t.Rows[1] = {"2000", "1/3", "80", true, true, false};
+    });
+    w = OpenOnAeqPage(D, saved);
+    GridTab* g = points().grid(Kind::Magn);
+    const auto showsTable = [g](const GridRowTable& t) {
+        for (int i = 0; i <= t.MaxRow; ++i) {
+            const GridRow& r = t.Rows[std::size_t(i)];
+            EXPECT_EQ(g->rowShown(i), r.Used) << i;
+            EXPECT_EQ(g->cellText(i, 1).toStdString(), r.Used ? r.Col1 : "") << i;
+            EXPECT_EQ(g->cellText(i, 3).toStdString(), r.Used ? r.Col3 : "") << i;
+        }
+    };
+    EXPECT_TRUE(g->autoLit());
+    showsTable(w->state().Rows.AutoCorrMagnRows);
+    WaitIdle();
+    showsTable(w->state().Rows.AutoCorrMagnRows);
+
+    points().ShowResult({{300, 0.5, 0.166}}, {});
+    ASSERT_EQ(g->cellText(0, 1), "300");
+    TypeCell(g, 0, 3, "70");
+    EXPECT_FALSE(g->autoLit());
+    EXPECT_EQ(sent().CorrMagn.Points[0].Frequency, 300);
+    EXPECT_DOUBLE_EQ(sent().CorrMagn.Points[0].Correction, 0.7);
+    showsTable(w->state().Rows.CorrMagnRows);
+    EXPECT_FALSE(g->rowShown(1));
+}
+
 TEST_F(WizardRangesTest, ResultsArrivingBeforeTheDrawingAreAllDrawn)
 {
     // A new response's result, then one without the response group, both read before the pass.

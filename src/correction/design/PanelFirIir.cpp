@@ -85,6 +85,7 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     iirGrid_ = new GridTab(iir_);
     iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
                        "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
+    iirGrid_->viewTable(state_.Rows.IirResultRows);
 
     Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
     const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
@@ -357,13 +358,8 @@ void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
 {
     GridRowTable& t = state_.Rows.IirResultRows;
     t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, state_.Settings.Iir.FilterCount);
-    for (int i = 0; i <= t.MaxRow; ++i) {
-        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-        iirGrid_->AddAllRowUsed(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                                QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
-    }
-    iirGrid_->refreshGrid();
     t.Changed = -1;
+    iirGrid_->refreshGrid();
 }
 
 void PanelFirIir::sendFir()

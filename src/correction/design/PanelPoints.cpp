@@ -140,12 +140,7 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         }
         t.Changed = -1;
         automatic(kind) = GridRowTable(9);
-        for (int i = 0; i <= t.LastRow; ++i) {
-            const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-            g->AddRow(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                      QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
-        }
-        g->BtnAutoCorr(params(kind).AutoPoints);
+        showRows(kind);
         syncAutoFlags(kind);
 
         connect(g, &GridTab::CurveChanged, this,
@@ -193,8 +188,8 @@ void PanelPoints::syncAutoFlags(int kind)
 void PanelPoints::leaveAutomatic(int kind)
 {
     params(kind).AutoPoints = false;
-    grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(false);
     manual(kind) = automatic(kind);
+    showRows(kind);
 }
 
 void PanelPoints::handOff(int kind, bool relayout)
@@ -208,15 +203,11 @@ void PanelPoints::handOff(int kind, bool relayout)
         emit layoutWanted();
 }
 
-void PanelPoints::fillGrid(int kind, const GridRowTable& rows)
+void PanelPoints::showRows(int kind)
 {
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
-    for (int i = 0; i <= rows.MaxRow; ++i) {
-        const GridRow& r = rows.Rows[static_cast<std::size_t>(i)];
-        g->AddAllRowUsed(i, QString::fromStdString(r.Col1), QString::fromStdString(r.Col2),
-                         QString::fromStdString(r.Col3), r.Used, r.Enabled, r.Selected);
-    }
-    g->refreshGrid();
+    g->BtnAutoCorr(params(kind).AutoPoints);
+    g->viewTable(inUse(kind));
 }
 
 void PanelPoints::clearSelections(int kind)
@@ -290,15 +281,12 @@ void PanelPoints::RemoveRow(int kind)
     GridRowTable& t = manual(kind);
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
     if (r < 0) {
-        for (int i = 1; i <= t.MaxRow; ++i) {
+        for (int i = 1; i <= t.MaxRow; ++i)
             t.Rows[static_cast<std::size_t>(i)].clear();
-            g->RemoveRowNotUsed(i);
-        }
         t.LastRow = 0;
         t.Rows[0] = CorrectionDefaultRow;
-        g->AddRow(0, QString::fromStdString(CorrectionDefaultRow.Col1),
-                  QString::fromStdString(CorrectionDefaultRow.Col2),
-                  QString::fromStdString(CorrectionDefaultRow.Col3), true, true, false);
+        t.Rows[0].Selected = false;
+        g->refreshGrid();
     } else {
         t.Rows[static_cast<std::size_t>(r)].clear();
         ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
@@ -322,6 +310,7 @@ void PanelPoints::CurveChanged(int kind, int item, const QString& c1, const QStr
     row->Col3 = c3.toStdString();
     row->Used = row->Enabled = true;
     t.LastRow = std::max(t.LastRow, item);
+    grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
     if (!wasAuto) {
         TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(item)]);
         setCursor(kind, item, Number(row->Col1), Number(row->Col3));
@@ -344,7 +333,6 @@ void PanelPoints::AutoClicked(int kind)
 {
     aeq::CorrectionParams& p = params(kind);
     p.AutoPoints = !p.AutoPoints;
-    grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(p.AutoPoints);
     if (p.AutoPoints)
         ShowAutoCorrRows(kind);
     else
@@ -410,9 +398,7 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
         row->Used = row->Enabled = true;
         t.LastRow = std::max(t.LastRow, n);
     }
-    grids_[static_cast<std::size_t>(kind)]->RefreshRow(n, QString::fromStdString(row->Col1),
-                                                       QString::fromStdString(row->Col2),
-                                                       QString::fromStdString(row->Col3));
+    grids_[static_cast<std::size_t>(kind)]->refreshGrid();
     if (wasAuto)
         TransferPoints(t, params(kind));
     else
@@ -430,14 +416,14 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
 void PanelPoints::ShowCorrRows(int kind)
 {
     RowsFromPoints(params(kind), manual(kind));
-    fillGrid(kind, manual(kind));
+    showRows(kind);
     syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowAutoCorrRows(int kind)
 {
     RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
-    fillGrid(kind, automatic(kind));
+    showRows(kind);
     syncAutoFlags(kind);
 }
 
@@ -458,8 +444,7 @@ void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn
 void PanelPoints::Refresh()
 {
     for (int kind = 0; kind < 2; ++kind) {
-        grids_[static_cast<std::size_t>(kind)]->BtnAutoCorr(params(kind).AutoPoints);
-        fillGrid(kind, inUse(kind));
+        showRows(kind);
         syncAutoFlags(kind);
         showCursors(kind);
     }

@@ -1,6 +1,7 @@
 // The correction point grids of the AEQ panel: up to ten points (centre frequency, bandwidth in
-// octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones,
-// kept in step with the correction object, the engine and the plots' cursors.
+// octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones.
+// The grids show the state's tables; edits go into those tables, then to the engine and the plots'
+// cursors.
 #pragma once
 
 #include "correction/engine/AeqParams.h"
@@ -96,7 +97,8 @@ class PanelPoints : public QObject
     void syncAutoFlags(int kind);
     // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
     void rowsAddedOrRemoved(int kind);
-    void fillGrid(int kind, const GridRowTable& rows);
+    // The grid shows the table in use (manual or automatic) and AUTO lit as the flag says.
+    void showRows(int kind);
     void clearSelections(int kind);
     void setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip = nullptr);
     void focusCursor(int kind, int row, CalcEditFrame* skip = nullptr);
