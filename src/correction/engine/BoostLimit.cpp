@@ -226,11 +226,11 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
     }
 }
 
-CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vector<double>& tapsDb,
-                                   const std::vector<double>& boundDb)
+CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vector<double>& bandsDb,
+                                   const std::vector<double>& tapsDb, const std::vector<double>& boundDb)
 {
     CutBoundCheck r;
-    if (boundDb.size() < 2 || tapsDb.size() < 2)
+    if (boundDb.size() < 2 || tapsDb.size() < 2 || bandsDb.size() != tapsDb.size())
         return r;
     // The check points, each with the taps' level and the bound there.
     const double binHz = kNyquist / static_cast<double>(boundDb.size() - 1);
@@ -239,7 +239,7 @@ CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vecto
     for (const IirBand& b : bands)
         exactTo = std::max(exactTo, 2.0 * b.FrequencyHz);
     std::vector<CheckPoint> points;
-    std::vector<double> taps, bound;
+    std::vector<double> taps, bound, known;
     const auto firstBin = static_cast<std::size_t>(std::ceil(20.0 / binHz));
     for (std::size_t j = firstBin; j < boundDb.size(); ++j) {
         const double f = binHz * static_cast<double>(j);
@@ -249,6 +249,7 @@ CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vecto
         taps.push_back(AtFrequency(tapsDb, f));
         bound.push_back(boundDb[j]);
     }
+    const auto exact = static_cast<std::ptrdiff_t>(points.size());
     for (std::size_t k = static_cast<std::size_t>(std::ceil(std::max(exactTo, 20.0) / stepHz));
          k < tapsDb.size(); ++k) {
         const double f = stepHz * static_cast<double>(k);
@@ -266,8 +267,11 @@ CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vecto
         points.push_back(At(f));
         taps.push_back(tapsDb[k]);
         bound.push_back(least);
+        known.push_back(bandsDb[k]);
     }
-    std::vector<double> sum = OnPoints({}, bands, points);
+    // The bands' level is worked out at the bins and read at the design points, until a band moves.
+    std::vector<double> sum = OnPoints({}, bands, {points.begin(), points.begin() + exact});
+    sum.insert(sum.end(), known.begin(), known.end());
     // Points where the taps alone go under: no band's code is moved for them.
     std::vector<char> tapsOwn(points.size(), 0);
     bool moved = false;

@@ -422,6 +422,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
         if (again.Error.empty()) {
             fir = std::move(again);
             r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
+            got = LevelDb(r.Spectrum);
             largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
         }
     }
@@ -434,8 +435,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
     for (int pass = 0; pass < 4; ++pass) {
         if (!bells.Bands.empty() && !cutBound.empty()) {
             std::vector<IirBand> bands = held->Bands;
-            std::vector<double> tapsDb = LevelDb(r.Spectrum);
-            RaiseBandsToCutBound(bands, tapsDb, cutBound);
+            RaiseBandsToCutBound(bands, held->Db, got, cutBound);
             if (bands != held->Bands) {
                 r.Bells = FittedBells{std::move(bands), {}, {}, {}, {}};
                 Respond(r.Bells, !bells.Phase.empty());
@@ -454,6 +454,8 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
             t *= scale;
         for (cplx& h : r.Spectrum)
             h *= scale;
+        for (double& g : got)
+            g -= step;
         largest -= step;
     }
     if (fir.Taps.empty() || !AllFinite(fir.Taps))

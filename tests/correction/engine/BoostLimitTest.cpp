@@ -1,6 +1,7 @@
 // The boost check and the bands' guard on narrow bells low in the bass, where a section's power
 // is a tiny difference of large terms.
 #include "correction/engine/BoostLimit.h"
+#include "correction/engine/Curves.h"
 #include "correction/engine/Target.h"
 
 #include "core/Conversions.h"
@@ -93,7 +94,10 @@ TEST(BoostLimitTest, BandsAreRaisedToTheCutBoundBetweenTheDesignPoints)
     };
     for (const Case& c : {Case{0.0, 0.0}, Case{-5.0, 2.0}}) {
         std::vector<IirBand> bands{cut};
-        const CutBoundCheck check = RaiseBandsToCutBound(bands, std::vector<double>(8193, c.tapsDb), bound);
+        std::vector<double> bandsDb, bandsPhase;
+        IirBandsResponse(bands, FreqAxis(8193), bandsDb, bandsPhase);
+        const CutBoundCheck check =
+            RaiseBandsToCutBound(bands, bandsDb, std::vector<double>(8193, c.tapsDb), bound);
         EXPECT_NEAR(check.underDb, c.underDb, 0.01) << "taps " << c.tapsDb;
         if (c.underDb > 0) {
             // The band's own cut there is walked away, and the band with it.
