@@ -99,6 +99,23 @@ double BandDbAt(const IirBand& band, const CheckPoint& p)
     return db;
 }
 
+// The band whose own level at a point, times sign, is largest and over `least` (bands.size(): none).
+std::size_t BandDoingMost(const std::vector<IirBand>& bands, const CheckPoint& p, double sign, double least)
+{
+    std::size_t top = bands.size();
+    double most = least;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        if (bands[b].GainCode == 30)
+            continue;
+        const double v = sign * BandDbAt(bands[b], p);
+        if (v > most) {
+            most = v;
+            top = b;
+        }
+    }
+    return top;
+}
+
 // The bands' level at the check points: one logarithm of their sections' product per point, not
 // one per band; then the taps' level added. The bands' levels are read from *known when given.
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
@@ -199,18 +216,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         if (at >= points.size())
             break;
         // The band that does most of it there takes one gain code back towards 0 dB.
-        std::size_t top = bands.size();
-        double most = kRoundingDb;
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            if (bands[b].GainCode == 30)
-                continue;
-            const double own = BandDbAt(bands[b], points[at]);
-            const double v = lower ? own : -own;
-            if (v > most) {
-                most = v;
-                top = b;
-            }
-        }
+        const std::size_t top = BandDoingMost(bands, points[at], lower ? 1.0 : -1.0, kRoundingDb);
         if (top == bands.size())
             break;
         bands[top].GainCode += bands[top].GainCode > 30 ? -1 : 1;
@@ -287,17 +293,7 @@ CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vecto
             break;
         // The band that cuts most there, if any cuts by a fifth of a code's step or more (a far
         // band's skirt is not what cuts).
-        std::size_t top = bands.size();
-        double most = kLeastCutDb;
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            if (bands[b].GainCode == 30)
-                continue;
-            const double cut = -BandDbAt(bands[b], points[at]);
-            if (cut > most) {
-                most = cut;
-                top = b;
-            }
-        }
+        const std::size_t top = BandDoingMost(bands, points[at], -1.0, kLeastCutDb);
         if (top == bands.size()) {
             tapsOwn[at] = 1;
             if (worst > r.underDb) {
