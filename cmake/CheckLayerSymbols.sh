@@ -1,8 +1,10 @@
 #!/bin/sh
 # The layer check on the built libraries: every symbol a folder's library uses and does not define
 # itself must be defined by a library of a folder it may see (the list xra_write_layers wrote), or
-# by none of them (Qt, the standard library, FFTW). A call into a folder above or beside it fails,
-# even when it is made through a hand-written declaration that the include check cannot see. Run as
+# by none of them (Qt, the standard library, FFTW); and no procedure (Mod*) uses a symbol of a
+# window or control (Frm*, UC*), of its own folder or another. A call into a layer above or beside
+# fails, even when it is made through a hand-written declaration that the include check cannot
+# see. Run as
 #   sh cmake/CheckLayerSymbols.sh <build>/layers.txt <build>/layer-libs.txt
 # after the libraries are built. Fails, naming each such use, when there is one.
 set -eu
@@ -51,11 +53,17 @@ nm -P -A -g $(cut -d' ' -f2 "$libs") | awk -v layers="$layers" -v libs="$libs" '
     if (type == "U") {
       if (!((dir, sym) in used))
         used[dir, sym] = member
+      if (member ~ /^Mod/)
+        procedure[dir "/" member, sym] = 1
       next
     }
     defined[dir, sym] = 1
-    if (type ~ /^[A-TX-Z]$/ && index(" " owner[sym] " ", " " dir " ") == 0)
+    if (type !~ /^[A-TX-Z]$/)
+      next
+    if (index(" " owner[sym] " ", " " dir " ") == 0)
       owner[sym] = owner[sym] " " dir
+    if (member ~ /^(Frm|UC)/)
+      window[sym] = dir "/" member
   }
   END {
     faults = 0
@@ -74,6 +82,13 @@ nm -P -A -g $(cut -d' ' -f2 "$libs") | awk -v layers="$layers" -v libs="$libs" '
         ++faults
       }
       ++checked
+    }
+    for (key in procedure) {
+      split(key, k, SUBSEP)
+      if (k[2] in window) {
+        printf "%s uses %s of %s: a procedure uses no window or control\n", k[1], k[2], window[k[2]]
+        ++faults
+      }
     }
     if (faults > 0) {
       printf "%d use(s) of a symbol from a layer above or beside\n", faults

@@ -1,5 +1,11 @@
-# The layer check: every include of a folder under src/ must name a header of its own folder or of
-# a folder its library links (the list xra_write_layers wrote). Run as
+# The layer check on the includes of every folder under src/ that has a library:
+# - an include names a header of its own folder or of a folder its library links (the list
+#   xra_write_layers wrote);
+# - an include with a folder names one of those library folders (not the simulator, the tests, or
+#   a folder no library builds);
+# - a procedure file (Mod*) includes no window or control header (Frm*, UC*): in each folder the
+#   procedures sit below the windows, which reach them through hooks.
+# Run as
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS=<build>/layers.txt -P cmake/CheckLayers.cmake
 # Fails, naming each include from above, when there is one.
 cmake_minimum_required(VERSION 3.25)
@@ -20,14 +26,22 @@ foreach(_line ${_lines})
   string(REPLACE " " ";" _allowed "${_allowed}")
   file(GLOB _files ${SOURCE_DIR}/${_dir}/*.h ${SOURCE_DIR}/${_dir}/*.cpp)
   foreach(_file ${_files})
+    file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
+    get_filename_component(_name ${_file} NAME)
     file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(_inc ${_includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _path "${_inc}")
       get_filename_component(_incdir "${_path}" DIRECTORY)
+      get_filename_component(_incname "${_path}" NAME)
       set(_target "src/${_incdir}")
-      if(_target IN_LIST _folders AND NOT _target IN_LIST _allowed)
-        file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
+      if(_incdir AND NOT _target IN_LIST _folders)
+        message(SEND_ERROR "${_rel} includes ${_path}: ${_target} is no library folder of src/")
+        math(EXPR _faults "${_faults} + 1")
+      elseif(_incdir AND NOT _target IN_LIST _allowed)
         message(SEND_ERROR "${_rel} includes ${_path}: ${_target} is not below ${_dir}")
+        math(EXPR _faults "${_faults} + 1")
+      elseif(_name MATCHES "^Mod" AND _incname MATCHES "^(Frm|UC)")
+        message(SEND_ERROR "${_rel} includes ${_path}: a procedure file (Mod*) includes no window or control")
         math(EXPR _faults "${_faults} + 1")
       endif()
     endforeach()
