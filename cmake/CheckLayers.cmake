@@ -4,7 +4,8 @@
 # - an include with a folder names one of those library folders (not the simulator, the tests, or
 #   a folder no library builds);
 # - a procedure file (Mod*) includes no window or control header (Frm*, UC*): in each folder the
-#   procedures sit below the windows, which reach them through hooks.
+#   procedures sit below the windows, which reach them through hooks;
+# - no two folders may see each other, so the folders form no circle.
 # Run as
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS=<build>/layers.txt -P cmake/CheckLayers.cmake
 # Fails, naming each include from above, when there is one.
@@ -16,10 +17,21 @@ file(STRINGS ${LAYERS} _lines)
 set(_folders "")
 foreach(_line ${_lines})
   string(REGEX REPLACE ":.*" "" _dir "${_line}")
+  string(REGEX REPLACE "^[^:]*: *" "" _allowed "${_line}")
+  string(REPLACE " " ";" "_sees_${_dir}" "${_allowed}")
   list(APPEND _folders ${_dir})
 endforeach()
 
 set(_faults 0)
+# The link lines themselves: two folders that may each see the other would make a circle.
+foreach(_dir ${_folders})
+  foreach(_other ${_sees_${_dir}})
+    if(NOT _other STREQUAL _dir AND _dir IN_LIST "_sees_${_other}" AND _dir STRLESS _other)
+      message(SEND_ERROR "${_dir} and ${_other} link each other: a circle of folders")
+      math(EXPR _faults "${_faults} + 1")
+    endif()
+  endforeach()
+endforeach()
 foreach(_line ${_lines})
   string(REGEX REPLACE ":.*" "" _dir "${_line}")
   string(REGEX REPLACE "^[^:]*: *" "" _allowed "${_line}")
@@ -48,7 +60,7 @@ foreach(_line ${_lines})
   endforeach()
 endforeach()
 if(_faults GREATER 0)
-  message(FATAL_ERROR "${_faults} include(s) from a layer above")
+  message(FATAL_ERROR "${_faults} fault(s) in the layers")
 endif()
 list(LENGTH _folders _count)
 message(STATUS "layers hold: ${_count} folders")
