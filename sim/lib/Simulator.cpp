@@ -526,9 +526,14 @@ void Simulator::run()
     };
 
     // The announcements and late replies whose time has come (a link that closes takes its own
-    // with it). Returns the bytes each pseudo-terminal was sent, by amplifier.
+    // with it). Returns where the replies went: bytes per amplifier's pseudo-terminal, and sockets.
+    struct Sent
+    {
+        std::vector<size_t> ptyBytes;
+        std::vector<int> sockets;
+    };
     auto timeHasCome = [&] {
-        std::vector<size_t> ptyBytes(amps_.size(), 0);
+        Sent sent{std::vector<size_t>(amps_.size(), 0), {}};
         const auto now = s.now();
         if (now >= s.nextAnnounce) {
             announce();
@@ -547,27 +552,42 @@ void Simulator::run()
             if (it == s.links.end())
                 continue;
             if (it->side == LinkSide::Serial)
-                ptyBytes[it->amp] += due.bytes.size();
+                sent.ptyBytes[it->amp] += due.bytes.size();
+            else
+                sent.sockets.push_back(fd);
             if (!send(static_cast<size_t>(it - s.links.begin()), due.bytes))
                 i = 0; // the list changed under the index
         }
-        return ptyBytes;
+        return sent;
+    };
+
+    // Whether what was sent on a socket has reached the client's receive queue: nothing waits in
+    // the link's own queue and the client's end has acknowledged every byte (or the link is gone).
+    auto socketDelivered = [&](int fd) {
+        const auto it =
+            std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
+        int unacknowledged = 0;
+        return it == s.links.end() ||
+               (it->out.empty() && ioctl(fd, TIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0);
     };
 
     // A moved clock: what fell due goes out now, and the mover hears back only once it can be read
-    // at the far end. A socket on loopback has it when send returns; a pseudo-terminal passes it on
-    // a moment later.
+    // at the far end (a pseudo-terminal and the loopback pass bytes on a moment after the write).
     auto advance = [&](Clock::duration by) {
         *s.held += by;
         std::vector<int> before(amps_.size());
         for (size_t i = 0; i < amps_.size(); ++i)
             before[i] = s.ptyWaiting(i);
-        const std::vector<size_t> sent = timeHasCome();
+        const Sent sent = timeHasCome();
+        auto delivered = [&] {
+            for (size_t i = 0; i < amps_.size(); ++i)
+                if (sent.ptyBytes[i] > 0 && s.ptyWaiting(i) < before[i] + static_cast<int>(sent.ptyBytes[i]))
+                    return false;
+            return std::all_of(sent.sockets.begin(), sent.sockets.end(), socketDelivered);
+        };
         const auto giveUp = Clock::now() + std::chrono::seconds(1);
-        for (size_t i = 0; i < amps_.size(); ++i)
-            while (sent[i] > 0 && s.ptyWaiting(i) < before[i] + static_cast<int>(sent[i]) &&
-                   Clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (!delivered() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     };
 
     std::vector<pollfd> fds;
