@@ -46,9 +46,9 @@ inline std::vector<uint8_t> WriteFrame(uint32_t address, const std::vector<uint8
     return f;
 }
 
-// Generous wait for replies that must come; short wait for replies that must not.
+// Generous wait for replies that must come. A reply that must not come is shown by a frame sent
+// after it: the simulator answers in order, so the later frame's reply would come second.
 constexpr int ReplyWaitMs = 3000;
-constexpr int SilenceWaitMs = 250;
 
 // One request, one reply of `length` bytes; empty when the reply did not come whole.
 inline std::vector<uint8_t> Exchange(TcpLink& link, int index, const std::vector<uint8_t>& frame,
