@@ -41,20 +41,6 @@ class SimFault : public SimFixture
     TcpLink link;
 };
 
-// The 5-byte acknowledgement of `command` starts at `at`.
-bool AckAt(const std::vector<uint8_t>& bytes, size_t at, uint8_t command)
-{
-    return bytes.size() >= at + 5 && bytes[at] == 0xF0 && bytes[at + 1] == 0x70 && bytes[at + 3] == command &&
-           bytes[at + 4] == 0xF7;
-}
-
-// A whole, valid identify reply (30 bytes) starts at `at`.
-bool IdentifyAt(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return bytes.size() >= at + 30 && bytes[at] == 0xF0 && bytes[at + 1] == 0x70 && bytes[at + 3] == 0 &&
-           bytes[at + 4] == 0x70 && bytes[at + 29] == 0xF7;
-}
-
 TEST_F(SimFault, NoReplyTakesTheRequestButStaysSilent)
 {
     Amp(0).SetFault(Sim::FaultKind::NoReply, 4);
