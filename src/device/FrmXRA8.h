@@ -1,6 +1,7 @@
 // The device edit window: one window, bound to one amplifier at a time, laid out by its model.
 #pragma once
 
+#include "device/CorrectionWrites.h"
 #include "device/EditAdjust.h"
 #include "device/EditAdjustPanel.h"
 #include "device/FrmXRA8Access.h"
@@ -112,6 +113,9 @@ class FrmXRA8 : public QWidget
     void SetupDevicePage(int device);
     void ShowInputSourceLabels(int device);
     void RefreshChannelView(int device);
+    // After a store of a correction: the channel page again from the records when it shows a
+    // channel the store changed (its PEQ bands, FIR, switches and response).
+    void ShowCorrectionWrites(const ModFunc::CorrectionWrites& writes);
     void ShowChannelBlocks(int device);
 
     // --- Access ---

@@ -363,6 +363,17 @@ void FrmXRA8::RefreshChannelView(int d)
         ModFunc::xoverCopyHooks().alignLinkedLatency(d);
 }
 
+void FrmXRA8::ShowCorrectionWrites(const ModFunc::CorrectionWrites& writes)
+{
+    const int d = writes.device;
+    const int ch = ModFunc::CurrentChannel(d);
+    if (deviceTable().SelectedTab[d] > 15 || !writes.touches(ch))
+        return;
+    RefreshChannelView(d);
+    ModGraph::UpdateChannelPlot(d, ch);
+    ModFunc::SetPlotCursors(d, ch);
+}
+
 namespace {
 
 // "1000"-style frequency text of a PEQ band; both bytes read as one unsigned 16-bit number.
