@@ -71,12 +71,24 @@ int SendMemoryWrite(int device, std::uint32_t address, int length)
                 static_cast<std::uint8_t>((length >> 8) & 0xFF), static_cast<std::uint8_t>(length & 0xFF));
 }
 
-bool AutoUpdateAllowed(int device)
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes)
 {
-    if (!ModDevice::IsDeviceSlot(device))
-        return false;
-    const DeviceListEntry& e = deviceTable()[device];
-    return e.Used && e.EditWindowOpen;
+    const int r = ModRxTx::SendMemoryWrite(device, address, bytes);
+    ModRxTx::state().LastSendResult = r;
+    return r;
+}
+
+int SendCompressor(int device, std::span<const std::uint8_t> data)
+{
+    const int r = ModRxTx::SendCommand(device, ModRxTx::CmdCompressor, {}, data);
+    ModRxTx::state().LastSendResult = r;
+    return r;
+}
+
+if (!ModDevice::IsDeviceSlot(device))
+    return false;
+const DeviceListEntry& e = deviceTable()[device];
+return e.Used && e.EditWindowOpen;
 }
 
 bool AutoUpdateChannel(int device, int channel)

@@ -190,6 +190,23 @@ int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t 
     return SendResult(Exchange(device, command, {d1, d2, d3, d4, d5, d6, d7, d8}));
 }
 
+int SendCommand(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                std::span<const std::uint8_t> txData)
+{
+    return SendResult(Exchange(device, command, d, txData));
+}
+
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<std::size_t>(DeviceFrame::MaxWriteLength))
+        return SendResult(SendOutcome::Rejected);
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    const DeviceFrame::Params d{static_cast<std::uint8_t>(address >> 16),
+                                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+                                static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    return SendCommand(device, CmdMemoryWrite, d, bytes);
+}
+
 int SendResult(SendOutcome outcome)
 {
     return outcome == SendOutcome::Done || outcome == SendOutcome::NotSent ? 0 : -1;

@@ -114,6 +114,12 @@ SendOutcome Collect(const PostedExchange& posted);
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,
                 std::uint8_t d3 = 0, std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0,
                 std::uint8_t d7 = 0, std::uint8_t d8 = 0);
+// The classic form of a CmdCompressor or CmdMemoryWrite whose data bytes the caller gives.
+int SendCommand(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                std::span<const std::uint8_t> txData);
+// One CmdMemoryWrite of `bytes` (at most MaxWriteLength) at device address `address`, in the
+// classic form.
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes);
 
 // Closes the link of a slot (its TCP connection, or the serial port of a USB slot) when it is
 // open. The slot's Connected flag is left to the caller.
