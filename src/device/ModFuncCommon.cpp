@@ -64,13 +64,6 @@ int Send(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2, std
     return r;
 }
 
-int SendMemoryWrite(int device, std::uint32_t address, int length)
-{
-    return Send(device, ModRxTx::CmdMemoryWrite, static_cast<std::uint8_t>((address >> 16) & 0xFF),
-                static_cast<std::uint8_t>((address >> 8) & 0xFF), static_cast<std::uint8_t>(address & 0xFF),
-                static_cast<std::uint8_t>((length >> 8) & 0xFF), static_cast<std::uint8_t>(length & 0xFF));
-}
-
 int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes)
 {
     const int r = ModRxTx::SendMemoryWrite(device, address, bytes);
@@ -85,10 +78,12 @@ int SendCompressor(int device, std::span<const std::uint8_t> data)
     return r;
 }
 
-if (!ModDevice::IsDeviceSlot(device))
-    return false;
-const DeviceListEntry& e = deviceTable()[device];
-return e.Used && e.EditWindowOpen;
+bool AutoUpdateAllowed(int device)
+{
+    if (!ModDevice::IsDeviceSlot(device))
+        return false;
+    const DeviceListEntry& e = deviceTable()[device];
+    return e.Used && e.EditWindowOpen;
 }
 
 bool AutoUpdateChannel(int device, int channel)

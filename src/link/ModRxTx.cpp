@@ -68,7 +68,7 @@ std::string ComPortName(int port)
 
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d)
 {
-    return Exchange(device, command, d, state().TxDataBuffer);
+    return Exchange(device, command, d, {});
 }
 
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
@@ -137,8 +137,7 @@ PostedExchange Post(int device, std::uint8_t command, const DeviceFrame::Params&
     const std::uint8_t address =
         command == CmdIdentify ? 0 : static_cast<std::uint8_t>(st.DeviceAddress[device] & 0xFF);
     try {
-        const std::vector<std::uint8_t> frame =
-            DeviceFrame::build(address, command, d, entry.ModelType, st.TxDataBuffer);
+        const std::vector<std::uint8_t> frame = DeviceFrame::build(address, command, d, entry.ModelType, {});
         if (frame.empty()) {
             posted.early = SendOutcome::Rejected;
             return posted;

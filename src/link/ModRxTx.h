@@ -22,8 +22,6 @@ struct TransportState
     // The last reply: bytes 0..L-1 of the last completed exchange; bytes beyond L keep what an
     // earlier reply left. Read it at once, before the next exchange.
     std::array<std::uint8_t, DeviceFrame::RxBufferSize> RxBuffer{};
-    // Data of the next CmdCompressor or CmdMemoryWrite, filled by the caller.
-    std::array<std::uint8_t, DeviceFrame::TxDataBufferSize> TxDataBuffer{};
     // Address byte of every frame but CmdIdentify, per slot 0..32; learnt from identify replies.
     std::array<std::int16_t, DeviceSlotCount> DeviceAddress{};
     // While set, nothing is sent (views being filled from the records).
@@ -88,8 +86,8 @@ int SendResult(SendOutcome outcome);
 // copies it to RxBuffer. TCP makes one attempt, USB three. An identify reply marked 0x70 in
 // byte 4 teaches DeviceAddress[device] its byte 2.
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
-// The same exchange with the data of a CmdCompressor or CmdMemoryWrite given by the caller
-// instead of taken from TxDataBuffer (which is left untouched).
+// The same exchange for a CmdCompressor or CmdMemoryWrite, whose data bytes the caller gives
+// (the form without them sends none, and such a frame is refused).
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
                      std::span<const std::uint8_t> txData);
 
