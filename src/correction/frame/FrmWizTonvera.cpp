@@ -6,6 +6,7 @@
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "controls/WarningState.h"
+#include "core/CaptionTables.h"
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/audio/MeasureEngine.h"
@@ -25,6 +26,7 @@
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/PanelMeasure.h"
+#include "correction/model/DesignSnapshot.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
@@ -35,7 +37,6 @@
 #include "correction/state/TargetRows.h"
 #include "correction/state/WizardCurves.h"
 #include "correction/state/WizardRangeFit.h"
-#include "correction/state/WizardSnapshot.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "correction/store/ModAEQDevice.h"
 #include "device/ModFuncCommon.h"
@@ -261,7 +262,18 @@ void FrmWizTonvera::buildToolbar()
     Place(storeButton_, 0, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    buildFileBar();
+    WizardFiles::Hooks fileHooks;
+    fileHooks.designBusy = [this] { return engine_->isBusy(); };
+    fileHooks.loadEdit = [this](const AeqStateFiles::StateData& loaded,
+                                const AeqCorrectionFile::IrBlock& ir) { return LoadEdit(loaded, ir); };
+    fileHooks.applyTraceColors = [this] { ApplyTraceColors(); };
+    fileHooks.projectLoaded = [this](const std::string& name) {
+        setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
+                       QString::fromStdString(name));
+    };
+    fileHooks.designSnapshot = [this] { return snapshot_; };
+    files_ = std::make_unique<WizardFiles>(toolBar_, this, model_, calc_.Ranges, device_, channel_,
+                                           resources_, std::move(fileHooks));
     buildSettingsButton();
 }
 
@@ -459,10 +471,10 @@ QWidget* FrmWizTonvera::buildListenPage()
                             [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }});
     // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
     connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
-        ListSessions();
-        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        files_->ListSessions();
+        const int i = AeqFolders::FindSession(files_->sessions(), state_.SessionName);
         if (i >= 0)
-            SessionMenuItemSelect(i);
+            files_->SessionMenuItemSelect(i);
     });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
@@ -478,7 +490,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
     ctx.capabilityCause = CorrectionTypeRefusal::Cause(resources_, device_, channel_);
-    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.maxIirFilters = ChannelFitOf(resources_, device_, channel_).freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
     ctx.decimalComma = ModCommon::DecimalComma;
@@ -650,10 +662,10 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionFrame_->setVisible(page == PageAeq);
+    files_->sessionFrame()->setVisible(page == PageAeq);
     if (page == PageAeq) {
         LoadInfoDevice();
-        syncSessions();
+        files_->syncSessions();
         showResponseOrigin();
     }
     if (page == PageAeq || page == PageListen)
@@ -682,14 +694,14 @@ void FrmWizTonvera::layoutWindow()
     for (std::size_t i = 0; i < 3; ++i)
         widths.View[i] = units(viewButtons_[i]->width());
     widths.Store = units(storeButton_->width());
-    widths.Session = units(sessionFrame_->width());
+    widths.Session = units(files_->sessionFrame()->width());
     const ToolbarLefts lefts = ToolbarRightGroup(units(toolBar_->width()), frame, widths);
     const auto moveLeft = [](QWidget* w, double left) { w->move(ControlStyle::px(left), w->y()); };
     moveLeft(imageProcessing_, lefts.Processing);
     for (std::size_t i = 0; i < 3; ++i)
         moveLeft(viewButtons_[i], lefts.View[i]);
     moveLeft(storeButton_, lefts.Store);
-    moveLeft(sessionFrame_, lefts.Session);
+    moveLeft(files_->sessionFrame(), lefts.Session);
 
     // Every page frame sits level with the plots; the plot pages are as tall as their plot stack
     // and as wide as their panel column, the INFO page as wide as the tool bar.
@@ -1084,6 +1096,14 @@ bool FrmWizTonvera::StoreCurrentCorrection()
             {device_, channel_, state_, snapshot_ ? snapshot_ : latest_, calc_.Ranges, model_.show()});
     }
     return stored;
+}
+
+QString ChannelCaption(int channel)
+{
+    const std::size_t i = static_cast<std::size_t>(std::clamp(channel, 0, 15));
+    return QStringLiteral("CH ") +
+           QString::fromLatin1(CaptionTables::ChannelLetters[i].data(),
+                               static_cast<qsizetype>(CaptionTables::ChannelLetters[i].size()));
 }
 
 namespace {

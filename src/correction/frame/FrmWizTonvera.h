@@ -6,6 +6,7 @@
 #include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
+#include "correction/frame/WizardFiles.h"
 #include "correction/kit/WizardWheel.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/KitTimer.h"
@@ -95,35 +96,35 @@ class FrmWizTonvera : public QDialog
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
     bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
-    // Writes the correction on screen (the last result's filters and curves, the page's design)
-    // as pathWithoutExtension + ".aeq"; false (with error) when no correction has been computed
-    // yet or the file cannot be written.
-    bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr);
-    // The LISTEN page's entry for the channel: the correction last stored from here, else the one
-    // on screen.
-    bool SaveChannelCorrection(const std::filesystem::path& pathWithoutExtension);
+    // The file road's correction files (WizardFiles).
+    bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr)
+    {
+        return files_->SaveCorrectionFile(pathWithoutExtension, error);
+    }
+    bool SaveChannelCorrection(const std::filesystem::path& pathWithoutExtension)
+    {
+        return files_->SaveChannelCorrection(pathWithoutExtension);
+    }
     // True after the AEQ page's correction was stored from the tool bar.
     bool currentAeqStored() const { return currentAeqStored_; }
 
-    // --- sessions and projects of the tool bar ---
-    enum FileButton : int { SaveInSession = 1, AddSession = 3, SaveProject = 6, LoadProject = 7 };
-    // Re-reads the session folders; the current index stays within the list.
-    void ListSessions();
-    // Makes session index the current one: the tool bar shows it and the LISTEN page lists it.
-    void SessionMenuItemSelect(int index);
-    const AeqFolders::SessionList& sessions() const { return sessions_; }
-    int currentSessionIndex() const { return currentSession_; }
-    // Pops up the project list, or says "Project Folder Empty".
-    void LoadAEQPrj();
-    // Loads the project of that name onto the AEQ page; a refused file changes nothing but the
-    // trace colours of its colour file.
-    bool LoadProjectNamed(const std::string& name);
-    // The project's design as last accepted (none before the first project load).
-    const std::optional<ModAEQSession::LoadedProject>& loadedProject() const { return loadedProject_; }
-    UCComboLabel* sessionSelector() const { return sessionCombo_; }
-    UCButton* fileButton(int index) const;
-    QMenu* sessionMenu() const { return sessionMenu_; }
-    QMenu* projectMenu() const { return projectMenu_; }
+    // --- sessions and projects of the tool bar (WizardFiles) ---
+    using enum WizardFiles::FileButton;
+    WizardFiles& files() { return *files_; }
+    void ListSessions() { files_->ListSessions(); }
+    void SessionMenuItemSelect(int index) { files_->SessionMenuItemSelect(index); }
+    const AeqFolders::SessionList& sessions() const { return files_->sessions(); }
+    int currentSessionIndex() const { return files_->currentSessionIndex(); }
+    void LoadAEQPrj() { files_->LoadAEQPrj(); }
+    bool LoadProjectNamed(const std::string& name) { return files_->LoadProjectNamed(name); }
+    const std::optional<ModAEQSession::LoadedProject>& loadedProject() const
+    {
+        return files_->loadedProject();
+    }
+    UCComboLabel* sessionSelector() const { return files_->sessionSelector(); }
+    UCButton* fileButton(int index) const { return files_->fileButton(index); }
+    QMenu* sessionMenu() const { return files_->sessionMenu(); }
+    QMenu* projectMenu() const { return files_->projectMenu(); }
 
     // --- plot settings (FrmWizTonveraSettings.cpp) ---
     // Opens the modal plot settings dialog.
@@ -253,17 +254,6 @@ class FrmWizTonvera : public QDialog
     // Shows a design the engine refused, once for each new reason.
     void showEngineError(const std::string& error);
     void plotPending();
-    void buildFileBar();
-    void showSessionCaption();
-    void syncSessions();
-    void openSessionMenu();
-    void fileButtonClicked(int index);
-    void openNameDialog(int mode);
-    ModAEQSession::ChannelFit channelFit() const;
-    bool writeCorrection(const std::filesystem::path& pathWithoutExtension, const WizardState& state,
-                         const std::shared_ptr<const aeq::DesignResult>& result,
-                         const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
-                         std::string* error) const;
 
     int device_;
     int channel_;
@@ -341,15 +331,8 @@ class FrmWizTonvera : public QDialog
     PanelSmoothing* smoothing_ = nullptr;
     PanelTarget* target_ = nullptr;
     PanelPostEq* postEq_ = nullptr;
-    AeqFolders::SessionList sessions_;
-    int currentSession_ = 0;
     bool currentAeqStored_ = false; // the design on screen was stored into the channel
-    std::optional<ModAEQSession::LoadedProject> loadedProject_;
-    QWidget* sessionFrame_ = nullptr;
-    UCComboLabel* sessionCombo_ = nullptr;
-    std::array<UCButton*, 8> fileButtons_{};
-    QMenu* sessionMenu_ = nullptr;
-    QMenu* projectMenu_ = nullptr;
+    std::unique_ptr<WizardFiles> files_;
     QTimer* timerPlot_ = nullptr;
     QTimer* timerProcessing_ = nullptr;
 };
