@@ -26,7 +26,6 @@
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/PanelMeasure.h"
-#include "correction/model/DesignSnapshot.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotSelectorLink.h"
@@ -50,6 +49,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -114,19 +114,6 @@ void LineUpHiddenTops(const PlotFamily& shown, std::initializer_list<const PlotF
     }
 }
 
-// Draws every curve the plot's family context holds, in one repaint.
-void DrawContextCurves(CorrPlot::UCPlot& plot)
-{
-    const CorrPlot::FamilyDescription& d = plot.family();
-    const CorrPlot::PlotCurveStore& curves = plot.context().Curves;
-    plot.setUcPlotEnabled(false);
-    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-        for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
-            if (curves.get(t, c))
-                plot.AddCurve(c, t);
-    plot.setUcPlotEnabled(true);
-}
-
 } // namespace
 
 FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources,
@@ -144,7 +131,6 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
     setPalette(pal);
 
-    startEngine();
     // The sound card chosen at an earlier run, when it is still there.
     ModAEQAsio::setKeptChoiceFile(ModAEQProject::AeqFolderPath() / ModAEQAsio::KeptChoiceFileName);
     ModAEQAsio::RestoreKeptChoice();
@@ -158,13 +144,14 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_, aeqPanel_, storeButton_});
     ApplyTraceColors();
 
     // The engine's first design follows the restored state, on the last response worked on (else
     // the built-in one).
-    engine_->setSettings(state_.Settings);
+    engine().setSettings(state_.Settings);
     QString irName;
-    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+    if (ModAEQProject::LoadLastIr(engine(), irName) && !irName.isEmpty())
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
@@ -183,7 +170,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     layoutInfoPage();
     ShowWizardPage(PageInfo);
     ShowGeometry(0);
-    startPointerTimers();
+    startPointer();
     // Found from outside only once it is whole; the destructor takes it out again.
     OpenWizards().push_back(this);
 }
@@ -193,34 +180,10 @@ const std::vector<FrmWizTonvera*>& FrmWizTonvera::openWizards()
     return OpenWizards();
 }
 
-void FrmWizTonvera::startEngine()
-{
-    engine_ = std::make_unique<AeqEngine>();
-    connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
-        if (!timerProcessing_->isActive())
-            timerProcessing_->start();
-    });
-    connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
-    // A design queued behind this one posts its own start when the worker takes it up.
-    connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
-        timerProcessing_->stop();
-        imageProcessing_->showPicture(0);
-    });
-
-    timerPlot_ = new QTimer(this);
-    timerPlot_->setSingleShot(true);
-    timerPlot_->setInterval(2);
-    connect(timerPlot_, &QTimer::timeout, this, &FrmWizTonvera::plotPending);
-    timerProcessing_ = new QTimer(this);
-    timerProcessing_->setInterval(150);
-    connect(timerProcessing_, &QTimer::timeout, this,
-            [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
-}
-
 FrmWizTonvera::~FrmWizTonvera()
 {
     std::erase(OpenWizards(), this);
-    UnhookWheel();
+    pointer_.reset();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     ModAEQDevice::views().reset();
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
@@ -228,7 +191,7 @@ FrmWizTonvera::~FrmWizTonvera()
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     // The engine's worker ends before the plots it fed go.
-    engine_.reset();
+    design_.reset();
 }
 
 void FrmWizTonvera::buildToolbar()
@@ -257,13 +220,14 @@ void FrmWizTonvera::buildToolbar()
     }
     imageProcessing_ = new ProcessingImage(toolBar_);
     imageProcessing_->setGeometry(ControlStyle::rect(0, 120, 480, 480));
+    design_ = std::make_unique<WizardDesign>(model_, *imageProcessing_);
     storeButton_ = MakeButton(toolBar_, QStringLiteral("STORE"),
                               QStringLiteral("Store the correction in the device"), 1005);
     Place(storeButton_, 0, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
     WizardFiles::Hooks fileHooks;
-    fileHooks.designBusy = [this] { return engine_->isBusy(); };
+    fileHooks.designBusy = [this] { return engine().isBusy(); };
     fileHooks.loadEdit = [this](const AeqStateFiles::StateData& loaded,
                                 const AeqCorrectionFile::IrBlock& ir) { return LoadEdit(loaded, ir); };
     fileHooks.applyTraceColors = [this] { ApplyTraceColors(); };
@@ -271,7 +235,6 @@ void FrmWizTonvera::buildToolbar()
         setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
                        QString::fromStdString(name));
     };
-    fileHooks.designSnapshot = [this] { return snapshot_; };
     files_ = std::make_unique<WizardFiles>(toolBar_, this, model_, calc_.Ranges, device_, channel_,
                                            resources_, std::move(fileHooks));
     buildSettingsButton();
@@ -415,7 +378,7 @@ QWidget* FrmWizTonvera::buildIrPage()
     WizardPanel* files =
         addPanel(page, QStringLiteral("IMPORT/EXPORT"), QStringLiteral("IMPORT IR"), 1170, true);
     measurePanel_ = new PanelMeasure(
-        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body(), files->body());
+        device_, channel_, engine(), *measure_, [this] { newIr(); }, measure->body(), files->body());
     return page;
 }
 
@@ -436,21 +399,21 @@ QWidget* FrmWizTonvera::buildAeqPage()
     responseNote_->hide();
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =
-        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+        new PanelIrWindow(win->body(), state_, engine(), handles_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
-    smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    smoothing_ = new PanelSmoothing(*smooth, state_, engine(), handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
-    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder,
+    target_ = new PanelTarget(*target, state_, engine(), handles_, calcPlots_, editFrames_, folder,
                               presetRestore_.TargetKind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
-    aeqPanel_ = new PanelCorrection(*corr, model_, *engine_, device_, channel_, resources_, handles_,
+    aeqPanel_ = new PanelCorrection(*corr, model_, engine(), device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
     for (int i = 0; i < 3; ++i)
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
-    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
+    postEq_ = new PanelPostEq(*post, state_, engine(), handles_, calcPlots_, editFrames_, folder);
     // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
     if (presetRestore_.TargetUnmatched)
         target_->presets().showNameOnly();
@@ -467,7 +430,7 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
     listenPanel_ = new PanelListen(*listen, model_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+    listenPanel_->setHooks({[this] { return engine().isBusy(); },
                             [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }});
     // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
     connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
@@ -495,7 +458,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     ctx.postPresetNames = postEq_->presets().names();
     ctx.decimalComma = ModCommon::DecimalComma;
     std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
     showLoadedState();
@@ -607,7 +570,7 @@ void FrmWizTonvera::showPageButtons()
 void FrmWizTonvera::newIr()
 {
     // A new response has its own time and level ranges: the next result sets the axes afresh.
-    firstResult_ = true;
+    design_->newIr();
     showPageButtons();
 }
 
@@ -799,6 +762,21 @@ void FrmWizTonvera::applyResize()
     layoutWindow();
 }
 
+void FrmWizTonvera::changeEvent(QEvent* event)
+{
+    // Coming back from minimised is a resize of its own: what changed meanwhile is laid out now.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
+        applyResize();
+    if (event->type() == QEvent::ActivationChange && pointer_) {
+        if (isActiveWindow())
+            pointer_->HookWheel();
+        else
+            pointer_->UnhookWheel();
+    }
+    QDialog::changeEvent(event);
+}
+
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     saveAtClose();
@@ -817,9 +795,8 @@ void FrmWizTonvera::saveAtClose()
     if (closingSaved_)
         return;
     closingSaved_ = true;
-    UnhookWheel();
-    timerPlot_->stop();
-    timerProcessing_->stop();
+    pointer_->UnhookWheel();
+    design_->stop();
     bool layoutsWritten = false;
     const std::function<void()> writeLayouts = [this, &layoutsWritten] {
         SavePlotLayouts();
@@ -830,6 +807,32 @@ void FrmWizTonvera::saveAtClose()
     // The layouts are the plots' own: kept also without state files, or when those failed first.
     if (!layoutsWritten)
         SavePlotLayouts();
+}
+
+void FrmWizTonvera::startPointer()
+{
+    WizardPointer::Views v;
+    v.window = this;
+    v.page = &page_;
+    v.columns = &columns_;
+    v.misPlots = &misPlots_;
+    v.calcPlots = &calcPlots_;
+    v.listenPlots = &listenPlots_;
+    v.verifyPlots = &verifyPlots_;
+    v.aeqPanel = aeqPanel_;
+    v.postEq = postEq_;
+    v.target = target_;
+    v.smoothing = smoothing_;
+    v.listen = listenPanel_;
+    v.resultsPlotted = [this] { return resultsPlotted(); };
+    v.afterTick = [this] {
+        // Cleared before asking: the question's own event loop delivers further ticks.
+        if (externalChange_) {
+            externalChange_ = false;
+            PromptExternalChange();
+        }
+    };
+    pointer_ = std::make_unique<WizardPointer>(state_, std::move(v));
 }
 
 void FrmWizTonvera::showResponseOrigin()
@@ -914,7 +917,7 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
     modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
     irWindow_->RefreshIrWindowState();
-    engine_->setMode(index);
+    engine().setMode(index);
 }
 
 void FrmWizTonvera::showLoadedState()
@@ -971,113 +974,14 @@ void FrmWizTonvera::PromptExternalChange()
     listenPanel_->ShowBypassButtons();
 }
 
-bool FrmWizTonvera::processing() const
-{
-    return timerProcessing_->isActive();
-}
-
-void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> result)
-{
-    if (!result)
-        return;
-    latest_ = std::move(result);
-    snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
-    if (!latest_->Error.empty()) {
-        // Only the refusal of the latest input is news: an older one (the settings handed over
-        // before the response at opening) is answered by the design still to come.
-        if (!engine_->isBusy())
-            showEngineError(latest_->Error);
-        return;
-    }
-    shownEngineError_.clear();
-    // Every result is read into the curve store as it arrives: a result carries only the groups
-    // that changed, so one drawn after a later result would otherwise lose them (a new response's
-    // curves among them).
-    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
-        return;
-    // The automatic ranges and points show at once; the curves follow in the plotting pass.
-    if (latest_->Correction) {
-        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
-        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
-                                       latest_->Correction->PhaseAutoPoints);
-    }
-    toDraw_ = latest_;
-    pendingData_ = true;
-    timerPlot_->start();
-}
-
-void FrmWizTonvera::showEngineError(const std::string& error)
-{
-    // The same refusal again (each edit of a refused input redesigns) is not shown twice, and a
-    // box already open is not stacked on.
-    if (error == shownEngineError_)
-        return;
-    shownEngineError_ = error;
-    Dialogs::message(QStringLiteral("The correction cannot be computed:\n\n") + QString::fromStdString(error),
-                     QStringLiteral("ERROR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-}
-
-void FrmWizTonvera::plotPending()
-{
-    if (!pendingData_ || !toDraw_)
-        return;
-    // A message box of ours is open: draw once it has closed.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != this) {
-        timerPlot_->start(50);
-        return;
-    }
-    pendingData_ = false;
-    // A new design is no longer the one in the channel.
-    currentAeqStored_ = false;
-    const aeq::DesignResult& r = *toDraw_;
-    if (firstResult_) {
-        ResetRangesForNewIr(r, calc_.Ranges);
-        ResetRangesForNewIr(r, mis_.Ranges);
-        InitUnwrapRange(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
-        InitGroupDelayRange(&calc_.Ranges, &mis_.Ranges);
-        FitMagnitudeToNewResponse(calc_.Curves, calc_.Ranges);
-        FitMagnitudeToNewResponse(calc_.Curves, mis_.Ranges);
-        // The zoom histories start again from the new response's ranges.
-        for (const auto* family : {&calcPlots_, &misPlots_})
-            for (CorrPlot::UCPlot* plot : *family)
-                plot->ReInitUndo();
-        firstResult_ = false;
-    }
-    irWindow_->ShowResult(r);
-    storeButton_->eEnabled(bool(r.Correction));
-    if (r.Correction) {
-        // A FIR design has no bands: the grid keeps the last IIR design's.
-        if (state_.Settings.CorrectionType != 0)
-            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
-        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
-    }
-    // The IR page draws the measured response alone, from the same arrays, when they are new.
-    bool irArrived = false;
-    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t) {
-        const CorrPlot::CurveArrays* a = calc_.Curves.get(t, 0);
-        const CorrPlot::CurveArrays* shown = mis_.Curves.get(t, 0);
-        if (a && (!shown || shown->YLin != a->YLin || shown->YLog != a->YLog || shown->XLin != a->XLin)) {
-            mis_.Curves.set(t, 0, *a);
-            irArrived = true;
-        }
-    }
-    if (irArrived)
-        for (CorrPlot::UCPlot* plot : misPlots_)
-            DrawContextCurves(*plot);
-    for (CorrPlot::UCPlot* plot : calcPlots_)
-        DrawContextCurves(*plot);
-    irWindow_->AfterPlotting();
-    ++resultsDrawn_;
-}
-
 bool FrmWizTonvera::StoreCurrentCorrection()
 {
     // A design still running would store filters the page does not show yet.
-    if (processing() || engine_->isBusy() || !latest_ || !latest_->Correction)
+    const aeq::CorrectionGroup* design = model_.design().correction();
+    if (processing() || engine().isBusy() || !design)
         return false;
     const ModRxTx::ModalBusyGuard busy;
-    const aeq::CorrectionGroup& c = *latest_->Correction;
+    const aeq::CorrectionGroup& c = *design;
     std::vector<double> taps = c.FirTaps;
     ModAEQDevice::StoreRequest request;
     request.device = device_;
@@ -1090,11 +994,8 @@ bool FrmWizTonvera::StoreCurrentCorrection()
     request.measuredOn = measuredOn_;
     request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
     const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
-    if (stored) {
-        currentAeqStored_ = true;
-        model_.setStored(
-            {device_, channel_, state_, snapshot_ ? snapshot_ : latest_, calc_.Ranges, model_.show()});
-    }
+    if (stored)
+        model_.storeDesign(device_, channel_, calc_.Ranges);
     return stored;
 }
 

@@ -6,7 +6,10 @@
 #include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
+#include "correction/frame/WizardDesign.h"
 #include "correction/frame/WizardFiles.h"
+#include "correction/frame/WizardPages.h"
+#include "correction/frame/WizardPointer.h"
 #include "correction/kit/WizardWheel.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/KitTimer.h"
@@ -52,7 +55,7 @@ class FrmWizTonvera : public QDialog
 {
     Q_OBJECT
   public:
-    enum Page : int { PageInfo = 0, PageIr = 1, PageAeq = 2, PageListen = 3 };
+    using enum WizardPages::Page;
 
     FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources, WizardStateSource& source,
                   QWidget* parent = nullptr);
@@ -106,7 +109,7 @@ class FrmWizTonvera : public QDialog
         return files_->SaveChannelCorrection(pathWithoutExtension);
     }
     // True after the AEQ page's correction was stored from the tool bar.
-    bool currentAeqStored() const { return currentAeqStored_; }
+    bool currentAeqStored() const { return model_.design().InChannel; }
 
     // --- sessions and projects of the tool bar (WizardFiles) ---
     using enum WizardFiles::FileButton;
@@ -141,21 +144,15 @@ class FrmWizTonvera : public QDialog
     void LoadPlotLayouts();
     UCButton* settingsButton() const { return settingsButton_; }
 
-    // --- pointer, wheel and read-outs (FrmWizTonveraPointer.cpp) ---
-    // The hover tick: brings the wheel target up to date and hides the read-outs of the plots the
-    // pointer is not over. Inactive until the first results are drawn.
-    void TrackPointer();
-    // One wheel notch (up when rotation >= 0) to the target of the last hover tick; true when it
-    // scrolled a panel strip or a grid.
-    bool MouseWheel(int rotation);
-    // Where the hover tick reads the pointer (screen pixels); the system pointer unless set.
-    void setPointerSource(std::function<QPoint()> source) { pointerSource_ = std::move(source); }
-    const WizardWheel::Target& wheelTarget() const { return wheelTarget_; }
-    bool wheelScrollHold() const { return wheelScrollHold_; }
-    // Ends the hold a second after the strip's last wheel step.
-    KitTimer* scrollHoldTimer() const { return timerCheckScroll_.get(); }
-    bool wheelHooked() const { return wheelHooked_; }
-    QTimer* hoverTimer() const { return timerMouseDisplay_; }
+    // --- pointer, wheel and read-outs (WizardPointer) ---
+    void TrackPointer() { pointer_->TrackPointer(); }
+    bool MouseWheel(int rotation) { return pointer_->MouseWheel(rotation); }
+    void setPointerSource(std::function<QPoint()> source) { pointer_->setPointerSource(std::move(source)); }
+    const WizardWheel::Target& wheelTarget() const { return pointer_->wheelTarget(); }
+    bool wheelScrollHold() const { return pointer_->wheelScrollHold(); }
+    KitTimer* scrollHoldTimer() const { return pointer_->scrollHoldTimer(); }
+    bool wheelHooked() const { return pointer_->wheelHooked(); }
+    QTimer* hoverTimer() const { return pointer_->hoverTimer(); }
     WizardPanelColumn* panelColumn(int page) const { return columns_[static_cast<std::size_t>(page)]; }
 
     const WizardState& state() const { return state_; }
@@ -167,7 +164,7 @@ class FrmWizTonvera : public QDialog
     // where they belong. Layouts it did not write are written after it.
     using StateWriter = std::function<void(const WizardState&, const std::function<void()>& writeLayouts)>;
     void setStateWriter(StateWriter writer) { stateWriter_ = std::move(writer); }
-    AeqEngine& engine() { return *engine_; }
+    AeqEngine& engine() { return design_->engine(); }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
     PanelListen* listenPanel() const { return listenPanel_; }
@@ -193,19 +190,19 @@ class FrmWizTonvera : public QDialog
     QLabel* responseNote() const { return responseNote_; }
     UCButton* bypassButton(int i) const;
     QWidget* bypassLinkButton() const;
-    bool processing() const;
+    bool processing() const { return design_->processing(); }
     // The busy image and the timer that advances it while the engine designs.
     ProcessingImage* processingImage() const { return imageProcessing_; }
-    QTimer* processingTimer() const { return timerProcessing_; }
+    QTimer* processingTimer() const { return design_->processingTimer(); }
     // The strip across the top that holds the tool bar's items.
     QWidget* toolBar() const { return toolBar_; }
     // Results delivered and drawn since the window opened.
-    int resultsDrawn() const { return resultsDrawn_; }
+    int resultsDrawn() const { return design_->resultsDrawn(); }
     // A delivered result waits for the plotting pass.
-    bool drawPending() const { return pendingData_; }
+    bool drawPending() const { return design_->drawPending(); }
     // Set by the first plotting pass; until then the plots' hover read-out and the hover tick rest.
-    bool resultsPlotted() const { return resultsDrawn_ > 0; }
-    const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return latest_; }
+    bool resultsPlotted() const { return resultsDrawn() > 0; }
+    const std::shared_ptr<const aeq::DesignResult>& lastResult() const { return model_.design().Latest; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -214,17 +211,11 @@ class FrmWizTonvera : public QDialog
     // Esc, the close box and a close from code all end here, and all save the same.
     void done(int result) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void startEngine();
     void buildToolbar();
     void buildSettingsButton();
-    void startPointerTimers();
-    void HookWheel();
-    bool wheelRouted() const;
-    void UnhookWheel();
-    void hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots);
+    void startPointer();
     void buildPages();
     QWidget* buildInfoPage();
     QWidget* buildIrPage();
@@ -250,10 +241,6 @@ class FrmWizTonvera : public QDialog
     // Every panel shows the state again after a stored design was loaded into it.
     void showLoadedState();
     void openModeMenu();
-    void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
-    // Shows a design the engine refused, once for each new reason.
-    void showEngineError(const std::string& error);
-    void plotPending();
 
     int device_;
     int channel_;
@@ -266,15 +253,7 @@ class FrmWizTonvera : public QDialog
     WizardModel model_;
     WizardState& state_;
     int page_ = -1;
-    bool firstResult_ = true;
-    std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
-    int resultsDrawn_ = 0;
-    std::shared_ptr<const aeq::DesignResult> latest_;
-    std::shared_ptr<const aeq::DesignResult> snapshot_; // every group of the latest design
-    std::shared_ptr<const aeq::DesignResult> toDraw_;   // the last result read into the curves
-    bool pendingData_ = false;
 
-    std::unique_ptr<AeqEngine> engine_;
     std::unique_ptr<audio::MeasureEngine> measure_;
     PanelMeasure* measurePanel_ = nullptr;
     PanelListen* listenPanel_ = nullptr;
@@ -295,14 +274,6 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
     UCButton* settingsButton_ = nullptr;
-    QTimer* timerMouseDisplay_ = nullptr;
-    std::unique_ptr<KitTimer> timerCheckScroll_; // the hold after a strip step
-    std::function<QPoint()> pointerSource_;
-    QPoint hoverPoint_;
-    WizardWheel::Target wheelTarget_;
-    bool wheelScrollHold_ = false;
-    bool wheelHooked_ = false;
-    int wheelRemainder_ = 0;
     QWidget* toolBar_ = nullptr;
     ProcessingImage* imageProcessing_ = nullptr;
     std::array<QWidget*, 4> pages_{};
@@ -331,10 +302,10 @@ class FrmWizTonvera : public QDialog
     PanelSmoothing* smoothing_ = nullptr;
     PanelTarget* target_ = nullptr;
     PanelPostEq* postEq_ = nullptr;
-    bool currentAeqStored_ = false; // the design on screen was stored into the channel
     std::unique_ptr<WizardFiles> files_;
-    QTimer* timerPlot_ = nullptr;
-    QTimer* timerProcessing_ = nullptr;
+    // Owns the engine; reset first when the window goes.
+    std::unique_ptr<WizardDesign> design_;
+    std::unique_ptr<WizardPointer> pointer_;
 };
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for

@@ -73,7 +73,7 @@ WizardFiles::WizardFiles(QWidget* toolBar, QWidget* window, WizardModel& model,
 
 bool WizardFiles::SaveCorrectionFile(const fs::path& pathWithoutExtension, std::string* error)
 {
-    return writeCorrection(pathWithoutExtension, state_, hooks_.designSnapshot(), calcRanges_, model_.show(),
+    return writeCorrection(pathWithoutExtension, state_, model_.design().Whole, calcRanges_, model_.show(),
                            error);
 }
 

@@ -39,8 +39,6 @@ class WizardFiles : public QObject
         std::function<void()> applyTraceColors;
         // A project of that name is on the AEQ page now.
         std::function<void(const std::string&)> projectLoaded;
-        // Every group of the latest design.
-        std::function<std::shared_ptr<const aeq::DesignResult>()> designSnapshot;
     };
 
     // Builds the session selector and the file buttons on the tool bar; the menus belong to window.
