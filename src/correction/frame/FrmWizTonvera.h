@@ -55,7 +55,11 @@ class FrmWizTonvera : public QDialog
 {
     Q_OBJECT
   public:
-    using enum WizardPages::Page;
+    // The page numbers, named here as the callers of the window know them.
+    static constexpr WizardPages::Page PageInfo = WizardPages::PageInfo;
+    static constexpr WizardPages::Page PageIr = WizardPages::PageIr;
+    static constexpr WizardPages::Page PageAeq = WizardPages::PageAeq;
+    static constexpr WizardPages::Page PageListen = WizardPages::PageListen;
 
     FrmWizTonvera(int device, int channel, const AeqChannel::Resources& resources, WizardStateSource& source,
                   QWidget* parent = nullptr);
@@ -112,7 +116,10 @@ class FrmWizTonvera : public QDialog
     bool currentAeqStored() const { return model_.design().InChannel; }
 
     // --- sessions and projects of the tool bar (WizardFiles) ---
-    using enum WizardFiles::FileButton;
+    static constexpr WizardFiles::FileButton SaveInSession = WizardFiles::SaveInSession;
+    static constexpr WizardFiles::FileButton AddSession = WizardFiles::AddSession;
+    static constexpr WizardFiles::FileButton SaveProject = WizardFiles::SaveProject;
+    static constexpr WizardFiles::FileButton LoadProject = WizardFiles::LoadProject;
     WizardFiles& files() { return *files_; }
     void ListSessions() { files_->ListSessions(); }
     void SessionMenuItemSelect(int index) { files_->SessionMenuItemSelect(index); }
