@@ -18,6 +18,7 @@
 #include "correction/design/PanelTarget.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/frame/GeometryPictures.h"
+#include "correction/frame/WizardLabel.h"
 #include "correction/kit/ProcessingImage.h"
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
@@ -55,6 +56,8 @@
 #include <cmath>
 #include <initializer_list>
 
+using WizardWidgets::MakeLabel;
+
 namespace {
 
 constexpr quint32 ButtonBack = 1315860;
@@ -72,18 +75,6 @@ UCButton* MakeButton(QWidget* parent, const QString& caption, const QString& tip
     auto* b = new UCButton(parent);
     b->Initialize(caption, 8, tip, 0, ButtonBack, 0, true, height, width);
     return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width,
-                  double height = 255, quint32 colour = 0xC0C0C0, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(ControlStyle::font(8, bold));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ControlStyle::bgrColour(colour));
-    l->setPalette(p);
-    l->setGeometry(ControlStyle::rect(left, top, width, height));
-    return l;
 }
 
 void Place(QWidget* w, double left, double top)
@@ -165,7 +156,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
     // start above their floors.
     resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
-    showDevicePanel();
+    channelRoad_->showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
@@ -386,17 +377,8 @@ QWidget* FrmWizTonvera::buildAeqPage()
 {
     auto* page = new QWidget(this);
     // The AEQ page's panels start closed; the variable ones size themselves from their contents.
-    devicePanel_ =
-        addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), DevicePanelHeight, false);
-    WizardPanel* dev = devicePanel_;
-    const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
-        deviceLabels_[i] =
-            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2535, 255, 0xFFFFFF);
-    }
-    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3615, 255, ResponseNoteColour);
-    responseNote_->hide();
+    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"),
+                                WizardChannel::DevicePanelHeight, false);
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =
         new PanelIrWindow(win->body(), state_, engine(), handles_, calc_.Curves, calcPlots_, editFrames_);
@@ -409,6 +391,9 @@ QWidget* FrmWizTonvera::buildAeqPage()
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
     aeqPanel_ = new PanelCorrection(*corr, model_, engine(), device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
+    channelRoad_ =
+        std::make_unique<WizardChannel>(*dev, *aeqPanel_, model_, calc_.Ranges, device_, channel_, resources_,
+                                        [this] { return processing() || engine().isBusy(); });
     for (int i = 0; i < 3; ++i)
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
@@ -629,7 +614,7 @@ void FrmWizTonvera::ShowWizardPage(int page)
     if (page == PageAeq) {
         LoadInfoDevice();
         files_->syncSessions();
-        showResponseOrigin();
+        channelRoad_->showResponseOrigin();
     }
     if (page == PageAeq || page == PageListen)
         LoadPlotLayouts();
@@ -835,57 +820,9 @@ void FrmWizTonvera::startPointer()
     pointer_ = std::make_unique<WizardPointer>(state_, std::move(v));
 }
 
-void FrmWizTonvera::showResponseOrigin()
-{
-    measuredOn_ =
-        IrOrigin::MeasuredElsewhere(IrOrigin::Read(ModAEQProject::AeqFolderPath()), device_, channel_);
-    const bool shown = !measuredOn_.empty();
-    responseNote_->setText(shown ? QStringLiteral("Response of ") + QString::fromStdString(measuredOn_)
-                                 : QString());
-    responseNote_->setToolTip(shown
-                                  ? QStringLiteral("The response on screen was measured on another channel; "
-                                                   "measure this one before its correction is stored here")
-                                  : QString());
-    responseNote_->setVisible(shown);
-    devicePanel_->setOpenHeight(shown ? DevicePanelHeight + 285 : DevicePanelHeight);
-}
-
-void FrmWizTonvera::showDevicePanel()
-{
-    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
-    deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
-    deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
-    deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
-}
-
 void FrmWizTonvera::showTypeButtons()
 {
     aeqPanel_->Refresh();
-}
-
-void FrmWizTonvera::LoadInfoDevice()
-{
-    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
-    if (allowed >= 0)
-        LabelSelCorr_Click(allowed);
-    // The FIR taps and the IIR bands the channel can hold.
-    aeqPanel_->firIir().SetLimitFIRTap();
-    aeqPanel_->firIir().SetLimitNrIIR();
-}
-
-void FrmWizTonvera::LabelSelCorr_Click(int type)
-{
-    if (type < 0 || type > 2)
-        return;
-    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    if (const auto refusal = CorrectionTypeRefusal::Refusal(
-            type, capability, CorrectionTypeRefusal::Cause(resources_, device_, channel_))) {
-        Dialogs::message(QString::fromStdString(refusal->Text), QString::fromStdString(refusal->Title),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    aeqPanel_->SelectType(type);
 }
 
 void FrmWizTonvera::openModeMenu()
@@ -969,34 +906,9 @@ void FrmWizTonvera::PromptExternalChange()
                          QStringLiteral("AEQ"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return;
-    showDevicePanel();
+    channelRoad_->showDevicePanel();
     LoadInfoDevice();
     listenPanel_->ShowBypassButtons();
-}
-
-bool FrmWizTonvera::StoreCurrentCorrection()
-{
-    // A design still running would store filters the page does not show yet.
-    const aeq::CorrectionGroup* design = model_.design().correction();
-    if (processing() || engine().isBusy() || !design)
-        return false;
-    const ModRxTx::ModalBusyGuard busy;
-    const aeq::CorrectionGroup& c = *design;
-    std::vector<double> taps = c.FirTaps;
-    ModAEQDevice::StoreRequest request;
-    request.device = device_;
-    request.channel = channel_;
-    request.correctionType = state_.Settings.CorrectionType;
-    request.resetUnused = state_.ResetUnusedFilters;
-    request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
-    request.firTaps = &taps;
-    showResponseOrigin();
-    request.measuredOn = measuredOn_;
-    request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
-    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
-    if (stored)
-        model_.storeDesign(device_, channel_, calc_.Ranges);
-    return stored;
 }
 
 QString ChannelCaption(int channel)

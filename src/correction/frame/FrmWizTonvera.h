@@ -6,6 +6,7 @@
 #include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqStateFiles.h"
+#include "correction/frame/WizardChannel.h"
 #include "correction/frame/WizardDesign.h"
 #include "correction/frame/WizardFiles.h"
 #include "correction/frame/WizardPages.h"
@@ -95,13 +96,13 @@ class FrmWizTonvera : public QDialog
     static const std::vector<FrmWizTonvera*>& openWizards();
     // Correction type 0 FIR, 1 IIR, 2 FIR+IIR; refused (with its message) when the channel cannot
     // take it.
-    void LabelSelCorr_Click(int type);
-    void LoadInfoDevice();
+    void LabelSelCorr_Click(int type) { channelRoad_->LabelSelCorr_Click(type); }
+    void LoadInfoDevice() { channelRoad_->LoadInfoDevice(); }
     // A stored correction's design and response back on the AEQ page (the LISTEN page's EDIT, a
     // loaded project); false when the user kept the response in use.
     bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir);
     // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
-    bool StoreCurrentCorrection();
+    bool StoreCurrentCorrection() { return channelRoad_->StoreCurrentCorrection(); }
     UCButton* storeButton() const { return storeButton_; }
     // The file road's correction files (WizardFiles).
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr)
@@ -192,9 +193,9 @@ class FrmWizTonvera : public QDialog
     UCButton* modeCombo() const { return modeCombo_; }
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
     WizardPanel* panel(const QString& title) const;
-    QLabel* devicePanelLabel(int i) const { return deviceLabels_[static_cast<std::size_t>(i)]; }
+    QLabel* devicePanelLabel(int i) const { return channelRoad_->devicePanelLabel(i); }
     // Shown when the response on screen was measured on another channel than the wizard's.
-    QLabel* responseNote() const { return responseNote_; }
+    QLabel* responseNote() const { return channelRoad_->responseNote(); }
     UCButton* bypassButton(int i) const;
     QWidget* bypassLinkButton() const;
     bool processing() const { return design_->processing(); }
@@ -243,7 +244,6 @@ class FrmWizTonvera : public QDialog
     void newIr();
     void drawListenCurves();
     void showTypeButtons();
-    void showDevicePanel();
     void layoutInfoPage();
     // Every panel shows the state again after a stored design was loaded into it.
     void showLoadedState();
@@ -296,15 +296,6 @@ class FrmWizTonvera : public QDialog
     int geometry_ = 0;
     bool externalChange_ = false;
     std::array<UCButton*, 3> typeButtons_{};
-    std::array<QLabel*, 3> deviceLabels_{};
-    // The DEVICE panel's note when the response on screen was measured on another channel, read
-    // again whenever the AEQ page is shown and at STORE.
-    static constexpr double DevicePanelHeight = 2040;
-    static constexpr quint32 ResponseNoteColour = 0x8080FF;
-    WizardPanel* devicePanel_ = nullptr;
-    QLabel* responseNote_ = nullptr;
-    std::string measuredOn_;
-    void showResponseOrigin();
     PanelIrWindow* irWindow_ = nullptr;
     PanelSmoothing* smoothing_ = nullptr;
     PanelTarget* target_ = nullptr;
@@ -313,6 +304,7 @@ class FrmWizTonvera : public QDialog
     // Owns the engine; reset first when the window goes.
     std::unique_ptr<WizardDesign> design_;
     std::unique_ptr<WizardPointer> pointer_;
+    std::unique_ptr<WizardChannel> channelRoad_;
 };
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for
