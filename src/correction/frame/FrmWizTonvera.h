@@ -9,7 +9,9 @@
 #include "correction/frame/WizardChannel.h"
 #include "correction/frame/WizardDesign.h"
 #include "correction/frame/WizardFiles.h"
+#include "correction/frame/WizardInfoPage.h"
 #include "correction/frame/WizardPages.h"
+#include "correction/frame/WizardPlotSettings.h"
 #include "correction/frame/WizardPointer.h"
 #include "correction/kit/WizardWheel.h"
 #include "correction/plots/HandleContext.h"
@@ -74,13 +76,13 @@ class FrmWizTonvera : public QDialog
     void AEQModeItemSelected(int index);
     // The INFO page's loudspeaker geometry 0..2: its label lit, its pictures shown. Shown only, never
     // saved; every opening starts at 0.
-    void ShowGeometry(int geometry);
-    int geometry() const { return geometry_; }
-    QLabel* geometryLabel(int i) const { return geometryLabels_[static_cast<std::size_t>(i)]; }
+    void ShowGeometry(int geometry) { info_->ShowGeometry(geometry); }
+    int geometry() const { return info_->geometry(); }
+    QLabel* geometryLabel(int i) const { return info_->geometryLabel(i); }
     // 0 the set-up picture, 1 the clearances.
-    QLabel* geometryImage(int i) const { return geometryImages_[static_cast<std::size_t>(i)]; }
-    QLabel* infoNote() const { return infoNote_; }
-    const std::vector<QLabel*>& infoLines() const { return infoLines_; }
+    QLabel* geometryImage(int i) const { return info_->geometryImage(i); }
+    QLabel* infoNote() const { return info_->infoNote(); }
+    const std::vector<QLabel*>& infoLines() const { return info_->infoLines(); }
     // On the AEQ and LISTEN pages: asks whether to take another user's change of the channel, and
     // on Yes shows the channel again (DEVICE INFO, correction type and limits, bypass buttons).
     void PromptExternalChange();
@@ -137,20 +139,13 @@ class FrmWizTonvera : public QDialog
     QMenu* sessionMenu() const { return files_->sessionMenu(); }
     QMenu* projectMenu() const { return files_->projectMenu(); }
 
-    // --- plot settings (FrmWizTonveraSettings.cpp) ---
-    // Opens the modal plot settings dialog.
-    void OpenPlotSettings();
-    // The colours in use (state().TraceColors) into every calculation, LISTEN and verify plot.
-    void ApplyTraceColors();
-    // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
-    void ResetPlotLayouts();
-    // Writes the trace layout files of the calculation and LISTEN plots: every shown-traces file,
-    // then every drawing-order file.
-    void SavePlotLayouts();
-    // Reads the shown traces of the calculation and LISTEN plots back from their files (the
-    // defaults where a file is missing).
-    void LoadPlotLayouts();
-    UCButton* settingsButton() const { return settingsButton_; }
+    // --- plot settings (WizardPlotSettings) ---
+    void OpenPlotSettings() { plotSettings_->OpenPlotSettings(); }
+    void ApplyTraceColors() { plotSettings_->ApplyTraceColors(); }
+    void ResetPlotLayouts() { plotSettings_->ResetPlotLayouts(); }
+    void SavePlotLayouts() { plotSettings_->SavePlotLayouts(); }
+    void LoadPlotLayouts() { plotSettings_->LoadPlotLayouts(); }
+    UCButton* settingsButton() const { return plotSettings_->settingsButton(); }
 
     // --- pointer, wheel and read-outs (WizardPointer) ---
     void TrackPointer() { pointer_->TrackPointer(); }
@@ -190,7 +185,7 @@ class FrmWizTonvera : public QDialog
     PanelPostEq* postEqPanel() const { return postEq_; }
     CalcEditFrame* editFrame(int i) const { return editFrames_[static_cast<std::size_t>(i)]; }
     UCButton* typeButton(int type) const { return typeButtons_[static_cast<std::size_t>(type)]; }
-    UCButton* modeCombo() const { return modeCombo_; }
+    UCButton* modeCombo() const { return info_->modeCombo(); }
     QWidget* pageFrame(int page) const { return pages_[static_cast<std::size_t>(page)]; }
     WizardPanel* panel(const QString& title) const;
     QLabel* devicePanelLabel(int i) const { return channelRoad_->devicePanelLabel(i); }
@@ -222,10 +217,8 @@ class FrmWizTonvera : public QDialog
 
   private:
     void buildToolbar();
-    void buildSettingsButton();
     void startPointer();
     void buildPages();
-    QWidget* buildInfoPage();
     QWidget* buildIrPage();
     QWidget* buildAeqPage();
     QWidget* buildListenPage();
@@ -247,7 +240,6 @@ class FrmWizTonvera : public QDialog
     void layoutInfoPage();
     // Every panel shows the state again after a stored design was loaded into it.
     void showLoadedState();
-    void openModeMenu();
 
     int device_;
     int channel_;
@@ -280,20 +272,11 @@ class FrmWizTonvera : public QDialog
     std::array<UCButton*, 4> pageButtons_{};
     std::array<UCButton*, 3> viewButtons_{};
     UCButton* storeButton_ = nullptr;
-    UCButton* settingsButton_ = nullptr;
     QWidget* toolBar_ = nullptr;
     ProcessingImage* imageProcessing_ = nullptr;
     std::array<QWidget*, 4> pages_{};
     std::array<WizardPanelColumn*, 4> columns_{};
     std::vector<WizardPanel*> panels_;
-    UCButton* modeCombo_ = nullptr;
-    std::vector<QWidget*> speakerOnly_;
-    QLabel* infoTitle_ = nullptr;
-    QLabel* infoNote_ = nullptr;
-    std::vector<QLabel*> infoLines_;
-    std::array<QLabel*, 3> geometryLabels_{};
-    std::array<QLabel*, 2> geometryImages_{};
-    int geometry_ = 0;
     bool externalChange_ = false;
     std::array<UCButton*, 3> typeButtons_{};
     PanelIrWindow* irWindow_ = nullptr;
@@ -305,6 +288,8 @@ class FrmWizTonvera : public QDialog
     std::unique_ptr<WizardDesign> design_;
     std::unique_ptr<WizardPointer> pointer_;
     std::unique_ptr<WizardChannel> channelRoad_;
+    std::unique_ptr<WizardPlotSettings> plotSettings_;
+    std::unique_ptr<WizardInfoPage> info_;
 };
 
 // Opens the wizard modally for a channel after the launch check; shows "Filters not available for

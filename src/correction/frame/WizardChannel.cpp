@@ -3,7 +3,7 @@
 
 #include "correction/design/PanelCorrection.h"
 #include "correction/design/PanelFirIir.h"
-#include "correction/frame/WizardLabel.h"
+#include "correction/frame/WizardWidgets.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"

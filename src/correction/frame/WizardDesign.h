@@ -2,6 +2,7 @@
 // AEQ pages' plots and panels; the busy image turns while the engine designs.
 #pragma once
 
+#include "correction/frame/WizardPages.h"
 #include "correction/model/WizardModel.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/state/AeqEngine.h"
@@ -26,7 +27,6 @@ class WizardDesign : public QObject
 {
     Q_OBJECT
   public:
-    using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
     // What a result is drawn into; set once the pages are built, before the first result arrives.
     struct Views
     {

@@ -2,6 +2,7 @@
 // strip or a grid under it, and the plots' read-outs hidden away from it.
 #pragma once
 
+#include "correction/frame/WizardPages.h"
 #include "correction/kit/WizardWheel.h"
 #include "correction/model/WizardModel.h"
 #include "correction/plots/KitTimer.h"
@@ -30,7 +31,6 @@ class WizardPointer : public QObject
 {
     Q_OBJECT
   public:
-    using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
     // The window's parts the pointer works over, all built before the first hover tick.
     struct Views
     {
