@@ -471,24 +471,13 @@ void FrmWizTonvera::drawListenCurves()
         ctx.Curves.clear();
         drawn = false;
     }
-    if (drawn) {
-        // The unwrapped phases' range: whole 180 degree steps past the curves, over what each
-        // family draws (the verify plots every element of every curve).
-        FitPair unwrap =
-            FitUnwrapRange(verify ? VerifyUnwrapCurveExtremes(ctx.Curves) : UnwrapCurveExtremes(ctx.Curves))
-                .Calc;
-        FitPair groupDelay{-10, 10};
-        double t0 = listenPanel_->verification().TimeFirst, t1 = listenPanel_->verification().TimeLast;
-        if (!verify) {
-            // A file brings the home pairs it was designed with.
-            const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-            const std::array<double, 6>& stored = f.Loaded.Curves.Ranges;
-            unwrap = StoredOr(stored[2], stored[3], unwrap);
-            groupDelay = StoredOr(stored[4], stored[5], groupDelay);
-            t0 = f.TimeFirst;
-            t1 = f.TimeLast;
-        }
-        SetListenRanges(ctx.Ranges, t0, t1, unwrap, groupDelay);
+    if (drawn && verify) {
+        const auto& v = listenPanel_->verification();
+        FitListenRanges(ctx.Ranges, ctx.Curves, true, v.TimeFirst, v.TimeLast, nullptr);
+    } else if (drawn) {
+        // A file brings the home pairs it was designed with.
+        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
+        FitListenRanges(ctx.Ranges, ctx.Curves, false, f.TimeFirst, f.TimeLast, &f.Loaded.Curves.Ranges);
     }
     for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
         DrawContextCurves(*plot);
