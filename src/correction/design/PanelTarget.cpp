@@ -57,6 +57,10 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engi
     segGrid_ = new GridTab(body);
     segGrid_->InitGrid(TargetRows::SegmentMaxRow, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0,
                        100, -100, 255, "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
+    // The rows keep what was typed or dragged; the grid shows whole hertz and a tenth of a dB per
+    // octave.
+    segGrid_->viewTable(segRows());
+    segGrid_->setDisplayDecimals(0, 0, 1);
     connect(segGrid_, &GridTab::CurveChanged, this, &PanelTarget::SegmentCommitted);
     connect(segGrid_, &GridTab::SendItemSelect, this, &PanelTarget::SegmentSelected);
     connect(segGrid_, &GridTab::SendAddRow, this, &PanelTarget::AddSegment);
@@ -104,17 +108,14 @@ void PanelTarget::SendTargetPoint()
     engine_.setTarget(state_.Settings.Target);
 }
 
-void PanelTarget::SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3)
+void PanelTarget::SegmentCommitted(int item, const GridRow& row)
 {
     GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+    if (!ModAEQTabGrid::Commit(t, item, row))
         return;
-    const GridRow* r = t.row(item);
+    t.LastRow = std::max(t.LastRow, item);
     presets_->mark();
-    // The row keeps what was typed; the grid shows whole hertz and a tenth of a dB per octave.
-    segGrid_->RefreshRow(item, QString::fromStdString(TargetRows::RoundedText(r->Col1, 0)),
-                         QString::fromStdString(TargetRows::RoundedText(r->Col2, 0)),
-                         QString::fromStdString(TargetRows::RoundedText(r->Col3, 1)));
+    segGrid_->refreshGrid(); // the row and the buttons, which follow its flags
     ShowSegmentCursor(item);
     SendTargetPoint();
 }
@@ -123,10 +124,12 @@ void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const 
                                  const QString& slope)
 {
     GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::CommitTexts(t, row, start.toStdString(), stop.toStdString(), slope.toStdString()))
+    const GridRow dragged{PanelWidgets::Read(start), PanelWidgets::Read(stop), PanelWidgets::Read(slope)};
+    if (!ModAEQTabGrid::Commit(t, row, dragged))
         return;
+    t.LastRow = std::max(t.LastRow, row);
     presets_->mark();
-    segGrid_->RefreshRow(row, start, stop, slope);
+    segGrid_->redrawRow(row);
     keepingDragState([&] {
         for (int i = 0; i < 3; ++i)
             if (CalcEditFrame* f = frames_[static_cast<std::size_t>(i)]; f && i != plot)
@@ -223,15 +226,6 @@ void PanelTarget::showSegmentRows()
     GridRowTable& t = segRows();
     ModAEQTabGrid::ClearRowSelection(t);
     t.Changed = -1;
-    segGrid_->RemoveRow(true, 0);
-    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
-        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-        if (r.Used)
-            segGrid_->AddRow(i, QString::fromStdString(TargetRows::RoundedText(r.Col1, 0)),
-                             QString::fromStdString(TargetRows::RoundedText(r.Col2, 0)),
-                             QString::fromStdString(TargetRows::RoundedText(r.Col3, 1)), true, r.Enabled,
-                             false);
-    }
     segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
 }

@@ -35,7 +35,7 @@ class PanelTarget : public QObject
 
     // Segments.
     void SendTargetPoint();
-    void SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3);
+    void SegmentCommitted(int item, const GridRow& row);
     void SegmentDragged(int plot, int row, const QString& start, const QString& stop, const QString& slope);
     void SegmentSelected(int item);
     void SegmentGridLostFocus();

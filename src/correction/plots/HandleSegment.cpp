@@ -2,15 +2,14 @@
 // the segment's rise, dragged with the slope held within +-100 dB per octave.
 #include "correction/plots/HandleFrame.h"
 
-#include "core/NumberText.h"
 #include "correction/plots/PlotNumbers.h"
 
 using CorrPlot::Round;
 
 namespace {
-double Number(const std::string& text)
+double Number(const GridCell& cell)
 {
-    return NumberText::ParseNumber(text).value_or(0.0);
+    return cell.value_or(0.0);
 }
 } // namespace
 

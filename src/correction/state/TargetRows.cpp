@@ -11,12 +11,6 @@ namespace TargetRows {
 
 namespace {
 
-double RoundTo(double v, int decimals)
-{
-    const double k = std::pow(10.0, decimals);
-    return std::nearbyint(v * k) / k;
-}
-
 // Rows 0..LastRow of the saved table come back used, committed as saved, none selected.
 GridRowTable RestoredRows(const GridRowTable& saved, int maxRow)
 {
@@ -38,13 +32,11 @@ Segments SegmentsFromRows(const GridRowTable& rows)
     for (const GridRow& r : rows.Rows) {
         if (!r.Used || !r.Enabled)
             continue;
-        const auto a = NumberText::ParseNumber(r.Col1), b = NumberText::ParseNumber(r.Col2),
-                   c = NumberText::ParseNumber(r.Col3);
-        if (!a || !b || !c)
+        if (!r.filled())
             continue;
-        s.Start.push_back(*a);
-        s.Stop.push_back(*b);
-        s.Slope.push_back(*c);
+        s.Start.push_back(*r.Col1);
+        s.Stop.push_back(*r.Col2);
+        s.Slope.push_back(*r.Col3);
     }
     if (s.Start.empty())
         s = Segments{{-1.0}, {0.0}, {0.0}};
@@ -74,12 +66,6 @@ int NearestHalfDbStep(double levelDb)
 {
     const double x = (std::clamp(levelDb, -50.0, 50.0) + 50) * 2;
     return static_cast<int>(std::clamp(std::ceil(x - 0.5), 0.0, double(LevelSteps)));
-}
-
-std::string RoundedText(const std::string& text, int decimals)
-{
-    const auto v = NumberText::ParseNumber(text);
-    return v ? NumberText::FormatNumber(RoundTo(*v, decimals)) : text;
 }
 
 bool PresetMatches(const std::vector<std::string>& names, int index, const std::string& name)

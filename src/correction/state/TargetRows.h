@@ -38,10 +38,6 @@ double LevelOfStep(int step);
 // The step of the nearest 0.5 dB level; a level midway between two steps takes the lower one.
 int NearestHalfDbStep(double levelDb);
 
-// A committed text rounded for display (halves to the even neighbour); a text that is not a
-// number stays as it is.
-std::string RoundedText(const std::string& text, int decimals);
-
 // The saved preset still names the list entry at its index (an index outside the list does not).
 bool PresetMatches(const std::vector<std::string>& names, int index, const std::string& name);
 
