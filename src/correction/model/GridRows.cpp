@@ -5,38 +5,34 @@
 #include "core/NumberText.h"
 
 #include <cmath>
+#include <span>
 
 namespace GridCells {
 
 namespace {
 
-template <std::size_t N> std::string_view Name(const std::array<std::string_view, N>& names, double index)
+// A menu column's choices; none for a number column.
+std::span<const std::string_view> ChoicesOf(GridColumn column)
 {
-    return index >= 0 && index < double(N) && index == std::floor(index) ? names[std::size_t(index)]
-                                                                         : std::string_view();
-}
-
-template <std::size_t N> GridCell IndexOf(const std::array<std::string_view, N>& names, std::string_view text)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == text)
-            return double(i);
-    return std::nullopt;
+    switch (column) {
+    case GridColumn::Bandwidth:
+        return BandwidthOctaveNames;
+    case GridColumn::Smoothing:
+        return SmoothingOctaveNames;
+    case GridColumn::Number:
+        break;
+    }
+    return {};
 }
 
 } // namespace
 
 std::string_view ChoiceName(GridColumn column, double index)
 {
-    switch (column) {
-    case GridColumn::Bandwidth:
-        return Name(BandwidthOctaveNames, index);
-    case GridColumn::Smoothing:
-        return Name(SmoothingOctaveNames, index);
-    case GridColumn::Number:
-        break;
-    }
-    return {};
+    const auto names = ChoicesOf(column);
+    return index >= 0 && index < double(names.size()) && index == std::floor(index)
+               ? names[std::size_t(index)]
+               : std::string_view();
 }
 
 std::string Text(GridColumn column, const GridCell& cell, bool decimalComma)
@@ -55,13 +51,12 @@ std::string Text(GridColumn column, const GridCell& cell)
 
 GridCell Parse(GridColumn column, std::string_view text)
 {
-    switch (column) {
-    case GridColumn::Bandwidth:
-        return IndexOf(BandwidthOctaveNames, text);
-    case GridColumn::Smoothing:
-        return IndexOf(SmoothingOctaveNames, text);
-    case GridColumn::Number:
-        break;
+    if (column != GridColumn::Number) {
+        const auto names = ChoicesOf(column);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == text)
+                return double(i);
+        return std::nullopt;
     }
     const auto v = NumberText::ParseNumber(text);
     return v && std::isfinite(*v) ? GridCell(*v) : std::nullopt;
