@@ -120,12 +120,10 @@ void PanelTarget::SegmentCommitted(int item, const GridRow& row)
     SendTargetPoint();
 }
 
-void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const QString& stop,
-                                 const QString& slope)
+void PanelTarget::SegmentDragged(int plot, int row, double start, double stop, double slope)
 {
     GridRowTable& t = segRows();
-    const GridRow dragged{PanelWidgets::Read(start), PanelWidgets::Read(stop), PanelWidgets::Read(slope)};
-    if (!ModAEQTabGrid::Commit(t, row, dragged))
+    if (!ModAEQTabGrid::Commit(t, row, GridRow{start, stop, slope}))
         return;
     t.LastRow = std::max(t.LastRow, row);
     presets_->mark();
@@ -353,8 +351,8 @@ void PanelTarget::ConnectPlots()
         if (!f)
             continue;
         connect(f, &CalcEditFrame::CursorSegChanged, this,
-                [this, i](int row, const QString& a, const QString& b, const QString& c) {
-                    SegmentDragged(i, row, a, b, c);
+                [this, i](int row, double start, double stop, double slope) {
+                    SegmentDragged(i, row, start, stop, slope);
                 });
         connect(f, &CalcEditFrame::SendFocusToGridSeg, this, [this](int row) { segGrid_->SettaFocus(row); });
     }

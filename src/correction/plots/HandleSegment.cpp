@@ -163,7 +163,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
         return;
     segStop_ = m.f2;
     segStart_ = m.f1;
-    emit CursorSegChanged(segRow_, num(m.f1), num(m.f2), num(m.slope));
+    emit CursorSegChanged(segRow_, m.f1, m.f2, m.slope);
 }
 
 void CalcEditFrame::segUp()

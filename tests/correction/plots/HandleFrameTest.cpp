@@ -163,7 +163,7 @@ TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
     const QList<QVariant> args = changed.at(0);
     EXPECT_EQ(args.at(0), 0);
     EXPECT_EQ(args.at(1), args.at(2)); // start moved onto the stop
-    EXPECT_EQ(args.at(3), "0");
+    EXPECT_EQ(args.at(3), 0.0);
     EXPECT_EQ(frame->segmentLine().x1(), frame->segmentLine().x2());
     Release(start, {500, 4});
     EXPECT_EQ(released.at(0).at(0), 0);
