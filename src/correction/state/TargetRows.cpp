@@ -1,7 +1,7 @@
 // Target rows, level steps and the preset restore.
 #include "correction/state/TargetRows.h"
 
-#include "core/NumberText.h"
+#include "correction/model/PeqBands.h"
 #include "correction/state/WizardState.h"
 
 #include <algorithm>
@@ -94,6 +94,8 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
     if (PresetMatches(targetNames, s.TargetPresetIndex, s.TargetPresetName)) {
         s.Rows.TargetPeqRows = RestoredRows(s.Rows.TargetPeqRows, PeqMaxRow);
         s.Rows.TargetSegRows = RestoredRows(s.Rows.TargetSegRows, SegmentMaxRow);
+        // The bands come back from their rows, even from a state saved with bands apart from them.
+        PeqBandsFromRows(s.Rows.TargetPeqRows, target.Peq);
         // A file preset keeps the kind its target was designed with.
         kind = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex
                                         : (target.Kind >= 0 && target.Kind <= 2 ? target.Kind : 2);
@@ -109,6 +111,7 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
     }
     if (PresetMatches(postNames, s.PostPresetIndex, s.PostPresetName)) {
         s.Rows.PostPeqRows = RestoredRows(s.Rows.PostPeqRows, PeqMaxRow);
+        PeqBandsFromRows(s.Rows.PostPeqRows, s.Settings.PostEq.Peq);
     } else {
         s.PostPresetIndex = 0;
         s.PostPresetName = postNames.empty() ? std::string("FLAT") : postNames.front();
