@@ -540,6 +540,23 @@ TEST(TargetRowsTest, LevelStepsAndSegmentArrays)
     EXPECT_EQ(s.Slope, (std::vector<double>{-3, 1.5}));
 }
 
+TEST(TargetRowsTest, ARestoredTargetTakesItsBandsFromItsRows)
+{
+    // A state saved with its bands apart from their rows (a drag kept the finer value) comes back
+    // with the bands its grid shows.
+    WizardState s;
+    s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
+    s.Rows.TargetPeqRows.LastRow = 0;
+    s.Settings.Target.Peq[0] = {true, 0, 1000.4, -3.25, 2};
+    s.Settings.Target.Peq[3] = {true, 0, 4000, 6, 1};
+    s.Rows.PostPeqRows.Rows[1] = {250.0, 4.0, 1.5, true, true, false};
+    s.Rows.PostPeqRows.LastRow = 1;
+    TargetRows::RestorePresets(s, {"FLAT", "AUTO"}, {"FLAT"});
+    EXPECT_EQ(s.Settings.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 2}));
+    EXPECT_EQ(s.Settings.Target.Peq[3].Gain, 0);
+    EXPECT_EQ(s.Settings.PostEq.Peq[1], (aeq::PeqFilterParams{true, 0, 250, 4, 1.5}));
+}
+
 } // namespace
 
 namespace {

@@ -26,7 +26,7 @@ struct Segments
 {
     std::vector<double> Start, Stop, Slope;
 };
-// Every used and committed row in row order (numbers with either separator); the single
+// Every used and committed row in row order; the single
 // (-1, 0, 0) of "no segment" when none qualifies.
 Segments SegmentsFromRows(const GridRowTable& rows);
 // The target's segment arrays and flags as a hand-over sets them: on, the kind, the segments.
