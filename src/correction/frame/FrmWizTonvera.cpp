@@ -337,7 +337,6 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     ctx.maxIirFilters = ChannelFitOf(resources_, device_, channel_).freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
-    ctx.decimalComma = ModCommon::DecimalComma;
     std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
     if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
         return false;
