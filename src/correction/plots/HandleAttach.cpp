@@ -45,8 +45,8 @@ HandlePlotView ViewOf(const CorrPlot::UCPlot& plot)
     HandlePlotView v;
     const PlotMapping& m = plot.mapping();
     v.plotType = plot.ucPlotType();
-    v.fmin = m.Freq.LinMin;
-    v.fmax = m.Freq.LinMin + m.Freq.LinSpan;
+    v.fmin = m.FreqMin;
+    v.fmax = m.FreqMax;
     v.xMode = plot.xAxisMode(v.plotType);
     v.gridWidth = m.PlotWidthPx;
     v.magnHeight = m.GainScale > 0 ? m.GainScale * 600 : m.PlotHeightPx;

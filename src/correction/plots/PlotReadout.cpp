@@ -5,14 +5,6 @@
 
 namespace CorrPlot {
 
-double FrequencyAt(double x, double width, const FreqMapping& f, int xMode)
-{
-    if (xMode == Lin)
-        return width * f.LinScale != 0 ? x / (width * f.LinScale) + f.LinMin : f.LinMin;
-    return width * f.LogScale != 0 ? std::pow(10.0, x / (width * f.LogScale) + f.LogMin)
-                                   : std::pow(10.0, f.LogMin);
-}
-
 double AxisValueAt(double y, double zeroRow, double scale, double shift)
 {
     return (zeroRow - y - shift * scale) / scale;
@@ -25,7 +17,7 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
     float v = 0;
     std::string y;
     std::string x;
-    const std::string hz = "; x:" + NumText(Round(FrequencyAt(in.X, in.Width, in.Freq, in.XMode), 0)) + "Hz";
+    const std::string hz = "; x:" + NumText(Round(in.Freq.toFreq(in.X), 0)) + "Hz";
     switch (in.Type) {
     case Time: {
         if (!(r.Hi > r.Lo))
@@ -47,9 +39,8 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
     case Magnitude: {
         if (!(r.Hi > r.Lo))
             return std::nullopt;
-        const double scale = h / (r.Hi - r.Lo);
-        const double zero = *MagnToPixelY(0, r.Lo, r.Hi, h);
-        v = static_cast<float>(Round(AxisValueAt(in.Y, zero, scale, in.Shift), 2));
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+        v = static_cast<float>(Round(AxisValueAt(in.Y, level.zeroRow(), level.pixelsPerUnit(), in.Shift), 2));
         y = NumText(v, 7) + "dB";
         x = hz;
         break;

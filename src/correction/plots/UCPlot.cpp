@@ -31,7 +31,7 @@ UCPlot::UCPlot(PlotFamilyContext& context, QWidget* parent)
 {
     buildChildren();
     // A new plot: MAGNITUDE, index 0, drawing off, everything in Log, no shift, no mode.
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
     resize(dp(1084), dp(341));
 }
 
@@ -252,7 +252,7 @@ void UCPlot::InitCurve(int nTime, int nMagn, int nPhase, int nUnwrap, int nGroup
         positions_[t].assign(n, 0);
     }
     setTraceEntries(true);
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
 }
 
 void UCPlot::setTraceEntries(bool fromFile)
@@ -276,7 +276,7 @@ void UCPlot::InitPlot(int plotIdx, int plotType, bool enabled)
 {
     for (QLabel* l : labelX_)
         l->resize(dp(family_.XLabelWidth), l->height());
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
     plotType_ = plotType;
     enabled_ = enabled;
     plotIdx_ = plotIdx;

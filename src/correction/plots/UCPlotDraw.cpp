@@ -263,12 +263,12 @@ void UCPlot::drawCurve(int curve, bool side)
         }
         if (plotType_ == Magnitude) {
             const AxisRangeRecord& r = *record(Magnitude);
-            const auto zero = MagnToPixelY(0, r.YMin, r.YMax, h);
-            if (!zero)
+            const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+            if (!level.valid())
                 return;
-            map_.YZeroRowPx = yZero = *zero;
+            map_.YZeroRowPx = yZero = level.zeroRow();
         } else if (plotType_ == Phase) {
-            map_.YZeroRowPx = yZero = h / 2;
+            map_.YZeroRowPx = yZero = AxisMap::PhaseAxis(h).zeroRow();
         } else {
             const AxisRangeRecord& r = *record(plotType_);
             if (r.YMax - r.YMin == 0)
@@ -301,7 +301,7 @@ void UCPlot::drawCurve(int curve, bool side)
     a.YScale = F32(yScale);
     a.YZero = F32(yZero);
     a.YShift = yShift;
-    a.FreqOrigin = mode == Lin ? map_.Freq.LinMin : map_.Freq.LogMin;
+    a.FreqOrigin = map_.freqAxis(mode, w).Origin;
     MapCurve(a, points_);
     if (points_.empty())
         return;

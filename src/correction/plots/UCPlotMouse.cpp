@@ -55,7 +55,7 @@ void UCPlot::hover(double x, double y)
     in.PlotHeightPx = map_.PlotHeightPx;
     in.Range = range(plotType_);
     in.Shift = shift(plotType_);
-    in.Freq = map_.Freq;
+    in.Freq = map_.freqAxis(in.XMode, in.Width);
     in.TimeDb = family_.TimeDb;
     if (const auto text = HoverText(in, &readoutValue_))
         showReadout(QString::fromStdString(*text));
@@ -84,8 +84,9 @@ void UCPlot::mousePress(double x, double y)
         pic_->setBand(true, false, y, y);
         dragStartY_ = y;
         if (plotType_ == Magnitude) {
-            dragScale_ = h / (r.Hi - r.Lo);
-            dragZero_ = *MagnToPixelY(0, r.Lo, r.Hi, h);
+            const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+            dragScale_ = level.pixelsPerUnit();
+            dragZero_ = level.zeroRow();
         } else {
             dragScale_ = map_.PlotHeightPx / (r.Hi - r.Lo);
             dragZero_ = r.Hi * dragScale_;
@@ -206,8 +207,9 @@ void UCPlot::applyBand(double p0, double p1)
     }
     double scale = 0, zero = 0;
     if (plotType_ == Magnitude) {
-        scale = h / (r.Hi - r.Lo);
-        zero = *MagnToPixelY(0, r.Lo, r.Hi, h);
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+        scale = level.pixelsPerUnit();
+        zero = level.zeroRow();
     } else {
         scale = h / (r.Hi - r.Lo);
         zero = r.Hi * scale;

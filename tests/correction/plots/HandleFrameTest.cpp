@@ -54,7 +54,10 @@ struct Frame : ::testing::Test
     void step() { tick().fire(); }
     // The frequency a marker position stands for.
     static double FreqAt(double p) { return std::pow(10.0, std::log10(20.0) + p * 3 / 600); }
-    float xs(double f) const { return HandleMath::FreqToPixelX({20, 20000, 600, 0}, f); }
+    float xs(double f) const
+    {
+        return float(Round(AxisMap::FreqAxisOver(20, 20000, 600, true).toPixel(f), 0));
+    }
 
     static void Press(QWidget* w, QPoint p) { QTest::mousePress(w, Qt::LeftButton, {}, p); }
     static void Move(QWidget* w, QPoint p) { QTest::mouseMove(w, p); }
@@ -181,7 +184,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
     Move(stop, {4 + int(std::lround(back)), 4 - int(std::lround(27.5 * 400 / 60))});
     step();
     ASSERT_EQ(changed.count(), 1);
-    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
+    const HandleMath::SegmentScale s{AxisMap::FreqAxisOver(20, 20000, 600, true), 400.0 / 60, 200, 0};
     const auto m0 = HandleMath::Measure(s, xs(100), 200, xs(110), 200 - 27.5 * 400 / 60);
     const double f2 = HandleMath::LimitedStop(m0.f1, m0.g1, m0.g2, 100);
     EXPECT_EQ(frame->segmentLine().x2(), xs(f2));
@@ -395,29 +398,11 @@ TEST_F(Frame, IrWindowLinesKeepTheReferenceInstantInside)
     EXPECT_EQ(window.count(), before);
 }
 
-TEST(HandleMathTest, FrequencyMappingAndItsInverse)
-{
-    const HandleMath::FreqAxis logAxis{20, 20000, 600, 0}, linAxis{0, 20000, 600, 1},
-        other{20, 20000, 600, 7};
-    double scale = 0;
-    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 2000, &scale), 400);
-    EXPECT_DOUBLE_EQ(scale, 200);
-    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 0), float(Round((-10 - std::log10(20.0)) * 200, 0)));
-    EXPECT_EQ(HandleMath::FreqToPixelX(linAxis, 5000, &scale), 150);
-    EXPECT_DOUBLE_EQ(scale, 0.03);
-    EXPECT_EQ(HandleMath::FreqToPixelX(other, 5000, &scale), 0);
-    EXPECT_DOUBLE_EQ(scale, 0.03); // kept
-    EXPECT_NEAR(*HandleMath::PixelToFreq(logAxis, 400), 2000, 1e-9);
-    EXPECT_NEAR(*HandleMath::PixelToFreq(linAxis, 150), 5000, 1e-9);
-    EXPECT_EQ(HandleMath::PixelToFreq(other, 150), std::nullopt);
-    EXPECT_EQ(CorrPlot::Log2Floor(0), -33);
-    EXPECT_EQ(CorrPlot::Log10Floor(0), -10);
-}
-
 TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
 {
-    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
-    const float x100 = HandleMath::FreqToPixelX(s.axis, 100), x1000 = HandleMath::FreqToPixelX(s.axis, 1000);
+    const HandleMath::SegmentScale s{AxisMap::FreqAxisOver(20, 20000, 600, true), 400.0 / 60, 200, 0};
+    const auto whole = [&](double f) { return float(Round(s.axis.toPixel(f), 0)); };
+    const float x100 = whole(100), x1000 = whole(1000);
     struct Case
     {
         double x2, y2;
@@ -445,8 +430,8 @@ TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
     EXPECT_EQ(HandleMath::LimitedStart(1000, 0, 50, 100), 707);
     EXPECT_EQ(HandleMath::HeldSlope(-250), -100);
     // Gains and percentages on their fixed scales.
-    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, 15), 100);
-    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, -15), 300);
-    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 100), 100);
-    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 0), 300);
+    EXPECT_EQ(HandleMath::PeqGainAxis(400).toRow(15), 100);
+    EXPECT_EQ(HandleMath::PeqGainAxis(400).toRow(-15), 300);
+    EXPECT_EQ(HandleMath::CorrAmountAxis(400).toRow(100), 100);
+    EXPECT_EQ(HandleMath::CorrAmountAxis(400).toRow(0), 300);
 }
