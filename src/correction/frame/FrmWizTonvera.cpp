@@ -153,6 +153,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     handles_.rows = &state_.Rows;
     handles_.show = &model_.show();
     calc_.Show = &model_.show();
+    // Every plot family draws in the model's trace colours and redraws when they change.
+    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+        ctx->TraceColours = &model_.traceColours();
+    coloursView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Colours)
+            ApplyTraceColors();
+    });
 
     buildToolbar();
     buildPages();

@@ -128,7 +128,7 @@ class FrmWizTonvera : public QDialog
     // --- plot settings (FrmWizTonveraSettings.cpp) ---
     // Opens the modal plot settings dialog.
     void OpenPlotSettings();
-    // The colours in use (state().TraceColors) into every calculation, LISTEN and verify plot.
+    // Redraws every plot in the model's trace colours.
     void ApplyTraceColors();
     // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
     void ResetPlotLayouts();
@@ -159,6 +159,7 @@ class FrmWizTonvera : public QDialog
 
     const WizardState& state() const { return state_; }
     const WizardModel& model() const { return model_; }
+    WizardModel& model() { return model_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     // The plots' trace layouts are written after it.
     void setStateSink(std::function<void(const WizardState&)> sink);
@@ -274,6 +275,7 @@ class FrmWizTonvera : public QDialog
     PresetRestore presetRestore_;
     // The wizard's facts, each once; the panels, grids, handles and plots are its views.
     WizardModel model_;
+    WizardModel::Subscription coloursView_;
     WizardState& state_;
     int page_ = -1;
     bool firstResult_ = true;

@@ -255,8 +255,7 @@ bool FrmWizTonvera::LoadProjectNamed(const std::string& name)
     }
     AeqStateFiles::TraceColors colors = state_.TraceColors;
     if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors)) {
-        state_.TraceColors = colors;
-        ApplyTraceColors();
+        model_.setTraceColours(colors);
     }
     return loaded;
 }

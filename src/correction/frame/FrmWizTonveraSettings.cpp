@@ -19,10 +19,6 @@ void FrmWizTonvera::buildSettingsButton()
 
 void FrmWizTonvera::ApplyTraceColors()
 {
-    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_}) {
-        ctx->TraceColours = state_.TraceColors;
-        ctx->applyTraceColours();
-    }
     for (const auto* family : {&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_})
         for (CorrPlot::UCPlot* plot : *family)
             if (plot)
@@ -61,8 +57,7 @@ void FrmWizTonvera::OpenPlotSettings()
     FrmAEQSettings::Target target;
     target.colours = [this] { return state_.TraceColors; };
     target.applyColours = [this](const CorrPlot::TraceColourList& colours) {
-        state_.TraceColors = colours;
-        ApplyTraceColors();
+        model_.setTraceColours(colours);
         const std::filesystem::path path = AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath());
         if (!AeqStateFiles::WriteTraceColorFile(path, state_.TraceColors))
             Dialogs::message(QStringLiteral("The trace colours could not be saved to ") +

@@ -10,6 +10,14 @@ void WizardModel::setShow(int side, bool on)
     listeners_.notify({Part::Show});
 }
 
+void WizardModel::setTraceColours(const TraceColour::List& colours)
+{
+    if (state_.TraceColors == colours)
+        return;
+    state_.TraceColors = colours;
+    listeners_.notify({Part::Colours});
+}
+
 void WizardModel::setStored(StoredCorrection record)
 {
     stored_ = std::move(record);

@@ -94,9 +94,9 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
 
     const auto sync = [&plot, frame] {
         // New trace colours (the settings dialog) recolour the band handles with the side scale.
-        const TraceColourList& colours = plot.context().TraceColours;
-        if (frame->peqColour(0) != colours[8] || frame->peqColour(1) != colours[9])
-            frame->setPeqColours(colours[8], colours[9]);
+        const PlotFamilyContext& ctx = plot.context();
+        if (frame->peqColour(0) != ctx.traceColour(8) || frame->peqColour(1) != ctx.traceColour(9))
+            frame->setPeqColours(ctx.traceColour(8), ctx.traceColour(9));
         frame->ucShowCursor = plot.ucShowCursor();
         frame->ucShowCursorPost = plot.ucShowCursorPost();
         frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();

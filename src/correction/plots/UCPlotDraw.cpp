@@ -192,7 +192,7 @@ void UCPlot::updateEqScale()
 {
     const int mode = handles_.InternalScaleMode ? handles_.InternalScaleMode() : -1;
     if (mode == 0 || mode == 1)
-        scaleInternal_->setColour(ctx_.TraceColours[mode == 0 ? 8 : 9]);
+        scaleInternal_->setColour(ctx_.traceColour(mode == 0 ? 8 : 9));
     showIfDifferent(scaleInternal_, mode >= 0);
     if (!ctx_.Show->Magn) {
         showIfDifferent(scaleAeq_, false);
@@ -210,8 +210,7 @@ void UCPlot::drawCurve(int curve, bool side)
     const CurveArrays* arrays = side ? ctx_.Curves.side(curve) : ctx_.Curves.get(plotType_, curve);
     if (!arrays)
         return;
-    const auto t = static_cast<std::size_t>(plotType_);
-    const Bgr colour = side ? Bgr(0x1CA0FA) : slots_[t][static_cast<std::size_t>(curve)].Colour;
+    const Bgr colour = side ? Bgr(0x1CA0FA) : curveSlot(plotType_, curve).Colour;
     const bool wide = family_.DimsLowerCurves && (side || topCurve_);
     const Bgr pen = (!family_.DimsLowerCurves || wide) ? colour : DimColour(colour);
 
