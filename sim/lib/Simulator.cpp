@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace Sim {
 
@@ -150,13 +154,35 @@ struct Simulator::Impl
     Clock::time_point nextAnnounce;
     Clock::time_point acceptResumes; // listeners rest until then after a failed accept
     std::atomic<uint64_t> acceptFailures{0};
+    std::optional<Clock::time_point> held; // the simulator's time while a test holds its clock
 
     std::mutex requestMutex;
     std::condition_variable requestDone;
     std::vector<size_t> dropRequests;
     bool announceRequest = false;
+    bool holdRequest = false;
+    Clock::duration advanceRequest{};
     uint64_t requestsMade = 0;
     uint64_t requestsDone = 0;
+
+    Clock::time_point now() const { return held ? *held : Clock::now(); }
+
+    // Wakes the thread for a request just recorded under `lock` and returns once it has been
+    // carried out (or the simulator stopped).
+    void awaitThread(std::unique_lock<std::mutex>& lock, char byte, const std::atomic<bool>& running)
+    {
+        const uint64_t ticket = ++requestsMade;
+        [[maybe_unused]] const ssize_t n = write(wake[1], &byte, 1);
+        requestDone.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return requestsDone >= ticket || !running; });
+    }
+
+    // Bytes waiting to be read at the terminal end of amplifier i's pseudo-terminal.
+    int ptyWaiting(size_t i) const
+    {
+        int n = 0;
+        return ptySlaves[i] >= 0 && ioctl(ptySlaves[i], TIOCINQ, &n) == 0 ? n : 0;
+    }
 
     void closeAll()
     {
@@ -176,6 +202,7 @@ struct Simulator::Impl
                 close(link.fd);
         links.clear();
         delayed.clear();
+        held.reset();
     }
 };
 
@@ -338,12 +365,26 @@ void Simulator::DropConnections(size_t i)
         return;
     std::unique_lock lock(impl_->requestMutex);
     impl_->dropRequests.push_back(i);
-    const uint64_t ticket = ++impl_->requestsMade;
-    const char byte = 'd';
-    [[maybe_unused]] const ssize_t n = write(impl_->wake[1], &byte, 1);
     // Done when the thread has taken it, so the caller may rely on the links being closed.
-    impl_->requestDone.wait_for(lock, std::chrono::seconds(5),
-                                [&] { return impl_->requestsDone >= ticket || !running_; });
+    impl_->awaitThread(lock, 'd', running_);
+}
+
+void Simulator::HoldClock()
+{
+    if (!running_)
+        return;
+    std::unique_lock lock(impl_->requestMutex);
+    impl_->holdRequest = true;
+    impl_->awaitThread(lock, 'h', running_);
+}
+
+void Simulator::AdvanceClock(std::chrono::milliseconds by)
+{
+    if (!running_)
+        return;
+    std::unique_lock lock(impl_->requestMutex);
+    impl_->advanceRequest += by;
+    impl_->awaitThread(lock, 't', running_);
 }
 
 void Simulator::run()
@@ -446,8 +487,8 @@ void Simulator::run()
                 continue;
             const int delayMs = std::max(response.delayMs, options_.replyDelayMs);
             if (delayMs > 0) {
-                s.delayed.push_back(Impl::Delayed{Clock::now() + std::chrono::milliseconds(delayMs), link.fd,
-                                                  response.bytes});
+                s.delayed.push_back(
+                    Impl::Delayed{s.now() + std::chrono::milliseconds(delayMs), link.fd, response.bytes});
             } else if (!send(index, response.bytes)) {
                 return false;
             }
@@ -457,7 +498,7 @@ void Simulator::run()
 
     // ready: per listener, whether poll saw a connection waiting (empty = try every listener).
     auto acceptAll = [&](const std::vector<bool>& ready) {
-        if (Clock::now() < s.acceptResumes)
+        if (s.now() < s.acceptResumes)
             return;
         for (size_t i = 0; i < s.listeners.size(); ++i) {
             if (s.listeners[i] < 0 || (!ready.empty() && !ready[i]))
@@ -469,7 +510,7 @@ void Simulator::run()
                 if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                     // Out of descriptors or memory: the connection waits in the backlog.
                     ++s.acceptFailures;
-                    s.acceptResumes = Clock::now() + AcceptBackOff;
+                    s.acceptResumes = s.now() + AcceptBackOff;
                     return;
                 }
                 if (fd < 0)
@@ -484,14 +525,20 @@ void Simulator::run()
         }
     };
 
-    std::vector<pollfd> fds;
-    while (running_) {
-        const auto now = Clock::now();
+    // The announcements and late replies whose time has come (a link that closes takes its own
+    // with it). Returns where the replies went: bytes per amplifier's pseudo-terminal, and sockets.
+    struct Sent
+    {
+        std::vector<size_t> ptyBytes;
+        std::vector<int> sockets;
+    };
+    auto timeHasCome = [&] {
+        Sent sent{std::vector<size_t>(amps_.size(), 0), {}};
+        const auto now = s.now();
         if (now >= s.nextAnnounce) {
             announce();
             s.nextAnnounce = now + std::chrono::milliseconds(std::max(50, options_.announceIntervalMs));
         }
-        // Replies whose time has come (a link that closes takes its own with it).
         for (size_t i = 0; i < s.delayed.size();) {
             if (s.delayed[i].due > now) {
                 ++i;
@@ -502,9 +549,51 @@ void Simulator::run()
             const int fd = due.fd;
             const auto it =
                 std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
-            if (it != s.links.end() && !send(static_cast<size_t>(it - s.links.begin()), due.bytes))
+            if (it == s.links.end())
+                continue;
+            if (it->side == LinkSide::Serial)
+                sent.ptyBytes[it->amp] += due.bytes.size();
+            else
+                sent.sockets.push_back(fd);
+            if (!send(static_cast<size_t>(it - s.links.begin()), due.bytes))
                 i = 0; // the list changed under the index
         }
+        return sent;
+    };
+
+    // Whether what was sent on a socket has reached the client's receive queue: nothing waits in
+    // the link's own queue and the client's end has acknowledged every byte (or the link is gone).
+    auto socketDelivered = [&](int fd) {
+        const auto it =
+            std::find_if(s.links.begin(), s.links.end(), [fd](const auto& l) { return l.fd == fd; });
+        int unacknowledged = 0;
+        return it == s.links.end() ||
+               (it->out.empty() && ioctl(fd, TIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0);
+    };
+
+    // A moved clock: what fell due goes out now, and the mover hears back only once it can be read
+    // at the far end (a pseudo-terminal and the loopback pass bytes on a moment after the write).
+    auto advance = [&](Clock::duration by) {
+        *s.held += by;
+        std::vector<int> before(amps_.size());
+        for (size_t i = 0; i < amps_.size(); ++i)
+            before[i] = s.ptyWaiting(i);
+        const Sent sent = timeHasCome();
+        auto delivered = [&] {
+            for (size_t i = 0; i < amps_.size(); ++i)
+                if (sent.ptyBytes[i] > 0 && s.ptyWaiting(i) < before[i] + static_cast<int>(sent.ptyBytes[i]))
+                    return false;
+            return std::all_of(sent.sockets.begin(), sent.sockets.end(), socketDelivered);
+        };
+        const auto giveUp = Clock::now() + std::chrono::seconds(1);
+        while (!delivered() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+
+    std::vector<pollfd> fds;
+    while (running_) {
+        timeHasCome();
+        const auto now = s.now();
         const bool acceptResting = now < s.acceptResumes;
         auto wakeAt = s.nextAnnounce;
         for (const auto& d : s.delayed)
@@ -512,8 +601,7 @@ void Simulator::run()
         if (acceptResting)
             wakeAt = std::min(wakeAt, s.acceptResumes);
         const int timeout = static_cast<int>(std::clamp<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now()).count() + 1, 0,
-            200));
+            std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1, 0, 200));
 
         fds.clear();
         fds.push_back({s.wake[0], POLLIN, 0});
@@ -531,18 +619,25 @@ void Simulator::run()
             char buffer[64];
             while (read(s.wake[0], buffer, sizeof buffer) > 0) {
             }
-            // Connections the system has completed count as open: take them before dropping.
-            acceptAll({});
             std::vector<size_t> drops;
             bool announceNow = false;
+            bool hold = false;
+            Clock::duration by{};
             uint64_t made = 0;
             {
                 std::lock_guard lock(s.requestMutex);
                 drops.swap(s.dropRequests);
-                announceNow = s.announceRequest;
-                s.announceRequest = false;
+                announceNow = std::exchange(s.announceRequest, false);
+                hold = std::exchange(s.holdRequest, false);
+                by = std::exchange(s.advanceRequest, Clock::duration{});
                 made = s.requestsMade;
             }
+            if (hold && !s.held)
+                s.held = Clock::now();
+            if (s.held && by > Clock::duration{})
+                advance(by);
+            // Connections the system has completed count as open: take them before dropping.
+            acceptAll({});
             if (announceNow)
                 announce();
             for (size_t amp : drops)

@@ -5,6 +5,7 @@
 #include "sim/lib/SimTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,6 +55,13 @@ class Simulator
     void DropConnections(size_t i);
     // Accepts that failed for want of descriptors or memory (each followed by a short rest).
     uint64_t AcceptFailures() const;
+
+    // Stops the simulator's clock where it is: late replies, announcements and a listener's rest
+    // then wait for AdvanceClock instead of for time to pass, so a test of them waits for nothing.
+    void HoldClock();
+    // Moves a held clock on and returns once the thread has done what fell due meanwhile: late
+    // replies are in the client's receive queue, a resting listener has tried again.
+    void AdvanceClock(std::chrono::milliseconds by);
 
   private:
     struct Impl;

@@ -13,10 +13,11 @@
 #include "link/ModDeviceLink.h"
 #include "tests/support/WaitFor.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -380,14 +381,12 @@ TEST_F(AppTest, MainWindowPollsItsAmplifiersAndTheirMetersMove)
     EXPECT_GE(Amp(1).FrameCount(ModPoll::CmdMeterPoll), 2u);
     EXPECT_EQ(ModPoll::MeterByte(2, 0), 50);
 
-    // No tick while a pause flag is up.
+    // No poll while a pause flag is up: the timer still comes round, and its ticks ask nothing.
     {
         ModPoll::PauseGuard pause(&ModPoll::PollPauseFlags::PollPauseGui);
         const std::size_t before = Amp(0).FrameCount(ModPoll::CmdMeterPoll);
-        QElapsedTimer quiet;
-        quiet.start();
-        while (quiet.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QSignalSpy ticks(main_->pollTimer(), &QTimer::timeout); // heard after the window's own tick
+        ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 2; }));
         EXPECT_EQ(Amp(0).FrameCount(ModPoll::CmdMeterPoll), before);
     }
 }

@@ -6,6 +6,8 @@
 #include "link/ModSearch.h"
 #include "link/ModSearchProbe.h"
 #include "platform/AppFolder.h"
+#include "platform/DeviceScanner.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,8 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -183,7 +187,15 @@ TEST_F(SearchTest, CancelStopsARunningScanAndAddsNothing)
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.front().front().toInt(), QDialog::Rejected);
     EXPECT_TRUE(ModSearch::state().SearchCancelled);
-    QTest::qWait(300); // a scan result arriving now is no longer heard
+    // The scan ended with the dialog, and its connect attempts go with it: once they are gone
+    // nothing of it can report any more, and a report already queued comes before a turn queued now.
+    const auto* scanner = dialog.findChild<DeviceScanner*>();
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_FALSE(scanner->IsScanning());
+    ASSERT_TRUE(WaitFor([&] { return dialog.findChildren<QTcpSocket*>().isEmpty(); }));
+    bool turned = false;
+    QTimer::singleShot(0, &dialog, [&] { turned = true; });
+    ASSERT_TRUE(WaitFor([&] { return turned; }));
     EXPECT_EQ(ModSearch::FoundCount(), -1);
     EXPECT_EQ(Amp(0).FrameCount() + Amp(1).FrameCount(), 0u);
     EXPECT_EQ(finished.size(), 1);

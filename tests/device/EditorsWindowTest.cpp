@@ -24,6 +24,7 @@
 #include "link/ModLoadSettings.h"
 #include "plots/UCPlot.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/WaitFor.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -250,7 +251,7 @@ TEST_F(EditorsWindowTest, FirSaveLinksAndLatencyLinksFromTheWindow)
     w.firMenu()->actions()[2]->trigger();
     w.firMenu()->hide();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }));
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(path); }));
     qunsetenv("XRA_HOME");
 
     // FIR switch of the input page.
@@ -417,12 +418,14 @@ TEST_F(EditorsWindowTest, AeqButtonOpensTheCorrectionToolOnlyThroughItsHookAndWi
     s.setUserLockMask(static_cast<std::uint16_t>(1 << ModAccess::LockInputFir));
     QTest::mouseClick(v.aeqButton(), Qt::LeftButton);
     EXPECT_TRUE(dialogs_->sawMessage("Filters not available for AEQ"));
-    QTest::qWait(100);
+    // Refused at the click: the button never lit, the sign that an opening is on its way.
+    EXPECT_EQ(v.aeqButton()->status(), 0);
     EXPECT_TRUE(opened.empty());
 
     s.setGroupPeqMask(0, 0x07FF);
     QTest::mouseClick(v.aeqButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }));
+    EXPECT_EQ(v.aeqButton()->status(), 1);
+    EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(D, 0));
     EXPECT_EQ(litWhileOpen, 1);

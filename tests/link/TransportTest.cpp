@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
-#include <thread>
 
 using namespace ModRxTx;
 
@@ -324,6 +323,8 @@ TEST_F(LinkTest, FailureRoadPutsModalBusyBackAsItFoundIt)
 TEST_F(LinkTest, UsbLateReplyIsNeverTakenForALaterAnswer)
 {
     StartSim({SerialAmp()});
+    // The late reply comes when the test says, not after a wait.
+    Runner().sim().HoldClock();
     ConnectUsb(1);
     const auto settings = Pattern(192, 6);
     Amp().WriteMemory(0, settings);
@@ -338,8 +339,8 @@ TEST_F(LinkTest, UsbLateReplyIsNeverTakenForALaterAnswer)
     EXPECT_EQ(state().RxBuffer[3], CmdMeterPoll);
     EXPECT_EQ(state().RxBuffer[104], 0xF7);
 
-    // Let the late 105-byte reply land in the port, unread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(lateMs + 100));
+    // The late 105-byte reply lands in the port, unread.
+    Runner().sim().AdvanceClock(std::chrono::milliseconds(lateMs));
 
     ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
     EXPECT_EQ(state().RxBuffer[3], CmdMemoryRead);

@@ -2,11 +2,11 @@
 #include "SimTestFrames.h"
 
 #include "tests/support/SimFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace SimTest;
 
@@ -55,6 +55,8 @@ TEST_F(SimFault, ShortReplySendsOnlyHalf)
 
 TEST_F(SimFault, LateReplyArrivesAfterTheTimeOutAndIsDiscardedBeforeTheNextRequest)
 {
+    // The simulator's time moves only when the test moves it: the reply is late by construction.
+    Runner().sim().HoldClock();
     Sim::Fault fault;
     fault.kind = Sim::FaultKind::LateReply;
     fault.command = 27;
@@ -63,14 +65,22 @@ TEST_F(SimFault, LateReplyArrivesAfterTheTimeOutAndIsDiscardedBeforeTheNextReque
     Amp(0).SetFault(fault);
     std::vector<uint8_t> meter(105);
     EXPECT_EQ(request(Frame(27), meter, 50), TcpLink::ErrTimeout);
-    // It does come, later.
+    // It does come, once its time has passed.
+    ASSERT_TRUE(WaitFor([&] { return Amp(0).FrameCount(27) == 1; }));
+    Runner().sim().AdvanceClock(std::chrono::milliseconds(fault.lateMs - 1));
+    // Not yet: a request meanwhile is answered by itself, and the late reply still follows it.
+    std::vector<uint8_t> ack(5);
+    ASSERT_EQ(request(Frame(1), ack, ReplyWaitMs), TcpLink::Ok);
+    EXPECT_EQ(ack[3], 1);
+    Runner().sim().AdvanceClock(std::chrono::milliseconds(1));
     EXPECT_EQ(link.Receive(1, meter, ReplyWaitMs), TcpLink::Ok);
     EXPECT_EQ(meter[3], 27);
 
     // Once more, and this time let it sit unread: the next request must not see it.
     Amp(0).SetFault(fault);
     EXPECT_EQ(request(Frame(27), meter, 50), TcpLink::ErrTimeout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(fault.lateMs + 200));
+    ASSERT_TRUE(WaitFor([&] { return Amp(0).FrameCount(27) == 2; }));
+    Runner().sim().AdvanceClock(std::chrono::milliseconds(fault.lateMs));
     std::vector<uint8_t> identify(30);
     ASSERT_EQ(request(Frame(0, {}, 0), identify, ReplyWaitMs), TcpLink::Ok);
     EXPECT_EQ(identify[3], 0);

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace SimTest;
 
@@ -92,8 +91,10 @@ TEST_F(SimLoad, ASlowReaderGetsEveryReplyInOrderWhileOthersAreServed)
     ASSERT_EQ(link.Connect(2, AmpAddress(0), TcpLink::DefaultPort, 2000), TcpLink::Ok);
     EXPECT_EQ(Exchange(link, 1, Frame(0), 30).size(), 30u);
     EXPECT_EQ(Exchange(link, 2, ReadFrame(0, 192), 197).size(), 197u);
-    // A reader that takes its time is no reason to drop it (nor to hold the thread for it).
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // A reader that takes its time is no reason to drop it (nor to hold the thread for it): an
+    // hour passes for the simulator before this one reads.
+    Runner().sim().HoldClock();
+    Runner().sim().AdvanceClock(std::chrono::hours(1));
 
     bool closed = false;
     const auto got = ReadUpTo(slow, Count * ReplySize, closed);
@@ -127,6 +128,9 @@ TEST_F(SimLoad, AClientThatNeverReadsIsCutOffWithoutHoldingUpTheOthers)
 
 TEST_F(SimLoad, OutOfDescriptorsTheListenerRestsAndAcceptsLater)
 {
+    // The simulator's time stands still unless the test moves it, so its rest is exact.
+    Runner().sim().HoldClock();
+    auto roundTrip = [&] { Runner().sim().AdvanceClock(std::chrono::milliseconds(0)); };
     // Leave this process one descriptor: the client's socket. The simulator's accept then fails.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
@@ -143,13 +147,17 @@ TEST_F(SimLoad, OutOfDescriptorsTheListenerRestsAndAcceptsLater)
     ASSERT_GE(client, 0);
 
     ASSERT_TRUE(WaitFor([&] { return Runner().sim().AcceptFailures() > 0; }));
-    // A spinning listener fails thousands of times in this while; a resting one a few.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(Runner().sim().AcceptFailures(), 20u);
+    // A spinning listener tries again on every turn of the thread; a resting one waits its time.
+    for (int turn = 0; turn < 10; ++turn)
+        roundTrip();
+    EXPECT_EQ(Runner().sim().AcceptFailures(), 1u);
+    Runner().sim().AdvanceClock(std::chrono::seconds(1));
+    EXPECT_EQ(Runner().sim().AcceptFailures(), 2u);
 
     for (int fd : fillers)
         close(fd);
     setrlimit(RLIMIT_NOFILE, &old);
+    Runner().sim().AdvanceClock(std::chrono::seconds(1));
     const auto identify = Frame(0);
     ASSERT_EQ(send(client, identify.data(), identify.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(identify.size()));

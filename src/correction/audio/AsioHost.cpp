@@ -2,7 +2,6 @@
 #include "correction/audio/AsioHost.h"
 
 #include "correction/audio/PortAudioBackend.h"
-#include "correction/audio/QuietStderr.h"
 #include "correction/audio/SimAudioDevice.h"
 
 namespace audio {
@@ -27,8 +26,6 @@ std::vector<std::string> AsioHost::DriverNames()
 {
     std::lock_guard lock(mutex_);
     entries_.clear();
-    // The libraries' reports of every card and server they do not find are not the user's news.
-    const QuietStderr quiet;
     for (auto& b : backends_) {
         const auto devices = b->Devices();
         for (std::size_t i = 0; i < devices.size(); ++i)

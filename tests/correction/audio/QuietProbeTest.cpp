@@ -1,5 +1,6 @@
-// Listing the sound cards leaves the terminal alone: what the audio libraries report while they probe
-// for cards and servers they do not find never reaches stderr.
+// Listing the sound cards leaves the terminal to the program: what the audio libraries report while
+// the audio host probes for cards and servers it does not find never reaches stderr, and what the
+// program itself writes meanwhile does.
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/PortAudioBackend.h"
 #include "correction/audio/SimAudioDevice.h"
@@ -7,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,17 +23,18 @@ using namespace audio;
 
 namespace {
 
-// A back end that talks while it probes, as ALSA and JACK do, through both the C stream and the
-// descriptor.
-class TalkativeBackend : public AudioBackend
+// A back end whose listing lasts until the test lets it end, so the test can write meanwhile.
+class HeldBackend : public AudioBackend
 {
   public:
+    std::promise<void> listing;
+    std::shared_future<void> release;
+
     std::vector<AudioDevice> Devices() override
     {
-        std::fprintf(stderr, "ALSA lib pcm.c:2664:(snd_pcm_open_noupdate) Unknown PCM cards.pcm.rear\n");
-        const char line[] = "Cannot connect to server socket err = No such file or directory\n";
-        (void)!::write(STDERR_FILENO, line, sizeof line - 1);
-        return {AudioDevice{"Talkative", {"In 1"}, {"Out 1"}}};
+        listing.set_value();
+        release.wait();
+        return {AudioDevice{"Held", {"In 1"}, {"Out 1"}}};
     }
     bool CanOpen(std::size_t) override { return false; }
     std::unique_ptr<AudioStream> Open(std::size_t, int, int, std::shared_ptr<Take>,
@@ -58,19 +64,58 @@ template <typename F> std::string StderrOf(F f)
     return text;
 }
 
+// Names a JACK server that is not running for as long as it lives: JACK then reports on stderr
+// that it found none, wherever the test runs.
+class MissingJackServer
+{
+  public:
+    MissingJackServer()
+    {
+        if (const char* old = std::getenv(Variable))
+            old_ = old;
+        setenv(Variable, ("xra-none-" + std::to_string(::getpid())).c_str(), 1);
+    }
+    ~MissingJackServer()
+    {
+        if (old_)
+            setenv(Variable, old_->c_str(), 1);
+        else
+            unsetenv(Variable);
+    }
+
+  private:
+    static constexpr const char* Variable = "JACK_DEFAULT_SERVER";
+    std::optional<std::string> old_;
+};
+
 } // namespace
 
-TEST(QuietProbe, ListingTheCardsWritesNothingToStderr)
+TEST(QuietProbe, ListingTheCardsWritesNothingToStderrAndTheProgramsOwnLinesGetThrough)
 {
+    const MissingJackServer noServer;
     std::vector<std::unique_ptr<AudioBackend>> backends;
     backends.push_back(std::make_unique<SimAudioDevice>());
-    backends.push_back(std::make_unique<TalkativeBackend>());
     backends.push_back(std::make_unique<PortAudioBackend>());
+    auto held = std::make_unique<HeldBackend>();
+    std::promise<void> release;
+    held->release = release.get_future().share();
+    std::future<void> listing = held->listing.get_future();
+    backends.push_back(std::move(held));
     AsioHost host(std::move(backends));
+
     std::vector<std::string> names;
-    EXPECT_EQ(StderrOf([&] { names = host.DriverNames(); }), "");
+    const std::string written = StderrOf([&] {
+        std::thread lister([&] { names = host.DriverNames(); });
+        // The audio host has listed its cards by now; the listing is not over yet.
+        listing.wait();
+        std::fprintf(stderr, "meanwhile\n");
+        std::fflush(stderr);
+        release.set_value();
+        lister.join();
+        std::fprintf(stderr, "after\n");
+    });
+    EXPECT_EQ(written, "meanwhile\nafter\n");
     ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[1], "Talkative");
-    // What follows the listing is written again.
-    EXPECT_EQ(StderrOf([] { std::fprintf(stderr, "after\n"); }), "after\n");
+    EXPECT_EQ(names.front(), "SIM");
+    EXPECT_EQ(names.back(), "Held");
 }

@@ -7,6 +7,7 @@
 // (or kills, when a lost server holds it) when done.
 #include "correction/audio/AudioHostProtocol.h"
 #include "correction/audio/Sweep.h"
+#include "correction/audio/host/QuietStderr.h"
 
 #include <portaudio.h>
 #ifdef _WIN32
@@ -80,6 +81,8 @@ std::vector<std::string> ChannelNames(int device, int count, bool input)
 
 int List()
 {
+    // The libraries' reports of every card and server they do not find are not the user's news.
+    const QuietStderr quiet;
     std::vector<hp::Card> cards;
     if (Pa_Initialize() == paNoError) {
         const int count = Pa_GetDeviceCount();
@@ -155,12 +158,16 @@ int RunTake(const std::string& card, int input, int output)
     if (hp::SharedRun::Bytes(shared->playFrames, shared->recordFrames) > static_cast<std::size_t>(st.st_size))
         return Fail("The sound card's run was not handed over");
 
-    if (Pa_Initialize() != paNoError)
-        return Fail("The sound system could not be started");
     int device = -1;
-    for (int i = 0; i < Pa_GetDeviceCount() && device < 0; ++i)
-        if (Listed(Pa_GetDeviceInfo(i)) && CardName(Pa_GetDeviceInfo(i)) == card)
-            device = i;
+    {
+        // Starting the sound system probes every card and server, as a listing does.
+        const QuietStderr quiet;
+        if (Pa_Initialize() != paNoError)
+            return Fail("The sound system could not be started");
+        for (int i = 0; i < Pa_GetDeviceCount() && device < 0; ++i)
+            if (Listed(Pa_GetDeviceInfo(i)) && CardName(Pa_GetDeviceInfo(i)) == card)
+                device = i;
+    }
     if (device < 0)
         return Fail("The sound card " + card + " is no longer there");
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);

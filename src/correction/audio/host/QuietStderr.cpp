@@ -1,5 +1,5 @@
 // Dropping stderr while the audio libraries probe for devices.
-#include "correction/audio/QuietStderr.h"
+#include "correction/audio/host/QuietStderr.h"
 
 #include <cstdio>
 
