@@ -211,17 +211,18 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
                 return NumText(Round(i / 3.0 - 1, 2));
             return db200 ? NumText(Round(i / 3.0 * 100 - 200, 0)) : NumText(Round(i / 5.0 * 100 - 120, 0));
         });
-        const double span = (r.XMax - r.XMin) * 1000;
-        if (span == 0) {
+        // The ticks stand on the unshifted axis; their labels say the shifted time.
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.XMin, r.XMax, w);
+        if (!axis.valid()) {
             out.Complete = false;
             return out;
         }
-        m.XPixelsPerValue = w / span;
-        const double step = TimeGridStep(span);
+        m.XPixelsPerValue = axis.PixelsPerSecond / 1000;
+        const double step = TimeGridStep((r.XMax - r.XMin) * 1000);
         pass.multiples(
             r.XMin, r.XMax, step, XLabelCount,
             [&](int n, double t) {
-                const double x = static_cast<float>((t - r.XMin) * 1000 * m.XPixelsPerValue);
+                const double x = static_cast<float>(axis.toPixel(t));
                 pass.vLine(x);
                 pass.xLabel(n, NumText(Round((t - in.TimeShift / 1000) * 1000, 3)), x);
             },

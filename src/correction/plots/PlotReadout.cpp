@@ -22,8 +22,8 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
     case Time: {
         if (!(r.Hi > r.Lo))
             return std::nullopt;
-        const double perMs = in.Width / ((r.Hi - r.Lo) * 1000);
-        const double t = Round(in.X / perMs + r.Lo * 1000 - in.Shift, 3);
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.Lo, r.Hi, in.Width, in.Shift / 1000);
+        const double t = Round(axis.toTime(in.X) * 1000, 3);
         if (in.XMode == Lin) {
             const double scale = h * 0.005;
             v = static_cast<float>(Round(((scale * 100 - in.Y) / scale) * 0.01, 2));

@@ -295,7 +295,8 @@ class UCPlot : public QWidget
     // drag state
     bool dragActive_ = false;
     double dragStartX_ = 0, dragStartY_ = 0, dragValue_ = 0, dragValue2_ = 0;
-    double dragScale_ = 0, dragZero_ = 0;
+    double dragScale_ = 0, dragZero_ = 0; // the level axis of a band zoom
+    AxisMap::TimeAxis dragTime_;          // the TIME axis of a band zoom
     float readoutValue_ = 0;
 
     int curvesDrawn_ = 0;

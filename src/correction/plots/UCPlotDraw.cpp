@@ -230,10 +230,11 @@ void UCPlot::drawCurve(int curve, bool side)
     switch (plotType_) {
     case Time: {
         const AxisRangeRecord& r = *record(Time);
-        if (r.XMax - r.XMin == 0)
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.XMin, r.XMax, map_.PlotWidthPx);
+        if (!axis.valid())
             return;
-        map_.XPixelsPerValue = map_.PlotWidthPx / ((r.XMax - r.XMin) * 1000);
-        xScale = map_.XPixelsPerValue * 1000;
+        map_.XPixelsPerValue = axis.PixelsPerSecond / 1000;
+        xScale = axis.PixelsPerSecond;
         map_.YShiftInUse = yShift = 0;
         xs = pick(arrays->XLin, arrays->XLog);
         if (mode == Lin) {

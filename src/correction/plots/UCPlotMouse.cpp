@@ -75,8 +75,8 @@ void UCPlot::mousePress(double x, double y)
         if (plotType_ == Time) {
             pic_->setBand(true, true, x, x);
             dragStartX_ = x;
-            dragScale_ = w / ((r.Hi - r.Lo) * 1000);
-            dragValue_ = Round(x / (dragScale_ * 1000) + r.Lo, 5);
+            dragTime_ = AxisMap::TimeAxisOver(r.Lo, r.Hi, w);
+            dragValue_ = Round(dragTime_.toTime(x), 5);
             showReadout(QStringLiteral("x0=") + num(dragValue_) + QStringLiteral("s; x1=") + num(dragValue_) +
                         QStringLiteral("s"));
             return;
@@ -137,8 +137,8 @@ void UCPlot::dragAreaSelect(double x, double y)
             const double a = x - dragStartX_ >= 0 ? dragStartX_ : x;
             const double b = x - dragStartX_ >= 0 ? x : dragStartX_;
             pic_->setBand(true, true, a, b);
-            dragValue_ = Round(a / (dragScale_ * 1000) + r.Lo, 5);
-            dragValue2_ = Round(b / (dragScale_ * 1000) + r.Lo, 5);
+            dragValue_ = Round(dragTime_.toTime(a), 5);
+            dragValue2_ = Round(dragTime_.toTime(b), 5);
             showReadout(QStringLiteral("x0=") + num(dragValue_) + QStringLiteral("s; x1=") +
                         num(dragValue2_) + QStringLiteral("s"));
             return;
@@ -194,9 +194,9 @@ void UCPlot::applyBand(double p0, double p1)
     const double w = pic_->width();
     const double h = pic_->height();
     if (plotType_ == Time) {
-        const double perMs = w / ((r.Hi - r.Lo) * 1000);
-        const double t0 = p0 / (perMs * 1000) + r.Lo;
-        const double t1 = p1 / (perMs * 1000) + r.Lo;
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.Lo, r.Hi, w);
+        const double t0 = axis.toTime(p0);
+        const double t1 = axis.toTime(p1);
         if (t1 - t0 < 0.0001)
             return;
         undo_[Time].beforeChange(r);
