@@ -3,6 +3,7 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotGrid.h"
 #include "correction/plots/PlotNumbers.h"
 #include "tests/correction/plots/KitTestSupport.h"
 
@@ -307,6 +308,63 @@ TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
         if (c.flag) {
             EXPECT_FALSE(ctx.flags.*c.flag) << c.pair;
         }
+    }
+}
+
+TEST_F(Frame, BandHandlesStandOnTheGridLineOfTheirFrequency)
+{
+    // Picture widths where a column lands on half a pixel: the handle and the grid line take it
+    // the same way.
+    struct Case
+    {
+        int width;
+        double freq;
+        std::size_t tick; // the grid's vertical line of that frequency, from 20 Hz
+    };
+    const Case cases[] = {{2348, 500, 12}, {2708, 9000, 25}, {2816, 700, 14}, {1000, 1000, 17}};
+    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
+    frame->ucShowCursor = true;
+    for (const Case& c : cases) {
+        CorrPlot::GridInput in;
+        in.Type = CorrPlot::Magnitude;
+        in.Range = {10, 22000, 0, 0, -15, 15, 0};
+        in.Width = c.width;
+        in.Height = 400;
+        CorrPlot::PlotMapping m;
+        const CorrPlot::GridResult grid = CorrPlot::ComputeGrid(in, m);
+        const float line = grid.Lines.at(13 + c.tick).X1;
+
+        HandlePlotView v = frame->view();
+        v.fmin = m.FreqMin;
+        v.fmax = m.FreqMax;
+        v.gridWidth = m.PlotWidthPx;
+        frame->setView(v);
+        target.items[0] = {true, c.freq, 0, 1};
+        frame->ShowPeqCursors(0, true);
+        EXPECT_EQ(frame->peqHandle(0, 0)->x() + 4, int(line)) << c.width << " px, " << c.freq << " Hz";
+    }
+}
+
+TEST_F(Frame, CorrectionCursorsStandOnTheCorrectionAmountScaleAtEveryHeight)
+{
+    // The correction-amount curve and its 100/50/0 scale put 0 % at three quarters of the height
+    // and 100 % at a quarter; a cursor's centre takes the same row (halves down the picture).
+    show.Magn = true;
+    frame->ShowCorrCursors(0);
+    UCCursor* c = frame->corrCursor(0, 0);
+    struct Case
+    {
+        int height;
+        double percent;
+        int row;
+    };
+    const Case cases[] = {
+        {110, 100, 28}, {122, 100, 31}, {158, 100, 40}, {110, 0, 83}, {122, 50, 61}, {400, 100, 100},
+    };
+    for (const Case& k : cases) {
+        frame->resize(600, k.height);
+        frame->SetCorrCursor(0, 0, 1000, k.percent);
+        EXPECT_EQ(c->y() + 4, k.row) << k.height << " px, " << k.percent << " %";
     }
 }
 
