@@ -264,14 +264,15 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
         frequencyAxis(in, m, pass);
         return out;
     case PhaseUnwrap: {
-        const double span = r.YMax - r.YMin;
-        if (span == 0) {
+        const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+        if (!level.valid()) {
             out.Complete = false;
             return out;
         }
-        m.YPixelsPerValue = h / span;
+        const double span = r.YMax - r.YMin;
+        m.YPixelsPerValue = level.pixelsPerUnit();
         m.YShiftInUse = Round(in.UnwrapShift, 1);
-        m.YZeroRowPx = r.YMax * m.YPixelsPerValue;
+        m.YZeroRowPx = level.zeroRow();
         const double step = UnwrapGridStep(span);
         for (int i = 0; i < YLabelCount; ++i) {
             const double v = r.YMax - i * step;
@@ -287,14 +288,15 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
         return out;
     }
     case GroupDelay: {
-        const double span = r.YMax - r.YMin;
-        if (span == 0) {
+        const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+        if (!level.valid()) {
             out.Complete = false;
             return out;
         }
-        m.YPixelsPerValue = h / span;
+        const double span = r.YMax - r.YMin;
+        m.YPixelsPerValue = level.pixelsPerUnit();
         m.YShiftInUse = Round(in.GroupDelayShift, 1);
-        m.YZeroRowPx = r.YMax * m.YPixelsPerValue;
+        m.YZeroRowPx = level.zeroRow();
         pass.multiples(
             r.YMin, r.YMax, GroupDelayGridStep(span), YLabelCount,
             [&](int n, double v) {

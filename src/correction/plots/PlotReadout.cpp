@@ -54,10 +54,10 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
         break;
     case PhaseUnwrap:
     case GroupDelay: {
-        if (r.Hi - r.Lo == 0)
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, in.PlotHeightPx};
+        if (!level.valid())
             return std::nullopt;
-        const double scale = in.PlotHeightPx / (r.Hi - r.Lo);
-        v = static_cast<float>(Round(AxisValueAt(in.Y, r.Hi * scale, scale, in.Shift), 1));
+        v = static_cast<float>(Round(AxisValueAt(in.Y, level.zeroRow(), level.pixelsPerUnit(), in.Shift), 1));
         y = NumText(v, 7) + (in.Type == PhaseUnwrap ? "'" : "ms");
         x = hz;
         break;

@@ -271,10 +271,11 @@ void UCPlot::drawCurve(int curve, bool side)
             map_.YZeroRowPx = yZero = AxisMap::PhaseAxis(h).zeroRow();
         } else {
             const AxisRangeRecord& r = *record(plotType_);
-            if (r.YMax - r.YMin == 0)
+            const AxisMap::LevelAxis level{r.YMin, r.YMax, map_.PlotHeightPx};
+            if (!level.valid())
                 return;
-            yScale = map_.PlotHeightPx / (r.YMax - r.YMin);
-            yZero = r.YMax * yScale;
+            yScale = level.pixelsPerUnit();
+            yZero = level.zeroRow();
             if (plotType_ == GroupDelay)
                 map_.YShiftInUse = yShift = groupDelayShift_;
             yScale = std::clamp(yScale, -500000.0, 500000.0);

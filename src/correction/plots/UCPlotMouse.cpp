@@ -83,14 +83,10 @@ void UCPlot::mousePress(double x, double y)
         }
         pic_->setBand(true, false, y, y);
         dragStartY_ = y;
-        if (plotType_ == Magnitude) {
-            const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
-            dragScale_ = level.pixelsPerUnit();
-            dragZero_ = level.zeroRow();
-        } else {
-            dragScale_ = map_.PlotHeightPx / (r.Hi - r.Lo);
-            dragZero_ = r.Hi * dragScale_;
-        }
+        // MAGNITUDE over the picture, the others over the height their grid was drawn at.
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, plotType_ == Magnitude ? h : map_.PlotHeightPx};
+        dragScale_ = level.pixelsPerUnit();
+        dragZero_ = level.zeroRow();
         dragValue_ = (dragZero_ - y - shift(plotType_) * dragScale_) / dragScale_;
         if (plotType_ != Magnitude)
             dragValue_ = Round(dragValue_, 1);
@@ -205,15 +201,9 @@ void UCPlot::applyBand(double p0, double p1)
         redrawPlot();
         return;
     }
-    double scale = 0, zero = 0;
-    if (plotType_ == Magnitude) {
-        const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
-        scale = level.pixelsPerUnit();
-        zero = level.zeroRow();
-    } else {
-        scale = h / (r.Hi - r.Lo);
-        zero = r.Hi * scale;
-    }
+    const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+    const double scale = level.pixelsPerUnit();
+    const double zero = level.zeroRow();
     const double s = shift(plotType_);
     const double v0 = (zero - p0 - s * scale) / scale;
     const double v1 = (zero - p1 - s * scale) / scale;
