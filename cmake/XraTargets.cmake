@@ -18,10 +18,13 @@ endfunction()
 
 # Writes, for every library of a folder under src/, the folders it may include from: its own and
 # those of the libraries it links, directly or through others. The link lines are the one home of
-# the layer order; the layer check (CheckLayers.cmake) holds every include to them.
-function(xra_write_layers file)
+# the layer order; the layer checks (CheckLayers.cmake on the includes, CheckLayerSymbols.sh on the
+# built libraries) hold every include and every symbol to them. `libs_file` names each folder's
+# built library.
+function(xra_write_layers file libs_file)
   get_property(_libs GLOBAL PROPERTY XRA_FOLDER_LIBS)
   set(_text "")
+  set(_built "")
   foreach(_lib ${_libs})
     get_target_property(_dir ${_lib} XRA_FOLDER)
     if(NOT _dir MATCHES "^src/")
@@ -50,8 +53,10 @@ function(xra_write_layers file)
     list(REMOVE_DUPLICATES _allowed)
     string(REPLACE ";" " " _allowed "${_allowed}")
     string(APPEND _text "${_dir}: ${_allowed}\n")
+    string(APPEND _built "${_dir} $<TARGET_FILE:${_lib}>\n")
   endforeach()
   file(WRITE ${file} "${_text}")
+  file(GENERATE OUTPUT ${libs_file} CONTENT "${_built}")
 endfunction()
 
 # One test program per folder under tests/, each test case registered with ctest.

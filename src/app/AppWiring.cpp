@@ -47,6 +47,16 @@ int CurrentDevice()
     return ModFunc::editState().CurrentDevice;
 }
 
+// The edit window rebuilt for the device's model.
+void RebuildEditWindow(FrmXRA8& w, int device)
+{
+    const int model = deviceTable()[device].ModelType;
+    if (model == 8 || model == 9)
+        w.InitGUIRefresh(device);
+    else
+        w.SetupDevicePage(device);
+}
+
 // The whole edit window refilled from the records, as after a program load or a restore.
 void RefreshEditWindow(int device)
 {
@@ -54,13 +64,28 @@ void RefreshEditWindow(int device)
     if (!w)
         return;
     ModFunc::NoSendFlag quiet(true);
+    RebuildEditWindow(*w, device);
     const int model = deviceTable()[device].ModelType;
-    if (model == 8 || model == 9)
-        w->InitGUIRefresh(device);
-    else
-        w->SetupDevicePage(device);
     if (ModFunc::CurrentPageTab(device) < 16 && model != 8 && model != 9)
         w->RefreshChannelView(device);
+}
+
+void ShowChannelBlocks(int device)
+{
+    if (FrmXRA8* w = EditWindowShowing(device))
+        w->ShowChannelBlocks(device);
+}
+
+void ApplyAccessLevel(int device)
+{
+    if (FrmXRA8* w = EditWindowShowing(device))
+        w->ApplyAccessLevel(device);
+}
+
+void ShowInputSourceLabels(int device)
+{
+    if (FrmXRA8* w = EditWindowShowing(device))
+        w->ShowInputSourceLabels(device);
 }
 
 // Which tile a window points at (identify, a held group row): the tile is hatched meanwhile.
@@ -96,6 +121,7 @@ void Install()
     dlg.password = [](int d, int mode) { ModPassword::OpenPasswordDialog(mode, d); };
     dlg.aeqOpen = [](int d, int channel) { OpenAeqWizard(QApplication::activeWindow(), d, channel); };
     InstallWizardHooks();
+    InstallAutoUpdateHooks();
 
     editSeams().openServiceWindow = [] { ModFirmware::OpenServiceWindow([] { return CurrentDevice(); }); };
     editFlags().serviceMode = AppSettings::ServiceModeEnabled();
@@ -129,10 +155,7 @@ void Install()
                 w->unsetCursor();
         }
     };
-    ModFunc::programViews().applyAccessLevel = [](int d) {
-        if (FrmXRA8* w = EditWindowShowing(d))
-            w->ApplyAccessLevel(d);
-    };
+    ModFunc::programViews().applyAccessLevel = ApplyAccessLevel;
     ModFunc::programViews().setLatency = [](int d, int n, const std::string& caption, bool linked) {
         if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowLatency(n, QString::fromStdString(caption), linked);
@@ -143,18 +166,12 @@ void Install()
     };
     ModBackup::restoreViews().refreshEditWindow = RefreshEditWindow;
     ModSettings::views().sendSpeakerDrive = [](int d, int output) { ModFunc::SendSpeakerDrive(d, output); };
-    ModSettings::views().showChannelBlocks = [](int d) {
-        if (FrmXRA8* w = EditWindowShowing(d))
-            w->ShowChannelBlocks(d);
-    };
+    ModSettings::views().showChannelBlocks = ShowChannelBlocks;
     ModSettings::views().afterAmpGain = [](int d) {
         if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowMeterScales(d);
     };
-    ModSettings::views().showInputSourceLabels = [](int d) {
-        if (FrmXRA8* w = EditWindowShowing(d))
-            w->ShowInputSourceLabels(d);
-    };
+    ModSettings::views().showInputSourceLabels = ShowInputSourceLabels;
     window.showEditOnline = [](int d, bool connected) {
         if (FrmXRA8* w = EditWindowShowing(d))
             w->ShowOnline(connected);
@@ -218,6 +235,7 @@ void Clear()
     ModDevice::views().clearChannelViews.clear();
     ModPoll::views().pollsUnder = nullptr;
     ModAutoUpdate::views().changedElsewhere.clear();
+    ModAutoUpdate::views().edit = {};
 }
 
 void InstallWizardHooks()
@@ -233,6 +251,38 @@ void InstallWizardHooks()
             if (w->deviceIndex() == d)
                 w->NotifyExternalChange();
     };
+}
+
+void InstallAutoUpdateHooks()
+{
+    ModAutoUpdate::EditWindowViews& edit = ModAutoUpdate::views().edit;
+    edit.rebuild = [](int d) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            RebuildEditWindow(*w, d);
+    };
+    edit.channelView = [](int d) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            w->RefreshChannelView(d);
+    };
+    edit.caption = [](int d) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            w->showCaption(d);
+    };
+    edit.channelBlocks = ShowChannelBlocks;
+    edit.inputLinks = [](int d, int even, int odd) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            w->ShowInputLinks(d, even, odd);
+    };
+    edit.outputLinks = [](int d, int even, int odd) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            w->ShowOutputLinks(d, even, odd);
+    };
+    edit.toolbarStates = [](int d) {
+        if (FrmXRA8* w = EditWindowShowing(d))
+            w->showToolbarStates(d);
+    };
+    edit.accessLevel = ApplyAccessLevel;
+    edit.sourceLabels = ShowInputSourceLabels;
 }
 
 } // namespace AppWiring

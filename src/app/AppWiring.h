@@ -12,5 +12,7 @@ void Clear();
 // The share of Install that lets the correction wizard follow its amplifier: the poll goes on under
 // it, and another user's change of the amplifier it corrects reaches it.
 void InstallWizardHooks();
+// The share that lets the edit window follow another user's change of the device it shows.
+void InstallAutoUpdateHooks();
 
 } // namespace AppWiring

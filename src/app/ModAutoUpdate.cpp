@@ -10,7 +10,6 @@
 #include "core/GroupTable.h"
 #include "core/ModCommon.h"
 #include "device/EditWindow.h"
-#include "device/FrmXRA8.h"
 #include "device/ModFunc.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModLoadSettings.h"
@@ -217,18 +216,15 @@ void AutoUpdateGUI()
     if (CurrentProgram(ModVar::SettingsOf(d)) != CurrentProgram(ModVar::ScratchSettings())) {
         // The amplifier switched programs: everything is taken over and the window rebuilt.
         FullTakeOver(d);
-        if (FrmXRA8* edit = EditWindowShowing(d)) {
+        if (EditWindowShowing(d)) {
             NoSendGuard noSend;
-            if (entry.ModelType == 8 || entry.ModelType == 9)
-                edit->InitGUIRefresh(d);
-            else
-                edit->SetupDevicePage(d);
+            views().edit.rebuild(d);
             if (SelectedTab(d) < 16) {
-                edit->RefreshChannelView(d);
+                views().edit.channelView(d);
                 ModGraph::UpdateChannelPlot(d,
                                             ModFunc::editState().CurrentChannel[static_cast<std::size_t>(d)]);
             }
-            edit->showCaption(d);
+            views().edit.caption(d);
         }
     } else {
         DeviceImage& row = ModVar::ImageOf(d);
@@ -248,9 +244,8 @@ void AutoUpdateGUI()
                 ModVar::RecordOf(d).AdminSession = 0;
             AutoUpdateSettings(d);
             AutoUpdateImage(d);
-            FrmXRA8* edit = EditWindowShowing(d);
-            if (outputModeChanged && edit)
-                edit->InitGUIRefresh(d);
+            if (outputModeChanged)
+                views().edit.rebuild(d);
             if (SelectedTab(d) < 16)
                 ModGraph::UpdateChannelPlot(d, SelectedTab(d));
             views().refreshSettingsWindow(d);
@@ -295,37 +290,35 @@ void AutoUpdateSettings(int d)
     ModFunc::UpdateMasterMute(d);
     ModFunc::UpdateStandbyState(d);
 
-    FrmXRA8* edit = EditWindowShowing(d);
+    const EditWindowViews& edit = views().edit;
     const bool shown = deviceTable()[d].EditWindowOpen;
     // The gate's threshold texts depend on the amplifier gain.
     if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::AmplifierGain}) && shown && SelectedTab(d) < 8)
         ModFunc::SendNoiseGate(d, SelectedTab(d));
-    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::BridgeMode}) && edit)
-        edit->ShowChannelBlocks(d);
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::BridgeMode}))
+        edit.channelBlocks(d);
     DeviceRecord& rec = ModVar::RecordOf(d);
     if (ModFunc::TakePolledSettingsBytes(
             d, {SettingsOffset::InputLinkStates, SettingsOffset::InputLinkStates + 1})) {
         for (int c = 0; c < inputs && c < 8; ++c)
             rec.LinkStates[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(row.linkState(c));
-        if (edit)
-            for (int p = 0; p < (inputs == 4 ? 2 : 4); ++p)
-                edit->ShowInputLinks(d, 2 * p, 2 * p + 1);
+        for (int p = 0; p < (inputs == 4 ? 2 : 4); ++p)
+            edit.inputLinks(d, 2 * p, 2 * p + 1);
     }
     if (ModFunc::TakePolledSettingsBytes(
             d, {SettingsOffset::OutputLinkStates, SettingsOffset::OutputLinkStates + 1})) {
         for (int k = 0; k < outputs && k < 8; ++k)
             rec.LinkStates[static_cast<std::size_t>(8 + k)] = static_cast<std::int16_t>(row.linkState(8 + k));
-        if (edit)
-            for (int p = 0; p < (outputs == 3 || outputs == 4 ? 2 : 4); ++p)
-                edit->ShowOutputLinks(d, 2 * p, 2 * p + 1);
+        for (int p = 0; p < (outputs == 3 || outputs == 4 ? 2 : 4); ++p)
+            edit.outputLinks(d, 2 * p, 2 * p + 1);
     }
     // The lock buttons; an admin's session keeps the window unlocked whatever the GUI lock.
-    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::GuiLock}) && edit && rec.AdminSession == 0) {
-        edit->showToolbarStates(d);
-        edit->ApplyAccessLevel(d);
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::GuiLock}) && rec.AdminSession == 0) {
+        edit.toolbarStates(d);
+        edit.accessLevel(d);
     }
-    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::PanelLock}) && edit)
-        edit->showToolbarStates(d);
+    if (ModFunc::TakePolledSettingsBytes(d, {SettingsOffset::PanelLock}))
+        edit.toolbarStates(d);
 
     // Group fields of member inputs: a changed PEQ mask, or a group bit the amplifier cleared,
     // is claimed back at once.
@@ -386,8 +379,7 @@ void AutoUpdateImage(int d)
         nameChanged = true;
     }
     if (nameChanged)
-        if (FrmXRA8* edit = EditWindowShowing(d))
-            edit->ShowInputSourceLabels(d);
+        views().edit.sourceLabels(d);
 
     for (int ch : all)
         ModFunc::UpdateGain(d, ch);

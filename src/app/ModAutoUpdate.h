@@ -7,11 +7,26 @@ namespace ModAutoUpdate {
 
 using ModDevice::Hook;
 
-// Windows that follow a device's records besides the edit window, which the auto-update refreshes
-// itself. Empty hooks do nothing (the monitor, settings and autoswitch windows fill theirs while
-// they are open).
+// What the edit window redraws of the device it shows after a take-over; the wiring fills these
+// and each does nothing while the window shows another device. Nothing is sent meanwhile.
+struct EditWindowViews
+{
+    Hook<int> rebuild;       // the whole window for the device's model (a program switch, an output mode)
+    Hook<int> channelView;   // the channel page on screen
+    Hook<int> caption;       // device, link and program in the title
+    Hook<int> channelBlocks; // the bridged outputs
+    Hook<int, int, int> inputLinks;  // the link marks of an input pair (device, even, odd)
+    Hook<int, int, int> outputLinks; // the same of an output pair
+    Hook<int> toolbarStates;         // the lock buttons
+    Hook<int> accessLevel;           // the covers that follow the GUI lock
+    Hook<int> sourceLabels;          // the input source captions after a channel was renamed
+};
+
+// Windows that follow a device's records. Empty hooks do nothing (the monitor, settings and
+// autoswitch windows fill theirs while they are open, the wiring the edit window's).
 struct AutoUpdateViews
 {
+    EditWindowViews edit;
     Hook<int> refreshMonitorMutes;     // the monitor window's mute views of a device
     Hook<int> refreshSettingsWindow;   // device settings window, when open
     Hook<int> refreshAutoswitchWindow; // autoswitch editor, when open

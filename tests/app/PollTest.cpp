@@ -1,6 +1,7 @@
 // The status poll against simulated amplifiers: meters, off-line blocks, failures, change flags.
 #include "tests/link/LinkTestSupport.h"
 
+#include "app/AppWiring.h"
 #include "app/EditWindowMeters.h"
 #include "app/ModAutoUpdate.h"
 #include "app/ModMeters.h"
@@ -371,6 +372,7 @@ TEST_F(PollTest, EditWindowFollowsLocksLinksBridgeNamesAndProgramsChangedElsewhe
     Amp(0).WriteMemory(0, ModVar::PackDeviceSettings(s));
     ASSERT_TRUE(ModVar::ReadDeviceSettings(1, false));
     ASSERT_TRUE(ModVar::ReadDeviceImage(1, false));
+    AppWiring::InstallAutoUpdateHooks();
     OpenEditWindow(1);
     FrmXRA8& w = *EditWindow();
     ASSERT_EQ(w.toolButton(4)->toolTip(), "Lock GUI");

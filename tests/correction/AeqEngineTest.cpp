@@ -1,9 +1,8 @@
 // The wizard's engine object: signal order, coalescing of a burst, and a clean end mid-design.
 #include "correction/state/AeqEngine.h"
+#include "tests/support/WaitFor.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,19 +26,10 @@ struct Recorder
     }
 };
 
-// Runs the event loop until the engine has delivered everything it owes (10 s guard).
+// Runs the event loop until the engine has delivered everything it owes.
 bool WaitIdle(AeqEngine& e)
 {
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    QObject::connect(&e, &AeqEngine::EndProcessing, &loop, [&] {
-        if (!e.isBusy())
-            loop.exit(0);
-    });
-    guard.start(10000);
-    return !e.isBusy() || loop.exec() == 0;
+    return WaitFor([&e] { return !e.isBusy(); });
 }
 
 void LoadDefault(AeqEngine& e)
@@ -98,9 +88,11 @@ TEST(AeqEngine, DestroyedWhileDesigningEndsCleanly)
         LoadDefault(engine);
         engine.setMaxBoost(3);
     }
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
+    // A report the engine had posted would be handed out before anything posted after it.
+    bool drained = false;
+    QMetaObject::invokeMethod(
+        qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return drained; }));
     EXPECT_EQ(delivered, 0);
 }
 

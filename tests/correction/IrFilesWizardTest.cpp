@@ -5,9 +5,9 @@
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/measure/FrmMeasure.h"
+#include "correction/measure/MeasureButtons.h"
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/ModIrImportExport.h"
-#include "correction/measure/ModMeasureButtons.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/AeqEngine.h"
 #include "tests/correction/files/ResponseCorpus.h"
@@ -198,17 +198,17 @@ TEST_F(IrFilesWizardTest, MeasureButtonMeasuresAnalysesAndReloads)
     AeqEngine engine;
     UCButton button;
     int pages = 0;
-    ModMeasureButtons::MeasureContext ctx;
+    MeasureButtons::MeasureContext ctx;
     ctx.device = 1; // an empty slot: the process commands are not sent
     ctx.channel = 2;
     ctx.engine = &engine;
     ctx.measure = &measure;
     ctx.showPageButtons = [&] { ++pages; };
 
-    ModMeasureButtons::Click(0, button, ctx);
+    MeasureButtons::Click(0, button, ctx);
     EXPECT_TRUE(dialogs_.sawMessage("Measurement not possible"));
     EXPECT_TRUE(dialogs_.sawMessage("Please set the Asio card, Mic input, Line Output"));
-    ModMeasureButtons::Click(1, button, ctx);
+    MeasureButtons::Click(1, button, ctx);
     EXPECT_TRUE(dialogs_.sawMessage("Test not possible"));
     EXPECT_EQ(button.status(), 0);
     EXPECT_EQ(button.caption(), "MIC TEST");
@@ -225,7 +225,7 @@ TEST_F(IrFilesWizardTest, MeasureButtonMeasuresAnalysesAndReloads)
         QTest::mouseClick(d->UCBtnStart, Qt::LeftButton, {}, d->UCBtnStart->rect().center());
     });
     QSignalSpy spy(&engine, &AeqEngine::EndProcessing);
-    ModMeasureButtons::Click(0, button, ctx);
+    MeasureButtons::Click(0, button, ctx);
     EXPECT_TRUE(dialogs_.messages().empty()) << dialogs_.transcript().join("\n").toStdString();
     EXPECT_TRUE(ctx.measureSucceeded);
     EXPECT_EQ(ctx.currentIrName, "tmpIRMis");
@@ -244,7 +244,7 @@ TEST_F(IrFilesWizardTest, MeasureButtonMeasuresAnalysesAndReloads)
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->UCBtnStart, Qt::LeftButton, {}, d->UCBtnStart->rect().center());
     });
-    ModMeasureButtons::Click(2, button, ctx);
+    MeasureButtons::Click(2, button, ctx);
     EXPECT_TRUE(ctx.measureSucceeded);
     EXPECT_EQ(ctx.verifyRawIr.size(), 81600u);
     EXPECT_EQ(ReadTmp(), ir);

@@ -208,15 +208,20 @@ class ListenPageTest : public WizardAmpFixture
                                                       {5, 3, 2024, 9, 7}, &error))
             << error;
     }
-    // Answers the name dialog that opens next with the name.
-    static void TypeNameInNextDialog(const QString& name)
+    // Answers the name dialog that opens next with the name. A dialog that stays open (the name
+    // refused) is then cancelled; refused, when given, tells whether it was.
+    static void TypeNameInNextDialog(const QString& name, bool* refused = nullptr)
     {
-        QTimer::singleShot(0, [name] {
+        QTimer::singleShot(0, [name, refused] {
             auto* dialog = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             dialog->nameBox()->setText(name);
             Click(dialog->saveButton());
+            if (refused)
+                *refused = dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
         });
     }
     static std::vector<std::string> Rows(PanelListen& p)
@@ -395,12 +400,10 @@ TEST_F(ListenPageTest, SessionAndFileButtons)
     // RENAME file: a name that would leave the folder is refused; a plain one renames in place.
     p->GridTabSession->clickName(1);
     ASSERT_EQ(p->selection().Name, "c");
-    TypeNameInNextDialog("..\\x");
-    QTimer::singleShot(50, [] {
-        if (auto* dialog = qobject_cast<FrmAEQSaveFile*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    bool refused = false;
+    TypeNameInNextDialog("..\\x", &refused);
     Click(p->UCBtnSession[3]);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(p->selection().Name, "c");
     EXPECT_TRUE(fs::exists(ModAEQProject::AeqFolderPath() / "Sessions" / "s2" / "c.aeq"));
     TypeNameInNextDialog("d");

@@ -176,17 +176,20 @@ TEST(Dialogs, QtResponderShowsAMessageBoxAndReturnsTheButton)
               Answer::Retry);
 }
 
-TEST(Dialogs, QtResponderReportsACancelledFileDialog)
+// Cancels the file dialog at the first turn of the event loop that finds it open.
+void CancelFileDialogWhenShown()
 {
     QTimer::singleShot(0, [] {
-        std::function<void()> close = [&close] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-            else
-                QTimer::singleShot(10, close);
-        };
-        close();
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+        else
+            CancelFileDialogWhenShown();
     });
+}
+
+TEST(Dialogs, QtResponderReportsACancelledFileDialog)
+{
+    CancelFileDialogWhenShown();
     EXPECT_FALSE(Dialogs::QtResponder().openFile("Programs|*.xra", QString(), "Open", 0).has_value());
 }
 

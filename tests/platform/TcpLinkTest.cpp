@@ -1,17 +1,22 @@
 // TCP link: connect, send, exact-length receive with time-out, stale-input discard, disconnect.
 #include "platform/TcpLink.h"
 #include "tests/support/SimFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -98,16 +103,30 @@ class FloodingServer
     }
     int port() const { return port_; }
     long long sent() const { return sent_; }
+    // The client's own port, once it is connected (0 before).
+    int clientPort() const { return clientPort_; }
+    // True while the pipe to the client is full and the server waits for room in it.
+    bool blocked() const { return blocked_; }
 
   private:
     void serve()
     {
-        client_ = accept(listener_, nullptr, nullptr);
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        client_ = accept(listener_, reinterpret_cast<sockaddr*>(&peer), &size);
         if (client_ < 0)
             return;
+        clientPort_ = ntohs(peer.sin_port);
         std::vector<uint8_t> junk(64 * 1024, 0x55);
         while (!stop_) {
-            const ssize_t n = send(client_, junk.data(), junk.size(), MSG_NOSIGNAL);
+            const ssize_t n = send(client_, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                blocked_ = true;
+                pollfd room{client_, POLLOUT, 0};
+                poll(&room, 1, -1); // the destructor's shutdown ends it too
+                blocked_ = false;
+                continue;
+            }
             if (n <= 0)
                 return;
             sent_ += n;
@@ -116,11 +135,50 @@ class FloodingServer
 
     int listener_ = -1;
     std::atomic<int> client_{-1};
+    std::atomic<int> clientPort_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> blocked_{false};
     std::atomic<long long> sent_{0};
     int port_ = 0;
     std::thread thread_;
 };
+
+// This process's socket from localPort to peerPort on loopback (the link's own), -1 when none.
+int OwnSocket(int localPort, int peerPort)
+{
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == localPort &&
+            ntohs(peer.sin_port) == peerPort)
+            return fd;
+    }
+    return -1;
+}
+
+// How many bytes the program has taken off a socket: what its system received less what still
+// waits there.
+long long TakenFrom(int fd)
+{
+    // Both counts from one moment: read again when bytes arrived between them.
+    const auto received = [fd] {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+                   ? static_cast<long long>(info.tcpi_bytes_received)
+                   : -1;
+    };
+    while (true) {
+        const long long before = received();
+        int waiting = 0;
+        if (before < 0 || ioctl(fd, SIOCINQ, &waiting) != 0)
+            return -1;
+        if (received() == before)
+            return before - waiting;
+    }
+}
 
 class TcpLinkSim : public SimFixture
 {
@@ -253,15 +311,22 @@ TEST(TcpLink, AFloodingPeerIsHeldBackAndFailsTheNextExchange)
     TcpLink link;
     unsetenv("XRA_TCP_PORT");
     ASSERT_EQ(link.Connect(2, "127.0.0.1", server.port(), 2000), TcpLink::Ok);
+    ASSERT_TRUE(WaitFor([&] { return server.clientPort() != 0; }));
+    const int socket = OwnSocket(server.clientPort(), server.port());
+    ASSERT_GE(socket, 0);
     // The link lies idle while the window's event loop runs. An unbounded socket would take all
-    // the peer sends; a bounded one stops reading and TCP's window holds the peer still.
+    // the peer sends; a bounded one stops reading and TCP's window holds the peer still. Held is
+    // when the pipe is full and turns of the event loop, with bytes waiting, take none of them
+    // (three in a row: a socket that reads may now and then let one turn pass).
     constexpr long long Unbounded = 256ll << 20;
-    long long last = -1;
-    for (int round = 0, still = 0; round < 5000 && still < 50 && server.sent() < Unbounded; ++round) {
+    const auto unbounded = [&] { return server.sent() >= Unbounded; };
+    for (int idleTurns = 0; idleTurns < 3 && !unbounded();) {
+        ASSERT_TRUE(WaitFor([&] { return server.blocked() || unbounded(); }));
+        const long long taken = TakenFrom(socket);
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // lets the peer fill the pipe
-        still = server.sent() == last ? still + 1 : 0;
-        last = server.sent();
+        int waiting = 0;
+        ioctl(socket, SIOCINQ, &waiting);
+        idleTurns = waiting > 0 && TakenFrom(socket) == taken ? idleTurns + 1 : 0;
     }
     // What the peer got out is the bound plus the system's socket buffers, a few megabytes.
     EXPECT_LT(server.sent(), 64ll << 20);

@@ -46,9 +46,23 @@ inline std::vector<uint8_t> WriteFrame(uint32_t address, const std::vector<uint8
     return f;
 }
 
-// Generous wait for replies that must come; short wait for replies that must not.
+// The 5-byte acknowledgement of `command` starts at `at`.
+inline bool AckAt(const std::vector<uint8_t>& bytes, size_t at, uint8_t command)
+{
+    return bytes.size() >= at + 5 && bytes[at] == 0xF0 && bytes[at + 1] == 0x70 && bytes[at + 3] == command &&
+           bytes[at + 4] == 0xF7;
+}
+
+// A whole, valid identify reply (30 bytes) starts at `at`.
+inline bool IdentifyAt(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes.size() >= at + 30 && bytes[at] == 0xF0 && bytes[at + 1] == 0x70 && bytes[at + 3] == 0 &&
+           bytes[at + 4] == 0x70 && bytes[at + 29] == 0xF7;
+}
+
+// Generous wait for replies that must come. A reply that must not come is shown by a frame sent
+// after it: the simulator answers in order, so the later frame's reply would come second.
 constexpr int ReplyWaitMs = 3000;
-constexpr int SilenceWaitMs = 250;
 
 // One request, one reply of `length` bytes; empty when the reply did not come whole.
 inline std::vector<uint8_t> Exchange(TcpLink& link, int index, const std::vector<uint8_t>& frame,

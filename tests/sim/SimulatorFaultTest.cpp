@@ -26,31 +26,42 @@ class SimFault : public SimFixture
             return TcpLink::ErrWriteFailed;
         return link.Receive(1, reply, waitMs);
     }
+    // Writes the frames in one go and reads `length` bytes. The simulator answers a connection's
+    // frames in order, so a reply that must not come would be read before the ones that must.
+    std::vector<uint8_t> requestAll(std::initializer_list<std::vector<uint8_t>> frames, size_t length)
+    {
+        std::vector<uint8_t> all;
+        for (const auto& f : frames)
+            all.insert(all.end(), f.begin(), f.end());
+        std::vector<uint8_t> reply(length);
+        if (request(all, reply, ReplyWaitMs) != TcpLink::Ok)
+            reply.clear();
+        return reply;
+    }
     TcpLink link;
 };
 
 TEST_F(SimFault, NoReplyTakesTheRequestButStaysSilent)
 {
-    Amp(0).SetFault(Sim::FaultKind::NoReply);
-    std::vector<uint8_t> reply(5);
-    EXPECT_EQ(request(Frame(4, {0, 0, 55}), reply, SilenceWaitMs), TcpLink::ErrTimeout);
+    Amp(0).SetFault(Sim::FaultKind::NoReply, 4);
+    // The first reply to come is the one to the frame after the silent one.
+    EXPECT_TRUE(AckAt(requestAll({Frame(4, {0, 0, 55}), Frame(1)}, 5), 0, 1));
     EXPECT_EQ(Amp(0).MemoryByte(192 + 75), 55);
     EXPECT_TRUE(link.IsConnected(1));
     Amp(0).ClearFault();
-    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+    EXPECT_TRUE(AckAt(requestAll({Frame(4, {0, 0, 56})}, 5), 0, 4));
 }
 
 TEST_F(SimFault, ShortReplySendsOnlyHalf)
 {
     Amp(0).SetFault(Sim::FaultKind::ShortReply, 27);
-    std::vector<uint8_t> half(52);
-    EXPECT_EQ(request(Frame(27), half, ReplyWaitMs), TcpLink::Ok);
-    std::vector<uint8_t> more(1);
-    EXPECT_EQ(link.Receive(1, more, SilenceWaitMs), TcpLink::ErrTimeout);
-    // Other commands are not affected.
-    std::vector<uint8_t> reply(30);
-    EXPECT_EQ(request(Frame(0, {}, 0), reply, ReplyWaitMs), TcpLink::Ok);
-    EXPECT_EQ(reply[4], 0x70);
+    // The meter reply is 105 bytes; its first half comes, then straight away the reply to the
+    // next frame (other commands are not affected).
+    const auto replies = requestAll({Frame(27), Frame(0, {}, 0)}, 52 + 30);
+    ASSERT_EQ(replies.size(), 52u + 30u);
+    EXPECT_EQ(replies[0], 0xF0);
+    EXPECT_EQ(replies[3], 27);
+    EXPECT_TRUE(IdentifyAt(replies, 52));
 }
 
 TEST_F(SimFault, LateReplyArrivesAfterTheTimeOutAndIsDiscardedBeforeTheNextRequest)
@@ -90,13 +101,13 @@ TEST_F(SimFault, LateReplyArrivesAfterTheTimeOutAndIsDiscardedBeforeTheNextReque
 
 TEST_F(SimFault, GarbageHasTheRightLengthAndNoValidContent)
 {
-    Amp(0).SetFault(Sim::FaultKind::Garbage);
-    std::vector<uint8_t> reply(30);
-    ASSERT_EQ(request(Frame(0, {}, 0), reply, ReplyWaitMs), TcpLink::Ok);
-    EXPECT_NE(reply[0], 0xF0);
-    EXPECT_NE(reply[4], 0x70);
-    std::vector<uint8_t> more(1);
-    EXPECT_EQ(link.Receive(1, more, SilenceWaitMs), TcpLink::ErrTimeout);
+    Amp(0).SetFault(Sim::FaultKind::Garbage, 0);
+    // 30 bytes of garbage in place of the identify reply, then the next reply right after them.
+    const auto replies = requestAll({Frame(0, {}, 0), Frame(1)}, 30 + 5);
+    ASSERT_EQ(replies.size(), 30u + 5u);
+    EXPECT_NE(replies[0], 0xF0);
+    EXPECT_NE(replies[4], 0x70);
+    EXPECT_TRUE(AckAt(replies, 30, 1));
 }
 
 TEST_F(SimFault, DropConnectionClosesTheLink)
@@ -127,10 +138,10 @@ TEST_F(SimFault, BadIdentifySpoilsOnlyTheIdentifyReply)
 TEST_F(SimFault, CountedFaultClearsItself)
 {
     Amp(0).SetFault(Sim::FaultKind::NoReply, -1, 2);
-    std::vector<uint8_t> reply(5);
-    EXPECT_EQ(request(Frame(1), reply, SilenceWaitMs), TcpLink::ErrTimeout);
-    EXPECT_EQ(request(Frame(1), reply, SilenceWaitMs), TcpLink::ErrTimeout);
-    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+    // Two frames go unanswered, the third and fourth are answered.
+    const auto replies = requestAll({Frame(1), Frame(1), Frame(1), Frame(0, {}, 0)}, 5 + 30);
+    EXPECT_TRUE(AckAt(replies, 0, 1));
+    EXPECT_TRUE(IdentifyAt(replies, 5));
     EXPECT_EQ(Amp(0).CurrentFault().kind, Sim::FaultKind::None);
 }
 
@@ -141,8 +152,10 @@ TEST_F(SimFault, SkippedFramesAreAnsweredBeforeTheFaultBegins)
     EXPECT_EQ(request(Frame(4, {0, 0, 55}), reply, ReplyWaitMs), TcpLink::Ok); // another command
     EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
     EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
-    EXPECT_EQ(request(Frame(1), reply, SilenceWaitMs), TcpLink::ErrTimeout);
-    EXPECT_EQ(request(Frame(1), reply, ReplyWaitMs), TcpLink::Ok);
+    // The third goes unanswered and spends the fault; the fourth is answered.
+    const auto replies = requestAll({Frame(1), Frame(1), Frame(0, {}, 0)}, 5 + 30);
+    EXPECT_TRUE(AckAt(replies, 0, 1));
+    EXPECT_TRUE(IdentifyAt(replies, 5));
 }
 
 TEST_F(SimFault, IdentityCanBeChangedForConnectTests)

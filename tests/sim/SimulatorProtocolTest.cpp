@@ -82,13 +82,16 @@ TEST_F(SimProtocol, ReplyLengthsFollowTheCommand)
         {WriteFrame(0x8000 * 50 + 192, std::vector<uint8_t>(17, 1)), 5},
     };
     for (const Case& c : cases) {
-        const auto r = send(c.frame, c.length);
-        ASSERT_EQ(r.size(), c.length) << "command " << int(c.frame[3]);
+        // An acknowledged frame right behind it: its reply starts where this one ends, so nothing
+        // more follows this reply.
+        auto frames = c.frame;
+        const auto next = Frame(1);
+        frames.insert(frames.end(), next.begin(), next.end());
+        const auto r = send(frames, c.length + 5);
+        ASSERT_EQ(r.size(), c.length + 5) << "command " << int(c.frame[3]);
         EXPECT_EQ(r[3], c.frame[3]);
-        EXPECT_EQ(r.back(), 0xF7);
-        // Nothing more follows the reply.
-        std::vector<uint8_t> extra(1);
-        EXPECT_NE(link.Receive(1, extra, 50), TcpLink::Ok) << "command " << int(c.frame[3]);
+        EXPECT_EQ(r[c.length - 1], 0xF7);
+        EXPECT_TRUE(AckAt(r, c.length, 1)) << "command " << int(c.frame[3]);
     }
 }
 

@@ -194,8 +194,14 @@ TEST_F(SimState, OverlongMemoryWriteIsNotTaken)
 {
     // 402 data bytes: more than a request may carry; the amplifier drops it without a reply.
     const auto before = Amp(0).ReadMemory(0x1000, 402);
-    const auto r = Exchange(link, 1, WriteFrame(0x1000, std::vector<uint8_t>(402, 5)), 5, SilenceWaitMs);
-    EXPECT_TRUE(r.empty());
+    // An identify frame right after it: its reply is the first to come.
+    auto bytes = WriteFrame(0x1000, std::vector<uint8_t>(402, 5));
+    const auto identify = Frame(0, {}, 0);
+    bytes.insert(bytes.end(), identify.begin(), identify.end());
+    const auto r = send(bytes, 30);
+    ASSERT_EQ(r.size(), 30u);
+    EXPECT_EQ(r[3], 0);
+    EXPECT_EQ(r[4], 0x70);
     EXPECT_EQ(Amp(0).FrameCount(21), 0u);
     EXPECT_EQ(Amp(0).ReadMemory(0x1000, 402), before);
 }

@@ -197,8 +197,8 @@ PanelListen::PanelListen(WizardPanel& panel, WizardModel& model, int device, int
     LabelVerify = Label(this, QStringLiteral("--------------------- VERIFY ---------------------"), 180, 0,
                         3345, 240, 0xC0C0C0);
     LabelVerify->setAlignment(Qt::AlignCenter);
-    UCBtnAsio[0] = Button(this, ModMeasureButtons::AsioButtonCaptions[2], QStringLiteral("VERIFY"));
-    UCBtnAsio[1] = Button(this, ModMeasureButtons::AsioButtonCaptions[3], QStringLiteral("SHOW VERIFY"));
+    UCBtnAsio[0] = Button(this, MeasureButtons::AsioButtonCaptions[2], QStringLiteral("VERIFY"));
+    UCBtnAsio[1] = Button(this, MeasureButtons::AsioButtonCaptions[3], QStringLiteral("SHOW VERIFY"));
     UCBtnAsio[1]->eEnabled(false);
     connect(UCBtnAsio[0], &UCButton::Click, this, &PanelListen::verify);
     connect(UCBtnAsio[1], &UCButton::Click, this, &PanelListen::toggleShow);
@@ -290,7 +290,7 @@ void PanelListen::listSession(const std::string& session, bool keepChecks, bool 
 void PanelListen::LoadSessionFileList(bool currentAeqStored)
 {
     showVerify_ = false;
-    UCBtnAsio[1]->eStatus(0, ModMeasureButtons::AsioButtonCaptions[3]);
+    UCBtnAsio[1]->eStatus(0, MeasureButtons::AsioButtonCaptions[3]);
     const std::string session = sessionName();
     UCComboSession->cCaption(sessions_.LastIndex < 0 ? QStringLiteral("Add a Session")
                                                      : QString::fromStdString(session));
@@ -665,7 +665,7 @@ void PanelListen::RefreshSessionInfo()
         emit curvesChanged();
     }
     if (o.showVerifyOff)
-        UCBtnAsio[1]->eStatus(0, ModMeasureButtons::AsioButtonCaptions[3]);
+        UCBtnAsio[1]->eStatus(0, MeasureButtons::AsioButtonCaptions[3]);
 }
 
 void PanelListen::RefreshListenPlots()
@@ -779,7 +779,7 @@ void PanelListen::verify()
     if (!sel_.Loaded || !pair_.is(sel_.Session, sel_.Name))
         return;
     ctx_.measureSucceeded = false;
-    ModMeasureButtons::Click(2, *UCBtnAsio[0], ctx_);
+    MeasureButtons::Click(2, *UCBtnAsio[0], ctx_);
     if (!ctx_.measureSucceeded || ctx_.verifyRawIr.empty())
         return;
     ctx_.measureSucceeded = false;
@@ -794,7 +794,7 @@ void PanelListen::verify()
     verifyPair_ = pair_;
     UCBtnAsio[1]->eEnabled(true);
     showVerify_ = true;
-    UCBtnAsio[1]->eStatus(1, ModMeasureButtons::AsioButtonCaptions[3]);
+    UCBtnAsio[1]->eStatus(1, MeasureButtons::AsioButtonCaptions[3]);
     emit curvesChanged();
 }
 
@@ -803,6 +803,6 @@ void PanelListen::toggleShow()
     if (!verifyAvailable_)
         return;
     showVerify_ = !showVerify_;
-    UCBtnAsio[1]->eStatus(showVerify_ ? 1 : 0, ModMeasureButtons::AsioButtonCaptions[3]);
+    UCBtnAsio[1]->eStatus(showVerify_ ? 1 : 0, MeasureButtons::AsioButtonCaptions[3]);
     emit curvesChanged();
 }

@@ -6,7 +6,7 @@
 #include "correction/listen/ModListenLoad.h"
 #include "correction/listen/ModListenSession.h"
 #include "correction/listen/ModListenVerify.h"
-#include "correction/measure/ModMeasureButtons.h"
+#include "correction/measure/MeasureButtons.h"
 #include "correction/store/AeqChannel.h"
 
 #include <QWidget>
@@ -130,7 +130,7 @@ class PanelListen : public QWidget
     int device_, channel_;
     AeqChannel::Resources resources_;
     Hooks hooks_;
-    ModMeasureButtons::MeasureContext ctx_;
+    MeasureButtons::MeasureContext ctx_;
     AeqFolders::SessionList sessions_;
     int current_ = 0;
     std::vector<ModListenSession::ListenFileRow> rows_;

@@ -44,10 +44,10 @@ PanelMeasure::PanelMeasure(int device, int channel, AeqEngine& engine, audio::Me
     for (int i = 0; i < 2; ++i) {
         const auto u = static_cast<std::size_t>(i);
         UCBtnAsio[u] =
-            Button(this, ModMeasureButtons::AsioButtonCaptions[u],
+            Button(this, MeasureButtons::AsioButtonCaptions[u],
                    i == 0 ? QStringLiteral("MEASURAMENT") : QStringLiteral("TEST MIC"), 120 + 1140.0 * i, 90);
         connect(UCBtnAsio[u], &UCButton::Click, this,
-                [this, i, u] { ModMeasureButtons::Click(i, *UCBtnAsio[u], ctx_); });
+                [this, i, u] { MeasureButtons::Click(i, *UCBtnAsio[u], ctx_); });
     }
     ImageBtnIr[0] =
         Button(files, QStringLiteral("IMPORT"), QStringLiteral("Import an impulse response"), 120, filesTop);
@@ -70,7 +70,7 @@ void PanelMeasure::setIrName(const QString& name)
 void PanelMeasure::importClick()
 {
     // A measurement not yet exported would be gone for good: asked first.
-    if (import_.CurrentIrName == ModMeasureButtons::MeasuredIrName + QStringLiteral(" *") &&
+    if (import_.CurrentIrName == MeasureButtons::MeasuredIrName + QStringLiteral(" *") &&
         Dialogs::message(QStringLiteral("The measured response has not been exported.\r\n"
                                         "Do you want to replace it?"),
                          QStringLiteral("IMPORT"), Dialogs::Buttons::YesNo,

@@ -2,8 +2,8 @@
 // and export, and the name of the response in use.
 #pragma once
 
+#include "correction/measure/MeasureButtons.h"
 #include "correction/measure/ModIrImportExport.h"
-#include "correction/measure/ModMeasureButtons.h"
 
 #include <QWidget>
 
@@ -40,6 +40,6 @@ class PanelMeasure : public QWidget
 
     AeqEngine& engine_;
     std::function<void()> newIr_;
-    ModMeasureButtons::MeasureContext ctx_;
+    MeasureButtons::MeasureContext ctx_;
     ModIrImportExport::IrImportState import_;
 };

@@ -5,28 +5,33 @@
 #include "correction/audio/PortAudioBackend.h"
 #include "tests/correction/audio/MeasureOracle.h"
 #include "tests/correction/audio/jack/JackRoomResponse.h"
+#include "tests/support/WaitFor.h"
 
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
 namespace {
+
+// A guard against a hang, not a speed check: a loaded machine (the whole suite in parallel) may take
+// several times the sweep's own 6.5 s to play, record and deconvolve.
+constexpr int MeasureGuardMs = 90000;
 
 // A child process, stopped by its pid when it goes out of scope.
 struct Child
@@ -43,10 +48,17 @@ struct Child
             close(out);
         out = -1;
         if (pid > 0) {
+            // Its end is an event on a descriptor of the process; SIGKILL when it has not come
+            // within the guard.
+            const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
             kill(pid, SIGTERM);
+            if (ended >= 0) {
+                pollfd p{ended, POLLIN, 0};
+                while (poll(&p, 1, 2000) < 0 && errno == EINTR) {
+                }
+                close(ended);
+            }
             int status = 0;
-            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (waitpid(pid, &status, WNOHANG) == 0) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
@@ -89,10 +101,10 @@ bool Spawn(Child& child, const std::vector<std::string>& args, bool captureOut)
 bool ReadsLine(const Child& child, const std::string& line, int ms)
 {
     std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
         pollfd p{child.out, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
+        if (poll(&p, 1, static_cast<int>(deadline.remainingTime())) <= 0)
             continue;
         char c;
         if (read(child.out, &c, 1) != 1)
@@ -249,12 +261,7 @@ TEST_F(JackEndToEndTest, MeasuresTheKnownRoomThroughPortAudioOnAJackServer)
     audio::MeasureEngine engine(host);
     int rate = 0;
     ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
-    // A guard against a hang, not a speed check: a loaded machine (the whole suite in parallel) may
-    // take several times the sweep's own 6.5 s to play, record and deconvolve.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (engine.MeasureState() != 3 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(engine.MeasureState(), 3);
+    ASSERT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }, MeasureGuardMs)) << engine.Failure();
 
     const auto known = JackRoomResponse();
     const auto ir = engine.ImpulseResponse();
@@ -287,18 +294,13 @@ TEST_F(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
     int rate = 0;
     ASSERT_EQ(engine.StartMeasurement(driver, 0, 0, rate, 1000), "");
     // About 1.5 s into the sweep (guards against a hang, not speed checks).
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (engine.Progress() < 23 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(engine.Progress(), 23);
+    ASSERT_TRUE(WaitFor([&] { return engine.Progress() >= 23; }));
     kill(jack_.pid, SIGKILL);
     int status = 0;
     waitpid(jack_.pid, &status, 0);
     jack_.pid = -1;
 
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (engine.MeasureState() == audio::MeasureEngine::Sweeping && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitFor([&] { return engine.MeasureState() != audio::MeasureEngine::Sweeping; }));
     ASSERT_EQ(engine.MeasureState(), audio::MeasureEngine::Failed);
     EXPECT_NE(engine.Failure().find("stopped delivering sound"), std::string::npos) << engine.Failure();
     engine.Abort();
@@ -311,10 +313,7 @@ TEST_F(JackEndToEndTest, AServerKilledMidRunFailsTheRunAndStoppingItReturns)
     const int again = RoomDriver();
     ASSERT_GE(again, 0) << "the card is not listed again";
     ASSERT_EQ(engine.StartMeasurement(again, 0, 0, rate, 1000), "");
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (engine.MeasureState() != 3 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(engine.MeasureState(), 3) << engine.Failure();
+    ASSERT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }, MeasureGuardMs)) << engine.Failure();
     const auto reference = oracle::BandLimited(JackRoomResponse(), engine.SequenceLength());
     EXPECT_EQ((engine.LatencySamples() - oracle::PeakIndex(reference)) % 256, 0u);
 }

@@ -8,16 +8,20 @@
 
 #include <jack/jack.h>
 
-#include <atomic>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// JACK servers make their sockets here; a server starting shows as a file created in it.
+constexpr const char* JackSocketFolder = "/dev/shm";
 
 // Overlap-save over one FFT frame per period: the output is the room's answer to the input of
 // this period and of the room's length before it.
@@ -71,17 +75,39 @@ int OnProcess(jack_nframes_t frames, void* arg)
 int main(int argc, char** argv)
 {
     const char* name = argc > 1 ? argv[1] : "jack_room";
-    std::signal(SIGTERM, [](int) { stopRequested = true; });
-    std::signal(SIGINT, [](int) { stopRequested = true; });
+    // The stop signals are taken from a descriptor or by sigwait, never by a handler; blocked before JACK
+    // starts its threads, so that they inherit the mask.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const int stopped = signalfd(-1, &stops, SFD_CLOEXEC);
 
-    // The server may still be starting: try for a few seconds.
+    // The server may still be starting: try again each time a file appears where servers make their
+    // sockets, for a few seconds; a stop signal meanwhile ends it.
+    const int created = inotify_init1(IN_CLOEXEC);
+    if (created >= 0)
+        inotify_add_watch(created, JackSocketFolder, IN_CREATE);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     jack_client_t* client = nullptr;
-    for (int attempt = 0; attempt < 100 && !client && !stopRequested; ++attempt) {
+    while (!client) {
         jack_status_t status;
         client = jack_client_open(name, JackNoStartServer, &status);
-        if (!client)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (client || created < 0 || left.count() <= 0)
+            break;
+        pollfd p[2] = {{created, POLLIN, 0}, {stopped, POLLIN, 0}};
+        if (poll(p, 2, static_cast<int>(left.count())) <= 0)
+            continue;
+        if (p[1].revents & POLLIN)
+            return 0;
+        char events[4096];
+        [[maybe_unused]] const ssize_t n = read(created, events, sizeof events);
     }
+    if (created >= 0)
+        close(created);
     if (!client) {
         std::fprintf(stderr, "jack_room: no JACK server\n");
         return 1;
@@ -98,8 +124,9 @@ int main(int argc, char** argv)
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    while (!stopRequested)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int signal = 0;
+    while (sigwait(&stops, &signal) != 0) {
+    }
     jack_deactivate(client);
     jack_client_close(client);
     return 0;

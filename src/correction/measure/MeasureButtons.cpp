@@ -1,6 +1,6 @@
 // The wizard's MEASURE, MIC TEST and VERIFY buttons: the sound-card refusal, the dialogs, the response read
 // back.
-#include "correction/measure/ModMeasureButtons.h"
+#include "correction/measure/MeasureButtons.h"
 
 #include "controls/UCButton.h"
 #include "correction/measure/FrmMeasure.h"
@@ -12,7 +12,7 @@
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
 
-namespace ModMeasureButtons {
+namespace MeasureButtons {
 
 namespace {
 
@@ -83,4 +83,4 @@ void Click(int index, UCButton& button, MeasureContext& ctx)
     button.eStatus(0, AsioButtonCaptions[static_cast<std::size_t>(index)]);
 }
 
-} // namespace ModMeasureButtons
+} // namespace MeasureButtons

@@ -16,7 +16,7 @@ namespace audio {
 class MeasureEngine;
 }
 
-namespace ModMeasureButtons {
+namespace MeasureButtons {
 
 inline const std::array<QString, 4> AsioButtonCaptions{QStringLiteral("MEASURE"), QStringLiteral("MIC TEST"),
                                                        QStringLiteral("VERIFY"), QStringLiteral("SHOW")};
@@ -43,4 +43,4 @@ struct MeasureContext
 // Mic input, Line Output"), runs the dialog, and unlights the button.
 void Click(int index, UCButton& button, MeasureContext& ctx);
 
-} // namespace ModMeasureButtons
+} // namespace MeasureButtons
