@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,7 +170,8 @@ void BM_Stage(benchmark::State& state)
             benchmark::DoNotOptimize(aeq::DesignFir(tapsRequest).Taps.data());
             break;
         default:
-            benchmark::DoNotOptimize(aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost).Spectrum.data());
+            benchmark::DoNotOptimize(
+                aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost, aim.CutBound).Spectrum.data());
         }
     }
 }
@@ -355,11 +357,11 @@ PointScores ScorePoint(const std::vector<double>& ir, const Applied& design,
     return s;
 }
 
-RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
+RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings, unsigned draw = 0)
 {
     RoomScore s;
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    const auto loaded = Loaded(m.Ir);
+    const auto loaded = Loaded(synth::Redrawn(m.Ir, draw));
     const auto t0 = std::chrono::steady_clock::now();
     const auto r = aeq::ComputeDesign({settings, loaded});
     s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -508,11 +510,12 @@ struct FivePoints
     double engine[5][2], inv[5][2], bells[5][2], ideal[5][2]; // [point][band: 50 Hz, 200 Hz]
 };
 
-FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings)
+FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings, unsigned draw)
 {
     FivePoints s{};
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    const Applied design = AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(m.Ir)}));
+    const Applied design =
+        AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(synth::Redrawn(m.Ir, draw))}));
     const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
     const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
     for (int p = 0; p < 5; ++p) {
@@ -540,13 +543,20 @@ struct Limits
     std::string cutRoom;
 };
 
-void PrintGoals(const char* title, const aeq::AeqSettings& settings)
+// One draw's goal figures: G1 at 50 and 200 Hz, G2 against the ideal, G3, G4, G5, and the deepest
+// cut past the need at each maximum boost.
+struct GoalFigures
+{
+    double g1[2] = {}, g2 = 0, g3 = 0, g4 = 0, g5 = 0, cut[4] = {};
+};
+
+GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsigned draw = 0)
 {
     const auto rooms = synth::RoomSet();
     const double n = static_cast<double>(rooms.size());
-    std::printf("\n%s, five points per room (the seat and 10, 15, 20, 30 cm around), designs at the seat;\n"
+    std::printf("\n%s%s, five points per room (the seat and 10, 15, 20, 30 cm around), designs at the seat;\n"
                 "RMS dB at 1/6 octave, band mean removed; ref = the better of inv and +b per room\n",
-                title);
+                title, draw ? (", draw " + std::to_string(draw)).c_str() : "");
     std::printf(
         "%-24s| five-point 50 Hz-16 kHz: eng   ref | 200 Hz-16 kHz: eng   ref  ideal | seat 200: eng |"
         " around 200: eng   inv\n",
@@ -556,7 +566,7 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
     double ideal50 = 0, idealSeat = 0, idealAround = 0;
     std::string worstRoom;
     for (const auto& m : rooms) {
-        const FivePoints s = ScoreFivePoints(m, settings);
+        const FivePoints s = ScoreFivePoints(m, settings, draw);
         double e[2] = {}, a[2] = {}, b[2] = {}, id = 0, ar = 0, arInv = 0;
         for (int p = 0; p < 5; ++p) {
             for (int band = 0; band < 2; ++band) {
@@ -618,13 +628,21 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
     std::printf(
         "G6 limits, worst over the rooms: max boost | over it (whole axis) | cut past the smoothed need | "
         "last 32 taps | earlier than 1 ms\n");
+    GoalFigures g;
+    g.g1[0] = ref[0] - eng[0];
+    g.g1[1] = ref[1] - eng[1];
+    g.g2 = eng[1] - ideal;
+    g.g3 = worstG3;
+    g.g4 = seat;
+    g.g5 = around - aroundInv;
     bool limitsMet = true;
+    int limit = 0;
     for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
         aeq::AeqSettings limited = settings;
         limited.MaxBoost = maxBoost;
         Limits w;
         for (const auto& m : rooms) {
-            const RoomScore s = ScoreRoom(m, limited);
+            const RoomScore s = ScoreRoom(m, limited, draw);
             w.overDb = std::max(w.overDb, s.boostDb - maxBoost);
             if (s.deepCutDb > w.cutDb) {
                 w.cutDb = s.deepCutDb;
@@ -634,12 +652,42 @@ void PrintGoals(const char* title, const aeq::AeqSettings& settings)
             w.lastDb = std::max(w.lastDb, s.lastTapsDb);
             w.preDb = std::max(w.preDb, s.preDb);
         }
+        g.cut[limit++] = w.cutDb;
         const bool ok = w.overDb <= 0.01 && w.cutDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
         limitsMet = limitsMet && ok;
         std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB (%s, %.0f Hz) | %6.1f dB | %6.1f dB | %s\n",
                     maxBoost, w.overDb, w.cutDb, w.cutRoom.c_str(), w.cutHz, w.lastDb, w.preDb, met(ok));
     }
     std::printf("G6 overall: %s\n", met(limitsMet));
+    return g;
+}
+
+// The goals over `draws` draws of every measurement (noise 240 dB under its peak), and their means.
+void PrintGoalsOverDraws(const char* title, const aeq::AeqSettings& settings, unsigned draws)
+{
+    GoalFigures sum;
+    double worstCut[4] = {};
+    for (unsigned d = 0; d < draws; ++d) {
+        const GoalFigures g = PrintGoals(title, settings, d);
+        for (int i = 0; i < 2; ++i)
+            sum.g1[i] += g.g1[i] / draws;
+        sum.g2 += g.g2 / draws;
+        sum.g3 += g.g3 / draws;
+        sum.g4 += g.g4 / draws;
+        sum.g5 += g.g5 / draws;
+        for (int i = 0; i < 4; ++i) {
+            sum.cut[i] += g.cut[i] / draws;
+            worstCut[i] = std::max(worstCut[i], g.cut[i]);
+        }
+    }
+    if (draws < 2)
+        return;
+    std::printf(
+        "\n%s, means over %u draws: G1 %.3f / %.3f, G2 %+.3f, G3 %+.3f, G4 %.3f, G5 %+.3f; deepest cut "
+        "past the need at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, worst %.2f / %.2f / %.2f / "
+        "%.2f\n",
+        title, draws, sum.g1[0], sum.g1[1], sum.g2, sum.g3, sum.g4, sum.g5, sum.cut[0], sum.cut[1],
+        sum.cut[2], sum.cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3]);
 }
 
 void PrintFlatness()
@@ -688,12 +736,17 @@ void PrintFirstDesign()
 int main(int argc, char** argv)
 {
     // --goals-only: the goals' tables alone (the flatness of a design change, judged quickly).
+    // --draws N (with it): every goal over N draws of the measurements, and their means.
     if (std::find_if(argv + 1, argv + argc,
                      [](const char* a) { return std::string_view(a) == "--goals-only"; }) != argv + argc) {
+        unsigned draws = 1;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::string_view(argv[i]) == "--draws")
+                draws = static_cast<unsigned>(std::clamp(std::atoi(argv[i + 1]), 1, 100));
         aeq::AeqSettings start;
         start.CorrectionType = 2;
-        PrintGoals("Goals, the wizard's start state", start);
-        PrintGoals("Goals, the bench's settings", Settings(2));
+        PrintGoalsOverDraws("Goals, the wizard's start state", start, draws);
+        PrintGoalsOverDraws("Goals, the bench's settings", Settings(2), draws);
         return 0;
     }
     // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.

@@ -72,7 +72,9 @@ void BM_WizardTargetBandDragStep(benchmark::State& state)
 {
     TimeSteps(
         state,
-        [](FrmWizTonvera& w) { emit w.targetPanel()->peq().grid()->CurveChanged(0, "1000", "0", "1"); },
+        [](FrmWizTonvera& w) {
+            emit w.targetPanel()->peq().grid()->CurveChanged(0, GridRow{1000.0, 0.0, 1.0, true, true, true});
+        },
         [](CalcEditFrame& frame, int step) {
             // What the plot raises for one move of the handle: one decimal each.
             emit frame.SendPEQ(0, 800 + (step % 50) * 10.5, -6 + (step % 20) * 0.5);

@@ -122,16 +122,16 @@ int main(int argc, char** argv)
             p->setOpen(true);
     const int drawnBefore = w.resultsDrawn();
     PanelTarget& target = *w.targetPanel();
-    emit target.segmentGrid()->CurveChanged(0, "100", "1000", "-3");
+    emit target.segmentGrid()->CurveChanged(0, GridRow{100.0, 1000.0, -3.0, true, true, true});
     emit target.segmentGrid()->SendAddRow();
-    emit target.segmentGrid()->CurveChanged(1, "4000", "16000", "-1.5");
+    emit target.segmentGrid()->CurveChanged(1, GridRow{4000.0, 16000.0, -1.5, true, true, true});
     target.LevelEntered(QStringLiteral("-4.5"));
-    emit target.peq().grid()->CurveChanged(0, "120", "4", "1.2");
+    emit target.peq().grid()->CurveChanged(0, GridRow{120.0, 4.0, 1.2, true, true, true});
     emit target.peq().grid()->SendAddRow();
-    emit target.peq().grid()->CurveChanged(1, "2500", "-3", "2");
+    emit target.peq().grid()->CurveChanged(1, GridRow{2500.0, -3.0, 2.0, true, true, true});
     emit target.segmentGrid()->SendItemSelect(0);
     PanelPostEq& post = *w.postEqPanel();
-    emit post.peq().grid()->CurveChanged(0, "8000", "2", "0.7");
+    emit post.peq().grid()->CurveChanged(0, GridRow{8000.0, 2.0, 0.7, true, true, true});
     emit post.peq().grid()->SendItemSelect(0);
     // Until the last design is drawn (the plotting pass runs a moment after the result arrives).
     t.restart();
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     corr.ranges().Typed(0, QStringLiteral("60"));
     emit corr.points().grid(0)->SendAddRow();
     corr.points().grid(0)->RefreshRow(1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
-    corr.points().CurveChanged(0, 1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    corr.points().CurveChanged(0, 1, GridRow{250.0, 1.0 /* 1/2 */, 40.0, true, true, true});
     corr.ShowClick(0);
     corr.ShowClick(1);
     w.calcPlot(2)->setUcPlotType(3);

@@ -38,8 +38,8 @@ AeqStateFiles::StateData Loaded()
     d.SmoothMagnRows.LastRow = -1;
     d.CorrMagnRows = GridRowTable(9);
     d.CorrMagnRows.LastRow = 1;
-    d.CorrMagnRows.Rows[0] = {"500", "1/2", "50", true, true, true};
-    d.CorrMagnRows.Rows[1] = {"", "", "", true, false, false};
+    d.CorrMagnRows.Rows[0] = {500.0, 1.0 /* 1/2 */, 50.0, true, true, true};
+    d.CorrMagnRows.Rows[1] = {std::nullopt, std::nullopt, std::nullopt, true, false, false};
     d.TargetPresetIndex = 5;
     d.TargetPresetName = "Gone";
     d.TargetPresetEdited = true;
@@ -55,7 +55,7 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     ScriptedDialogs dialogs;
     WizardState s = DefaultWizardState();
     for (int i = 0; i < 6; ++i)
-        s.Rows.TargetSegRows.Rows[static_cast<std::size_t>(i)] = {"1", "2", "3", true, true, false};
+        s.Rows.TargetSegRows.Rows[static_cast<std::size_t>(i)] = {1.0, 2.0, 3.0, true, true, false};
     s.Rows.TargetSegRows.LastRow = 5;
     LoadEditContext ctx;
     ctx.targetPresetNames = {"FLAT", "AUTO", "Warm"};
@@ -78,12 +78,13 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
 
     // Two segments, the first with a negative start shown as an empty row; no stale row survives.
     EXPECT_EQ(a.Target.SegStart, (std::vector<double>{-5, 200}));
-    EXPECT_EQ(s.Rows.TargetSegRows.Rows[0], (GridRow{"", "", "", true, false, false}));
-    EXPECT_EQ(s.Rows.TargetSegRows.Rows[1], (GridRow{"200", "2000", "-2", true, true, false}));
+    EXPECT_EQ(s.Rows.TargetSegRows.Rows[0],
+              (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}));
+    EXPECT_EQ(s.Rows.TargetSegRows.Rows[1], (GridRow{200.0, 2000.0, -2.0, true, true, false}));
     EXPECT_FALSE(s.Rows.TargetSegRows.Rows[2].Used);
     EXPECT_EQ(s.Rows.TargetSegRows.LastRow, 1);
     EXPECT_EQ(a.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -4, 2}));
-    EXPECT_EQ(s.Rows.TargetPeqRows.Rows[0], (GridRow{"1000", "-4", "2", true, true, false}));
+    EXPECT_EQ(s.Rows.TargetPeqRows.Rows[0], (GridRow{1000.0, -4.0, 2.0, true, true, false}));
     EXPECT_EQ(a.Target.Level, -3);
     EXPECT_TRUE(a.Target.Enabled);
 
@@ -92,13 +93,13 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(a.Target.Kind, 0);
     EXPECT_EQ(s.TargetPresetName, "FLAT");
     EXPECT_EQ(s.PostPresetIndex, 1);
-    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{"0", "24000", "OFF", true, true, true}));
+    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}));
     // The point rows come with the file (no row selected); none in the file gives the one point.
     EXPECT_EQ(s.Rows.CorrMagnRows.LastRow, 1);
-    EXPECT_EQ(s.Rows.CorrMagnRows.Rows[0], (GridRow{"500", "1/2", "50", true, true, false}));
+    EXPECT_EQ(s.Rows.CorrMagnRows.Rows[0], (GridRow{500.0, 1.0 /* 1/2 */, 50.0, true, true, false}));
     EXPECT_TRUE(s.Rows.CorrMagnRows.Rows[1].Used && !s.Rows.CorrMagnRows.Rows[1].Enabled);
     EXPECT_FALSE(s.Rows.CorrMagnRows.Rows[2].Used);
-    EXPECT_EQ(s.Rows.CorrPhaseRows.Rows[0], (GridRow{"1000", "1/3", "100", true, true, false}));
+    EXPECT_EQ(s.Rows.CorrPhaseRows.Rows[0], (GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}));
     EXPECT_EQ(s.Rows.CorrPhaseRows.LastRow, 0);
 
     // No segment at all: the single placeholder.

@@ -42,12 +42,7 @@ struct TargetPeqBench
         GridRowTable& t = state.Rows.TargetPeqRows;
         for (std::size_t i = 0; i < bands.size(); ++i) {
             const auto [f, g, q] = bands[i];
-            t.Rows[i] = GridRow{QString::number(f).toStdString(),
-                                QString::number(g).toStdString(),
-                                QString::number(q).toStdString(),
-                                true,
-                                true,
-                                false};
+            t.Rows[i] = GridRow{f, g, q, true, true, false};
             state.Settings.Target.Peq[i] = {true, 0, f, g, q};
         }
         t.LastRow = int(bands.size()) - 1;
@@ -100,8 +95,12 @@ TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
     EXPECT_EQ(state.Settings.Target.Peq[0], sent);
     // The row and the grid show the dragged band in whole hertz.
     const GridRow& row = state.Rows.TargetPeqRows.Rows[0];
-    EXPECT_EQ(row.Col1, QString::number(std::round(sent.Frequency)).toStdString());
-    EXPECT_EQ(panel.grid()->cellText(0, 1), QString::fromStdString(row.Col1));
+    EXPECT_EQ(row.Col1, std::round(sent.Frequency));
+    EXPECT_EQ(panel.grid()->cellText(0, 1),
+              QString::fromStdString(GridCells::Text(GridColumn::Number, row.Col1)));
+    // The engine designs the band the row holds, not a finer one beside it.
+    EXPECT_EQ(row.Col1, sent.Frequency);
+    EXPECT_EQ(row.Col2, sent.Gain);
 }
 
 // The grid shows the state's row table itself: a drag, a refill and a clear change the table once,
@@ -119,7 +118,9 @@ TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
         for (int i = 0; i <= table.MaxRow; ++i)
             if (grid.row(i) != table.Rows[std::size_t(i)] ||
                 grid.rowShown(i) != (i == 0 || table.Rows[i].Used) ||
-                grid.cellText(i, 1).toStdString() != (grid.rowShown(i) ? table.Rows[i].Col1 : std::string()))
+                grid.cellText(i, 1).toStdString() !=
+                    (grid.rowShown(i) ? GridCells::Text(GridColumn::Number, table.Rows[i].Col1)
+                                      : std::string()))
                 return false;
         return true;
     };
@@ -134,11 +135,10 @@ TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
     QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
 
     // The band's one row shows in the grid, and the handle stands where the row puts it.
-    EXPECT_EQ(table.Rows[1].Col1,
-              QString::number(std::round(state.Settings.Target.Peq[1].Frequency)).toStdString());
+    EXPECT_EQ(table.Rows[1].Col1, std::round(state.Settings.Target.Peq[1].Frequency));
     EXPECT_TRUE(gridIsTable());
     EXPECT_GT(h->x(), startX);
-    EXPECT_EQ(table.Rows[0], (GridRow{"100", "-2", "2", true, true, false}));
+    EXPECT_EQ(table.Rows[0], (GridRow{100.0, -2.0, 2.0, true, true, false}));
 
     // Showing the rows again (as a preset or a restored state does) keeps the table's rows, with
     // none selected.

@@ -435,7 +435,8 @@ TEST_F(WizardFilesTest, ClosingAndReopeningBringsEveryPanelPresetAndSessionBack)
         ASSERT_FALSE(w->state().Settings.CorrPhase.Enabled);
         GridTab* smooth = w->smoothingPanel()->grid(PanelSmoothing::Magn);
         emit smooth->SendAddRow();
-        emit smooth->CurveChanged(w->state().Rows.SmoothMagnRows.highestUsed(), "100", "1000", "1/3");
+        emit smooth->CurveChanged(w->state().Rows.SmoothMagnRows.highestUsed(),
+                                  GridRow{100.0, 1000.0, 3.0 /* 1/3 */, true, true, true});
 
         PresetMenu::setChooser([](const std::vector<std::string>& names, int, QPoint) {
             const auto it = std::find(names.begin(), names.end(), "Warm");

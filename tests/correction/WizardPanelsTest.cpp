@@ -369,10 +369,11 @@ TEST(IirResultRowsTest, BandsAreClampedAndLimitedToTheFilterCount)
     for (int i = 0; i < 3; ++i) {
         const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
         EXPECT_TRUE(r.Used && r.Enabled && !r.Selected);
-        EXPECT_EQ(r.Col1, rows[i].f);
-        EXPECT_EQ(QString::fromStdString(r.Col2), rows[i].g);
+        const auto text = [&](const GridCell& c) { return GridCells::Text(GridColumn::Number, c); };
+        EXPECT_EQ(text(r.Col1), rows[i].f);
+        EXPECT_EQ(QString::fromStdString(text(r.Col2)), rows[i].g);
         if (!rows[i].q.isEmpty()) {
-            EXPECT_EQ(QString::fromStdString(r.Col3), rows[i].q);
+            EXPECT_EQ(QString::fromStdString(text(r.Col3)), rows[i].q);
         }
     }
     EXPECT_FALSE(t.Rows[3].Used);
@@ -391,7 +392,9 @@ TEST(SmoothingRowsTest, EveryMenuNameGivesTheEngineItsOctaves)
     ASSERT_EQ(GridRules::SmoothingOctaveNames.size(), smoothing.size());
     GridRowTable t(30);
     for (std::size_t i = 0; i < smoothing.size(); ++i)
-        t.Rows[i] = {"100", "200", std::string(GridRules::SmoothingOctaveNames[i]), true, true, false};
+        t.Rows[i] = {
+            100.0, 200.0, GridCells::Parse(GridColumn::Smoothing, GridRules::SmoothingOctaveNames[i]),
+            true,  true,  false};
     EXPECT_EQ(SmoothingFromRows(t).Octaves, smoothing);
     EXPECT_EQ(GridRules::SmoothingOctaveNames.front(), "OFF");
 
@@ -399,21 +402,22 @@ TEST(SmoothingRowsTest, EveryMenuNameGivesTheEngineItsOctaves)
     ASSERT_EQ(GridRules::BandwidthOctaveNames.size(), bandwidth.size());
     for (std::size_t i = 0; i < bandwidth.size(); ++i) {
         const std::string name(GridRules::BandwidthOctaveNames[i]);
-        EXPECT_EQ(BandwidthValue(name), bandwidth[i]) << name;
-        EXPECT_EQ(BandwidthName(bandwidth[i]), name);
+        const GridCell choice = GridCells::Parse(GridColumn::Bandwidth, name);
+        EXPECT_EQ(BandwidthValue(choice), bandwidth[i]) << name;
+        EXPECT_EQ(BandwidthChoice(bandwidth[i]), choice);
     }
-    EXPECT_EQ(BandwidthValue("1/12"), std::nullopt);
+    EXPECT_EQ(GridCells::Parse(GridColumn::Bandwidth, "1/12"), std::nullopt);
 }
 
 TEST(SmoothingRowsTest, CommittedRowsInOrderWithTheirOctaveValues)
 {
     GridRowTable t(30);
-    t.Rows[0] = {"0", "24000", "OFF", true, true, false};
-    t.Rows[1] = {"100", "1000", "1/3", true, true, true};
-    t.Rows[2] = {"50", "60", "1/12", true, true, false};
-    t.Rows[3] = {"70", "80", "1/5", true, true, false};  // no such name: OFF
-    t.Rows[4] = {"90", "95", "1/2", true, false, false}; // not committed
-    t.Rows[5] = {"", "95", "1/2", true, true, false};    // incomplete
+    t.Rows[0] = {0.0, 24000.0, 0.0 /* OFF */, true, true, false};
+    t.Rows[1] = {100.0, 1000.0, 3.0 /* 1/3 */, true, true, true};
+    t.Rows[2] = {50.0, 60.0, 5.0 /* 1/12 */, true, true, false};
+    t.Rows[3] = {70.0, 80.0, 9.0, true, true, false};                   // no such choice: OFF
+    t.Rows[4] = {90.0, 95.0, 2.0 /* 1/2 */, true, false, false};        // not committed
+    t.Rows[5] = {std::nullopt, 95.0, 2.0 /* 1/2 */, true, true, false}; // incomplete
     const aeq::SmoothingParams p = SmoothingFromRows(t);
     EXPECT_EQ(p.StartFreqs, (std::vector<double>{0, 100, 50, 70}));
     EXPECT_EQ(p.StopFreqs, (std::vector<double>{24000, 1000, 60, 80}));
@@ -427,7 +431,7 @@ TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
         const GridRowTable& t =
             side == PanelSmoothing::Magn ? w->state().Rows.SmoothMagnRows : w->state().Rows.SmoothPhaseRows;
         EXPECT_EQ(t.highestUsed(), 0) << side;
-        EXPECT_EQ(t.Rows[0], (GridRow{"0", "24000", "OFF", true, true, true})) << side;
+        EXPECT_EQ(t.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true})) << side;
         GridTab* g = w->smoothingPanel()->grid(side);
         EXPECT_EQ(g->cellText(0, 1), "0") << side;
         EXPECT_EQ(g->cellText(0, 2), "24000") << side;
@@ -437,7 +441,7 @@ TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
     emit g->SendAddRow();
     const int added = w->state().Rows.SmoothPhaseRows.highestUsed();
     EXPECT_EQ(added, 1);
-    emit g->CurveChanged(added, "100", "1000", "1/3");
+    emit g->CurveChanged(added, GridRow{100.0, 1000.0, 3.0 /* 1/3 */, true, true, true});
     EXPECT_EQ(sent().SmoothPhase.StartFreqs, (std::vector<double>{0, 100}));
     EXPECT_EQ(sent().SmoothPhase.StopFreqs, (std::vector<double>{24000, 1000}));
     EXPECT_EQ(sent().SmoothPhase.Octaves, (std::vector<double>{0, 0.333}));
@@ -455,11 +459,13 @@ TEST_F(WizardPanelsTest, SmoothingGridShowsItsTableAfterAFallBackToTheWholeBand)
     emit g->SendItemSelect(0);
     emit g->SendRemoveRow();
     EXPECT_EQ(t.highestUsed(), 0);
-    EXPECT_EQ(t.Rows[0].Col2, "24000");
+    EXPECT_EQ(t.Rows[0].Col2, 24000.0);
     for (int i = 0; i <= t.MaxRow; ++i) {
         EXPECT_EQ(g->rowShown(i), t.Rows[std::size_t(i)].Used) << i;
         EXPECT_EQ(g->cellText(i, 2).toStdString(),
-                  t.Rows[std::size_t(i)].Used ? t.Rows[std::size_t(i)].Col2 : "")
+                  t.Rows[std::size_t(i)].Used
+                      ? GridCells::Text(GridColumn::Number, t.Rows[std::size_t(i)].Col2)
+                      : "")
             << i;
     }
     EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
@@ -474,7 +480,7 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
     const aeq::SmoothingParams before = sent().SmoothMagn;
     EXPECT_EQ(sent().SmoothMagn, before); // an empty new row hands nothing on
     const int added = w->state().Rows.SmoothMagnRows.highestUsed();
-    emit g->CurveChanged(added, "100", "1000", "1/3");
+    emit g->CurveChanged(added, GridRow{100.0, 1000.0, 3.0 /* 1/3 */, true, true, true});
     ASSERT_FALSE(sent().SmoothMagn.StartFreqs.empty());
     EXPECT_DOUBLE_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
     EXPECT_DOUBLE_EQ(sent().SmoothMagn.Octaves.back(), 0.333);
@@ -485,7 +491,7 @@ TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
     EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 100);
     emit w->editFrame(1)->SendSmoothVal(0, 100.6, 1000);
     EXPECT_EQ(sent().SmoothMagn.StartFreqs.back(), 101);
-    EXPECT_EQ(w->state().Rows.SmoothMagnRows.Rows[static_cast<std::size_t>(added)].Col1, "101");
+    EXPECT_EQ(w->state().Rows.SmoothMagnRows.Rows[static_cast<std::size_t>(added)].Col1, 101.0);
 
     // REMOVE with nothing selected asks, and Yes leaves the full band without smoothing.
     emit g->SendItemSelect(-1);

@@ -248,7 +248,7 @@ TEST_F(WizardRangesTest, ManualPointRowsReachTheEngine)
     dialogs.queueAnswer(Dialogs::Answer::Yes);
     ClickAt(g, g->buttonPoint(1));
     EXPECT_EQ(dialogs.messages().back().text, "Remove selected item?");
-    EXPECT_EQ(w->state().Rows.CorrMagnRows.Rows[1].Col1, "4000");
+    EXPECT_EQ(w->state().Rows.CorrMagnRows.Rows[1].Col1, 4000.0);
     EXPECT_EQ(sent().CorrMagn.Points[1].Frequency, 4000);
     EXPECT_EQ(sent().CorrMagn.Points[2].Correction, 1.0);
 
@@ -298,7 +298,7 @@ TEST_F(WizardRangesTest, DraggedCursorMovesItsPoint)
     EXPECT_LT(p.Correction, 1.0);
     EXPECT_EQ(p.Frequency, std::round(p.Frequency));
     const GridRow& row = w->state().Rows.CorrMagnRows.Rows[0];
-    EXPECT_EQ(row.Col1, PanelWidgets::Number(p.Frequency).toStdString());
+    EXPECT_EQ(GridCells::Text(GridColumn::Number, row.Col1), PanelWidgets::Number(p.Frequency).toStdString());
     EXPECT_EQ(points().grid(Kind::Magn)->cellText(0, 1), PanelWidgets::Number(p.Frequency));
     // The same whole values again hand nothing on.
     aeq::AeqSettings before = sent();
@@ -363,8 +363,8 @@ TEST_F(WizardRangesTest, PointGridsShowTheTableInUseFromTheStart)
         s.Settings.CorrMagn.AutoPoints = true;
         GridRowTable& t = s.Rows.CorrMagnRows;
         t.LastRow = 1;
-        t.Rows[0] = {"500", "1/2", "50", true, true, false};
-        t.Rows[1] = {"2000", "1/3", "80", true, true, false};
+        t.Rows[0] = {500.0, 1.0 /* 1/2 */, 50.0, true, true, false};
+        t.Rows[1] = {2000.0, 2.0 /* 1/3 */, 80.0, true, true, false};
     });
     w = OpenOnAeqPage(D, saved);
     GridTab* g = points().grid(Kind::Magn);
@@ -372,8 +372,12 @@ TEST_F(WizardRangesTest, PointGridsShowTheTableInUseFromTheStart)
         for (int i = 0; i <= t.MaxRow; ++i) {
             const GridRow& r = t.Rows[std::size_t(i)];
             EXPECT_EQ(g->rowShown(i), r.Used) << i;
-            EXPECT_EQ(g->cellText(i, 1).toStdString(), r.Used ? r.Col1 : "") << i;
-            EXPECT_EQ(g->cellText(i, 3).toStdString(), r.Used ? r.Col3 : "") << i;
+            EXPECT_EQ(g->cellText(i, 1).toStdString(),
+                      r.Used ? GridCells::Text(GridColumn::Number, r.Col1) : "")
+                << i;
+            EXPECT_EQ(g->cellText(i, 3).toStdString(),
+                      r.Used ? GridCells::Text(GridColumn::Number, r.Col3) : "")
+                << i;
         }
     };
     EXPECT_TRUE(g->autoLit());
@@ -426,7 +430,7 @@ TEST_F(WizardRangesTest, LoadedCorrectionShowsItsRangesAndPoints)
     m.LowFreq = 120;
     m.HighFreq = 9000;
     m.Points[1] = {250, 0.4, 0.5};
-    saved.Rows.CorrMagnRows.Rows[1] = {"250", "1/2", "40", true, true, false};
+    saved.Rows.CorrMagnRows.Rows[1] = {250.0, 1.0 /* 1/2 */, 40.0, true, true, false};
     saved.Rows.CorrMagnRows.LastRow = 1;
     const IrFiles::IrResponse ir = IrFiles::DefaultIr();
     ASSERT_TRUE(w->LoadEdit(ToStateData(saved), {ir.freqAxis, ir.valuesA, ir.valuesB, ir.name}));
@@ -448,7 +452,7 @@ TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
     {
         void restore(WizardState& s) override
         {
-            s.Rows.CorrMagnRows.Rows.assign(3, GridRow{"500", "1/2", "50", true, true, true});
+            s.Rows.CorrMagnRows.Rows.assign(3, GridRow{500.0, 1.0 /* 1/2 */, 50.0, true, true, true});
             s.Rows.CorrMagnRows.LastRow = 5;
             s.Rows.CorrMagnRows.MaxRow = 2;
         }
@@ -467,9 +471,9 @@ TEST_F(WizardRangesTest, SavedPointRowsOfAnotherSizeStillGiveTenRows)
 TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
 {
     GridRowTable t(9);
-    t.Rows[0] = {"500", "1/2", "50", true, true, false};
-    t.Rows[1] = {"700", "1/5", "20", true, true, false}; // unknown bandwidth: kept
-    t.Rows[2] = {"900", "1", "10", true, false, false};  // not committed: no effect
+    t.Rows[0] = {500.0, 1.0 /* 1/2 */, 50.0, true, true, false};
+    t.Rows[1] = {700.0, std::nullopt, 20.0, true, true, false}; // no known bandwidth: kept
+    t.Rows[2] = {900.0, 1.0, 10.0, true, false, false};         // not committed: no effect
     aeq::CorrectionParams p;
     p.Points[1].Bandwidth = 0.166;
     p.Points[2] = {900, 0.3, 1};
@@ -482,8 +486,8 @@ TEST(CorrectionPointRows, TransferAndRebuildFollowTheBandwidthTable)
     GridRowTable a(9);
     RowsFromAutoPoints({{0, 0, 0}}, a);
     EXPECT_EQ(a.LastRow, 0);
-    EXPECT_EQ(a.Rows[0], (GridRow{"0", "", "0", true, true, false}));
-    EXPECT_EQ(a.Rows[1], (GridRow{"1000", "1/3", "100", false, false, false}));
+    EXPECT_EQ(a.Rows[0], (GridRow{0.0, std::nullopt, 0.0, true, true, false}));
+    EXPECT_EQ(a.Rows[1], (GridRow{1000.0, 2.0 /* 1/3 */, 100.0, false, false, false}));
     EXPECT_EQ(ModAEQTabGrid::FindSelectedRow(a), -1);
 }
 

@@ -34,9 +34,9 @@ WizardState Edited()
     s.PostPresetIndex = 1;
     s.PostPresetName = "Bright";
     s.SessionName = "Hall";
-    s.Rows.TargetSegRows.Rows[0] = {"50", "500", "-2", true, true, false};
+    s.Rows.TargetSegRows.Rows[0] = {50.0, 500.0, -2.0, true, true, false};
     s.Rows.TargetSegRows.LastRow = 0;
-    s.Rows.SmoothMagnRows.Rows[1] = {"1000", "24000", "Oct 1", true, true, true};
+    s.Rows.SmoothMagnRows.Rows[1] = {1000.0, 24000.0, 1.0 /* 1 */, true, true, true};
     s.Rows.SmoothMagnRows.Changed = 1;
     return s;
 }

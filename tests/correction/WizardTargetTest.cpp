@@ -138,6 +138,12 @@ TEST_F(WizardTargetTest, TypedSegmentsAndLevelReachTheEngine)
     EXPECT_EQ(sent().Target.Kind, 0);
     EXPECT_EQ(Shown(g, 0), (QStringList{"1000", "4000", "3.2"}));
     EXPECT_EQ(target().presets().control()->caption(), "FLAT *");
+    // A cell typed alone leaves the others as they were typed, not as they are shown.
+    Type(g->cell(0, 2), "5000");
+    EXPECT_EQ(sent().Target.SegStart, (std::vector<double>{1000.4}));
+    EXPECT_EQ(sent().Target.SegSlope, (std::vector<double>{3.25}));
+    EXPECT_EQ(Shown(g, 0), (QStringList{"1000", "5000", "3.2"}));
+    Type(g->cell(0, 2), "4000");
 
     // An added row counts only once committed; a stop below the start brings the start down.
     emit g->SendAddRow();
@@ -202,13 +208,13 @@ TEST_F(WizardTargetTest, BandsAndHandleDragsReachTheEngine)
     TypeRow(g, 1, "4000", "6", "1");
     EXPECT_EQ(sent().Target.Peq[1], (aeq::PeqFilterParams{true, 0, 4000, 6, 1}));
 
-    // A drag step that keeps the shown texts changes nothing; a real step moves the band, the
-    // row shows whole hertz and tenths and the engine gets the dragged values.
+    // A drag step that keeps the shown texts changes nothing; a real step moves the band to whole
+    // hertz and tenths of a dB, which the row shows and the engine gets.
     CalcEditFrame* frame = w->editFrame(1);
     emit frame->SendPEQ(0, 1000.4, -3.0);
     EXPECT_DOUBLE_EQ(sent().Target.Peq[0].Frequency, 1000);
     emit frame->SendPEQ(0, 1500.4, 2.5);
-    EXPECT_EQ(sent().Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1500.4, 2.5, 2}));
+    EXPECT_EQ(sent().Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1500, 2.5, 2}));
     EXPECT_EQ(Shown(g, 0), (QStringList{"1500", "2.5", "2"}));
     EXPECT_TRUE(w->state().Rows.TargetPeqRows.Rows[0].Selected); // the dragged band stays highlighted
 
@@ -242,9 +248,11 @@ TEST_F(WizardTargetTest, BandsAndHandleDragsReachTheEngine)
     EXPECT_GT(sent().Target.SegStop[0], 2000);
     EXPECT_GT(sent().Target.SegSlope[0], 0);
     const GridRow& row = w->state().Rows.TargetSegRows.Rows[0];
-    EXPECT_EQ(Shown(sg, 0), (QStringList{QString::fromStdString(row.Col1), QString::fromStdString(row.Col2),
-                                         QString::fromStdString(row.Col3)}));
-    EXPECT_EQ(PanelWidgets::Read(QString::fromStdString(row.Col2)), sent().Target.SegStop[0]);
+    const auto text = [](const GridCell& c) {
+        return QString::fromStdString(GridCells::Text(GridColumn::Number, c));
+    };
+    EXPECT_EQ(Shown(sg, 0), (QStringList{text(row.Col1), text(row.Col2), text(row.Col3)}));
+    EXPECT_EQ(row.Col2, sent().Target.SegStop[0]);
 }
 
 TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
@@ -383,14 +391,14 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
             s.Settings.Target.SegStop = {1000};
             s.Settings.Target.SegSlope = {-3};
             s.Settings.Target.Peq[0] = {true, 0, 1000, -3, 0.7};
-            s.Rows.TargetSegRows.Rows[0] = {"100", "1000", "-3", true, true, true};
+            s.Rows.TargetSegRows.Rows[0] = {100.0, 1000.0, -3.0, true, true, true};
             s.Rows.TargetSegRows.LastRow = 0;
-            s.Rows.TargetPeqRows.Rows[0] = {"1000", "-3", "0.7", false, true, false};
+            s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 0.7, false, true, false};
             s.Rows.TargetPeqRows.LastRow = 0;
             s.PostPresetIndex = 1;
             s.PostPresetName = "vocal";
             s.Settings.PostEq.Peq[0] = {true, 0, 250, 4.5, 2};
-            s.Rows.PostPeqRows.Rows[0] = {"250", "4.5", "2", true, true, false};
+            s.Rows.PostPeqRows.Rows[0] = {250.0, 4.5, 2.0, true, true, false};
             s.Rows.PostPeqRows.LastRow = 0;
         });
         const aeq::AeqSettings& a = sent();
@@ -522,14 +530,31 @@ TEST(TargetRowsTest, LevelStepsAndSegmentArrays)
 
     GridRowTable t(39);
     EXPECT_EQ(TargetRows::SegmentsFromRows(t).Start, (std::vector<double>{-1}));
-    t.Rows[0] = {"100", "1000,5", "-3", true, true, false};
-    t.Rows[1] = {"", "", "", true, false, false};          // added, never committed
-    t.Rows[2] = {"2000", "4000", "6", false, true, false}; // not in the grid
-    t.Rows[3] = {"5000", "9000", "1.5", true, true, true};
+    t.Rows[0] = {100.0, 1000.5, -3.0, true, true, false};
+    t.Rows[1] = {std::nullopt, std::nullopt, std::nullopt, true, false, false}; // added, never committed
+    t.Rows[2] = {2000.0, 4000.0, 6.0, false, true, false};                      // not in the grid
+    t.Rows[3] = {5000.0, 9000.0, 1.5, true, true, true};
     const TargetRows::Segments s = TargetRows::SegmentsFromRows(t);
     EXPECT_EQ(s.Start, (std::vector<double>{100, 5000}));
     EXPECT_EQ(s.Stop, (std::vector<double>{1000.5, 9000}));
     EXPECT_EQ(s.Slope, (std::vector<double>{-3, 1.5}));
+}
+
+TEST(TargetRowsTest, ARestoredTargetTakesItsBandsFromItsRows)
+{
+    // A state saved with its bands apart from their rows (a drag kept the finer value) comes back
+    // with the bands its grid shows.
+    WizardState s;
+    s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
+    s.Rows.TargetPeqRows.LastRow = 0;
+    s.Settings.Target.Peq[0] = {true, 0, 1000.4, -3.25, 2};
+    s.Settings.Target.Peq[3] = {true, 0, 4000, 6, 1};
+    s.Rows.PostPeqRows.Rows[1] = {250.0, 4.0, 1.5, true, true, false};
+    s.Rows.PostPeqRows.LastRow = 1;
+    TargetRows::RestorePresets(s, {"FLAT", "AUTO"}, {"FLAT"});
+    EXPECT_EQ(s.Settings.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 2}));
+    EXPECT_EQ(s.Settings.Target.Peq[3].Gain, 0);
+    EXPECT_EQ(s.Settings.PostEq.Peq[1], (aeq::PeqFilterParams{true, 0, 250, 4, 1.5}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "correction/design/PanelPeqGrid.h"
 
 #include "correction/kit/PanelWidgets.h"
+#include "correction/model/PeqBands.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
@@ -94,21 +95,14 @@ void PanelPeqGrid::apply(int plot, int item)
     }
 }
 
-void PanelPeqGrid::CurveChanged(int item, const QString& c1, const QString& c2, const QString& c3)
+void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
 {
     GridRowTable& t = rows();
-    const auto f = PanelWidgets::Read(c1), g = PanelWidgets::Read(c2), q = PanelWidgets::Read(c3);
-    if (!f || !g || !q ||
-        !ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+    if (!ModAEQTabGrid::Commit(t, item, row))
         return;
     t.LastRow = std::max(t.LastRow, item);
     current_ = item;
-    aeq::PeqFilterParams& band = items()[static_cast<std::size_t>(item)];
-    band.Type = 0;
-    band.Gain = *g;
-    band.Q = *q;
-    band.Frequency = *f;
-    band.Enabled = true;
+    PeqBandsFromRows(t, items());
     grid_->refreshGrid(); // the row and the buttons, which follow its flags
     apply(0, item);
     emit edited();
@@ -119,20 +113,15 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
     GridRow* r = rows().row(item);
     if (!r)
         return;
-    const QString f = PanelWidgets::Number(PanelWidgets::Round(freq, 0));
-    const QString g = PanelWidgets::Number(PanelWidgets::Round(gain, 1));
-    // A step that does not change the shown texts changes nothing else either.
-    if (f.toStdString() != r->Col1 || g.toStdString() != r->Col2) {
-        aeq::PeqFilterParams& band = items()[static_cast<std::size_t>(item)];
-        const QString q = PanelWidgets::Number(band.Q);
-        r->Col1 = f.toStdString();
-        r->Col2 = g.toStdString();
-        r->Col3 = q.toStdString();
+    const double f = PanelWidgets::Round(freq, 0), g = PanelWidgets::Round(gain, 1);
+    // A step that does not change the shown values changes nothing else either.
+    if (r->Col1 != f || r->Col2 != g) {
+        r->Col1 = f;
+        r->Col2 = g;
+        r->Col3 = items()[static_cast<std::size_t>(item)].Q;
         r->Enabled = r->Used = true;
         current_ = item;
-        band.Gain = gain;
-        band.Frequency = freq;
-        band.Enabled = true;
+        PeqBandsFromRows(rows(), items());
         grid_->redrawRow(item);
         apply(plot, current_);
         emit edited();
@@ -190,6 +179,7 @@ void PanelPeqGrid::RemoveRow()
         t.Rows[static_cast<std::size_t>(r)].clear();
         items()[static_cast<std::size_t>(r)].Gain = 0;
         ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_, &bands_);
+        PeqBandsFromRows(t, items());
     }
     LoadRemove();
     grid_->setSelection(-1);

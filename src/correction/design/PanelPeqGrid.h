@@ -35,7 +35,7 @@ class PanelPeqGrid : public QObject
     int current() const { return current_; }
     void setCurrent(int item) { current_ = item; }
 
-    void CurveChanged(int item, const QString& c1, const QString& c2, const QString& c3);
+    void CurveChanged(int item, const GridRow& row);
     void ItemSelected(int item);
     void LostFocus();
     void AddRow();

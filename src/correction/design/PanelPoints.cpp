@@ -2,7 +2,6 @@
 #include "correction/design/PanelPoints.h"
 
 #include "controls/ControlStyle.h"
-#include "core/NumberText.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/model/GridRows.h"
 #include "correction/plots/GridTab.h"
@@ -16,31 +15,26 @@
 
 namespace {
 
-std::string Text(double v)
+double Number(const GridCell& cell)
 {
-    return NumberText::FormatNumber(v);
-}
-
-double Number(const std::string& text)
-{
-    return NumberText::ParseNumber(text).value_or(0.0);
+    return cell.value_or(0.0);
 }
 
 } // namespace
 
-std::optional<double> BandwidthValue(const std::string& name)
+std::optional<double> BandwidthValue(const GridCell& choice)
 {
-    for (std::size_t i = 0; i < GridRules::BandwidthOctaveNames.size(); ++i)
-        if (name == GridRules::BandwidthOctaveNames[i])
+    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
+        if (choice == double(i))
             return BandwidthOctaveValues[i];
     return std::nullopt;
 }
 
-std::optional<std::string> BandwidthName(double octaves)
+GridCell BandwidthChoice(double octaves)
 {
     for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
         if (octaves == BandwidthOctaveValues[i])
-            return std::string(GridRules::BandwidthOctaveNames[i]);
+            return double(i);
     return std::nullopt;
 }
 
@@ -50,8 +44,8 @@ void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point)
         point.Correction = 1.0;
         return;
     }
-    if (const auto f = NumberText::ParseNumber(row.Col1))
-        point.Frequency = *f;
+    if (row.Col1)
+        point.Frequency = *row.Col1;
     if (const auto bw = BandwidthValue(row.Col2))
         point.Bandwidth = *bw;
     point.Correction = Number(row.Col3) * 0.01;
@@ -74,10 +68,10 @@ void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
         if (!r)
             continue;
         const aeq::CorrectionPointParams& p = params.Points[i];
-        r->Col1 = Text(p.Frequency);
-        if (const auto name = BandwidthName(p.Bandwidth))
-            r->Col2 = *name;
-        r->Col3 = Text(p.Correction * 100);
+        r->Col1 = p.Frequency;
+        if (const auto choice = BandwidthChoice(p.Bandwidth))
+            r->Col2 = choice;
+        r->Col3 = p.Correction * 100;
     }
 }
 
@@ -95,17 +89,13 @@ void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, G
             const aeq::CorrectionPointParams& p = points[static_cast<std::size_t>(j)];
             r->Used = r->Enabled = true;
             r->Selected = false;
-            r->Col1 = Text(p.Frequency);
-            if (const auto name = BandwidthName(p.Bandwidth))
-                r->Col2 = *name;
-            r->Col3 = Text(p.Correction * 100);
+            r->Col1 = p.Frequency;
+            if (const auto choice = BandwidthChoice(p.Bandwidth))
+                r->Col2 = choice;
+            r->Col3 = p.Correction * 100;
         } else {
-            *r = GridRow{CorrectionDefaultRow.Col1,
-                         CorrectionDefaultRow.Col2,
-                         CorrectionDefaultRow.Col3,
-                         false,
-                         false,
-                         false};
+            *r = CorrectionDefaultRow;
+            r->Used = r->Enabled = r->Selected = false;
         }
     }
 }
@@ -144,9 +134,7 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         syncAutoFlags(kind);
 
         connect(g, &GridTab::CurveChanged, this,
-                [this, kind](int item, const QString& a, const QString& b, const QString& c) {
-                    CurveChanged(kind, item, a, b, c);
-                });
+                [this, kind](int item, const GridRow& row) { CurveChanged(kind, item, row); });
         connect(g, &GridTab::SendAddRow, this, [this, kind] { AddRow(kind); });
         connect(g, &GridTab::SendRemoveRow, this, [this, kind] { RemoveRow(kind); });
         connect(g, &GridTab::SendAutoCorr, this, [this, kind] { AutoClicked(kind); });
@@ -296,7 +284,7 @@ void PanelPoints::RemoveRow(int kind)
     showCursors(kind);
 }
 
-void PanelPoints::CurveChanged(int kind, int item, const QString& c1, const QString& c2, const QString& c3)
+void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
 {
     GridRowTable& t = manual(kind);
     const bool wasAuto = params(kind).AutoPoints;
@@ -305,9 +293,9 @@ void PanelPoints::CurveChanged(int kind, int item, const QString& c1, const QStr
     GridRow* row = t.row(item);
     if (!row)
         return;
-    row->Col1 = c1.toStdString();
-    row->Col2 = c2.toStdString();
-    row->Col3 = c3.toStdString();
+    row->Col1 = values.Col1;
+    row->Col2 = values.Col2;
+    row->Col3 = values.Col3;
     row->Used = row->Enabled = true;
     t.LastRow = std::max(t.LastRow, item);
     grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
@@ -384,16 +372,15 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     GridRowTable& t = manual(kind);
     if (!t.row(n))
         return;
-    const std::string f = Text(freq), v = Text(percent);
     // Only a change of the whole hertz or percent goes to the engine.
-    if (f == t.row(n)->Col1 && v == t.row(n)->Col3)
+    if (t.row(n)->Col1 == freq && t.row(n)->Col3 == percent)
         return;
     const bool wasAuto = params(kind).AutoPoints;
     if (wasAuto)
         leaveAutomatic(kind);
     GridRow* row = t.row(n);
-    row->Col1 = f;
-    row->Col3 = v;
+    row->Col1 = freq;
+    row->Col3 = percent;
     if (!wasAuto) {
         row->Used = row->Enabled = true;
         t.LastRow = std::max(t.LastRow, n);

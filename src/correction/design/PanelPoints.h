@@ -18,8 +18,6 @@ class AeqEngine;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
-struct GridRow;
-struct GridRowTable;
 struct HandleContext;
 struct WizardState;
 
@@ -27,9 +25,10 @@ struct WizardState;
 inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
     1, 0.5, 0.333, 0.166};
 
-// Exact matches only, in table order; none otherwise.
-std::optional<double> BandwidthValue(const std::string& name);
-std::optional<std::string> BandwidthName(double octaves);
+// A bandwidth choice (its index in the BW menu) and its octaves: exact matches only, none
+// otherwise.
+std::optional<double> BandwidthValue(const GridCell& choice);
+GridCell BandwidthChoice(double octaves);
 
 // One row into its point: a used and committed row gives its frequency, bandwidth (kept when the
 // name is unknown) and percent x 0.01; any other row leaves frequency and bandwidth and takes no
@@ -56,7 +55,7 @@ class PanelPoints : public QObject
     // Grid events.
     void AddRow(int kind);
     void RemoveRow(int kind);
-    void CurveChanged(int kind, int item, const QString& c1, const QString& c2, const QString& c3);
+    void CurveChanged(int kind, int item, const GridRow& values);
     // AUTO: switches between the manual and the automatic points (also the loader's way back to a
     // stored mode: set the opposite flag, then call this).
     void AutoClicked(int kind);

@@ -3,7 +3,6 @@
 
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
-#include "core/ModCommon.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/kit/PanelWidgets.h"
@@ -165,7 +164,6 @@ bool PresetList::save()
     AeqNameActions::Context ctx;
     ctx.aeqFolder = folder_;
     ctx.state = &state_;
-    ctx.decimalComma = ModCommon::DecimalComma;
     (post_ ? ctx.postPresetNames : ctx.targetPresetNames) = names_;
     FrmAEQSaveFile dialog(post_ ? AeqNameActions::SavePostEq : AeqNameActions::SaveTarget, ctx, QString(),
                           list_->window());

@@ -2,7 +2,6 @@
 #include "correction/design/PanelResults.h"
 
 #include "core/Conversions.h"
-#include "core/NumberText.h"
 #include "core/StepTables.h"
 
 #include <algorithm>
@@ -19,9 +18,9 @@ GridRowTable IirResultRows(const std::vector<int>& freq, const std::vector<int>&
         const int q = std::clamp(qIndex[b], 0, 100);
         GridRow& r = t.Rows[b];
         r.Used = r.Enabled = true;
-        r.Col1 = std::to_string(f);
-        r.Col2 = NumberText::FormatNumber(ModCommon::PeqGainCodeDb(g));
-        r.Col3 = NumberText::FormatNumber(StepTables::PeqBellQSteps[static_cast<std::size_t>(q)]);
+        r.Col1 = f;
+        r.Col2 = ModCommon::PeqGainCodeDb(g);
+        r.Col3 = StepTables::PeqBellQSteps[static_cast<std::size_t>(q)];
         t.LastRow = static_cast<int>(b);
     }
     return t;

@@ -23,19 +23,15 @@ aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
     p.StopFreqs.clear();
     p.Octaves.clear();
     for (const GridRow& r : rows.Rows) {
-        if (!r.Used || !r.Enabled || r.Col1.empty() || r.Col2.empty())
+        if (!r.Used || !r.Enabled || !r.Col1 || !r.Col2)
             continue;
-        const auto a = NumberText::ParseNumber(r.Col1), b = NumberText::ParseNumber(r.Col2);
-        if (!a || !b)
-            continue;
-        double value = 0;
-        for (std::size_t i = 0; i < GridRules::SmoothingOctaveNames.size(); ++i)
-            if (r.Col3 == GridRules::SmoothingOctaveNames[i]) {
-                value = SmoothingOctaveValues[i];
-                break;
-            }
-        p.StartFreqs.push_back(*a);
-        p.StopFreqs.push_back(*b);
+        // A choice outside the menu smooths nothing.
+        const double choice = r.Col3.value_or(0);
+        const double value = choice >= 0 && choice < double(SmoothingOctaveValues.size())
+                                 ? SmoothingOctaveValues[static_cast<std::size_t>(choice)]
+                                 : 0;
+        p.StartFreqs.push_back(*r.Col1);
+        p.StopFreqs.push_back(*r.Col2);
         p.Octaves.push_back(value);
     }
     return p;
@@ -57,9 +53,7 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine
         keepFullBandRow(side);
         g->viewTable(rows(side));
         connect(g, &GridTab::CurveChanged, this,
-                [this, side](int item, const QString& a, const QString& b, const QString& c) {
-                    CurveChanged(side, item, a, b, c);
-                });
+                [this, side](int item, const GridRow& row) { CurveChanged(side, item, row); });
         connect(g, &GridTab::SendItemSelect, this, [this, side](int item) { ItemSelected(side, item); });
         connect(g, &GridTab::SendAddRow, this, [this, side] { AddRow(side); });
         connect(g, &GridTab::SendRemoveRow, this, [this, side] { RemoveRow(side); });
@@ -143,10 +137,10 @@ void PanelSmoothing::unfocusPlots(int side)
             side == Magn ? f->LostFocusSmoothMagn() : f->LostFocusSmoothPhase();
 }
 
-void PanelSmoothing::CurveChanged(int side, int item, const QString& c1, const QString& c2, const QString& c3)
+void PanelSmoothing::CurveChanged(int side, int item, const GridRow& row)
 {
     GridRowTable& t = rows(side);
-    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+    if (!ModAEQTabGrid::Commit(t, item, row))
         return;
     grids_[static_cast<std::size_t>(side)]->refreshGrid(); // the row and the buttons
     ApplySmooth(side);
@@ -219,8 +213,8 @@ void PanelSmoothing::SmoothDragged(int side, double start, double stop)
     GridRow* row = t.row(r);
     if (!row)
         return;
-    const std::string a = NumberText::FormatNumber(std::nearbyint(start));
-    const std::string b = NumberText::FormatNumber(std::nearbyint(stop));
+    // The grid shows whole hertz: a step that keeps them changes nothing.
+    const double a = std::nearbyint(start), b = std::nearbyint(stop);
     if (a != row->Col1 || b != row->Col2) {
         row->Col1 = a;
         row->Col2 = b;

@@ -57,6 +57,10 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engi
     segGrid_ = new GridTab(body);
     segGrid_->InitGrid(TargetRows::SegmentMaxRow, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0,
                        100, -100, 255, "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
+    // The rows keep what was typed or dragged; the grid shows whole hertz and a tenth of a dB per
+    // octave.
+    segGrid_->viewTable(segRows());
+    segGrid_->setDisplayDecimals(0, 0, 1);
     connect(segGrid_, &GridTab::CurveChanged, this, &PanelTarget::SegmentCommitted);
     connect(segGrid_, &GridTab::SendItemSelect, this, &PanelTarget::SegmentSelected);
     connect(segGrid_, &GridTab::SendAddRow, this, &PanelTarget::AddSegment);
@@ -104,29 +108,26 @@ void PanelTarget::SendTargetPoint()
     engine_.setTarget(state_.Settings.Target);
 }
 
-void PanelTarget::SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3)
+void PanelTarget::SegmentCommitted(int item, const GridRow& row)
 {
     GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::CommitTexts(t, item, c1.toStdString(), c2.toStdString(), c3.toStdString()))
+    if (!ModAEQTabGrid::Commit(t, item, row))
         return;
-    const GridRow* r = t.row(item);
+    t.LastRow = std::max(t.LastRow, item);
     presets_->mark();
-    // The row keeps what was typed; the grid shows whole hertz and a tenth of a dB per octave.
-    segGrid_->RefreshRow(item, QString::fromStdString(TargetRows::RoundedText(r->Col1, 0)),
-                         QString::fromStdString(TargetRows::RoundedText(r->Col2, 0)),
-                         QString::fromStdString(TargetRows::RoundedText(r->Col3, 1)));
+    segGrid_->refreshGrid(); // the row and the buttons, which follow its flags
     ShowSegmentCursor(item);
     SendTargetPoint();
 }
 
-void PanelTarget::SegmentDragged(int plot, int row, const QString& start, const QString& stop,
-                                 const QString& slope)
+void PanelTarget::SegmentDragged(int plot, int row, double start, double stop, double slope)
 {
     GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::CommitTexts(t, row, start.toStdString(), stop.toStdString(), slope.toStdString()))
+    if (!ModAEQTabGrid::Commit(t, row, GridRow{start, stop, slope}))
         return;
+    t.LastRow = std::max(t.LastRow, row);
     presets_->mark();
-    segGrid_->RefreshRow(row, start, stop, slope);
+    segGrid_->redrawRow(row);
     keepingDragState([&] {
         for (int i = 0; i < 3; ++i)
             if (CalcEditFrame* f = frames_[static_cast<std::size_t>(i)]; f && i != plot)
@@ -223,15 +224,6 @@ void PanelTarget::showSegmentRows()
     GridRowTable& t = segRows();
     ModAEQTabGrid::ClearRowSelection(t);
     t.Changed = -1;
-    segGrid_->RemoveRow(true, 0);
-    for (int i = 0; i <= t.MaxRow && i < static_cast<int>(t.Rows.size()); ++i) {
-        const GridRow& r = t.Rows[static_cast<std::size_t>(i)];
-        if (r.Used)
-            segGrid_->AddRow(i, QString::fromStdString(TargetRows::RoundedText(r.Col1, 0)),
-                             QString::fromStdString(TargetRows::RoundedText(r.Col2, 0)),
-                             QString::fromStdString(TargetRows::RoundedText(r.Col3, 1)), true, r.Enabled,
-                             false);
-    }
     segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
 }
@@ -359,8 +351,8 @@ void PanelTarget::ConnectPlots()
         if (!f)
             continue;
         connect(f, &CalcEditFrame::CursorSegChanged, this,
-                [this, i](int row, const QString& a, const QString& b, const QString& c) {
-                    SegmentDragged(i, row, a, b, c);
+                [this, i](int row, double start, double stop, double slope) {
+                    SegmentDragged(i, row, start, stop, slope);
                 });
         connect(f, &CalcEditFrame::SendFocusToGridSeg, this, [this](int row) { segGrid_->SettaFocus(row); });
     }

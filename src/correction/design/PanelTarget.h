@@ -35,8 +35,8 @@ class PanelTarget : public QObject
 
     // Segments.
     void SendTargetPoint();
-    void SegmentCommitted(int item, const QString& c1, const QString& c2, const QString& c3);
-    void SegmentDragged(int plot, int row, const QString& start, const QString& stop, const QString& slope);
+    void SegmentCommitted(int item, const GridRow& row);
+    void SegmentDragged(int plot, int row, double start, double stop, double slope);
     void SegmentSelected(int item);
     void SegmentGridLostFocus();
     void AddSegment();

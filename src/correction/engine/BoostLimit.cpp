@@ -87,6 +87,8 @@ struct PowerTerms
 };
 
 constexpr double kRoundingDb = 1e-6;
+// A band whose own cut at a point is less than this is not what breaks the cut bound there.
+constexpr double kLeastCutDb = 0.1;
 
 // One band's own level at a check point.
 double BandDbAt(const IirBand& band, const CheckPoint& p)
@@ -95,6 +97,23 @@ double BandDbAt(const IirBand& band, const CheckPoint& p)
     for (const SectionCoefficients& s : BandSections({band}))
         db += 10.0 * std::log10(PowerTerms(s).Power(p));
     return db;
+}
+
+// The band whose own level at a point, times sign, is largest and over `least` (bands.size(): none).
+std::size_t BandDoingMost(const std::vector<IirBand>& bands, const CheckPoint& p, double sign, double least)
+{
+    std::size_t top = bands.size();
+    double most = least;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        if (bands[b].GainCode == 30)
+            continue;
+        const double v = sign * BandDbAt(bands[b], p);
+        if (v > most) {
+            most = v;
+            top = b;
+        }
+    }
+    return top;
 }
 
 // The bands' level at the check points: one logarithm of their sections' product per point, not
@@ -197,18 +216,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         if (at >= points.size())
             break;
         // The band that does most of it there takes one gain code back towards 0 dB.
-        std::size_t top = bands.size();
-        double most = kRoundingDb;
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            if (bands[b].GainCode == 30)
-                continue;
-            const double own = BandDbAt(bands[b], points[at]);
-            const double v = lower ? own : -own;
-            if (v > most) {
-                most = v;
-                top = b;
-            }
-        }
+        const std::size_t top = BandDoingMost(bands, points[at], lower ? 1.0 : -1.0, kRoundingDb);
         if (top == bands.size())
             break;
         bands[top].GainCode += bands[top].GainCode > 30 ? -1 : 1;
@@ -222,6 +230,87 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         levels->bands = bands;
         levels->db = std::move(sum);
     }
+}
+
+CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vector<double>& bandsDb,
+                                   const std::vector<double>& tapsDb, const std::vector<double>& boundDb)
+{
+    CutBoundCheck r;
+    if (boundDb.size() < 2 || tapsDb.size() < 2 || bandsDb.size() != tapsDb.size())
+        return r;
+    // The check points, each with the taps' level and the bound there.
+    const double binHz = kNyquist / static_cast<double>(boundDb.size() - 1);
+    const double stepHz = kNyquist / static_cast<double>(tapsDb.size() - 1);
+    double exactTo = 0.0;
+    for (const IirBand& b : bands)
+        exactTo = std::max(exactTo, 2.0 * b.FrequencyHz);
+    std::vector<CheckPoint> points;
+    std::vector<double> taps, bound, known;
+    const auto firstBin = static_cast<std::size_t>(std::ceil(20.0 / binHz));
+    for (std::size_t j = firstBin; j < boundDb.size(); ++j) {
+        const double f = binHz * static_cast<double>(j);
+        if (f > std::min(exactTo, 20000.0))
+            break;
+        points.push_back(At(f));
+        taps.push_back(AtFrequency(tapsDb, f));
+        bound.push_back(boundDb[j]);
+    }
+    const auto exact = static_cast<std::ptrdiff_t>(points.size());
+    for (std::size_t k = static_cast<std::size_t>(std::ceil(std::max(exactTo, 20.0) / stepHz));
+         k < tapsDb.size(); ++k) {
+        const double f = stepHz * static_cast<double>(k);
+        if (f > 20000.0)
+            break;
+        if (!points.empty() && f <= points.back().f)
+            continue;
+        const double lo = std::max(f - 0.5 * stepHz, 20.0), hi = std::min(f + 0.5 * stepHz, 20000.0);
+        double least = 1e300;
+        for (auto j = static_cast<std::size_t>(std::ceil(lo / binHz));
+             j < boundDb.size() && binHz * static_cast<double>(j) <= hi; ++j)
+            least = std::min(least, boundDb[j]);
+        if (least > 1e299)
+            least = AtFrequency(boundDb, f);
+        points.push_back(At(f));
+        taps.push_back(tapsDb[k]);
+        bound.push_back(least);
+        known.push_back(bandsDb[k]);
+    }
+    // The bands' level is worked out at the bins and read at the design points, until a band moves.
+    std::vector<double> sum = OnPoints({}, bands, {points.begin(), points.begin() + exact});
+    sum.insert(sum.end(), known.begin(), known.end());
+    // Points where the taps alone go under: no band's code is moved for them.
+    std::vector<char> tapsOwn(points.size(), 0);
+    bool moved = false;
+    for (int guard = 0; guard < 60 * 50; ++guard) {
+        double worst = kRoundingDb;
+        std::size_t at = points.size();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (!tapsOwn[i] && bound[i] - taps[i] - sum[i] > worst) {
+                worst = bound[i] - taps[i] - sum[i];
+                at = i;
+            }
+        if (at == points.size())
+            break;
+        // The band that cuts most there, if any cuts by a fifth of a code's step or more (a far
+        // band's skirt is not what cuts).
+        const std::size_t top = BandDoingMost(bands, points[at], -1.0, kLeastCutDb);
+        if (top == bands.size()) {
+            tapsOwn[at] = 1;
+            if (worst > r.underDb) {
+                r.underDb = worst;
+                r.atHz = points[at].f;
+            }
+            continue;
+        }
+        bands[top].GainCode += bands[top].GainCode > 30 ? -1 : 1;
+        moved = true;
+        sum = OnPoints({}, bands, points);
+    }
+    if (moved)
+        bands.erase(
+            std::remove_if(bands.begin(), bands.end(), [](const IirBand& b) { return b.GainCode == 30; }),
+            bands.end());
+    return r;
 }
 
 } // namespace aeq

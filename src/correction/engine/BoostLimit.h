@@ -38,4 +38,19 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
 void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb,
                      BandsCheckLevels* levels = nullptr);
 
+// Taps and bands together held at or above boundDb (on IR-C's uniform 0..24000 Hz axis), over
+// 20 Hz-20 kHz: where their sum goes under it, the band that cuts most there moves a gain code
+// towards 0 dB at a time; a band that reaches 0 dB is dropped. The sum is read at every bin of
+// boundDb up to twice the highest band's centre (a narrow bell and a narrow trough of the bound
+// both fall between the design points there) and at the design points above, against the bound's
+// lowest bin around each; bandsDb and tapsDb are the bands' and the taps' level on the design
+// axis. Returns how far the sum still goes under the bound where no band cuts (<= 0: it holds)
+// and where.
+struct CutBoundCheck
+{
+    double underDb = 0.0, atHz = 0.0;
+};
+CutBoundCheck RaiseBandsToCutBound(std::vector<IirBand>& bands, const std::vector<double>& bandsDb,
+                                   const std::vector<double>& tapsDb, const std::vector<double>& boundDb);
+
 } // namespace aeq

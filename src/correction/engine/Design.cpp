@@ -275,11 +275,6 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             st.bellsGen = st.nextGen++;
         }
         bells = &st.bells;
-        for (const IirBand& b : bells->Bands) {
-            c.IirFreq.push_back(b.FrequencyHz);
-            c.IirGainCode.push_back(b.GainCode);
-            c.IirQIndex.push_back(b.QIndex);
-        }
     }
     const unsigned long long bellsGen = bells == &noBells ? 0 : st.bellsGen;
 
@@ -292,7 +287,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             FirDesignResult fir = DesignFir(request);
             if (!fir.Error.empty())
                 return Failed(fir.Error);
-            LimitedTaps limited = HoldLimits(request, std::move(fir), *bells, aim.MaxBoost);
+            LimitedTaps limited = HoldLimits(request, std::move(fir), *bells, aim.MaxBoost, aim.CutBound);
             if (!limited.Error.empty())
                 return Failed(limited.Error);
             st.taps = std::move(limited);
@@ -304,6 +299,14 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
         c.FirTaps = st.taps.Fir.Taps;
         c.FirLatencySamples = st.taps.Fir.LatencySamples;
         c.FirLatencyMs = st.taps.Fir.LatencySamples / (kSampleRate / 1000.0);
+        // Bells the limits moved to keep the cut bound with the taps replace those fitted.
+        if (st.taps.BellsMoved)
+            bells = &st.taps.Bells;
+    }
+    for (const IirBand& b : bells->Bands) {
+        c.IirFreq.push_back(b.FrequencyHz);
+        c.IirGainCode.push_back(b.GainCode);
+        c.IirQIndex.push_back(b.QIndex);
     }
     const std::vector<IirBand>& bands = bells->Bands;
     const std::vector<double>& iirDb = bells->Db;

@@ -42,6 +42,9 @@ constexpr double kTapsCutMarginDb = 0.5;
 // much under the trough's own before it is lowered to it: the bells keep their fit of the peaks
 // around it, and still cut the trough less than 3 dB past its need.
 constexpr double kFineFloorSlackDb = 1.0;
+// No cut of taps and bells together goes further than this past the 1/6-octave need; held with a
+// little to spare for the taps' level read between the design points.
+constexpr double kCutBoundDb = 3.0 - 0.1;
 // The taps are designed again when they cut this much past their floor.
 constexpr double kCutSlackDb = 1.0;
 // How far under the highest floor around it the taps may still aim in the bass.
@@ -115,6 +118,23 @@ std::vector<cplx> CheckSpectrum(const std::vector<double>& taps, const std::vect
     return n == kDesignFftSize ? onDesignAxis : RealFft(taps, n);
 }
 
+// The bands' level, complex response and (when asked) phase on the design axis.
+void Respond(FittedBells& bells, bool withPhase)
+{
+    if (withPhase)
+        IirBandsResponse(bells.Bands, DesignBellAxis(), bells.Db, bells.Phase, &bells.Shown);
+    else
+        IirBandsLevel(bells.Bands, DesignBellAxis(), bells.Db, &bells.Shown);
+}
+
+std::vector<double> LevelDb(const std::vector<cplx>& spectrum)
+{
+    std::vector<double> db(spectrum.size());
+    for (std::size_t k = 0; k < spectrum.size(); ++k)
+        db[k] = 10.0 * std::log10(std::max(std::norm(spectrum[k]), 1e-30));
+    return db;
+}
+
 } // namespace
 
 SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn,
@@ -141,6 +161,7 @@ SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn
     r.Octave = SmoothFixed(r.S, 1.0);
     // On IR-C's own axis: in the bass the design axis has too few points for 1/6 octave.
     r.SixthOnIrC = SmoothFixed(irc.Magn, 1.0 / 6);
+    r.SixthTouchingOnIrC = SmoothFixedTouching(irc.Magn, 1.0 / 6);
     r.Sixth.resize(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k)
         r.Sixth[k] = AtFrequency(r.SixthOnIrC, designLin[k]);
@@ -211,12 +232,17 @@ CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
     }
     const std::vector<double> fineLin = FreqAxis(s.SixthOnIrC.size());
     a.FineCutFloor.resize(fineLin.size());
-    for (std::size_t i = 0; i < fineLin.size(); ++i)
+    a.CutBound.resize(fineLin.size());
+    for (std::size_t i = 0; i < fineLin.size(); ++i) {
+        const double amount = AtFrequency(a.MagnAmount, fineLin[i]);
+        const double target = AtFrequency(a.Target, fineLin[i]);
         a.FineCutFloor[i] =
             std::min(AtFrequency(a.CutFloor, fineLin[i]),
-                     std::min(0.0, AtFrequency(a.MagnAmount, fineLin[i]) *
-                                       (AtFrequency(a.Target, fineLin[i]) - s.SixthOnIrC[i])) -
-                         kCutMarginDb - kFineFloorSlackDb);
+                     std::min(0.0, amount * (target - s.SixthOnIrC[i])) - kCutMarginDb - kFineFloorSlackDb);
+        a.CutBound[i] = std::min(std::min(0.0, amount * (target - s.SixthTouchingOnIrC[i])) - kCutBoundDb +
+                                     AtFrequency(a.Post, fineLin[i]),
+                                 a.MaxBoost - kCutBoundDb);
+    }
     if (a.PhaseOn && (a.Type == 0 || a.Type == 2)) {
         // Only what the taps can hold is corrected: the excess phase smoothed over an octave, and
         // nothing below 2 fs / Taps, where a period no longer fits the filter (full from 4 fs / Taps).
@@ -298,10 +324,7 @@ FittedBells FitBells(const BellsRequest& request)
         r.Bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                            std::clamp(b.QIndex, 0, 100)});
     KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
-    if (request.WithPhase)
-        IirBandsResponse(r.Bands, DesignBellAxis(), r.Db, r.Phase, &r.Shown);
-    else
-        IirBandsLevel(r.Bands, DesignBellAxis(), r.Db, &r.Shown);
+    Respond(r, request.WithPhase);
     return r;
 }
 
@@ -363,7 +386,8 @@ FirDesignRequest MakeTapsRequest(const AeqSettings& set, const CorrectionAim& ai
     return req;
 }
 
-LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBells& bells, double maxBoost)
+LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBells& bells, double maxBoost,
+                       const std::vector<double>& cutBound)
 {
     LimitedTaps r;
     const std::vector<double> none(kDesignPoints, 0.0);
@@ -398,16 +422,41 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
         if (again.Error.empty()) {
             fir = std::move(again);
             r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
+            got = LevelDb(r.Spectrum);
             largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
         }
     }
-    const double over = largest - maxBoost;
-    if (over > 0.0) {
-        const double scale = std::pow(10.0, -(over + 1e-3) / 20.0);
+    // The bells and the taps are each held to a floor of their own; together they may still cut
+    // past the need where a narrow trough of it falls between the design points (the corner
+    // speaker by 3.1-3.2 dB at 45 Hz in some draws). There the band that cuts most takes a gain
+    // code back at a time; what goes over the limit is then taken off the taps' level, and the
+    // bands are checked again at that level.
+    const FittedBells* held = &bells;
+    for (int pass = 0; pass < 4; ++pass) {
+        if (!bells.Bands.empty() && !cutBound.empty()) {
+            std::vector<IirBand> bands = held->Bands;
+            RaiseBandsToCutBound(bands, held->Db, got, cutBound);
+            if (bands != held->Bands) {
+                r.Bells = FittedBells{std::move(bands), {}, {}, {}, {}};
+                Respond(r.Bells, !bells.Phase.empty());
+                r.BellsMoved = true;
+                held = &r.Bells;
+                largest =
+                    LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), held->Bands, nullptr, &held->Db);
+            }
+        }
+        const double over = largest - maxBoost;
+        if (over <= 0.0)
+            break;
+        const double step = over + 1e-3;
+        const double scale = std::pow(10.0, -step / 20.0);
         for (double& t : fir.Taps)
             t *= scale;
         for (cplx& h : r.Spectrum)
             h *= scale;
+        for (double& g : got)
+            g -= step;
+        largest -= step;
     }
     if (fir.Taps.empty() || !AllFinite(fir.Taps))
         r.Error = "The FIR design did not give finite taps.";

@@ -26,6 +26,7 @@ struct SmoothedResponse
     std::vector<double> S;                       // IR-CS's level
     std::vector<double> Envelope, Octave, Sixth; // S at 1/3 and 1 octave, IR-C at 1/6 octave
     std::vector<double> SixthOnIrC;              // IR-C at 1/6 octave on its own axis
+    std::vector<double> SixthTouchingOnIrC;      // the same over every bin its window reaches into
     std::vector<double> Work;                    // what the correction follows (never finer than 1/6 octave)
     std::vector<double> IrCMagn, IrCUnwrap, IrCSUnwrap;
     // What the taps' refinement reads on IR-C's axis: where a design-axis curve falls there, and
@@ -54,6 +55,10 @@ struct CorrectionAim
     // The same on IR-C's own axis, lowered only where it is well under the floor read between the
     // design points: in the bass they fall beside a trough of the 1/6-octave response.
     std::vector<double> FineCutFloor;
+    // The deepest the bells and taps together may reach on IR-C's axis, whatever their floors let
+    // each alone do: a little less than 3 dB past the 1/6-octave need (its level read with the
+    // window's edges where they ask least), post EQ added.
+    std::vector<double> CutBound;
     std::vector<double> WantedPhase; // rad; empty: no phase correction by the taps
 };
 CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse& s);
@@ -87,13 +92,18 @@ FirDesignRequest MakeTapsRequest(const AeqSettings& settings, const CorrectionAi
 // Limits: the designed taps held under the maximum boost with the bells ahead of them, over the
 // whole axis (the taps designed again once with the wanted curve lowered where they went over,
 // what is still over taken off their level).
+// Then taps and bells together are held above the cut bound (CorrectionAim::CutBound): where they
+// go under it, the band that cuts most there takes a gain code back at a time, and the bells so
+// moved replace the fitted ones.
 struct LimitedTaps
 {
     std::string Error;
     FirDesignResult Fir;
     std::vector<cplx> Spectrum; // on the design axis
+    bool BellsMoved = false;
+    FittedBells Bells; // the bells as moved, when BellsMoved
 };
 LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const FittedBells& bells,
-                       double maxBoost);
+                       double maxBoost, const std::vector<double>& cutBound);
 
 } // namespace aeq

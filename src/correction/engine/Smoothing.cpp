@@ -94,6 +94,26 @@ std::vector<double> SmoothFixed(const std::vector<double>& magnDb, double octave
     return SmoothMagnitude(magnDb, std::vector<double>(magnDb.size(), octaves));
 }
 
+std::vector<double> SmoothFixedTouching(const std::vector<double>& magnDb, double octaves)
+{
+    const std::size_t n = magnDb.size();
+    std::vector<double> prefix(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + std::pow(10.0, magnDb[i] / 10.0);
+    std::vector<double> out(magnDb);
+    const double r = std::exp2(octaves * 0.5);
+    const auto last = static_cast<long>(n) - 1;
+    for (std::size_t k = 1; k < n && octaves > 0.0; ++k) {
+        const auto a =
+            static_cast<std::size_t>(std::clamp(std::lround(static_cast<double>(k) / r), 0L, last));
+        const auto e =
+            static_cast<std::size_t>(std::clamp(std::lround(static_cast<double>(k) * r), 0L, last));
+        const double mean = (prefix[e + 1] - prefix[a]) / static_cast<double>(e + 1 - a);
+        out[k] = mean > 1e-20 ? 10.0 * std::log10(mean) : kDbFloor;
+    }
+    return out;
+}
+
 IrCSData SmoothIrC(const IrCData& irc, const SmoothingParams& magn, const SmoothingParams& phase)
 {
     IrCSData s;

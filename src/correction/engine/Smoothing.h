@@ -22,6 +22,11 @@ std::vector<double> SmoothPhase(const std::vector<double>& unwrapRad, const std:
 // The same power average at one fixed width everywhere.
 std::vector<double> SmoothFixed(const std::vector<double>& magnDb, double octaves);
 
+// The same width's level over every bin whose cell (half a bin either side of it) the window
+// [f 2^-b/2, f 2^b/2] reaches into, where SmoothFixed takes only the bins inside it. Beside a null
+// in the bass the window holds a few bins, and its edge bins move its mean by up to 2 dB.
+std::vector<double> SmoothFixedTouching(const std::vector<double>& magnDb, double octaves);
+
 struct IrCSData
 {
     std::string Error;

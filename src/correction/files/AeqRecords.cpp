@@ -180,7 +180,7 @@ void ReadCorrection(ByteReader& r, aeq::CorrectionParams& c)
     }
 }
 
-void WriteRows(ByteWriter& w, const GridRowTable& t, int rows)
+void WriteRows(ByteWriter& w, const GridRowTable& t, int rows, const GridColumns& columns)
 {
     w.int16(1);
     w.int32(rows);
@@ -189,9 +189,8 @@ void WriteRows(ByteWriter& w, const GridRowTable& t, int rows)
     for (int i = 0; i < rows; ++i) {
         const GridRow& row =
             i < static_cast<int>(t.Rows.size()) ? t.Rows[static_cast<std::size_t>(i)] : empty;
-        putText(w, row.Col1);
-        putText(w, row.Col2);
-        putText(w, row.Col3);
+        for (int c = 1; c <= 3; ++c)
+            putText(w, GridCells::Text(columns[std::size_t(c - 1)], row.cell(c)));
         putBool(w, row.Used);
         putBool(w, row.Enabled);
         putBool(w, row.Selected);
@@ -202,7 +201,7 @@ void WriteRows(ByteWriter& w, const GridRowTable& t, int rows)
     w.int16(static_cast<std::int16_t>(rows - 1));
 }
 
-void ReadRows(ByteReader& r, GridRowTable& t, int rows)
+void ReadRows(ByteReader& r, GridRowTable& t, int rows, const GridColumns& columns)
 {
     const int dims = r.int16();
     const int count = r.int32();
@@ -216,9 +215,12 @@ void ReadRows(ByteReader& r, GridRowTable& t, int rows)
     GridRowTable read;
     read.Rows.resize(static_cast<std::size_t>(rows));
     for (GridRow& row : read.Rows) {
-        row.Col1 = getText(r);
-        row.Col2 = getText(r);
-        row.Col3 = getText(r);
+        for (int c = 1; c <= 3; ++c) {
+            const std::string text = getText(r);
+            row.cell(c) = GridCells::Parse(columns[std::size_t(c - 1)], text);
+            if (!text.empty() && !row.cell(c))
+                r.fail();
+        }
         row.Used = getBool(r);
         row.Enabled = getBool(r);
         row.Selected = getBool(r);

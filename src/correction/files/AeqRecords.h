@@ -57,10 +57,11 @@ void ReadPeqItems(ByteReader& r, std::array<aeq::PeqFilterParams, aeq::kPeqItemC
 void WriteCorrection(ByteWriter& w, const aeq::CorrectionParams& c);
 void ReadCorrection(ByteReader& r, aeq::CorrectionParams& c);
 
-// A grid table of exactly `rows` rows (missing rows are written empty, extra ones dropped). The
-// reader fails on another row count or indices outside the table.
-void WriteRows(ByteWriter& w, const GridRowTable& t, int rows);
-void ReadRows(ByteReader& r, GridRowTable& t, int rows);
+// A grid table of exactly `rows` rows (missing rows are written empty, extra ones dropped), each
+// cell as the text of its column's kind. The reader fails on another row count, indices outside
+// the table or a cell that its column cannot read.
+void WriteRows(ByteWriter& w, const GridRowTable& t, int rows, const GridColumns& columns);
+void ReadRows(ByteReader& r, GridRowTable& t, int rows, const GridColumns& columns);
 
 // Three equal-length arrays under one upper index (16-bit in the state files, 32-bit in the
 // correction file). The reader fails on an empty, negative or oversized count, or one the rest

@@ -130,8 +130,8 @@ void WriteGroup(ByteWriter& w, File f, const StateData& d, GroupLayout layout)
     case File::Peq:
         WriteTargetHeader(w, s.Target);
         WritePeqItems(w, s.Target.Peq);
-        WriteRows(w, d.TargetPeqRows, PeqRows);
-        WriteRows(w, d.TargetSegRows, SegmentRows);
+        WriteRows(w, d.TargetPeqRows, PeqRows, NumberColumns);
+        WriteRows(w, d.TargetSegRows, SegmentRows, NumberColumns);
         w.int16(d.TargetPresetEdited ? -1 : 0);
         w.int16(static_cast<std::int16_t>(d.TargetPresetIndex));
         WriteCodeName(w, d.TargetPresetName);
@@ -139,26 +139,26 @@ void WriteGroup(ByteWriter& w, File f, const StateData& d, GroupLayout layout)
         break;
     case File::PostPeq:
         WritePeqItems(w, s.PostEq.Peq);
-        WriteRows(w, d.PostPeqRows, PeqRows);
+        WriteRows(w, d.PostPeqRows, PeqRows, NumberColumns);
         w.int16(d.PostPresetEdited ? -1 : 0);
         w.int16(static_cast<std::int16_t>(d.PostPresetIndex));
         WriteCodeName(w, d.PostPresetName);
         break;
     case File::MagnCorr:
         WriteCorrection(w, s.CorrMagn);
-        WriteRows(w, d.CorrMagnRows, CorrectionRows);
+        WriteRows(w, d.CorrMagnRows, CorrectionRows, CorrectionColumns);
         break;
     case File::PhaseCorr:
         WriteCorrection(w, s.CorrPhase);
-        WriteRows(w, d.CorrPhaseRows, CorrectionRows);
+        WriteRows(w, d.CorrPhaseRows, CorrectionRows, CorrectionColumns);
         break;
     case File::SmoothMagn:
         WriteArrays(w, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, wide);
-        WriteRows(w, d.SmoothMagnRows, SmoothingRows);
+        WriteRows(w, d.SmoothMagnRows, SmoothingRows, SmoothingColumns);
         break;
     case File::SmoothPhase:
         WriteArrays(w, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, wide);
-        WriteRows(w, d.SmoothPhaseRows, SmoothingRows);
+        WriteRows(w, d.SmoothPhaseRows, SmoothingRows, SmoothingColumns);
         break;
     }
 }
@@ -188,8 +188,8 @@ void ReadGroup(ByteReader& r, File f, StateData& d, GroupLayout layout)
     case File::Peq:
         ReadTargetHeader(r, s.Target);
         ReadPeqItems(r, s.Target.Peq);
-        ReadRows(r, d.TargetPeqRows, PeqRows);
-        ReadRows(r, d.TargetSegRows, SegmentRows);
+        ReadRows(r, d.TargetPeqRows, PeqRows, NumberColumns);
+        ReadRows(r, d.TargetSegRows, SegmentRows, NumberColumns);
         d.TargetPresetEdited = r.int16() != 0;
         d.TargetPresetIndex = r.int16();
         ReadCodeName(r, d.TargetPresetName);
@@ -197,28 +197,28 @@ void ReadGroup(ByteReader& r, File f, StateData& d, GroupLayout layout)
         break;
     case File::PostPeq:
         ReadPeqItems(r, s.PostEq.Peq);
-        ReadRows(r, d.PostPeqRows, PeqRows);
+        ReadRows(r, d.PostPeqRows, PeqRows, NumberColumns);
         d.PostPresetEdited = r.int16() != 0;
         d.PostPresetIndex = r.int16();
         ReadCodeName(r, d.PostPresetName);
         break;
     case File::MagnCorr:
         ReadCorrection(r, s.CorrMagn);
-        ReadRows(r, d.CorrMagnRows, CorrectionRows);
+        ReadRows(r, d.CorrMagnRows, CorrectionRows, CorrectionColumns);
         break;
     case File::PhaseCorr:
         ReadCorrection(r, s.CorrPhase);
-        ReadRows(r, d.CorrPhaseRows, CorrectionRows);
+        ReadRows(r, d.CorrPhaseRows, CorrectionRows, CorrectionColumns);
         break;
     case File::SmoothMagn:
         ReadArrays(r, s.SmoothMagn.StartFreqs, s.SmoothMagn.StopFreqs, s.SmoothMagn.Octaves, wide,
                    kMaxRanges);
-        ReadRows(r, d.SmoothMagnRows, SmoothingRows);
+        ReadRows(r, d.SmoothMagnRows, SmoothingRows, SmoothingColumns);
         break;
     case File::SmoothPhase:
         ReadArrays(r, s.SmoothPhase.StartFreqs, s.SmoothPhase.StopFreqs, s.SmoothPhase.Octaves, wide,
                    kMaxRanges);
-        ReadRows(r, d.SmoothPhaseRows, SmoothingRows);
+        ReadRows(r, d.SmoothPhaseRows, SmoothingRows, SmoothingColumns);
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqLimits.h"
 #include "correction/files/Cp1252.h"
+#include "correction/model/PeqBands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -90,9 +91,9 @@ bool inRange(double v, double lo, double hi)
     return v >= lo && v <= hi;
 }
 
-GridRow usedRow(const std::string& a, const std::string& b, const std::string& c, bool enabled)
+GridRow usedRow(double a, double b, double c)
 {
-    return GridRow{a, b, c, true, enabled, false};
+    return GridRow{a, b, c, true, true, false};
 }
 
 void resetTable(GridRowTable& t, int rows)
@@ -111,14 +112,13 @@ void applyBands(const Preset& p, std::array<aeq::PeqFilterParams, aeq::kPeqItemC
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i < n) {
             const Line& b = p.bands[i];
-            items[i] = aeq::PeqFilterParams{true, 0, b.value[0], b.value[2], b.value[1]};
-            rows.Rows[i] = usedRow(b.cell[0], b.cell[2], b.cell[1], true);
+            rows.Rows[i] = usedRow(b.value[0], b.value[2], b.value[1]);
             rows.LastRow = static_cast<int>(i);
         } else {
-            items[i].Gain = 0;
             items[i].Enabled = true;
         }
     }
+    PeqBandsFromRows(rows, items);
 }
 
 std::string bandLines(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items,
@@ -200,7 +200,6 @@ std::optional<Preset> Parse(const std::string& text, bool target, bool decimalCo
             if (!v || !std::isfinite(*v))
                 return refuse(at + "\"" + (*fields)[static_cast<std::size_t>(f)] + "\" is not a number");
             l.value[static_cast<std::size_t>(f)] = *v;
-            l.cell[static_cast<std::size_t>(f)] = (*fields)[static_cast<std::size_t>(f)];
         }
         if (segment) {
             const std::string problem =
@@ -239,7 +238,7 @@ void ApplyTarget(const Preset& p, aeq::TargetParams& target, GridRowTable& segRo
         target.SegStart = {-1.0};
         target.SegStop = {0.0};
         target.SegSlope = {0.0};
-        segRows.Rows[0] = usedRow("", "", "", false);
+        segRows.Rows[0] = GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
         segRows.LastRow = 0;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -247,7 +246,7 @@ void ApplyTarget(const Preset& p, aeq::TargetParams& target, GridRowTable& segRo
         target.SegStart.push_back(s.value[0]);
         target.SegStop.push_back(s.value[1]);
         target.SegSlope.push_back(s.value[2]);
-        segRows.Rows[i] = usedRow(s.cell[0], s.cell[1], s.cell[2], true);
+        segRows.Rows[i] = usedRow(s.value[0], s.value[1], s.value[2]);
         segRows.LastRow = static_cast<int>(i);
     }
     applyBands(p, target.Peq, peqRows);

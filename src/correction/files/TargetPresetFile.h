@@ -20,7 +20,6 @@ inline constexpr int AppliedBands = 10;
 struct Line
 {
     std::array<double, 3> value{};
-    std::array<std::string, 3> cell; // the texts as read, in the locale's notation
 };
 
 struct Preset

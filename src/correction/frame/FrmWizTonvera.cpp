@@ -6,6 +6,7 @@
 #include "controls/PopupMenus.h"
 #include "controls/UCButton.h"
 #include "controls/WarningState.h"
+#include "core/CaptionTables.h"
 #include "core/DeviceTable.h"
 #include "core/ModCommon.h"
 #include "correction/audio/MeasureEngine.h"
@@ -17,6 +18,7 @@
 #include "correction/design/PanelTarget.h"
 #include "correction/files/TargetPresetFile.h"
 #include "correction/frame/GeometryPictures.h"
+#include "correction/frame/WizardWidgets.h"
 #include "correction/kit/ProcessingImage.h"
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
@@ -35,7 +37,6 @@
 #include "correction/state/TargetRows.h"
 #include "correction/state/WizardCurves.h"
 #include "correction/state/WizardRangeFit.h"
-#include "correction/state/WizardSnapshot.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "correction/store/ModAEQDevice.h"
 #include "device/ModFuncCommon.h"
@@ -49,54 +50,28 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
+using WizardWidgets::MakeButton;
+using WizardWidgets::MakeLabel;
+using WizardWidgets::Place;
+
 namespace {
 
-constexpr quint32 ButtonBack = 1315860;
-constexpr quint32 Lit = ControlStyle::LitFill;
-constexpr quint32 Grey = 0x808080;
 const std::array<const char*, 4> PageCaptions{"INFO", "IR", "AEQ", "LISTEN"};
 constexpr std::array<double, 4> PageButtonLefts{90, 1320, 2550, 3780};
 constexpr double PageButtonWidth = 1185;
-const std::array<const char*, 2> AeqModeNames{"ROOM CORRECTION", "SPEAKER CORRECTION"};
 const std::array<const char*, 3> TypeCaptions{"FIR", "IIR", "FIR+IIR"};
-
-UCButton* MakeButton(QWidget* parent, const QString& caption, const QString& tip, float width,
-                     float height = 345)
-{
-    auto* b = new UCButton(parent);
-    b->Initialize(caption, 8, tip, 0, ButtonBack, 0, true, height, width);
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width,
-                  double height = 255, quint32 colour = 0xC0C0C0, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(ControlStyle::font(8, bold));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ControlStyle::bgrColour(colour));
-    l->setPalette(p);
-    l->setGeometry(ControlStyle::rect(left, top, width, height));
-    return l;
-}
-
-void Place(QWidget* w, double left, double top)
-{
-    w->move(ControlStyle::px(left), ControlStyle::px(top));
-}
 
 std::vector<FrmWizTonvera*>& OpenWizards()
 {
     static std::vector<FrmWizTonvera*> open;
     return open;
 }
-
-using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
 
 // The hidden families keep their plots level with the shown ones, plot i with plot i; only the top
 // moves, so a hidden plot keeps the size it was drawn at and is not redrawn.
@@ -111,19 +86,6 @@ void LineUpHiddenTops(const PlotFamily& shown, std::initializer_list<const PlotF
                 plot->move(plot->x(), shown[i]->y());
         }
     }
-}
-
-// Draws every curve the plot's family context holds, in one repaint.
-void DrawContextCurves(CorrPlot::UCPlot& plot)
-{
-    const CorrPlot::FamilyDescription& d = plot.family();
-    const CorrPlot::PlotCurveStore& curves = plot.context().Curves;
-    plot.setUcPlotEnabled(false);
-    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-        for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
-            if (curves.get(t, c))
-                plot.AddCurve(c, t);
-    plot.setUcPlotEnabled(true);
 }
 
 } // namespace
@@ -143,7 +105,6 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     pal.setColor(QPalette::Window, ControlStyle::bgrColour(ControlStyle::PanelBack));
     setPalette(pal);
 
-    startEngine();
     // The sound card chosen at an earlier run, when it is still there.
     ModAEQAsio::setKeptChoiceFile(ModAEQProject::AeqFolderPath() / ModAEQAsio::KeptChoiceFileName);
     ModAEQAsio::RestoreKeptChoice();
@@ -164,13 +125,14 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     buildToolbar();
     buildPages();
     setUpPlots();
+    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_, aeqPanel_, storeButton_});
     ApplyTraceColors();
 
     // The engine's first design follows the restored state, on the last response worked on (else
     // the built-in one).
-    engine_->setSettings(state_.Settings);
+    engine().setSettings(state_.Settings);
     QString irName;
-    if (ModAEQProject::LoadLastIr(*engine_, irName) && !irName.isEmpty())
+    if (ModAEQProject::LoadLastIr(engine(), irName) && !irName.isEmpty())
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
@@ -184,12 +146,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
     // start above their floors.
     resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
-    showDevicePanel();
+    channelRoad_->showDevicePanel();
     showTypeButtons();
     layoutInfoPage();
     ShowWizardPage(PageInfo);
     ShowGeometry(0);
-    startPointerTimers();
+    startPointer();
     // Found from outside only once it is whole; the destructor takes it out again.
     OpenWizards().push_back(this);
 }
@@ -199,34 +161,10 @@ const std::vector<FrmWizTonvera*>& FrmWizTonvera::openWizards()
     return OpenWizards();
 }
 
-void FrmWizTonvera::startEngine()
-{
-    engine_ = std::make_unique<AeqEngine>();
-    connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
-        if (!timerProcessing_->isActive())
-            timerProcessing_->start();
-    });
-    connect(engine_.get(), &AeqEngine::DataAvailable, this, &FrmWizTonvera::onDataAvailable);
-    // A design queued behind this one posts its own start when the worker takes it up.
-    connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
-        timerProcessing_->stop();
-        imageProcessing_->showPicture(0);
-    });
-
-    timerPlot_ = new QTimer(this);
-    timerPlot_->setSingleShot(true);
-    timerPlot_->setInterval(2);
-    connect(timerPlot_, &QTimer::timeout, this, &FrmWizTonvera::plotPending);
-    timerProcessing_ = new QTimer(this);
-    timerProcessing_->setInterval(150);
-    connect(timerProcessing_, &QTimer::timeout, this,
-            [this] { imageProcessing_->showPicture(NextProcessingFrame(imageProcessing_->picture())); });
-}
-
 FrmWizTonvera::~FrmWizTonvera()
 {
     std::erase(OpenWizards(), this);
-    UnhookWheel();
+    pointer_.reset();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
     ModAEQDevice::views().reset();
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
@@ -234,7 +172,7 @@ FrmWizTonvera::~FrmWizTonvera()
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     // The engine's worker ends before the plots it fed go.
-    engine_.reset();
+    design_.reset();
 }
 
 void FrmWizTonvera::buildToolbar()
@@ -263,13 +201,25 @@ void FrmWizTonvera::buildToolbar()
     }
     imageProcessing_ = new ProcessingImage(toolBar_);
     imageProcessing_->setGeometry(ControlStyle::rect(0, 120, 480, 480));
+    design_ = std::make_unique<WizardDesign>(model_, *imageProcessing_);
     storeButton_ = MakeButton(toolBar_, QStringLiteral("STORE"),
                               QStringLiteral("Store the correction in the device"), 1005);
     Place(storeButton_, 0, 120);
     storeButton_->eEnabled(false);
     connect(storeButton_, &UCButton::Click, this, [this] { StoreCurrentCorrection(); });
-    buildFileBar();
-    buildSettingsButton();
+    WizardFiles::Hooks fileHooks;
+    fileHooks.designBusy = [this] { return engine().isBusy(); };
+    fileHooks.loadEdit = [this](const AeqStateFiles::StateData& loaded,
+                                const AeqCorrectionFile::IrBlock& ir) { return LoadEdit(loaded, ir); };
+    fileHooks.projectLoaded = [this](const std::string& name) {
+        setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
+                       QString::fromStdString(name));
+    };
+    files_ = std::make_unique<WizardFiles>(toolBar_, this, model_, calc_.Ranges, device_, channel_,
+                                           resources_, std::move(fileHooks));
+    plotSettings_ = std::make_unique<WizardPlotSettings>(
+        toolBar_, this, model_,
+        WizardPlotSettings::Plots{&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_});
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const QString& tab,
@@ -309,96 +259,6 @@ void FrmWizTonvera::stackPanels(QWidget* page)
             column->layoutPanels();
 }
 
-QWidget* FrmWizTonvera::buildInfoPage()
-{
-    auto* page = new QWidget(this);
-    infoTitle_ = MakeLabel(page, QStringLiteral("Welcome to TONVERA Wizard"), 90, 90, 13500, 495, Lit, true);
-    infoTitle_->setFont(ControlStyle::font(14, true));
-    // Each view's heading ("- "IR":") beside its lines.
-    struct Line
-    {
-        const char* heading;
-        const char* text;
-    };
-    const std::array<Line, 10> lines{{
-        {nullptr, "TONVERA is a tool for correcting the impulse response of a loudspeaker or a room by means "
-                  "of FIR/IIR filtering."},
-        {nullptr, "The Wizard will guide you through all the procedure from the IR measurement to FIR/IIR "
-                  "calcutation, providing a set of three main views:"},
-        {"- \"IR\":",
-         "in this page the impulse response can be measured by means of an ASIO sound card and a "
-         "measurement microphone."},
-        {nullptr, "Please be sure to set output HP/LP filters and delays before proceeding witht the "
-                  "measurement."},
-        {nullptr, "It is also possible to import an existing impulse response file and skip the measurement "
-                  "process."},
-        {"- \"AEQ\":", "in this view the FIR/IIR filters (i.e. the AEQ), which correct the impulse response "
-                       "function, "},
-        {nullptr, "are computed and can be directly loaded in the processor or saved in a tuning "
-                  "\"session\""},
-        {nullptr, "The tool provides a rich set of parameters (IR cut window, magnitude and phase smoothing, "
-                  "target curve, etc.) to customize the AEQ generation. "},
-        {"- \"LISTEN\":",
-         "the LISTEN view allows to quickly load and compare a set of AEQ in a session, while "
-         "an audio track is playing."},
-        {nullptr, "Here it is also possible to \"verify\" the impulse response correction by measuring again "
-                  "the audio system with the AEQ activated."},
-    }};
-    double top = 720;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        const bool indented = i >= 2;
-        if (l.heading) {
-            top += 150;
-            MakeLabel(page, QString::fromLatin1(l.heading), 270, top, 1200, 255, 0xC0C0C0, true);
-        }
-        infoLines_.push_back(MakeLabel(page, QString::fromLatin1(l.text), indented ? 1500 : 270, top,
-                                       indented ? 13500 : 14730));
-        top += 285;
-    }
-    top += 330;
-    MakeLabel(page, QStringLiteral("MODE"), 270, top + 90, 900, 255, 0xC0C0C0, true);
-    modeCombo_ =
-        MakeButton(page, QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]),
-                   QStringLiteral("AEQ mode"), 3735, 435);
-    Place(modeCombo_, 1500, top);
-    connect(modeCombo_, &UCButton::Click, this, &FrmWizTonvera::openModeMenu);
-    top += 660;
-    speakerOnly_.push_back(MakeLabel(page, QStringLiteral("GEOMETRY:"), 270, top, 1200, 255, 0xC0C0C0, true));
-    const std::array<const char*, 3> geometries{"P.A. suspended loudspeaker", "P.A. loudspeaker on ground",
-                                                "Ground monitor loudspeaker"};
-    for (std::size_t i = 0; i < geometries.size(); ++i) {
-        auto* l = new ClickLabel(QString::fromLatin1(geometries[i]), page);
-        l->setFont(ControlStyle::font(8, true));
-        l->setGeometry(ControlStyle::rect(1500 + 3000 * static_cast<double>(i), top, 2900, 255));
-        l->setCursor(Qt::PointingHandCursor);
-        l->setKeepsMouse(true);
-        connect(l, &ClickLabel::clicked, this, [this, i] { ShowGeometry(static_cast<int>(i)); });
-        geometryLabels_[i] = l;
-        speakerOnly_.push_back(l);
-    }
-    top += 360;
-    for (std::size_t i = 0; i < geometryImages_.size(); ++i) {
-        auto* image = new QLabel(page);
-        image->setGeometry(ControlStyle::rect(1500 + 4500 * static_cast<double>(i), top, 4200, 2400));
-        geometryImages_[i] = image;
-        speakerOnly_.push_back(image);
-    }
-    top += 2520;
-    speakerOnly_.push_back(MakeLabel(
-        page, QStringLiteral("Obstancles distance must be equal or greater than the values in the pictures"),
-        1500, top, 9000));
-    speakerOnly_.push_back(
-        MakeLabel(page, QStringLiteral("Cabinet-microphone distance should be the one indicated."), 1500,
-                  top + 285, 9000));
-    infoNote_ = MakeLabel(
-        page,
-        QStringLiteral("Note: every change to the selected channel parameters will be applied to the linked "
-                       "channels too"),
-        270, 9480, 10140, 300);
-    return page;
-}
-
 QWidget* FrmWizTonvera::buildIrPage()
 {
     auto* page = new QWidget(this);
@@ -410,7 +270,7 @@ QWidget* FrmWizTonvera::buildIrPage()
     WizardPanel* files =
         addPanel(page, QStringLiteral("IMPORT/EXPORT"), QStringLiteral("IMPORT IR"), 1170, true);
     measurePanel_ = new PanelMeasure(
-        device_, channel_, *engine_, *measure_, [this] { newIr(); }, measure->body(), files->body());
+        device_, channel_, engine(), *measure_, [this] { newIr(); }, measure->body(), files->body());
     return page;
 }
 
@@ -418,34 +278,28 @@ QWidget* FrmWizTonvera::buildAeqPage()
 {
     auto* page = new QWidget(this);
     // The AEQ page's panels start closed; the variable ones size themselves from their contents.
-    devicePanel_ =
-        addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"), DevicePanelHeight, false);
-    WizardPanel* dev = devicePanel_;
-    const std::array<const char*, 3> names{"Channel", "IIR", "FIR"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        MakeLabel(dev->body(), QString::fromLatin1(names[i]), 120, 60 + 285 * static_cast<double>(i), 1000);
-        deviceLabels_[i] =
-            MakeLabel(dev->body(), QString(), 1200, 60 + 285 * static_cast<double>(i), 2535, 255, 0xFFFFFF);
-    }
-    responseNote_ = MakeLabel(dev->body(), QString(), 120, 60 + 285 * 3, 3615, 255, ResponseNoteColour);
-    responseNote_->hide();
+    WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"),
+                                WizardChannel::DevicePanelHeight, false);
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ =
-        new PanelIrWindow(win->body(), state_, *engine_, handles_, calc_.Curves, calcPlots_, editFrames_);
+        new PanelIrWindow(win->body(), state_, engine(), handles_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
-    smoothing_ = new PanelSmoothing(*smooth, state_, *engine_, handles_, editFrames_);
+    smoothing_ = new PanelSmoothing(*smooth, state_, engine(), handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
-    target_ = new PanelTarget(*target, state_, *engine_, handles_, calcPlots_, editFrames_, folder,
+    target_ = new PanelTarget(*target, state_, engine(), handles_, calcPlots_, editFrames_, folder,
                               presetRestore_.TargetKind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
-    aeqPanel_ = new PanelCorrection(*corr, model_, *engine_, device_, channel_, resources_, handles_,
+    aeqPanel_ = new PanelCorrection(*corr, model_, engine(), device_, channel_, resources_, handles_,
                                     calcPlots_, editFrames_);
+    channelRoad_ =
+        std::make_unique<WizardChannel>(*dev, *aeqPanel_, model_, calc_.Ranges, device_, channel_, resources_,
+                                        [this] { return processing() || engine().isBusy(); });
     for (int i = 0; i < 3; ++i)
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
-    postEq_ = new PanelPostEq(*post, state_, *engine_, handles_, calcPlots_, editFrames_, folder);
+    postEq_ = new PanelPostEq(*post, state_, engine(), handles_, calcPlots_, editFrames_, folder);
     // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
     if (presetRestore_.TargetUnmatched)
         target_->presets().showNameOnly();
@@ -462,14 +316,14 @@ QWidget* FrmWizTonvera::buildListenPage()
     asioPanels_[1] = new AsioCardPanel(3, card->body());
     WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
     listenPanel_ = new PanelListen(*listen, model_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine_->isBusy(); },
+    listenPanel_->setHooks({[this] { return engine().isBusy(); },
                             [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }});
     // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
     connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
-        ListSessions();
-        const int i = AeqFolders::FindSession(sessions_, state_.SessionName);
+        files_->ListSessions();
+        const int i = AeqFolders::FindSession(files_->sessions(), state_.SessionName);
         if (i >= 0)
-            SessionMenuItemSelect(i);
+            files_->SessionMenuItemSelect(i);
     });
     connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
     connect(listenPanel_, &PanelListen::editRequested, this, [this] {
@@ -485,12 +339,11 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
     ctx.capabilityCause = CorrectionTypeRefusal::Cause(resources_, device_, channel_);
-    ctx.maxIirFilters = channelFit().freePeqCount;
+    ctx.maxIirFilters = ChannelFitOf(resources_, device_, channel_).freePeqCount;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
-    ctx.decimalComma = ModCommon::DecimalComma;
     std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), engine_.get()))
+    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
     showLoadedState();
@@ -500,7 +353,8 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 
 void FrmWizTonvera::buildPages()
 {
-    pages_ = {buildInfoPage(), buildIrPage(), buildAeqPage(), buildListenPage()};
+    info_ = std::make_unique<WizardInfoPage>(this, state_);
+    pages_ = {info_->page(), buildIrPage(), buildAeqPage(), buildListenPage()};
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         // The IR page's tabs only mark themselves; the others open their panel and scroll to it.
         columns_[i] = new WizardPanelColumn(pages_[i], i != PageIr, this);
@@ -602,7 +456,7 @@ void FrmWizTonvera::showPageButtons()
 void FrmWizTonvera::newIr()
 {
     // A new response has its own time and level ranges: the next result sets the axes afresh.
-    firstResult_ = true;
+    design_->newIr();
     showPageButtons();
 }
 
@@ -621,24 +475,13 @@ void FrmWizTonvera::drawListenCurves()
         ctx.Curves.clear();
         drawn = false;
     }
-    if (drawn) {
-        // The unwrapped phases' range: whole 180 degree steps past the curves, over what each
-        // family draws (the verify plots every element of every curve).
-        FitPair unwrap =
-            FitUnwrapRange(verify ? VerifyUnwrapCurveExtremes(ctx.Curves) : UnwrapCurveExtremes(ctx.Curves))
-                .Calc;
-        FitPair groupDelay{-10, 10};
-        double t0 = listenPanel_->verification().TimeFirst, t1 = listenPanel_->verification().TimeLast;
-        if (!verify) {
-            // A file brings the home pairs it was designed with.
-            const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-            const std::array<double, 6>& stored = f.Loaded.Curves.Ranges;
-            unwrap = StoredOr(stored[2], stored[3], unwrap);
-            groupDelay = StoredOr(stored[4], stored[5], groupDelay);
-            t0 = f.TimeFirst;
-            t1 = f.TimeLast;
-        }
-        SetListenRanges(ctx.Ranges, t0, t1, unwrap, groupDelay);
+    if (drawn && verify) {
+        const auto& v = listenPanel_->verification();
+        FitListenRanges(ctx.Ranges, ctx.Curves, true, v.TimeFirst, v.TimeLast, nullptr);
+    } else if (drawn) {
+        // A file brings the home pairs it was designed with.
+        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
+        FitListenRanges(ctx.Ranges, ctx.Curves, false, f.TimeFirst, f.TimeLast, &f.Loaded.Curves.Ranges);
     }
     for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
         DrawContextCurves(*plot);
@@ -657,11 +500,11 @@ void FrmWizTonvera::ShowWizardPage(int page)
     for (UCButton* b : viewButtons_)
         b->setVisible(plots);
     storeButton_->setVisible(page == PageAeq);
-    sessionFrame_->setVisible(page == PageAeq);
+    files_->sessionFrame()->setVisible(page == PageAeq);
     if (page == PageAeq) {
         LoadInfoDevice();
-        syncSessions();
-        showResponseOrigin();
+        files_->syncSessions();
+        channelRoad_->showResponseOrigin();
     }
     if (page == PageAeq || page == PageListen)
         LoadPlotLayouts();
@@ -689,14 +532,14 @@ void FrmWizTonvera::layoutWindow()
     for (std::size_t i = 0; i < 3; ++i)
         widths.View[i] = units(viewButtons_[i]->width());
     widths.Store = units(storeButton_->width());
-    widths.Session = units(sessionFrame_->width());
+    widths.Session = units(files_->sessionFrame()->width());
     const ToolbarLefts lefts = ToolbarRightGroup(units(toolBar_->width()), frame, widths);
     const auto moveLeft = [](QWidget* w, double left) { w->move(ControlStyle::px(left), w->y()); };
     moveLeft(imageProcessing_, lefts.Processing);
     for (std::size_t i = 0; i < 3; ++i)
         moveLeft(viewButtons_[i], lefts.View[i]);
     moveLeft(storeButton_, lefts.Store);
-    moveLeft(sessionFrame_, lefts.Session);
+    moveLeft(files_->sessionFrame(), lefts.Session);
 
     // Every page frame sits level with the plots; the plot pages are as tall as their plot stack
     // and as wide as their panel column, the INFO page as wide as the tool bar.
@@ -704,9 +547,7 @@ void FrmWizTonvera::layoutWindow()
     const QRect info = ControlStyle::rect(0, PageTop, units(toolBar_->width()), infoHeight);
     if (columns_[PageInfo]->geometry() != info)
         columns_[PageInfo]->setGeometry(info);
-    infoTitle_->resize(columns_[PageInfo]->width() - infoTitle_->x(), infoTitle_->height());
-    infoNote_->move(infoNote_->x(), ControlStyle::px(InfoNoteTop(infoHeight, units(infoNote_->height()),
-                                                                 state_.Settings.Mode)));
+    info_->layout(columns_[PageInfo]->width(), infoHeight);
     for (std::size_t i = PageIr; i < pages_.size(); ++i) {
         const double pageWidth = columns_[i]->widthUnits();
         const Box area = PlotArea(outerWidth, outerHeight, 0, pageWidth);
@@ -794,6 +635,21 @@ void FrmWizTonvera::applyResize()
     layoutWindow();
 }
 
+void FrmWizTonvera::changeEvent(QEvent* event)
+{
+    // Coming back from minimised is a resize of its own: what changed meanwhile is laid out now.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
+        applyResize();
+    if (event->type() == QEvent::ActivationChange && pointer_) {
+        if (isActiveWindow())
+            pointer_->HookWheel();
+        else
+            pointer_->UnhookWheel();
+    }
+    QDialog::changeEvent(event);
+}
+
 void FrmWizTonvera::closeEvent(QCloseEvent* event)
 {
     saveAtClose();
@@ -812,9 +668,8 @@ void FrmWizTonvera::saveAtClose()
     if (closingSaved_)
         return;
     closingSaved_ = true;
-    UnhookWheel();
-    timerPlot_->stop();
-    timerProcessing_->stop();
+    pointer_->UnhookWheel();
+    design_->stop();
     bool layoutsWritten = false;
     const std::function<void()> writeLayouts = [this, &layoutsWritten] {
         SavePlotLayouts();
@@ -827,27 +682,30 @@ void FrmWizTonvera::saveAtClose()
         SavePlotLayouts();
 }
 
-void FrmWizTonvera::showResponseOrigin()
+void FrmWizTonvera::startPointer()
 {
-    measuredOn_ =
-        IrOrigin::MeasuredElsewhere(IrOrigin::Read(ModAEQProject::AeqFolderPath()), device_, channel_);
-    const bool shown = !measuredOn_.empty();
-    responseNote_->setText(shown ? QStringLiteral("Response of ") + QString::fromStdString(measuredOn_)
-                                 : QString());
-    responseNote_->setToolTip(shown
-                                  ? QStringLiteral("The response on screen was measured on another channel; "
-                                                   "measure this one before its correction is stored here")
-                                  : QString());
-    responseNote_->setVisible(shown);
-    devicePanel_->setOpenHeight(shown ? DevicePanelHeight + 285 : DevicePanelHeight);
-}
-
-void FrmWizTonvera::showDevicePanel()
-{
-    const AeqChannel::DevicePanel p = AeqChannel::ShowDevicePanel(resources_, device_, channel_);
-    deviceLabels_[0]->setText(QString::fromStdString(p.Channel));
-    deviceLabels_[1]->setText(QString::fromStdString(p.Iir));
-    deviceLabels_[2]->setText(QString::fromStdString(p.Fir));
+    WizardPointer::Views v;
+    v.window = this;
+    v.page = &page_;
+    v.columns = &columns_;
+    v.misPlots = &misPlots_;
+    v.calcPlots = &calcPlots_;
+    v.listenPlots = &listenPlots_;
+    v.verifyPlots = &verifyPlots_;
+    v.aeqPanel = aeqPanel_;
+    v.postEq = postEq_;
+    v.target = target_;
+    v.smoothing = smoothing_;
+    v.listen = listenPanel_;
+    v.resultsPlotted = [this] { return resultsPlotted(); };
+    v.afterTick = [this] {
+        // Cleared before asking: the question's own event loop delivers further ticks.
+        if (externalChange_) {
+            externalChange_ = false;
+            PromptExternalChange();
+        }
+    };
+    pointer_ = std::make_unique<WizardPointer>(state_, std::move(v));
 }
 
 void FrmWizTonvera::showTypeButtons()
@@ -855,66 +713,18 @@ void FrmWizTonvera::showTypeButtons()
     aeqPanel_->Refresh();
 }
 
-void FrmWizTonvera::LoadInfoDevice()
-{
-    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    const int allowed = AeqChannel::AllowedCorrectionType(capability, state_.Settings.CorrectionType);
-    if (allowed >= 0)
-        LabelSelCorr_Click(allowed);
-    // The FIR taps and the IIR bands the channel can hold.
-    aeqPanel_->firIir().SetLimitFIRTap();
-    aeqPanel_->firIir().SetLimitNrIIR();
-}
-
-void FrmWizTonvera::LabelSelCorr_Click(int type)
-{
-    if (type < 0 || type > 2)
-        return;
-    const int capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
-    if (const auto refusal = CorrectionTypeRefusal::Refusal(
-            type, capability, CorrectionTypeRefusal::Cause(resources_, device_, channel_))) {
-        Dialogs::message(QString::fromStdString(refusal->Text), QString::fromStdString(refusal->Title),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    aeqPanel_->SelectType(type);
-}
-
-void FrmWizTonvera::openModeMenu()
-{
-    PopupMenus::MenuSet* menus = PopupMenus::shared();
-    if (!menus)
-        return;
-    using PopupMenus::Menu;
-    for (int i = 0; i < menus->itemCount(Menu::Generic); ++i) {
-        QAction* item = menus->item(Menu::Generic, i);
-        if (i < 2) {
-            item->setText(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(i)]));
-            item->setVisible(true);
-            item->setCheckable(true);
-            item->setChecked(i == state_.Settings.Mode);
-        } else {
-            item->setVisible(false);
-        }
-    }
-    PopupMenus::owners().PopupMenuOwner = 14;
-    menus->popup(Menu::Generic, modeCombo_->mapToGlobal(QPoint(0, modeCombo_->height())));
-}
-
 void FrmWizTonvera::AEQModeItemSelected(int index)
 {
     if (index < 0 || index > 1 || state_.Settings.Mode == index)
         return;
     state_.Settings.Mode = index;
-    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(index)]));
     layoutInfoPage();
     irWindow_->RefreshIrWindowState();
-    engine_->setMode(index);
+    engine().setMode(index);
 }
 
 void FrmWizTonvera::showLoadedState()
 {
-    modeCombo_->cCaption(QString::fromLatin1(AeqModeNames[static_cast<std::size_t>(state_.Settings.Mode)]));
     layoutInfoPage();
     irWindow_->RefreshIrWindowState();
     smoothing_->ShowState();
@@ -928,28 +738,9 @@ void FrmWizTonvera::showLoadedState()
 
 void FrmWizTonvera::layoutInfoPage()
 {
-    for (QWidget* w : speakerOnly_)
-        w->setVisible(state_.Settings.Mode != 0);
+    info_->showMode();
     // The note's place follows the mode.
     layoutWindow();
-}
-
-void FrmWizTonvera::ShowGeometry(int geometry)
-{
-    if (geometry < 0 || geometry >= GeometryCount)
-        return;
-    geometry_ = geometry;
-    for (std::size_t k = 0; k < geometryLabels_.size(); ++k) {
-        QPalette p = geometryLabels_[k]->palette();
-        p.setColor(QPalette::WindowText,
-                   ControlStyle::bgrColour(static_cast<int>(k) == geometry ? Lit : Grey));
-        geometryLabels_[k]->setPalette(p);
-    }
-    QLabel* set = geometryImages_[0];
-    QLabel* clearance = geometryImages_[1];
-    set->setPixmap(SpeakerPicture(geometry, set->width(), set->height()));
-    clearance->setPixmap(
-        ClearancePicture(ClearancePictureOf(geometry), clearance->width(), clearance->height()));
 }
 
 void FrmWizTonvera::PromptExternalChange()
@@ -961,136 +752,17 @@ void FrmWizTonvera::PromptExternalChange()
                          QStringLiteral("AEQ"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return;
-    showDevicePanel();
+    channelRoad_->showDevicePanel();
     LoadInfoDevice();
     listenPanel_->ShowBypassButtons();
 }
 
-bool FrmWizTonvera::processing() const
+QString ChannelCaption(int channel)
 {
-    return timerProcessing_->isActive();
-}
-
-void FrmWizTonvera::onDataAvailable(std::shared_ptr<const aeq::DesignResult> result)
-{
-    if (!result)
-        return;
-    latest_ = std::move(result);
-    snapshot_ = MergeIntoSnapshot(snapshot_, latest_);
-    if (!latest_->Error.empty()) {
-        // Only the refusal of the latest input is news: an older one (the settings handed over
-        // before the response at opening) is answered by the design still to come.
-        if (!engine_->isBusy())
-            showEngineError(latest_->Error);
-        return;
-    }
-    shownEngineError_.clear();
-    // Every result is read into the curve store as it arrives: a result carries only the groups
-    // that changed, so one drawn after a later result would otherwise lose them (a new response's
-    // curves among them).
-    if (!StoreDesignCurves(*latest_, state_.Settings.Mode, calc_.Curves))
-        return;
-    // The automatic ranges and points show at once; the curves follow in the plotting pass.
-    if (latest_->Correction) {
-        aeqPanel_->ranges().ShowResult(latest_->Correction->MagnRange, latest_->Correction->PhaseRange);
-        aeqPanel_->points().ShowResult(latest_->Correction->MagnAutoPoints,
-                                       latest_->Correction->PhaseAutoPoints);
-    }
-    toDraw_ = latest_;
-    pendingData_ = true;
-    timerPlot_->start();
-}
-
-void FrmWizTonvera::showEngineError(const std::string& error)
-{
-    // The same refusal again (each edit of a refused input redesigns) is not shown twice, and a
-    // box already open is not stacked on.
-    if (error == shownEngineError_)
-        return;
-    shownEngineError_ = error;
-    Dialogs::message(QStringLiteral("The correction cannot be computed:\n\n") + QString::fromStdString(error),
-                     QStringLiteral("ERROR"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-}
-
-void FrmWizTonvera::plotPending()
-{
-    if (!pendingData_ || !toDraw_)
-        return;
-    // A message box of ours is open: draw once it has closed.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != this) {
-        timerPlot_->start(50);
-        return;
-    }
-    pendingData_ = false;
-    // A new design is no longer the one in the channel.
-    currentAeqStored_ = false;
-    const aeq::DesignResult& r = *toDraw_;
-    if (firstResult_) {
-        ResetRangesForNewIr(r, calc_.Ranges);
-        ResetRangesForNewIr(r, mis_.Ranges);
-        InitUnwrapRange(calc_.Curves, &calc_.Ranges, &mis_.Ranges);
-        InitGroupDelayRange(&calc_.Ranges, &mis_.Ranges);
-        FitMagnitudeToNewResponse(calc_.Curves, calc_.Ranges);
-        FitMagnitudeToNewResponse(calc_.Curves, mis_.Ranges);
-        // The zoom histories start again from the new response's ranges.
-        for (const auto* family : {&calcPlots_, &misPlots_})
-            for (CorrPlot::UCPlot* plot : *family)
-                plot->ReInitUndo();
-        firstResult_ = false;
-    }
-    irWindow_->ShowResult(r);
-    storeButton_->eEnabled(bool(r.Correction));
-    if (r.Correction) {
-        // A FIR design has no bands: the grid keeps the last IIR design's.
-        if (state_.Settings.CorrectionType != 0)
-            aeqPanel_->firIir().FillIirResultGrid(*r.Correction);
-        aeqPanel_->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
-    }
-    // The IR page draws the measured response alone, from the same arrays, when they are new.
-    bool irArrived = false;
-    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t) {
-        const CorrPlot::CurveArrays* a = calc_.Curves.get(t, 0);
-        const CorrPlot::CurveArrays* shown = mis_.Curves.get(t, 0);
-        if (a && (!shown || shown->YLin != a->YLin || shown->YLog != a->YLog || shown->XLin != a->XLin)) {
-            mis_.Curves.set(t, 0, *a);
-            irArrived = true;
-        }
-    }
-    if (irArrived)
-        for (CorrPlot::UCPlot* plot : misPlots_)
-            DrawContextCurves(*plot);
-    for (CorrPlot::UCPlot* plot : calcPlots_)
-        DrawContextCurves(*plot);
-    irWindow_->AfterPlotting();
-    ++resultsDrawn_;
-}
-
-bool FrmWizTonvera::StoreCurrentCorrection()
-{
-    // A design still running would store filters the page does not show yet.
-    if (processing() || engine_->isBusy() || !latest_ || !latest_->Correction)
-        return false;
-    const ModRxTx::ModalBusyGuard busy;
-    const aeq::CorrectionGroup& c = *latest_->Correction;
-    std::vector<double> taps = c.FirTaps;
-    ModAEQDevice::StoreRequest request;
-    request.device = device_;
-    request.channel = channel_;
-    request.correctionType = state_.Settings.CorrectionType;
-    request.resetUnused = state_.ResetUnusedFilters;
-    request.access = {resources_.LockedPeqCount, resources_.FirUnavailable};
-    request.firTaps = &taps;
-    showResponseOrigin();
-    request.measuredOn = measuredOn_;
-    request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
-    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
-    if (stored) {
-        currentAeqStored_ = true;
-        model_.setStored(
-            {device_, channel_, state_, snapshot_ ? snapshot_ : latest_, calc_.Ranges, model_.show()});
-    }
-    return stored;
+    const std::size_t i = static_cast<std::size_t>(std::clamp(channel, 0, 15));
+    return QStringLiteral("CH ") +
+           QString::fromLatin1(CaptionTables::ChannelLetters[i].data(),
+                               static_cast<qsizetype>(CaptionTables::ChannelLetters[i].size()));
 }
 
 namespace {

@@ -2,19 +2,61 @@
 // its state files and the plot handles.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// What a grid column holds: a number, or a choice from the bandwidth or the smoothing menu.
+enum class GridColumn { Number, Bandwidth, Smoothing };
+using GridColumns = std::array<GridColumn, 3>;
+inline constexpr GridColumns NumberColumns{GridColumn::Number, GridColumn::Number, GridColumn::Number};
+// Start, stop and smoothing of a smoothing range.
+inline constexpr GridColumns SmoothingColumns{GridColumn::Number, GridColumn::Number, GridColumn::Smoothing};
+// Frequency, bandwidth and amount of a correction point.
+inline constexpr GridColumns CorrectionColumns{GridColumn::Number, GridColumn::Bandwidth, GridColumn::Number};
+
+// The menu columns' choices (octaves), in menu order; a row holds a choice as its index here.
+inline constexpr std::array<std::string_view, 4> BandwidthOctaveNames{"1", "1/2", "1/3", "1/6"};
+inline constexpr std::array<std::string_view, 8> SmoothingOctaveNames{"OFF", "1",    "1/2",  "1/3",
+                                                                      "1/6", "1/12", "1/24", "1/48"};
+
+// One cell: a number (for a menu column the index of its choice), or none while a row is added
+// and not yet typed in.
+using GridCell = std::optional<double>;
 
 struct GridRow
 {
-    std::string Col1, Col2, Col3; // the cell texts as the grid shows them
-    bool Used = false;            // the row is in the grid
-    bool Enabled = false;         // it holds committed values and takes part in the design
-    bool Selected = false;        // it is the highlighted row
+    GridCell Col1, Col2, Col3;
+    bool Used = false;     // the row is in the grid
+    bool Enabled = false;  // it holds committed values and takes part in the design
+    bool Selected = false; // it is the highlighted row
 
     void clear() { *this = GridRow{}; }
+    // Column 1..3.
+    GridCell& cell(int column) { return column == 1 ? Col1 : column == 2 ? Col2 : Col3; }
+    const GridCell& cell(int column) const { return column == 1 ? Col1 : column == 2 ? Col2 : Col3; }
+    // Every cell holds a value.
+    bool filled() const { return Col1 && Col2 && Col3; }
     friend bool operator==(const GridRow&, const GridRow&) = default;
 };
+
+namespace GridCells {
+
+// A cell as the wizard's files write it: a number in the program's standard form (as it was
+// typed), a menu choice by its name, an empty cell as "".
+std::string Text(GridColumn column, const GridCell& cell, bool decimalComma);
+std::string Text(GridColumn column, const GridCell& cell);
+
+// A cell's text read back: no value for an empty text, for a number column's text that is not a
+// number, or for a name that is not one of the menu's.
+GridCell Parse(GridColumn column, std::string_view text);
+
+// The menu choice's name, "" for an index outside the menu.
+std::string_view ChoiceName(GridColumn column, double index);
+
+} // namespace GridCells
 
 // One grid's rows. A value: copying a table copies every row and the indices.
 struct GridRowTable
@@ -45,10 +87,10 @@ struct GridRowTable
 // The first row of a smoothing table that has no other: the whole band, unsmoothed. The grid
 // starts with it, and every way of emptying the table (delete, remove all, a file or state without
 // rows) falls back to it, so the engine never gets an empty range list.
-inline const GridRow SmoothingDefaultRow{"0", "24000", "OFF", true, true, true};
+inline const GridRow SmoothingDefaultRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true};
 // The first row of a correction table that has no other: one point at 1000 Hz, a third of an
 // octave wide, corrected fully.
-inline const GridRow CorrectionDefaultRow{"1000", "1/3", "100", true, true, false};
+inline const GridRow CorrectionDefaultRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false};
 
 // The ten tables of the wizard, with their capacities.
 struct GridRowTables

@@ -34,6 +34,24 @@ struct WizardState
     TraceColour::List TraceColors = TraceColour::Defaults;
 };
 
+// The design on the AEQ page: the engine's answers to the request the state holds (its Settings).
+struct CurrentDesign
+{
+    // The engine's latest answer as delivered: the groups that changed, or its refusal.
+    std::shared_ptr<const aeq::DesignResult> Latest;
+    // Every group of the latest design, what a correction file keeps.
+    std::shared_ptr<const aeq::DesignResult> Whole;
+    // The latest design went into the channel from this wizard.
+    bool InChannel = false;
+
+    // The filters of the latest design (taps, bands, latency, curves); none before the first
+    // design and after a refusal.
+    const aeq::CorrectionGroup* correction() const
+    {
+        return Latest && Latest->Correction ? &*Latest->Correction : nullptr;
+    }
+};
+
 // What a STORE put into a channel: the design as it was stored and the result whose filters went
 // out. Kept apart from the design the AEQ page goes on editing, so the channel's correction can
 // still be listed and verified after the page has moved on.
@@ -50,7 +68,7 @@ struct StoredCorrection
 class WizardModel
 {
   public:
-    enum class Part { Show, Stored, Colours };
+    enum class Part { Show, Design, Stored, Colours };
     struct Change
     {
         Part What = Part::Show;
@@ -76,11 +94,20 @@ class WizardModel
     // New trace colours; tells the views when any changed.
     void setTraceColours(const TraceColour::List& colours);
 
+    // --- the design ---
+    const CurrentDesign& design() const { return design_; }
+    // The engine's answer to the latest request; a design that is not a refusal is no longer the
+    // one in the channel.
+    void takeDesign(std::shared_ptr<const aeq::DesignResult> result);
+
     // --- what the channel holds ---
     // The correction last stored into a channel from this wizard, if any.
     const std::optional<StoredCorrection>& stored() const { return stored_; }
     // The record of a store that went through.
     void setStored(StoredCorrection record);
+    // The latest design went into device's channel: recorded with the state, the whole design,
+    // the calculation plots' ranges and SHOW as they are now.
+    void storeDesign(int device, int channel, const CorrPlot::AxisRanges& ranges);
     // The channel no longer holds what this wizard stored (a store of another file).
     void forgetStored();
 
@@ -95,6 +122,7 @@ class WizardModel
   private:
     WizardState state_;
     CorrectionShow show_;
+    CurrentDesign design_;
     std::optional<StoredCorrection> stored_;
     ModelListeners<Change> listeners_;
 };

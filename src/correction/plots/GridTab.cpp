@@ -2,6 +2,7 @@
 #include "correction/plots/GridTab.h"
 
 #include "controls/ControlStyle.h"
+#include "core/NumberText.h"
 #include "correction/plots/GridTabGeometry.h"
 #include "correction/plots/GridTabParts.h"
 #include "correction/plots/UCScrollV.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 using ControlStyle::bgrColour;
 using ControlStyle::px;
@@ -217,10 +220,9 @@ void GridTab::setDefaultRow0()
     else if (types_[1] == 1)
         r = CorrectionDefaultRow;
     else
-        r = GridRow{"", "", "", true, false, false};
-    setCellText(0, 1, QString::fromStdString(r.Col1));
-    setCellText(0, 2, QString::fromStdString(r.Col2));
-    setCellText(0, 3, QString::fromStdString(r.Col3));
+        r = GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
+    for (int c = 1; c <= 3; ++c)
+        setCellText(0, c, stored(0, c));
 }
 
 bool GridTab::shown(std::size_t i) const
@@ -283,12 +285,41 @@ double GridTab::rowTop(int i) const
     return i >= 0 && i < int(rowTops_.size()) ? rowTops_[std::size_t(i)] : 0.0;
 }
 
+void GridTab::setDisplayDecimals(int col1, int col2, int col3)
+{
+    decimals_ = {col1, col2, col3};
+    for (int i = 0; i < int(rowCount()); ++i)
+        redrawRow(i);
+}
+
+GridColumn GridTab::kindOf(int column) const
+{
+    if (typeOf(column) != 1)
+        return GridColumn::Number;
+    return column == 2 ? GridColumn::Bandwidth : GridColumn::Smoothing;
+}
+
 QString GridTab::stored(int row, int column) const
 {
     if (row < 0 || row >= int(rowCount()))
         return {};
-    const GridRow& r = table_->Rows[std::size_t(row)];
-    return Q(column == 1 ? r.Col1 : column == 2 ? r.Col2 : r.Col3);
+    const GridCell& v = table_->Rows[std::size_t(row)].cell(column);
+    const int decimals = decimals_[std::size_t(column - 1)];
+    if (v && decimals >= 0 && kindOf(column) == GridColumn::Number) {
+        // Halves go to the even neighbour, as the other rounded readouts of the wizard do.
+        const double k = std::pow(10.0, decimals);
+        return Q(NumberText::FormatNumber(std::nearbyint(*v * k) / k));
+    }
+    return Q(GridCells::Text(kindOf(column), v));
+}
+
+GridRow GridTab::parsedRow(const QString& c1, const QString& c2, const QString& c3) const
+{
+    GridRow r;
+    r.Col1 = GridCells::Parse(kindOf(1), c1.toStdString());
+    r.Col2 = GridCells::Parse(kindOf(2), c2.toStdString());
+    r.Col3 = GridCells::Parse(kindOf(3), c3.toStdString());
+    return r;
 }
 
 void GridTab::setCellText(int i, int column, const QString& text)
@@ -404,9 +435,10 @@ void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol
     if (viewing())
         return;
     GridRow& r = table_->Rows[std::size_t(Item)];
-    r.Col1 = strCol1.toStdString();
-    r.Col2 = strCol2.toStdString();
-    r.Col3 = strCol3.toStdString();
+    const GridRow typed = parsedRow(strCol1, strCol2, strCol3);
+    r.Col1 = typed.Col1;
+    r.Col2 = typed.Col2;
+    r.Col3 = typed.Col3;
 }
 
 void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
@@ -429,6 +461,11 @@ void GridTab::AddRow(int Item, const QString& strCol1, const QString& strCol2, c
     if (Item < 0 || Item >= int(rowCount()))
         return;
     AddAllRowUsed(Item, strCol1, strCol2, strCol3, RowAdded, RowEnabled, RowSelected);
+    layoutAdded();
+}
+
+void GridTab::layoutAdded()
+{
     refreshGrid();
     const int n = LastUsedIndex();
     setButtons({n < itemMax_, true});
@@ -438,10 +475,14 @@ void GridTab::AddRow(int Item, const QString& strCol1, const QString& strCol2, c
     }
 }
 
-void GridTab::AddRowText(int item, const std::string& col1, const std::string& col2, const std::string& col3,
-                         bool rowAdded, bool rowEnabled, bool rowSelected)
+void GridTab::ShowRow(int item, const GridRow& row)
 {
-    AddRow(item, Q(col1), Q(col2), Q(col3), rowAdded, rowEnabled, rowSelected);
+    if (item < 0 || item >= int(rowCount()))
+        return;
+    if (!viewing())
+        table_->Rows[std::size_t(item)] = row;
+    redrawRow(item);
+    layoutAdded();
 }
 
 void GridTab::RemoveRowNotUsed(int RemoveItem)

@@ -48,6 +48,9 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     // CurveChanged, and the owner redraws after each edit of the table. The first row of a grid
     // without menu columns stands even while the table has it unused.
     void viewTable(GridRowTable& table);
+    // Typed columns show their numbers rounded to these decimals (-1: as typed, the default). The
+    // table keeps what was typed; a cell left as shown keeps its value when the row is committed.
+    void setDisplayDecimals(int col1, int col2, int col3);
     // Row i's cells again from the table.
     void redrawRow(int i);
     void BtnAutoCorr(bool flag);
@@ -56,8 +59,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void ChangeVScroll(int IncDecr);
 
     // The row-table operations' view of the grid.
-    void AddRowText(int item, const std::string& col1, const std::string& col2, const std::string& col3,
-                    bool rowAdded, bool rowEnabled, bool rowSelected) override;
+    void ShowRow(int item, const GridRow& row) override;
 
     // State, for the owner and for checks (geometry in layout units).
     int itemMax() const { return itemMax_; }
@@ -86,7 +88,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     QPoint buttonPoint(int which) const;
 
   signals:
-    void CurveChanged(int Item, const QString& Col1, const QString& Col2, const QString& Col3);
+    // Row Item as typed: its values, used, enabled and selected.
+    void CurveChanged(int Item, const GridRow& row);
     void AutoSizeGrid();
     void SendAutoCorr();
     void SendAddRow();
@@ -111,6 +114,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void setButtons(GridRules::Buttons b);
     void setCellText(int i, int column, const QString& text);
     void setDefaultRow0();
+    // Lays the grid out after a row was added: buttons, and the list scrolled to the new row.
+    void layoutAdded();
     void setRowListTop(double top);
 
     // Cell editing.
@@ -124,7 +129,11 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void applyMenuChoice(int column, const QString& text);
     double limit(int column, bool max) const;
     int typeOf(int column) const { return types_[std::size_t(column - 1)]; }
+    GridColumn kindOf(int column) const;
+    // Row's cell as the grid shows it.
     QString stored(int row, int column) const;
+    // A text in the cells' form parsed for column (a menu column by its names).
+    GridRow parsedRow(const QString& c1, const QString& c2, const QString& c3) const;
     bool viewing() const { return table_ != &own_; }
     // The rows shown: a table restored from a file may hold more or fewer rows than the grid.
     std::size_t rowCount() const { return std::min(table_->Rows.size(), rowWidgets_.size()); }
@@ -137,6 +146,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     int itemMax_ = -1;
     std::array<int, 3> types_{};
     std::array<double, 6> limits_{}; // max, min of columns 1..3
+    std::array<int, 3> decimals_{-1, -1, -1};
     int gridType_ = 0;
     int segmentMode_ = 0;
     bool editEnable_ = true;

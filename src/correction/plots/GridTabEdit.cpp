@@ -145,30 +145,40 @@ bool GridTab::CommitRow(int Item)
 {
     if (!editEnable_ || Item < 0 || Item >= int(rowCount()))
         return false;
-    const auto cells =
-        GridRules::CommitCells({S(cellText(Item, 1)), S(cellText(Item, 2)), S(cellText(Item, 3))},
-                               {types_[0], types_[1], types_[2], segmentMode_ == 255});
+    // A cell still showing the table's value (perhaps rounded) keeps that value; only a cell typed
+    // or chosen anew is read from its text.
+    const GridRow& held = table_->Rows[std::size_t(Item)];
+    std::array<std::string, 3> texts;
+    std::array<bool, 3> kept{};
+    for (int c = 1; c <= 3; ++c) {
+        const std::size_t k = std::size_t(c - 1);
+        kept[k] = held.cell(c) && cellText(Item, c) == stored(Item, c);
+        texts[k] = kept[k] ? GridCells::Text(kindOf(c), held.cell(c)) : S(cellText(Item, c));
+    }
+    const auto cells = GridRules::CommitCells(texts, {types_[0], types_[1], types_[2], segmentMode_ == 255});
     if (!cells)
         return false;
+    const auto value = [&](int c) {
+        const std::size_t k = std::size_t(c - 1);
+        return kept[k] ? held.cell(c) : GridCells::Parse(kindOf(c), texts[k]);
+    };
+    GridRow row{value(1), value(2), value(3)};
+    if ((*cells)[0] != texts[0]) // a start above its stop was lowered to the stop
+        row.Col1 = row.Col2;
+    if (!row.filled())
+        return false;
+    row.Used = row.Enabled = row.Selected = true;
     if (viewing()) {
         // The owner takes the row into its table and redraws it; the cells show the table.
-        emit CurveChanged(Item, QString::fromStdString((*cells)[0]), QString::fromStdString((*cells)[1]),
-                          QString::fromStdString((*cells)[2]));
+        emit CurveChanged(Item, row);
         redrawRow(Item);
         setButtons(GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled,
                                         itemMax_));
         return true;
     }
-    GridRow& r = table_->Rows[std::size_t(Item)];
-    r.Col1 = (*cells)[0];
-    r.Col2 = (*cells)[1];
-    r.Col3 = (*cells)[2];
-    for (int c = 1; c <= 3; ++c)
-        setCellText(Item, c, stored(Item, c));
-    r.Enabled = true;
-    r.Used = true;
-    r.Selected = true;
-    emit CurveChanged(Item, stored(Item, 1), stored(Item, 2), stored(Item, 3));
+    table_->Rows[std::size_t(Item)] = row;
+    redrawRow(Item);
+    emit CurveChanged(Item, row);
     setButtons(
         GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
     return true;
@@ -214,17 +224,17 @@ void GridTab::applyMenuChoice(int column, const QString& text)
 
 void GridTab::BWCorrMenuItemSelected(int Index)
 {
-    if (Index < 0 || Index >= int(GridRules::BandwidthOctaveNames.size()))
+    if (Index < 0 || Index >= int(BandwidthOctaveNames.size()))
         return;
-    const auto name = GridRules::BandwidthOctaveNames[std::size_t(Index)];
+    const auto name = BandwidthOctaveNames[std::size_t(Index)];
     applyMenuChoice(2, QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
 void GridTab::SmothingOctMenuItemSelected(int Index)
 {
-    if (Index < 0 || Index >= int(GridRules::SmoothingOctaveNames.size()))
+    if (Index < 0 || Index >= int(SmoothingOctaveNames.size()))
         return;
-    const auto name = GridRules::SmoothingOctaveNames[std::size_t(Index)];
+    const auto name = SmoothingOctaveNames[std::size_t(Index)];
     applyMenuChoice(3, QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 

@@ -2,6 +2,8 @@
 // column's limits, the commit of a row and the ADD and REMOVE rule; plus the menu columns' texts.
 #pragma once
 
+#include "correction/model/GridRows.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -10,9 +12,8 @@
 namespace GridRules {
 
 // Texts of the bandwidth menu column (octaves) and of the smoothing menu column.
-inline constexpr std::array<std::string_view, 4> BandwidthOctaveNames{"1", "1/2", "1/3", "1/6"};
-inline constexpr std::array<std::string_view, 8> SmoothingOctaveNames{"OFF", "1",    "1/2",  "1/3",
-                                                                      "1/6", "1/12", "1/24", "1/48"};
+using ::BandwidthOctaveNames;
+using ::SmoothingOctaveNames;
 
 enum class Key { Keep, Enter, Refuse };
 

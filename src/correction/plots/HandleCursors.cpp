@@ -2,7 +2,6 @@
 // for the plot type.
 #include "correction/plots/HandleFrame.h"
 
-#include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/PlotNumbers.h"
@@ -10,9 +9,9 @@
 using CorrPlot::Round;
 
 namespace {
-double Number(const std::string& text)
+double Number(const GridCell& cell)
 {
-    return NumberText::ParseNumber(text).value_or(0.0);
+    return cell.value_or(0.0);
 }
 } // namespace
 

@@ -186,8 +186,7 @@ void CalcEditFrame::ReplaceFromSources()
     const auto replaceSmooth = [this](int pair, const GridRowTable& rows, int mode) {
         const GridRow* r = rows.row(rows.Changed);
         if (r && lines_[std::size_t(pair)][0]->isVisible())
-            SetCursorSmooth(mode, NumberText::ParseNumber(r->Col1).value_or(0),
-                            NumberText::ParseNumber(r->Col2).value_or(0));
+            SetCursorSmooth(mode, r->Col1.value_or(0), r->Col2.value_or(0));
     };
     if (view_.plotType == 1) {
         SetFocusCorrMagn();

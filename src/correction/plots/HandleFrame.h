@@ -123,7 +123,8 @@ class CalcEditFrame : public QWidget
     void SendFocusToCorrPhase(int Item);
     void SendFocusToAeqCorrCur(int Item);
     void SendFocusToAeqCorrCurPhase(int Item);
-    void CursorSegChanged(int Item, const QString& Col1, const QString& Col2, const QString& Col3);
+    // Segment Item dragged to start and stop (Hz) and slope (dB per octave).
+    void CursorSegChanged(int Item, double start, double stop, double slope);
     void SendFocusToGridSeg(int Item);
     // The PEQ side scale should be decided again (the plot's side scale).
     void UpdateEqScaleWanted();

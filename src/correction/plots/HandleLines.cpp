@@ -99,8 +99,7 @@ void CalcEditFrame::SetFocusSmoothMagn(int Index)
         return;
     for (auto* line : lines_[SmoothMagn])
         line->show();
-    SetCursorSmooth(0, NumberText::ParseNumber(r->Col1).value_or(0),
-                    NumberText::ParseNumber(r->Col2).value_or(0));
+    SetCursorSmooth(0, r->Col1.value_or(0), r->Col2.value_or(0));
 }
 
 void CalcEditFrame::SetFocusSmoothPhase(int Index)
@@ -110,8 +109,7 @@ void CalcEditFrame::SetFocusSmoothPhase(int Index)
         return;
     for (auto* line : lines_[SmoothPhase])
         line->show();
-    SetCursorSmooth(1, NumberText::ParseNumber(r->Col1).value_or(0),
-                    NumberText::ParseNumber(r->Col2).value_or(0));
+    SetCursorSmooth(1, r->Col1.value_or(0), r->Col2.value_or(0));
 }
 
 void CalcEditFrame::LostFocusSmoothMagn()

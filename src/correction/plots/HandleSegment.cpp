@@ -2,15 +2,14 @@
 // the segment's rise, dragged with the slope held within +-100 dB per octave.
 #include "correction/plots/HandleFrame.h"
 
-#include "core/NumberText.h"
 #include "correction/plots/PlotNumbers.h"
 
 using CorrPlot::Round;
 
 namespace {
-double Number(const std::string& text)
+double Number(const GridCell& cell)
 {
-    return NumberText::ParseNumber(text).value_or(0.0);
+    return cell.value_or(0.0);
 }
 } // namespace
 
@@ -164,7 +163,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
         return;
     segStop_ = m.f2;
     segStart_ = m.f1;
-    emit CursorSegChanged(segRow_, num(m.f1), num(m.f2), num(m.slope));
+    emit CursorSegChanged(segRow_, m.f1, m.f2, m.slope);
 }
 
 void CalcEditFrame::segUp()

@@ -26,14 +26,14 @@ int FindSelectedRow(const GridRowTable& table)
     return -1;
 }
 
-bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3)
+bool Commit(GridRowTable& table, int r, const GridRow& values)
 {
     GridRow* row = table.row(r);
-    if (!row)
+    if (!row || !values.filled())
         return false;
-    row->Col1 = std::move(c1);
-    row->Col2 = std::move(c2);
-    row->Col3 = std::move(c3);
+    row->Col1 = values.Col1;
+    row->Col2 = values.Col2;
+    row->Col3 = values.Col3;
     row->Enabled = row->Used = row->Selected = true;
     if (table.LastRow == -1)
         table.LastRow = 0;
@@ -50,11 +50,9 @@ bool Append(GridRowTable& table, RowGridView* grid)
     GridRow& row = table.Rows[std::size_t(next)];
     row.Used = true;
     row.Enabled = false;
-    row.Col1.clear();
-    row.Col2.clear();
-    row.Col3.clear();
+    row.Col1 = row.Col2 = row.Col3 = std::nullopt;
     if (grid)
-        grid->AddRowText(next, {}, {}, {}, true, false, false);
+        grid->ShowRow(next, row);
     return true;
 }
 
@@ -95,7 +93,7 @@ bool Delete(GridRowTable& table, int r, TableKind kind, RowGridView* grid, PeqIt
         const GridRow& row = table.Rows[std::size_t(i)];
         if (grid) {
             if (row.Used)
-                grid->AddRowText(i, row.Col1, row.Col2, row.Col3, true, row.Enabled, row.Selected);
+                grid->ShowRow(i, row);
             else
                 grid->RemoveRowNotUsed(i);
         }

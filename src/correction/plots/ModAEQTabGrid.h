@@ -15,9 +15,8 @@ class RowGridView
 {
   public:
     virtual ~RowGridView() = default;
-    // Row item shows the texts and takes the flags; the grid lays itself out again.
-    virtual void AddRowText(int item, const std::string& col1, const std::string& col2,
-                            const std::string& col3, bool rowAdded, bool rowEnabled, bool rowSelected) = 0;
+    // Row item shows the row's values and takes its flags; the grid lays itself out again.
+    virtual void ShowRow(int item, const GridRow& row) = 0;
     // Row item is no longer used and empty; no layout.
     virtual void RemoveRowNotUsed(int item) = 0;
     // Lays the grid out (row places, size, ADD and REMOVE).
@@ -69,9 +68,9 @@ void ClearRowSelection(GridRowTable& table);
 // The first used and selected row, -1 for none.
 int FindSelectedRow(const GridRowTable& table);
 
-// Takes row r's three typed or dragged texts: the row becomes used, enabled and selected. False
-// (nothing changed) when r is not a row of the table.
-bool CommitTexts(GridRowTable& table, int r, std::string c1, std::string c2, std::string c3);
+// Takes row r's three typed or dragged values: the row becomes used, enabled and selected. False
+// (nothing changed) when r is not a row of the table or a value is missing.
+bool Commit(GridRowTable& table, int r, const GridRow& values);
 
 // Adds an empty, used, not enabled row after the last used one and shows it in the grid. False
 // (nothing changed) when the table is full.

@@ -1,8 +1,8 @@
 // LoadEdit over the wizard's state.
 #include "correction/state/AeqLoadEdit.h"
 
-#include "correction/files/TargetPresetFile.h"
 #include "correction/model/GridRows.h"
+#include "correction/model/PeqBands.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "platform/Dialogs.h"
 
@@ -12,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-using TargetPresetFile::NumberText;
 
 void resetRows(GridRowTable& t, int rows)
 {
@@ -60,27 +58,20 @@ void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
 }
 
 void applyBands(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& loaded, int lastRow,
-                std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items, GridRowTable& rows, bool comma)
+                std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items, GridRowTable& rows)
 {
     resetRows(rows, 10);
     const int m = std::min(lastRow, aeq::kPeqItemCount - 1);
     for (int i = 0; i < aeq::kPeqItemCount; ++i) {
-        auto& item = items[static_cast<std::size_t>(i)];
         if (i <= m) {
             const auto& l = loaded[static_cast<std::size_t>(i)];
-            item = {true, 0, l.Frequency, l.Gain, l.Q};
-            rows.Rows[static_cast<std::size_t>(i)] = {NumberText(l.Frequency, comma),
-                                                      NumberText(l.Gain, comma),
-                                                      NumberText(l.Q, comma),
-                                                      true,
-                                                      true,
-                                                      false};
+            rows.Rows[static_cast<std::size_t>(i)] = {l.Frequency, l.Gain, l.Q, true, true, false};
             rows.LastRow = i;
         } else {
-            item.Gain = 0;
-            item.Enabled = true;
+            items[static_cast<std::size_t>(i)].Enabled = true;
         }
     }
+    PeqBandsFromRows(rows, items);
 }
 
 } // namespace
@@ -108,7 +99,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
         a.Target.SegStart = {-1.0};
         a.Target.SegStop = {0.0};
         a.Target.SegSlope = {0.0};
-        seg.Rows[0] = {"", "", "", true, false, false};
+        seg.Rows[0] = {std::nullopt, std::nullopt, std::nullopt, true, false, false};
         seg.LastRow = 0;
     }
     for (int i = 0; i <= n; ++i) {
@@ -116,17 +107,13 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
         a.Target.SegStart.push_back(l.Target.SegStart[k]);
         a.Target.SegStop.push_back(l.Target.SegStop[k]);
         a.Target.SegSlope.push_back(l.Target.SegSlope[k]);
-        seg.Rows[k] = l.Target.SegStart[k] >= 0 ? GridRow{NumberText(l.Target.SegStart[k], ctx.decimalComma),
-                                                          NumberText(l.Target.SegStop[k], ctx.decimalComma),
-                                                          NumberText(l.Target.SegSlope[k], ctx.decimalComma),
-                                                          true,
-                                                          true,
-                                                          false}
-                                                : GridRow{"", "", "", true, false, false};
+        seg.Rows[k] =
+            l.Target.SegStart[k] >= 0
+                ? GridRow{l.Target.SegStart[k], l.Target.SegStop[k], l.Target.SegSlope[k], true, true, false}
+                : GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
         seg.LastRow = i;
     }
-    applyBands(l.Target.Peq, loaded.TargetPeqRows.LastRow, a.Target.Peq, s.Rows.TargetPeqRows,
-               ctx.decimalComma);
+    applyBands(l.Target.Peq, loaded.TargetPeqRows.LastRow, a.Target.Peq, s.Rows.TargetPeqRows);
 
     // A preset index outside the list (its file removed since) counts as FLAT.
     const int presets = static_cast<int>(ctx.targetPresetNames.size());
@@ -145,7 +132,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
         s.PostPresetIndex = static_cast<int>(post - ctx.postPresetNames.begin());
         s.PostPresetName = *post;
     }
-    applyBands(l.PostEq.Peq, loaded.PostPeqRows.LastRow, a.PostEq.Peq, s.Rows.PostPeqRows, ctx.decimalComma);
+    applyBands(l.PostEq.Peq, loaded.PostPeqRows.LastRow, a.PostEq.Peq, s.Rows.PostPeqRows);
     s.PostPresetEdited = loaded.PostPresetEdited;
 
     a.Fir = l.Fir;

@@ -16,7 +16,6 @@ struct LoadEditContext
     int capability = 2;          // 0 FIR only, 1 IIR only, 2 both
     std::string capabilityCause; // why the channel lacks a block, shown with a refusal
     int maxIirFilters = 12;      // the channel's free PEQ bands
-    bool decimalComma = false;
 };
 
 // Applies the loaded design to the state as the AEQ page's panels would: every segment row is

@@ -1,7 +1,7 @@
 // Target rows, level steps and the preset restore.
 #include "correction/state/TargetRows.h"
 
-#include "core/NumberText.h"
+#include "correction/model/PeqBands.h"
 #include "correction/state/WizardState.h"
 
 #include <algorithm>
@@ -10,12 +10,6 @@
 namespace TargetRows {
 
 namespace {
-
-double RoundTo(double v, int decimals)
-{
-    const double k = std::pow(10.0, decimals);
-    return std::nearbyint(v * k) / k;
-}
 
 // Rows 0..LastRow of the saved table come back used, committed as saved, none selected.
 GridRowTable RestoredRows(const GridRowTable& saved, int maxRow)
@@ -38,13 +32,11 @@ Segments SegmentsFromRows(const GridRowTable& rows)
     for (const GridRow& r : rows.Rows) {
         if (!r.Used || !r.Enabled)
             continue;
-        const auto a = NumberText::ParseNumber(r.Col1), b = NumberText::ParseNumber(r.Col2),
-                   c = NumberText::ParseNumber(r.Col3);
-        if (!a || !b || !c)
+        if (!r.filled())
             continue;
-        s.Start.push_back(*a);
-        s.Stop.push_back(*b);
-        s.Slope.push_back(*c);
+        s.Start.push_back(*r.Col1);
+        s.Stop.push_back(*r.Col2);
+        s.Slope.push_back(*r.Col3);
     }
     if (s.Start.empty())
         s = Segments{{-1.0}, {0.0}, {0.0}};
@@ -76,12 +68,6 @@ int NearestHalfDbStep(double levelDb)
     return static_cast<int>(std::clamp(std::ceil(x - 0.5), 0.0, double(LevelSteps)));
 }
 
-std::string RoundedText(const std::string& text, int decimals)
-{
-    const auto v = NumberText::ParseNumber(text);
-    return v ? NumberText::FormatNumber(RoundTo(*v, decimals)) : text;
-}
-
 bool PresetMatches(const std::vector<std::string>& names, int index, const std::string& name)
 {
     return index >= 0 && index < static_cast<int>(names.size()) &&
@@ -108,6 +94,8 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
     if (PresetMatches(targetNames, s.TargetPresetIndex, s.TargetPresetName)) {
         s.Rows.TargetPeqRows = RestoredRows(s.Rows.TargetPeqRows, PeqMaxRow);
         s.Rows.TargetSegRows = RestoredRows(s.Rows.TargetSegRows, SegmentMaxRow);
+        // The bands come back from their rows, even from a state saved with bands apart from them.
+        PeqBandsFromRows(s.Rows.TargetPeqRows, target.Peq);
         // A file preset keeps the kind its target was designed with.
         kind = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex
                                         : (target.Kind >= 0 && target.Kind <= 2 ? target.Kind : 2);
@@ -123,6 +111,7 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
     }
     if (PresetMatches(postNames, s.PostPresetIndex, s.PostPresetName)) {
         s.Rows.PostPeqRows = RestoredRows(s.Rows.PostPeqRows, PeqMaxRow);
+        PeqBandsFromRows(s.Rows.PostPeqRows, s.Settings.PostEq.Peq);
     } else {
         s.PostPresetIndex = 0;
         s.PostPresetName = postNames.empty() ? std::string("FLAT") : postNames.front();

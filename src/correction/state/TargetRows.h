@@ -26,7 +26,7 @@ struct Segments
 {
     std::vector<double> Start, Stop, Slope;
 };
-// Every used and committed row in row order (numbers with either separator); the single
+// Every used and committed row in row order; the single
 // (-1, 0, 0) of "no segment" when none qualifies.
 Segments SegmentsFromRows(const GridRowTable& rows);
 // The target's segment arrays and flags as a hand-over sets them: on, the kind, the segments.
@@ -37,10 +37,6 @@ int LevelStep(double levelDb);
 double LevelOfStep(int step);
 // The step of the nearest 0.5 dB level; a level midway between two steps takes the lower one.
 int NearestHalfDbStep(double levelDb);
-
-// A committed text rounded for display (halves to the even neighbour); a text that is not a
-// number stays as it is.
-std::string RoundedText(const std::string& text, int decimals);
 
 // The saved preset still names the list entry at its index (an index outside the list does not).
 bool PresetMatches(const std::vector<std::string>& names, int index, const std::string& name);

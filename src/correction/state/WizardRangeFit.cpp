@@ -204,3 +204,16 @@ FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback)
         return {storedMin, storedMax};
     return fallback;
 }
+
+void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStore& curves, bool verify,
+                     double t0, double t1, const std::array<double, 6>* stored)
+{
+    FitPair unwrap =
+        FitUnwrapRange(verify ? VerifyUnwrapCurveExtremes(curves) : UnwrapCurveExtremes(curves)).Calc;
+    FitPair groupDelay{-10, 10};
+    if (stored) {
+        unwrap = StoredOr((*stored)[2], (*stored)[3], unwrap);
+        groupDelay = StoredOr((*stored)[4], (*stored)[5], groupDelay);
+    }
+    SetListenRanges(ranges, t0, t1, unwrap, groupDelay);
+}

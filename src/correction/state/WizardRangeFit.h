@@ -5,6 +5,7 @@
 #include "correction/plots/PlotCurveStore.h"
 #include "correction/plots/PlotTypes.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -87,3 +88,8 @@ void SetListenRanges(CorrPlot::AxisRanges& ranges, double t0, double t1, const F
                      const FitPair& groupDelay);
 // A stored home pair (max, min) when it is a range (finite, min below max), else the fallback.
 FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback);
+// The LISTEN or verify plots' ranges for the curves they now draw, over t0..t1: the unwrapped
+// phase in whole 180 degree steps past the curves (every element of every curve on the verify
+// plots), and a file's own home pairs (stored, as a correction file keeps them) where it brings them.
+void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStore& curves, bool verify,
+                     double t0, double t1, const std::array<double, 6>* stored);

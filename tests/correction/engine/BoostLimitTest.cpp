@@ -1,6 +1,7 @@
 // The boost check and the bands' guard on narrow bells low in the bass, where a section's power
 // is a tiny difference of large terms.
 #include "correction/engine/BoostLimit.h"
+#include "correction/engine/Curves.h"
 #include "correction/engine/Target.h"
 
 #include "core/Conversions.h"
@@ -71,6 +72,49 @@ TEST(BoostLimitTest, TheGuardsLevelsServeTheBoostCheckOnlyForTheirOwnBands)
             other[0].GainCode = other[0].GainCode > 30 ? 24 : 40;
             EXPECT_EQ(LargestBoostDb(taps, other, &levels), LargestBoostDb(taps, other)) << c.limit;
         }
+    }
+}
+
+TEST(BoostLimitTest, BandsAreRaisedToTheCutBoundBetweenTheDesignPoints)
+{
+    // A broad cut over a mode beside a trough of the bound two bins wide (one IR-C bin is a
+    // quarter of a design point): read only at the design points, the sum broke the bound there.
+    // The band takes codes back until the sum holds at every bin; where the taps alone go under,
+    // no band is moved for it and the check says how far and where.
+    const std::size_t bins = 32769;
+    const double binHz = 24000.0 / (bins - 1);
+    std::vector<double> bound(bins, -30.0);
+    for (std::size_t j = 0; j < bins; ++j)
+        if (std::fabs(binHz * static_cast<double>(j) - 57.5) < 0.8)
+            bound[j] = -3.0;
+    const IirBand cut{50, 8, 30}; // -11 dB
+    struct Case
+    {
+        double tapsDb, underDb;
+    };
+    for (const Case& c : {Case{0.0, 0.0}, Case{-5.0, 2.0}}) {
+        std::vector<IirBand> bands{cut};
+        std::vector<double> bandsDb, bandsPhase;
+        IirBandsResponse(bands, FreqAxis(8193), bandsDb, bandsPhase);
+        const CutBoundCheck check =
+            RaiseBandsToCutBound(bands, bandsDb, std::vector<double>(8193, c.tapsDb), bound);
+        EXPECT_NEAR(check.underDb, c.underDb, 0.01) << "taps " << c.tapsDb;
+        if (c.underDb > 0) {
+            // The band's own cut there is walked away, and the band with it.
+            EXPECT_NEAR(check.atHz, 57.5, 1.0);
+        } else {
+            ASSERT_EQ(bands.size(), 1u);
+            EXPECT_GT(bands[0].GainCode, cut.GainCode);
+            EXPECT_LT(bands[0].GainCode, 30);
+        }
+        std::vector<double> at;
+        for (std::size_t j = 0; j < bins; ++j)
+            if (bound[j] > -30.0)
+                at.push_back(binHz * static_cast<double>(j));
+        std::vector<double> db, phase;
+        IirBandsResponse(bands, at, db, phase);
+        for (std::size_t i = 0; i < at.size(); ++i)
+            EXPECT_GE(c.tapsDb + db[i], -3.0 - c.underDb - 1e-6) << at[i] << " Hz, taps " << c.tapsDb;
     }
 }
 

@@ -58,6 +58,28 @@ std::vector<synth::Bell> Bells(const CorrectionGroup& c)
     return synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex);
 }
 
+// The deepest cut of taps and bells together past what the 1/6-octave smoothed response asks for,
+// inside the range, and where it lies.
+std::pair<double, double> DeepestCutPastNeed(const DesignResult& r)
+{
+    const CorrectionGroup& c = *r.Correction;
+    std::vector<double> axis = r.IrC->FreqLin;
+    for (double& f : axis)
+        f = std::max(f, 1.0);
+    const std::vector<double> smooth = synth::SmoothedDb(r.IrC->Magn, axis, 1.0 / 6);
+    const std::vector<double> corr = synth::CorrectionDb(c.FirTaps, Bells(c), axis.size());
+    double worst = -300, at = 0;
+    for (std::size_t j = 1; j < axis.size(); ++j)
+        if (axis[j] >= c.MagnRange.AutoLowFreq && axis[j] <= c.MagnRange.AutoHighFreq) {
+            const double need = std::min(0.0, AtFrequency(*r.Target, axis[j]) - smooth[j]);
+            if (need - corr[j] > worst) {
+                worst = need - corr[j];
+                at = axis[j];
+            }
+        }
+    return {worst, at};
+}
+
 } // namespace
 
 TEST(EngineRooms, NeverBoostsAboveTheMaximum)
@@ -140,24 +162,30 @@ TEST(EngineRooms, CutsNoDeeperThanTheSmoothedResponseAsks)
     for (const Case& k : cases) {
         const auto r = ComputeDesign({k.settings, Loaded(Rooms()[k.room].Ir)});
         ASSERT_TRUE(r->Error.empty()) << r->Error;
-        const CorrectionGroup& c = *r->Correction;
-        std::vector<double> axis = r->IrC->FreqLin;
-        for (double& f : axis)
-            f = std::max(f, 1.0);
-        const std::vector<double> smooth = synth::SmoothedDb(r->IrC->Magn, axis, 1.0 / 6);
-        const std::vector<double> corr = synth::CorrectionDb(c.FirTaps, Bells(c), axis.size());
-        double worst = -300, at = 0;
-        for (std::size_t j = 1; j < axis.size(); ++j)
-            if (axis[j] >= c.MagnRange.AutoLowFreq && axis[j] <= c.MagnRange.AutoHighFreq) {
-                const double need = std::min(0.0, AtFrequency(*r->Target, axis[j]) - smooth[j]);
-                if (need - corr[j] > worst) {
-                    worst = need - corr[j];
-                    at = axis[j];
-                }
-            }
+        const auto [worst, at] = DeepestCutPastNeed(*r);
         EXPECT_LE(worst, 3.0) << Rooms()[k.room].Name << " type " << k.settings.CorrectionType
                               << ", max boost " << k.settings.MaxBoost << ": at " << at << " Hz";
     }
+}
+
+TEST(EngineRooms, TheCutBoundHoldsInEveryDraw)
+{
+    // Beside a null in the bass the 1/6-octave level moves by several dB within a step of the
+    // design axis, and the bells and taps were each held to their own floor, never together: in
+    // some draws of the same measurement the corner speaker was cut 3.1-3.2 dB past the need at
+    // 45 Hz at a maximum boost of 6 dB, in the start state and with the bench's settings alike.
+    const synth::RoomMeasurement& room = Rooms()[7];
+    for (const auto& [name, base] : {std::pair{"start state", StartState(2)}, {"1/6 octave", Smoothed(2)}})
+        for (double maxBoost : {3.0, 6.0, 20.0})
+            for (unsigned seed = 0; seed < 4; ++seed) {
+                AeqSettings s = base;
+                s.MaxBoost = maxBoost;
+                const auto r = ComputeDesign({s, Loaded(synth::Redrawn(room.Ir, seed))});
+                ASSERT_TRUE(r->Error.empty()) << r->Error;
+                const auto [worst, at] = DeepestCutPastNeed(*r);
+                EXPECT_LE(worst, 3.0) << room.Name << ", " << name << ", max boost " << maxBoost << ", draw "
+                                      << seed << ": at " << at << " Hz";
+            }
 }
 
 TEST(EngineRooms, TheRangeReachesDownPastTheRoomsDips)

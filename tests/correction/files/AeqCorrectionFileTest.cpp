@@ -109,7 +109,7 @@ TEST(AeqCorrectionFile, FixturePinsTheLayoutAndWritesBackAlike)
     EXPECT_EQ(d.Settings.CorrectionType, 2);
     EXPECT_EQ(d.Settings.Target.Level, -1.5);
     EXPECT_EQ(d.Settings.Target.Peq[2].Gain, 2.5);
-    EXPECT_EQ(d.TargetSegRows.Rows[0].Col3, "-2");
+    EXPECT_EQ(d.TargetSegRows.Rows[0].Col3, -2.0);
     EXPECT_EQ(d.Settings.Target.SegStart, (std::vector<double>{200}));
     EXPECT_EQ(d.Settings.SmoothMagn.Octaves, (std::vector<double>{0.5}));
     EXPECT_EQ(d.Settings.CorrPhase.HighFreq, 5000);

@@ -38,10 +38,10 @@ TEST(TargetPresetFile, CommaLocaleFixtureAppliesKindSegmentAndBand)
     EXPECT_EQ(t.Kind, 1);
     EXPECT_EQ(t.SegStart, std::vector<double>{100});
     EXPECT_EQ(t.SegSlope, std::vector<double>{-3});
-    EXPECT_EQ(seg.Rows[0], (GridRow{"100", "1000", "-3", true, true, false}));
+    EXPECT_EQ(seg.Rows[0], (GridRow{100.0, 1000.0, -3.0, true, true, false}));
     EXPECT_EQ(seg.LastRow, 0);
     EXPECT_EQ(t.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 0.7}));
-    EXPECT_EQ(peq.Rows[0], (GridRow{"1000", "-3", "0,7", true, true, false}));
+    EXPECT_EQ(peq.Rows[0], (GridRow{1000.0, -3.0, 0.7, true, true, false}));
     EXPECT_EQ(t.Peq[1].Gain, 0);
     EXPECT_TRUE(t.Peq[1].Enabled);
 
@@ -120,9 +120,9 @@ TEST(TargetPresetFile, WrittenPresetsReadBackAsTheyWere)
     t.Peq[3] = {true, 0, 80, 6, 0.7};
     GridRowTable rows;
     rows.Rows.resize(10);
-    rows.Rows[0] = {"1000", "-3", "35.5", true, true, false};
-    rows.Rows[3] = {"80", "6", "0.7", true, true, false};
-    rows.Rows[5] = {"90", "1", "1", true, false, false}; // not enabled: not written
+    rows.Rows[0] = {1000.0, -3.0, 35.5, true, true, false};
+    rows.Rows[3] = {80.0, 6.0, 0.7, true, true, false};
+    rows.Rows[5] = {90.0, 1.0, 1.0, true, false, false}; // not enabled: not written
     const std::string text = FormatTarget(t, rows, 2, false);
     EXPECT_EQ(text, "TC\r\n2\r\n\r\nEQ\r\n1000 35.5 -3\r\n80 0.7 6\r\n\r\n");
 
@@ -132,7 +132,8 @@ TEST(TargetPresetFile, WrittenPresetsReadBackAsTheyWere)
     GridRowTable seg, peq;
     ApplyTarget(*p, back, seg, peq);
     EXPECT_EQ(back.SegStart, std::vector<double>{-1});
-    EXPECT_EQ(seg.Rows[0], (GridRow{"", "", "", true, false, false})); // the placeholder, not a segment
+    EXPECT_EQ(seg.Rows[0], (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false,
+                                    false})); // the placeholder, not a segment
     EXPECT_EQ(back.Peq[0], t.Peq[0]);
     EXPECT_EQ(back.Peq[1], t.Peq[3]);
 

@@ -83,3 +83,39 @@ TEST(WizardModel, AViewThatLeavesIsNoLongerToldAndMayLeaveAfterTheModel)
     EXPECT_EQ(told, 3);
     outlives.reset(); // the model is gone: nothing to leave
 }
+
+TEST(WizardModel, TheDesignKeepsEveryGroupOfTheLatestAndTheStoreRecordsItWhole)
+{
+    Views v;
+    EXPECT_EQ(v.model.design().correction(), nullptr);
+    // The first answer carries the response and the filters; the next only what changed.
+    auto first = std::make_shared<aeq::DesignResult>();
+    first->Ir = std::make_shared<const aeq::IrGroup>();
+    first->Correction.emplace();
+    first->Correction->FirTaps = {1.0, 0.5};
+    v.model.takeDesign(first);
+    v.model.storeDesign(1, 9, {});
+    EXPECT_TRUE(v.model.design().InChannel);
+    auto next = std::make_shared<aeq::DesignResult>();
+    next->Correction.emplace();
+    next->Correction->FirTaps = {0.25};
+    v.model.takeDesign(next);
+    // What the files and the store read: the newer filters over the response kept from before.
+    ASSERT_NE(v.model.design().correction(), nullptr);
+    EXPECT_EQ(v.model.design().correction()->FirTaps, std::vector<double>{0.25});
+    EXPECT_EQ(v.model.design().Whole->Ir, first->Ir);
+    EXPECT_FALSE(v.model.design().InChannel);
+    // The record keeps what went out, apart from the design that moved on.
+    ASSERT_TRUE(v.model.stored());
+    EXPECT_EQ(v.model.stored()->Result->Correction->FirTaps, (std::vector<double>{1.0, 0.5}));
+    // A refusal leaves no filters, and what the channel holds is still the last good design's.
+    v.model.storeDesign(1, 9, {});
+    auto refused = std::make_shared<aeq::DesignResult>();
+    refused->Error = "over-boost";
+    v.model.takeDesign(refused);
+    EXPECT_EQ(v.model.design().correction(), nullptr);
+    EXPECT_TRUE(v.model.design().InChannel);
+    EXPECT_EQ(v.model.stored()->Result->Correction->FirTaps, std::vector<double>{0.25});
+    using P = WizardModel::Part;
+    EXPECT_EQ(v.told, (std::vector{P::Design, P::Stored, P::Design, P::Stored, P::Design}));
+}

@@ -11,15 +11,19 @@ using namespace ModAEQTabGrid;
 
 namespace {
 
+std::string Col1(const GridRow& row)
+{
+    return GridCells::Text(GridColumn::Number, row.Col1);
+}
+
 // Records what the operations ask of the grid, in order.
 struct GridLog final : RowGridView
 {
     std::vector<std::string> calls;
-    void AddRowText(int item, const std::string& c1, const std::string&, const std::string&, bool,
-                    bool enabled, bool selected) override
+    void ShowRow(int item, const GridRow& row) override
     {
-        calls.push_back("add " + std::to_string(item) + " " + c1 + (enabled ? " E" : "") +
-                        (selected ? " S" : ""));
+        calls.push_back("add " + std::to_string(item) + " " + Col1(row) + (row.Enabled ? " E" : "") +
+                        (row.Selected ? " S" : ""));
     }
     void RemoveRowNotUsed(int item) override { calls.push_back("remove " + std::to_string(item)); }
     void refreshGrid() override { calls.push_back("refresh"); }
@@ -29,7 +33,7 @@ GridRowTable Filled(int maxRow, int used)
 {
     GridRowTable t(maxRow);
     for (int i = 0; i < used; ++i)
-        t.Rows[std::size_t(i)] = GridRow{"r" + std::to_string(i), "b", "c", true, true, false};
+        t.Rows[std::size_t(i)] = GridRow{double(i), 1.0, 2.0, true, true, false};
     t.LastRow = used - 1;
     return t;
 }
@@ -51,7 +55,7 @@ TEST(GridRowTables, AppendTakesTheRowAfterTheLastUsedAndClearsTheSelection)
     EXPECT_EQ(t.LastRow, 4);
     EXPECT_TRUE(t.Rows[4].Used);
     EXPECT_FALSE(t.Rows[4].Enabled);
-    EXPECT_EQ(t.Rows[4].Col1, "");
+    EXPECT_EQ(t.Rows[4].Col1, std::nullopt);
     for (const auto& r : t.Rows)
         EXPECT_FALSE(r.Selected);
     EXPECT_EQ(t.Changed, 2); // the selection index is the wizard's to change
@@ -67,21 +71,21 @@ TEST(GridRowTables, DeleteClosesTheGapAndRebuildsTheGridFromTheBottom)
     t.Changed = 1;
     GridLog log;
     ASSERT_TRUE(Delete(t, 1, TableKind::Plain, &log));
-    EXPECT_EQ(t.Rows[0].Col1, "r0");
-    EXPECT_EQ(t.Rows[1].Col1, "r2");
-    EXPECT_EQ(t.Rows[2].Col1, "r3");
+    EXPECT_EQ(t.Rows[0].Col1, 0.0);
+    EXPECT_EQ(t.Rows[1].Col1, 2.0);
+    EXPECT_EQ(t.Rows[2].Col1, 3.0);
     EXPECT_EQ(t.Rows[3], GridRow{});
     EXPECT_EQ(t.LastRow, 2);
     EXPECT_EQ(t.Changed, -1);
     ASSERT_EQ(log.calls.size(), 40u);
     EXPECT_EQ(log.calls[0], "remove 39");
     EXPECT_EQ(log.calls[36], "remove 3");
-    EXPECT_EQ(log.calls[37], "add 2 r3 E");
-    EXPECT_EQ(log.calls[39], "add 0 r0 E");
+    EXPECT_EQ(log.calls[37], "add 2 3 E");
+    EXPECT_EQ(log.calls[39], "add 0 0 E");
 
     ASSERT_TRUE(Append(t, nullptr));
     EXPECT_EQ(t.LastRow, 3);
-    EXPECT_EQ(t.Rows[2].Col1, "r3");
+    EXPECT_EQ(t.Rows[2].Col1, 3.0);
 }
 
 TEST(GridRowTables, DeleteOfTheLastRowOnlyClearsIt)
@@ -89,7 +93,7 @@ TEST(GridRowTables, DeleteOfTheLastRowOnlyClearsIt)
     GridRowTable t = Filled(9, 10);
     ASSERT_TRUE(Delete(t, 9, TableKind::Plain, nullptr));
     EXPECT_EQ(t.Rows[9], GridRow{});
-    EXPECT_EQ(t.Rows[8].Col1, "r8");
+    EXPECT_EQ(t.Rows[8].Col1, 8.0);
     EXPECT_EQ(t.LastRow, 8);
 }
 
@@ -117,8 +121,8 @@ TEST(GridRowTables, DeletingTheOnlyRowLeavesTheTableEmptyOrWithItsDefaultRow)
     const Case cases[] = {
         {TableKind::Plain, 39, GridRow{}, -1},
         {TableKind::Peq, 9, GridRow{}, -1},
-        {TableKind::Smoothing, 30, GridRow{"0", "24000", "OFF", true, true, true}, 0},
-        {TableKind::Correction, 9, GridRow{"1000", "1/3", "100", true, true, false}, 0},
+        {TableKind::Smoothing, 30, GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}, 0},
+        {TableKind::Correction, 9, GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}, 0},
     };
     for (const Case& c : cases) {
         GridRowTable t = Filled(c.maxRow, 1);
@@ -130,7 +134,7 @@ TEST(GridRowTables, DeletingTheOnlyRowLeavesTheTableEmptyOrWithItsDefaultRow)
         // An emptied grid is laid out once more, so it shows no stale row and REMOVE goes off.
         const bool emptied = c.lastRow < 0;
         EXPECT_EQ(log.calls.back(),
-                  emptied ? "refresh" : "add 0 " + c.row0.Col1 + " E" + (c.row0.Selected ? " S" : ""))
+                  emptied ? "refresh" : "add 0 " + Col1(c.row0) + " E" + (c.row0.Selected ? " S" : ""))
             << int(c.kind);
     }
 }
@@ -169,5 +173,5 @@ TEST(GridRowTables, ClearRowSelectionKeepsIndicesAndTexts)
     EXPECT_FALSE(t.Rows[1].Selected);
     EXPECT_EQ(t.Changed, 1);
     EXPECT_EQ(t.LastRow, 2);
-    EXPECT_EQ(t.Rows[1].Col1, "r1");
+    EXPECT_EQ(t.Rows[1].Col1, 1.0);
 }

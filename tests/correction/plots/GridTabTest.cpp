@@ -19,6 +19,16 @@ using ControlStyle::px;
 
 namespace {
 
+// A CurveChanged's arguments with the row's cells as texts: {item, col1, col2, col3}.
+QList<QVariant> Sent(const QList<QVariant>& args, const GridColumns& columns = NumberColumns)
+{
+    const auto row = args.at(1).value<GridRow>();
+    QList<QVariant> out{args.at(0)};
+    for (int c = 1; c <= 3; ++c)
+        out << QString::fromStdString(GridCells::Text(columns[std::size_t(c - 1)], row.cell(c)));
+    return out;
+}
+
 enum class Kind { Segment, Peq, Smoothing, Correction, Iir };
 
 void Init(GridTab& g, Kind kind)
@@ -98,7 +108,7 @@ TEST_F(Grid, TypedRowIsCommittedWhenItsThreeCellsHoldNumbers)
     EXPECT_EQ(changed.count(), 0);
     Type(g, 0, 3, "25");
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{0, "1000", "-3", "25"}));
+    EXPECT_EQ(Sent(changed.at(0)), (QList<QVariant>{0, "1000", "-3", "25"}));
     EXPECT_TRUE(g.row(0).Enabled);
     EXPECT_TRUE(g.removeEnabled());
 
@@ -106,8 +116,8 @@ TEST_F(Grid, TypedRowIsCommittedWhenItsThreeCellsHoldNumbers)
     Type(g, 0, 1, "25000");
     EXPECT_EQ(g.cellText(0, 1), "20000");
     Type(g, 0, 2, "-20");
-    EXPECT_EQ(changed.last(), (QList<QVariant>{0, "20000", "-15", "25"}));
-    EXPECT_EQ(g.row(0).Col2, "-15");
+    EXPECT_EQ(Sent(changed.last()), (QList<QVariant>{0, "20000", "-15", "25"}));
+    EXPECT_EQ(g.row(0).Col2, -15.0);
     const int before = changed.count();
     LeaveCell(g, 0, 2);
     EXPECT_EQ(changed.count(), before);
@@ -127,9 +137,8 @@ TEST_F(Grid, RefusedKeysShowWrongValueAndRestoreTheStoredText)
     };
     for (const Case& c : {Case{1, "12-"}, Case{3, "-"}, Case{2, "4a"}}) {
         Type(g, 0, c.column, c.keys, false);
-        EXPECT_EQ(g.cellText(0, c.column), QString::fromStdString(c.column == 1   ? g.row(0).Col1
-                                                                  : c.column == 2 ? g.row(0).Col2
-                                                                                  : g.row(0).Col3))
+        EXPECT_EQ(g.cellText(0, c.column),
+                  QString::fromStdString(GridCells::Text(GridColumn::Number, g.row(0).cell(c.column))))
             << c.keys.toStdString();
     }
     ASSERT_EQ(dialogs.messages().size(), 3u);
@@ -157,7 +166,7 @@ TEST_F(Grid, SlopeSegmentsTakeAMinusInColumn3AndKeepStartAtOrBelowStop)
     Type(g, 0, 2, "2000");
     Type(g, 0, 3, "-3");
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{0, "2000", "2000", "-3"}));
+    EXPECT_EQ(Sent(changed.at(0)), (QList<QVariant>{0, "2000", "2000", "-3"}));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -176,7 +185,7 @@ TEST_F(Grid, DecimalSeparatorFollowsTheLocale)
 TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
 {
     Init(g, Kind::Smoothing);
-    EXPECT_EQ(g.row(0).Col1, "0");
+    EXPECT_EQ(g.row(0).Col1, 0.0);
     EXPECT_EQ(g.cellText(0, 1), "0"); // the cells show the row they hold
     EXPECT_EQ(g.cellText(0, 2), "24000");
     g.AddRow(0, "20", "20000", "OFF", true, true, true);
@@ -185,7 +194,7 @@ TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
     Type(g, 0, 1, "5000");
     Type(g, 0, 2, "1000");
     ASSERT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed.last(), (QList<QVariant>{0, "1000", "1000", "OFF"}));
+    EXPECT_EQ(Sent(changed.last(), SmoothingColumns), (QList<QVariant>{0, "1000", "1000", "OFF"}));
 
     // The smoothing column takes its text from the smoothing menu.
     std::vector<GridMenus::Menu> opened;
@@ -195,7 +204,7 @@ TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
     });
     QTest::mouseClick(g.cell(0, 3), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<GridMenus::Menu>{GridMenus::Menu::Smoothing});
-    EXPECT_EQ(changed.last(), (QList<QVariant>{0, "1000", "1000", "1/3"}));
+    EXPECT_EQ(Sent(changed.last(), SmoothingColumns), (QList<QVariant>{0, "1000", "1000", "1/3"}));
     EXPECT_EQ(GridMenus::PopupGridType(), 0);
 }
 
@@ -217,7 +226,7 @@ TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)
     QTest::mouseClick(g.cell(0, 2), Qt::LeftButton);
     EXPECT_EQ(selected.count(), 1);
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{0, "1000", "1/2", "100"}));
+    EXPECT_EQ(Sent(changed.at(0), CorrectionColumns), (QList<QVariant>{0, "1000", "1/2", "100"}));
     EXPECT_EQ(GridMenus::PopupGridType(), 1);
     QTest::mouseClick(g.cell(0, 2), Qt::LeftButton); // the item already shown
     EXPECT_EQ(changed.count(), 1);
@@ -239,7 +248,7 @@ TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)
     // Closing the menu without a choice changes nothing.
     answer = -1;
     QTest::mouseClick(g.cell(3, 2), Qt::LeftButton);
-    EXPECT_EQ(g.row(3).Col2, "1/3");
+    EXPECT_EQ(GridCells::Text(GridColumn::Bandwidth, g.row(3).Col2), "1/3");
 }
 
 TEST_F(Grid, MenuChoiceWaitsForTheOtherCellsOfAFreshRow)
@@ -255,7 +264,7 @@ TEST_F(Grid, MenuChoiceWaitsForTheOtherCellsOfAFreshRow)
     Type(g, 1, 1, "500");
     Type(g, 1, 3, "80");
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{1, "500", "1", "80"}));
+    EXPECT_EQ(Sent(changed.at(0), CorrectionColumns), (QList<QVariant>{1, "500", "1", "80"}));
 }
 
 TEST_F(Grid, UsedRowsStackAndScrollPastFive)
@@ -326,11 +335,11 @@ TEST_F(Grid, RemoveAllLeavesEachKindItsDefault)
         EXPECT_TRUE(t->addEnabled());
     }
     EXPECT_TRUE(peq.rowShown(0));
-    EXPECT_EQ(peq.row(0), (GridRow{"", "", "", true, false, false}));
+    EXPECT_EQ(peq.row(0), (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}));
     EXPECT_FALSE(smooth.rowShown(0)); // restored, shown by the owner's next refresh
-    EXPECT_EQ(smooth.row(0), (GridRow{"0", "24000", "OFF", true, true, true}));
+    EXPECT_EQ(smooth.row(0), (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}));
     EXPECT_EQ(smooth.cellText(0, 2), "24000");
-    EXPECT_EQ(corr.row(0), (GridRow{"1000", "1/3", "100", true, true, false}));
+    EXPECT_EQ(corr.row(0), (GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}));
 }
 
 TEST_F(Grid, SelectionMarksOneRowAndReadOnlyGridsTakeNone)
@@ -376,7 +385,7 @@ TEST_F(Grid, RowTableOperationsRebuildTheGrid)
     Init(g, Kind::Segment);
     GridRowTable table(39);
     ModAEQTabGrid::Append(table, &g);
-    table.Rows[0] = GridRow{"100", "1000", "-3", true, true, true};
+    table.Rows[0] = GridRow{100.0, 1000.0, -3.0, true, true, true};
     g.AddRow(0, "100", "1000", "-3", true, true, true);
     ModAEQTabGrid::Append(table, &g);
     EXPECT_EQ(g.LastUsedIndex(), 1);
@@ -395,8 +404,8 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
 {
     Init(g, Kind::Peq);
     GridRowTable table(9);
-    table.Rows[0] = GridRow{"100", "-2", "2", true, true, false};
-    table.Rows[1] = GridRow{"1000", "3", "1", true, true, false};
+    table.Rows[0] = GridRow{100.0, -2.0, 2.0, true, true, false};
+    table.Rows[1] = GridRow{1000.0, 3.0, 1.0, true, true, false};
     table.LastRow = 1;
     const GridRowTable restored = table;
     g.viewTable(table);
@@ -416,10 +425,10 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     QSignalSpy changed(&g, &GridTab::CurveChanged);
     Type(g, 1, 1, "500");
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{1, "500", "3", "1"}));
+    EXPECT_EQ(Sent(changed.at(0)), (QList<QVariant>{1, "500", "3", "1"}));
     EXPECT_EQ(table, restored);
     EXPECT_EQ(g.cellText(1, 1), "1000");
-    table.Rows[1].Col1 = "500";
+    table.Rows[1].Col1 = 500.0;
     g.redrawRow(1);
     EXPECT_EQ(g.cellText(1, 1), "500");
 
@@ -434,7 +443,7 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     // A table read from a file with more rows than the grid shows only the grid's rows.
     GridRowTable wide(14);
     for (auto& r : wide.Rows)
-        r = GridRow{"1000", "0", "1", true, true, false};
+        r = GridRow{1000.0, 0.0, 1.0, true, true, false};
     g.viewTable(wide);
     EXPECT_EQ(g.LastUsedIndex(), 9);
 }

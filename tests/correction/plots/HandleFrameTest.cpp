@@ -70,8 +70,9 @@ struct Frame : ::testing::Test
 
 TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 {
-    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
-    gridRows.TargetPeqRows.Rows[1] = GridRow{"", "", "", true, false, false}; // not committed
+    gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, true};
+    gridRows.TargetPeqRows.Rows[1] =
+        GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}; // not committed
     target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
@@ -110,7 +111,7 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 
 TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
-    gridRows.PostPeqRows.Rows[2] = GridRow{"100", "3", "1", true, true, true};
+    gridRows.PostPeqRows.Rows[2] = GridRow{100.0, 3.0, 1.0, true, true, true};
     post.items[2] = {true, 100, 3, 1};
     frame->ShowPeqCursors(1, true);
     HandleSpot* h = frame->peqHandle(1, 2);
@@ -129,7 +130,7 @@ TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 
 TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 {
-    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, false};
+    gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, false};
     frame->ShowPeqCursors(0, true);
     EXPECT_FALSE(frame->peqHandle(0, 0)->isVisible()); // no row selected
     gridRows.TargetPeqRows.Rows[0].Selected = true;
@@ -147,7 +148,7 @@ TEST_F(Frame, BandHandlesShowOnlyForASelectedRowOnMagnitude)
 
 TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
 {
-    gridRows.TargetSegRows.Rows[0] = GridRow{"100", "1000", "-3", true, true, true};
+    gridRows.TargetSegRows.Rows[0] = GridRow{100.0, 1000.0, -3.0, true, true, true};
     frame->SetCursorSeg(0);
     const QLineF line = frame->segmentLine();
     EXPECT_EQ(line.x1(), xs(100));
@@ -166,7 +167,7 @@ TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
     const QList<QVariant> args = changed.at(0);
     EXPECT_EQ(args.at(0), 0);
     EXPECT_EQ(args.at(1), args.at(2)); // start moved onto the stop
-    EXPECT_EQ(args.at(3), "0");
+    EXPECT_EQ(args.at(3), 0.0);
     EXPECT_EQ(frame->segmentLine().x1(), frame->segmentLine().x2());
     Release(start, {500, 4});
     EXPECT_EQ(released.at(0).at(0), 0);
@@ -175,7 +176,7 @@ TEST_F(Frame, SegmentFollowsItsRowAndKeepsStartBeforeStop)
 
 TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
 {
-    gridRows.TargetSegRows.Rows[4] = GridRow{"100", "1000", "0", true, true, true};
+    gridRows.TargetSegRows.Rows[4] = GridRow{100.0, 1000.0, 0.0, true, true, true};
     frame->SetCursorSeg(4);
     HandleSpot* stop = frame->segHandle(1);
     QSignalSpy changed(frame.get(), &CalcEditFrame::CursorSegChanged);
@@ -197,7 +198,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
 TEST_F(Frame, SmoothingLinesReportTheirRangeAndNeverCross)
 {
     auto& rows = gridRows.SmoothMagnRows;
-    rows.Rows[0] = GridRow{"100", "2000", "OFF", true, true, true};
+    rows.Rows[0] = GridRow{100.0, 2000.0, 0.0 /* OFF */, true, true, true};
     rows.Changed = 0;
     frame->SetFocusSmoothMagn(0);
     UCverticalLine* stop = frame->rangeLine(CalcEditFrame::SmoothMagn, 1);
@@ -322,7 +323,7 @@ TEST_F(Frame, BandHandlesStandOnTheGridLineOfTheirFrequency)
         std::size_t tick; // the grid's vertical line of that frequency, from 20 Hz
     };
     const Case cases[] = {{2348, 500, 12}, {2708, 9000, 25}, {2816, 700, 14}, {1000, 1000, 17}};
-    gridRows.TargetPeqRows.Rows[0] = GridRow{"1000", "0", "1", true, true, true};
+    gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, true};
     frame->ucShowCursor = true;
     for (const Case& c : cases) {
         CorrPlot::GridInput in;
@@ -371,8 +372,8 @@ TEST_F(Frame, CorrectionCursorsStandOnTheCorrectionAmountScaleAtEveryHeight)
 TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
 {
     show.Magn = true;
-    gridRows.CorrMagnRows.Rows[0] = GridRow{"1000", "1/3", "60", true, true, false};
-    gridRows.AutoCorrMagnRows.Rows[0] = GridRow{"200", "1/3", "50", true, true, false};
+    gridRows.CorrMagnRows.Rows[0] = GridRow{1000.0, 2.0 /* 1/3 */, 60.0, true, true, false};
+    gridRows.AutoCorrMagnRows.Rows[0] = GridRow{200.0, 2.0 /* 1/3 */, 50.0, true, true, false};
     frame->ShowCorrCursors(0);
     frame->RefreshHandles();
     UCCursor* c = frame->corrCursor(0, 0);

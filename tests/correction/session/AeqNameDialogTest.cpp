@@ -107,7 +107,7 @@ TEST_F(NameDialogTest, EnterInTheNameBoxActsAsTheButton)
 TEST_F(NameDialogTest, PresetsAreSavedSelectedAndAskedBeforeReplacing)
 {
     state_.Settings.Target.Peq[0] = {true, 0, 1000, -3, 2};
-    state_.Rows.TargetPeqRows.Rows[0] = {"1000", "-3", "2", true, true, false};
+    state_.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
     state_.TargetPresetEdited = true;
     EXPECT_TRUE(Enter(SaveTarget, "  Warm "));
     EXPECT_EQ(context_.targetPresetNames, (std::vector<std::string>{"FLAT", "AUTO", "Warm"}));

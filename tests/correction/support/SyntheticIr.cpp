@@ -221,6 +221,19 @@ std::vector<double> LogFrequencies(double lo, double hi, int perOctave)
     return f;
 }
 
+std::vector<double> Redrawn(std::vector<double> ir, unsigned seed)
+{
+    if (seed == 0)
+        return ir;
+    std::mt19937 random(seed);
+    double peak = 0;
+    for (double v : ir)
+        peak = std::max(peak, std::fabs(v));
+    for (double& v : ir)
+        v += 1e-12 * peak * (static_cast<double>(random()) / std::mt19937::max() - 0.5);
+    return ir;
+}
+
 std::vector<double> SmoothedDb(const std::vector<double>& spectrumDb, const std::vector<double>& freqs,
                                double octave)
 {

@@ -63,6 +63,11 @@ void LinkwitzRileyLowpass(double hz, std::vector<double>& x);
 // loudspeaker; seed fixes the tail's noise.
 std::vector<double> RoomIr(const Loudspeaker& speaker, const Room& room, int length, unsigned seed);
 
+// The same measurement with noise 240 dB under its peak (seed 0: as it is): another draw of a
+// design whose fit is chaotic in its discrete choices (which lobe seeds a bell, which gain code it
+// ends on), so a figure is judged over several.
+std::vector<double> Redrawn(std::vector<double> ir, unsigned seed);
+
 // The standard set: anechoic, two small rooms, a bass-heavy room, a narrow dip, measurement
 // noise at -60 dB, a strong reflection 30 ms late, a seat with a 70 Hz null.
 std::vector<MeasurementCase> MeasurementSet(int length = 65536);

@@ -1,6 +1,6 @@
 // The whole of the engine's latest design: each result carries only the groups that changed since
 // the one before, so what a correction file keeps comes from their accumulation.
-#include "correction/state/WizardSnapshot.h"
+#include "correction/model/DesignSnapshot.h"
 
 std::shared_ptr<const aeq::DesignResult>
 MergeIntoSnapshot(const std::shared_ptr<const aeq::DesignResult>& snapshot,

@@ -1,12 +1,10 @@
-// The wizard's correction files: saving the correction on screen, the tool bar's session selector
-// and buttons, and projects.
-#include "correction/frame/FrmWizTonvera.h"
+// The wizard's file road: saving the correction on screen, the tool bar's session selector and
+// buttons, and projects.
+#include "correction/frame/WizardFiles.h"
 
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
-#include "core/CaptionTables.h"
 #include "core/DeviceTable.h"
-#include "correction/files/AeqStateFiles.h"
 #include "correction/plots/UCVerticalPic.h"
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
@@ -36,20 +34,50 @@ UCButton* BarButton(QWidget* parent, const char* caption, const char* tip, doubl
 
 } // namespace
 
-QString ChannelCaption(int channel)
+ModAEQSession::ChannelFit ChannelFitOf(const AeqChannel::Resources& resources, int device, int channel)
 {
-    const std::size_t i = static_cast<std::size_t>(std::clamp(channel, 0, 15));
-    return QStringLiteral("CH ") +
-           QString::fromLatin1(CaptionTables::ChannelLetters[i].data(),
-                               static_cast<qsizetype>(CaptionTables::ChannelLetters[i].size()));
+    const ModAEQDevice::ChannelAccess access{resources.LockedPeqCount, resources.FirUnavailable};
+    return {AeqChannel::GetCorrectionCapability(resources, device, channel),
+            ModAEQDevice::GetFirLength(device, channel), ModAEQDevice::GetFreePeqCount(channel, access)};
 }
 
-bool FrmWizTonvera::SaveCorrectionFile(const fs::path& pathWithoutExtension, std::string* error)
+WizardFiles::WizardFiles(QWidget* toolBar, QWidget* window, WizardModel& model,
+                         const CorrPlot::AxisRanges& calcRanges, int device, int channel,
+                         const AeqChannel::Resources& resources, Hooks hooks)
+    : window_(window), model_(model), state_(model.state()), calcRanges_(calcRanges), device_(device),
+      channel_(channel), resources_(resources), hooks_(std::move(hooks))
 {
-    return writeCorrection(pathWithoutExtension, state_, snapshot_, calc_.Ranges, model_.show(), error);
+    sessionFrame_ = new QWidget(toolBar);
+    sessionFrame_->setGeometry(ControlStyle::rect(9300, 45, 3630, 495));
+    auto* label = new QLabel(QStringLiteral("SESSION"), sessionFrame_);
+    label->setFont(ControlStyle::font(8, true));
+    label->setStyleSheet(QStringLiteral("color: #C0C0C0; background: transparent;"));
+    label->setGeometry(ControlStyle::rect(0, 135, 780, 255));
+    sessionCombo_ = new UCComboLabel(sessionFrame_);
+    sessionCombo_->Initialize(QStringLiteral("Add a Session"), 8, QStringLiteral("Session"), BarBack,
+                              0xC0C0C0, true, 315, 1800);
+    sessionCombo_->move(ControlStyle::px(780), ControlStyle::px(90));
+    connect(sessionCombo_, &UCComboLabel::Click, this, &WizardFiles::openSessionMenu);
+    fileButtons_[AddSession] = BarButton(sessionFrame_, "+", "Add new session", 2660, 75, 375, 345);
+    fileButtons_[SaveInSession] = BarButton(sessionFrame_, "SAVE", "Save AEQ in session", 3075, 75, 555, 345);
+    fileButtons_[LoadProject] = BarButton(toolBar, "LOAD PRJ", "Load AEQ Prj", 5220, 120, 900, 345);
+    fileButtons_[SaveProject] = BarButton(toolBar, "SAVE PRJ", "Save AEQ Prj", 6180, 120, 900, 345);
+    for (int i : {SaveInSession, AddSession, SaveProject, LoadProject})
+        connect(fileButtons_[static_cast<std::size_t>(i)], &UCButton::Click, this,
+                [this, i] { fileButtonClicked(i); });
+    sessionMenu_ = new QMenu(window);
+    projectMenu_ = new QMenu(window);
+
+    syncSessions();
 }
 
-bool FrmWizTonvera::SaveChannelCorrection(const fs::path& pathWithoutExtension)
+bool WizardFiles::SaveCorrectionFile(const fs::path& pathWithoutExtension, std::string* error)
+{
+    return writeCorrection(pathWithoutExtension, state_, model_.design().Whole, calcRanges_, model_.show(),
+                           error);
+}
+
+bool WizardFiles::SaveChannelCorrection(const fs::path& pathWithoutExtension)
 {
     // What this wizard stored stays what the LISTEN page lists for the channel, however the AEQ
     // page's design moved on since.
@@ -58,10 +86,10 @@ bool FrmWizTonvera::SaveChannelCorrection(const fs::path& pathWithoutExtension)
     return SaveCorrectionFile(pathWithoutExtension);
 }
 
-bool FrmWizTonvera::writeCorrection(const fs::path& pathWithoutExtension, const WizardState& state,
-                                    const std::shared_ptr<const aeq::DesignResult>& result,
-                                    const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
-                                    std::string* error) const
+bool WizardFiles::writeCorrection(const fs::path& pathWithoutExtension, const WizardState& state,
+                                  const std::shared_ptr<const aeq::DesignResult>& result,
+                                  const CorrPlot::AxisRanges& ranges, const CorrectionShow& show,
+                                  std::string* error) const
 {
     const auto c =
         result ? CorrectionOf(state, *result, ranges, show, deviceTable()[device_].ModelType) : std::nullopt;
@@ -74,33 +102,7 @@ bool FrmWizTonvera::writeCorrection(const fs::path& pathWithoutExtension, const 
                                              ModAEQSession::Now(), error);
 }
 
-void FrmWizTonvera::buildFileBar()
-{
-    sessionFrame_ = new QWidget(toolBar_);
-    sessionFrame_->setGeometry(ControlStyle::rect(9300, 45, 3630, 495));
-    auto* label = new QLabel(QStringLiteral("SESSION"), sessionFrame_);
-    label->setFont(ControlStyle::font(8, true));
-    label->setStyleSheet(QStringLiteral("color: #C0C0C0; background: transparent;"));
-    label->setGeometry(ControlStyle::rect(0, 135, 780, 255));
-    sessionCombo_ = new UCComboLabel(sessionFrame_);
-    sessionCombo_->Initialize(QStringLiteral("Add a Session"), 8, QStringLiteral("Session"), BarBack,
-                              0xC0C0C0, true, 315, 1800);
-    sessionCombo_->move(ControlStyle::px(780), ControlStyle::px(90));
-    connect(sessionCombo_, &UCComboLabel::Click, this, &FrmWizTonvera::openSessionMenu);
-    fileButtons_[AddSession] = BarButton(sessionFrame_, "+", "Add new session", 2660, 75, 375, 345);
-    fileButtons_[SaveInSession] = BarButton(sessionFrame_, "SAVE", "Save AEQ in session", 3075, 75, 555, 345);
-    fileButtons_[LoadProject] = BarButton(toolBar_, "LOAD PRJ", "Load AEQ Prj", 5220, 120, 900, 345);
-    fileButtons_[SaveProject] = BarButton(toolBar_, "SAVE PRJ", "Save AEQ Prj", 6180, 120, 900, 345);
-    for (int i : {SaveInSession, AddSession, SaveProject, LoadProject})
-        connect(fileButtons_[static_cast<std::size_t>(i)], &UCButton::Click, this,
-                [this, i] { fileButtonClicked(i); });
-    sessionMenu_ = new QMenu(this);
-    projectMenu_ = new QMenu(this);
-
-    syncSessions();
-}
-
-void FrmWizTonvera::syncSessions()
+void WizardFiles::syncSessions()
 {
     // The session the wizard works on is known by name (the LISTEN page may have renamed,
     // deleted or chosen one): when it no longer exists the index stays within the list.
@@ -115,14 +117,14 @@ void FrmWizTonvera::syncSessions()
     showSessionCaption();
 }
 
-UCButton* FrmWizTonvera::fileButton(int index) const
+UCButton* WizardFiles::fileButton(int index) const
 {
     return index >= 0 && index < static_cast<int>(fileButtons_.size())
                ? fileButtons_[static_cast<std::size_t>(index)]
                : nullptr;
 }
 
-void FrmWizTonvera::ListSessions()
+void WizardFiles::ListSessions()
 {
     sessions_ = AeqFolders::ListSessions(ModAEQProject::AeqFolderPath());
     currentSession_ = AeqFolders::ClampSessionIndex(currentSession_, sessions_);
@@ -136,7 +138,7 @@ void FrmWizTonvera::ListSessions()
     showSessionCaption();
 }
 
-void FrmWizTonvera::showSessionCaption()
+void WizardFiles::showSessionCaption()
 {
     sessionCombo_->cCaption(
         sessions_.LastIndex < 0
@@ -144,7 +146,7 @@ void FrmWizTonvera::showSessionCaption()
             : QString::fromStdString(sessions_.Names[static_cast<std::size_t>(currentSession_)]));
 }
 
-void FrmWizTonvera::SessionMenuItemSelect(int index)
+void WizardFiles::SessionMenuItemSelect(int index)
 {
     if (index < 0 || index > sessions_.LastIndex)
         return;
@@ -154,7 +156,7 @@ void FrmWizTonvera::SessionMenuItemSelect(int index)
     showSessionCaption();
 }
 
-void FrmWizTonvera::openSessionMenu()
+void WizardFiles::openSessionMenu()
 {
     if (sessions_.LastIndex < 0)
         return;
@@ -164,11 +166,11 @@ void FrmWizTonvera::openSessionMenu()
     sessionMenu_->popup(sessionCombo_->mapToGlobal(QPoint(0, sessionCombo_->height())));
 }
 
-void FrmWizTonvera::fileButtonClicked(int index)
+void WizardFiles::fileButtonClicked(int index)
 {
     // As STORE: while a design runs, the filters and curves on screen are not yet those of the
     // settings a file would record with them.
-    if ((index == SaveInSession || index == SaveProject) && engine_->isBusy())
+    if ((index == SaveInSession || index == SaveProject) && hooks_.designBusy())
         return;
     switch (index) {
     case SaveInSession:
@@ -189,7 +191,7 @@ void FrmWizTonvera::fileButtonClicked(int index)
     }
 }
 
-void FrmWizTonvera::openNameDialog(int mode)
+void WizardFiles::openNameDialog(int mode)
 {
     const ModRxTx::ModalBusyGuard busy;
     AeqNameActions::Context ctx;
@@ -205,7 +207,7 @@ void FrmWizTonvera::openNameDialog(int mode)
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return false;
     };
-    FrmAEQSaveFile dialog(mode, ctx, QString::fromStdString(AeqNameActions::OfferedName(mode, ctx)), this);
+    FrmAEQSaveFile dialog(mode, ctx, QString::fromStdString(AeqNameActions::OfferedName(mode, ctx)), window_);
     dialog.exec();
     if (ctx.sessions.Names != sessions_.Names || ctx.currentSession != currentSession_) {
         currentSession_ = ctx.currentSession;
@@ -214,14 +216,7 @@ void FrmWizTonvera::openNameDialog(int mode)
     }
 }
 
-ModAEQSession::ChannelFit FrmWizTonvera::channelFit() const
-{
-    const ModAEQDevice::ChannelAccess access{resources_.LockedPeqCount, resources_.FirUnavailable};
-    return {AeqChannel::GetCorrectionCapability(resources_, device_, channel_),
-            ModAEQDevice::GetFirLength(device_, channel_), ModAEQDevice::GetFreePeqCount(channel_, access)};
-}
-
-void FrmWizTonvera::LoadAEQPrj()
+void WizardFiles::LoadAEQPrj()
 {
     const std::vector<std::string> names =
         AeqFolders::ListSubfolders(AeqFolders::ProjectFolder(ModAEQProject::AeqFolderPath()));
@@ -238,18 +233,18 @@ void FrmWizTonvera::LoadAEQPrj()
     projectMenu_->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-bool FrmWizTonvera::LoadProjectNamed(const std::string& name)
+bool WizardFiles::LoadProjectNamed(const std::string& name)
 {
     const fs::path folder = ModAEQProject::AeqFolderPath();
     const fs::path base = AeqFolders::ProjectFolder(folder) / name / name;
     bool loaded = false;
     // The project's store takes the file only once every check passed: a refused file leaves the
     // page, the LISTEN page's file and the last accepted project as they were.
-    if (auto project = ModAEQSession::LoadAEQFromPrj(fs::path(base).concat(".aeq"), channelFit())) {
+    if (auto project = ModAEQSession::LoadAEQFromPrj(fs::path(base).concat(".aeq"),
+                                                     ChannelFitOf(resources_, device_, channel_))) {
         loadedProject_ = std::move(*project);
-        if (LoadEdit(loadedProject_->design, loadedProject_->ir)) {
-            setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
-                           QString::fromStdString(name));
+        if (hooks_.loadEdit(loadedProject_->design, loadedProject_->ir)) {
+            hooks_.projectLoaded(name);
             loaded = true;
         }
     }

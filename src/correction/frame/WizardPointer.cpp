@@ -1,5 +1,5 @@
 // The wizard's pointer-driven behaviour: the hover tick, the wheel routing and the read-outs.
-#include "correction/frame/FrmWizTonvera.h"
+#include "correction/frame/WizardPointer.h"
 
 #include "controls/ControlStyle.h"
 #include "correction/design/PanelCorrection.h"
@@ -9,17 +9,18 @@
 #include "correction/design/PanelPostEq.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/design/PanelTarget.h"
+#include "correction/frame/WizardPages.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/kit/WizardPanelColumn.h"
 #include "correction/listen/PanelListen.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/GridTabFile.h"
+#include "correction/plots/UCPlot.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QWindowStateChangeEvent>
 
 #include <cstdlib>
 
@@ -50,14 +51,14 @@ struct WheelGrid
 
 // The page's scrollable grids in their fixed order (one entry per place, empty where the page has
 // not built that grid).
-std::vector<WheelGrid> WheelGrids(const FrmWizTonvera& w, int page)
+std::vector<WheelGrid> WheelGrids(const WizardPointer::Views& w, int page)
 {
     std::vector<WheelGrid> out;
-    if (page == FrmWizTonvera::PageAeq) {
-        PanelCorrection* corr = w.aeqPanel();
-        PanelPostEq* post = w.postEqPanel();
-        PanelTarget* target = w.targetPanel();
-        PanelSmoothing* smoothing = w.smoothingPanel();
+    if (page == WizardPages::PageAeq) {
+        PanelCorrection* corr = w.aeqPanel;
+        PanelPostEq* post = w.postEq;
+        PanelTarget* target = w.target;
+        PanelSmoothing* smoothing = w.smoothing;
         out.push_back({corr ? corr->points().grid(0) : nullptr, nullptr});
         out.push_back({corr ? corr->points().grid(1) : nullptr, nullptr});
         out.push_back({corr ? corr->firIir().iirGrid() : nullptr, nullptr});
@@ -66,8 +67,8 @@ std::vector<WheelGrid> WheelGrids(const FrmWizTonvera& w, int page)
         out.push_back({target ? target->segmentGrid() : nullptr, nullptr});
         out.push_back({smoothing ? smoothing->grid(0) : nullptr, nullptr});
         out.push_back({smoothing ? smoothing->grid(1) : nullptr, nullptr});
-    } else if (page == FrmWizTonvera::PageListen) {
-        out.push_back({nullptr, w.listenPanel() ? w.listenPanel()->GridTabSession : nullptr});
+    } else if (page == WizardPages::PageListen) {
+        out.push_back({nullptr, w.listen ? w.listen->GridTabSession : nullptr});
     }
     return out;
 }
@@ -89,7 +90,7 @@ WizardWheel::Rect ScreenRect(const QWidget* w)
 
 } // namespace
 
-void FrmWizTonvera::startPointerTimers()
+WizardPointer::WizardPointer(const WizardState& state, Views views) : state_(state), views_(std::move(views))
 {
     pointerSource_ = [] { return QCursor::pos(); };
     timerCheckScroll_ = KitTimers::make(this, true);
@@ -99,33 +100,36 @@ void FrmWizTonvera::startPointerTimers()
     timerMouseDisplay_->setInterval(1500);
     connect(timerMouseDisplay_, &QTimer::timeout, this, [this] {
         TrackPointer();
-        // Cleared before asking: the question's own event loop delivers further ticks.
-        if (externalChange_) {
-            externalChange_ = false;
-            PromptExternalChange();
-        }
+        if (views_.afterTick)
+            views_.afterTick();
         timerMouseDisplay_->setInterval(150);
     });
     timerMouseDisplay_->start();
 }
 
-void FrmWizTonvera::TrackPointer()
+WizardPointer::~WizardPointer()
+{
+    UnhookWheel();
+}
+
+void WizardPointer::TrackPointer()
 {
     if (pointerSource_)
         hoverPoint_ = pointerSource_();
-    if (!resultsPlotted())
+    if (!views_.resultsPlotted())
         return;
     const double x = hoverPoint_.x(), y = hoverPoint_.y();
-    switch (page_) {
-    case PageIr:
-        hideReadouts(misPlots_);
+    const int page = *views_.page;
+    switch (page) {
+    case WizardPages::PageIr:
+        hideReadouts(*views_.misPlots);
         break;
-    case PageAeq:
-    case PageListen: {
-        const WizardPanelColumn* column = columns_[static_cast<std::size_t>(page_)];
+    case WizardPages::PageAeq:
+    case WizardPages::PageListen: {
+        const WizardPanelColumn* column = (*views_.columns)[static_cast<std::size_t>(page)];
         std::vector<WizardWheel::GridArea> areas;
         if (!wheelScrollHold_)
-            for (const WheelGrid& g : WheelGrids(*this, page_)) {
+            for (const WheelGrid& g : WheelGrids(views_, page)) {
                 WizardWheel::GridArea a;
                 const WizardPanel* panel = PanelOf(g.widget());
                 a.CanScroll = g.widget() && panel && panel->isOpen() && g.widget()->isVisibleTo(panel) &&
@@ -138,10 +142,10 @@ void FrmWizTonvera::TrackPointer()
         const WizardWheel::Rect area{double(c.left()), double(c.top()), double(c.right()),
                                      double(c.bottom())};
         wheelTarget_ = WizardWheel::Track(wheelTarget_, wheelScrollHold_, x, y, area, areas);
-        if (page_ == PageAeq)
-            hideReadouts(calcPlots_);
+        if (page == WizardPages::PageAeq)
+            hideReadouts(*views_.calcPlots);
         else
-            hideReadouts(listenPanel_->verifyShown() ? verifyPlots_ : listenPlots_);
+            hideReadouts(views_.listen->verifyShown() ? *views_.verifyPlots : *views_.listenPlots);
         break;
     }
     default:
@@ -149,7 +153,7 @@ void FrmWizTonvera::TrackPointer()
     }
 }
 
-void FrmWizTonvera::hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots)
+void WizardPointer::hideReadouts(const PlotFamily& plots)
 {
     for (int i = 0; i <= state_.PlotViewCount && i < 3; ++i) {
         CorrPlot::UCPlot* plot = plots[static_cast<std::size_t>(i)];
@@ -158,20 +162,22 @@ void FrmWizTonvera::hideReadouts(const std::array<CorrPlot::UCPlot*, 3>& plots)
     }
 }
 
-bool FrmWizTonvera::wheelRouted() const
+bool WizardPointer::wheelRouted() const
 {
-    if (page_ != PageAeq && page_ != PageListen)
+    const int page = *views_.page;
+    if (page != WizardPages::PageAeq && page != WizardPages::PageListen)
         return false;
-    return (wheelTarget_.OverPanel && columns_[static_cast<std::size_t>(page_)]->barShown()) ||
+    return (wheelTarget_.OverPanel && (*views_.columns)[static_cast<std::size_t>(page)]->barShown()) ||
            wheelTarget_.Grid >= 0;
 }
 
-bool FrmWizTonvera::MouseWheel(int rotation)
+bool WizardPointer::MouseWheel(int rotation)
 {
-    if (page_ != PageAeq && page_ != PageListen)
+    const int page = *views_.page;
+    if (page != WizardPages::PageAeq && page != WizardPages::PageListen)
         return false;
     const bool up = rotation >= 0;
-    WizardPanelColumn* column = columns_[static_cast<std::size_t>(page_)];
+    WizardPanelColumn* column = (*views_.columns)[static_cast<std::size_t>(page)];
     if (wheelTarget_.OverPanel && column->barShown()) {
         // Grids the strip moves under the pointer take the wheel only a second after the last step.
         wheelScrollHold_ = true;
@@ -180,7 +186,7 @@ bool FrmWizTonvera::MouseWheel(int rotation)
         return true;
     }
     if (wheelTarget_.Grid >= 0) {
-        const std::vector<WheelGrid> grids = WheelGrids(*this, page_);
+        const std::vector<WheelGrid> grids = WheelGrids(views_, page);
         if (wheelTarget_.Grid < static_cast<int>(grids.size())) {
             grids[static_cast<std::size_t>(wheelTarget_.Grid)].scroll(up ? -1 : 1);
             return true;
@@ -189,42 +195,27 @@ bool FrmWizTonvera::MouseWheel(int rotation)
     return false;
 }
 
-void FrmWizTonvera::HookWheel()
+void WizardPointer::HookWheel()
 {
     if (!wheelHooked_)
         qApp->installEventFilter(this);
     wheelHooked_ = true;
 }
 
-void FrmWizTonvera::UnhookWheel()
+void WizardPointer::UnhookWheel()
 {
     if (wheelHooked_)
         qApp->removeEventFilter(this);
     wheelHooked_ = false;
 }
 
-void FrmWizTonvera::changeEvent(QEvent* event)
-{
-    // Coming back from minimised is a resize of its own: what changed meanwhile is laid out now.
-    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
-        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
-        applyResize();
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            HookWheel();
-        else
-            UnhookWheel();
-    }
-    QDialog::changeEvent(event);
-}
-
-bool FrmWizTonvera::eventFilter(QObject* watched, QEvent* event)
+bool WizardPointer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+        static_cast<QWidget*>(watched)->window() == views_.window) {
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (dy == 0 || !wheelRouted())
-            return QDialog::eventFilter(watched, event);
+            return QObject::eventFilter(watched, event);
         // A wheel notch is one step whatever its size; the finer steps of a touchpad add up to one.
         if (std::abs(dy) >= 120) {
             wheelRemainder_ = 0;
@@ -236,5 +227,5 @@ bool FrmWizTonvera::eventFilter(QObject* watched, QEvent* event)
         // What the wizard scrolls itself does not scroll again underneath.
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }

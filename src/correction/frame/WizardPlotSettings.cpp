@@ -1,33 +1,37 @@
 // The wizard's plot settings: the settings button, the trace colours in use and the plots' layouts.
-#include "correction/frame/FrmWizTonvera.h"
+#include "correction/frame/WizardPlotSettings.h"
 
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/frame/FrmAEQSettings.h"
+#include "correction/plots/UCPlot.h"
 #include "correction/session/ModAEQProject.h"
 #include "platform/Dialogs.h"
 
-void FrmWizTonvera::buildSettingsButton()
+WizardPlotSettings::WizardPlotSettings(QWidget* toolBar, QWidget* window, WizardModel& model,
+                                       const Plots& plots)
+    : window_(window), model_(model), plots_(plots)
 {
-    settingsButton_ = new UCButton(toolBar_);
+    settingsButton_ = new UCButton(toolBar);
     settingsButton_->Initialize(QStringLiteral("SETTINGS"), 8, QStringLiteral("Settings"), 0, 1315860, 0,
                                 true, 345, 1005);
     settingsButton_->move(ControlStyle::px(7140), ControlStyle::px(120));
-    connect(settingsButton_, &UCButton::Click, this, &FrmWizTonvera::OpenPlotSettings);
+    connect(settingsButton_, &UCButton::Click, this, &WizardPlotSettings::OpenPlotSettings);
 }
 
-void FrmWizTonvera::ApplyTraceColors()
+void WizardPlotSettings::ApplyTraceColors()
 {
-    for (const auto* family : {&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_})
+    for (const PlotFamily* family :
+         {plots_.calcPlots, plots_.misPlots, plots_.listenPlots, plots_.verifyPlots})
         for (CorrPlot::UCPlot* plot : *family)
             if (plot)
                 plot->RefreshColorCurve();
 }
 
-void FrmWizTonvera::SavePlotLayouts()
+void WizardPlotSettings::SavePlotLayouts()
 {
-    for (const auto* family : {&calcPlots_, &listenPlots_}) {
+    for (const PlotFamily* family : {plots_.calcPlots, plots_.listenPlots}) {
         for (CorrPlot::UCPlot* plot : *family)
             plot->SavePlotTraces(plot->ucPlotIdx());
         for (CorrPlot::UCPlot* plot : *family)
@@ -35,16 +39,16 @@ void FrmWizTonvera::SavePlotLayouts()
     }
 }
 
-void FrmWizTonvera::LoadPlotLayouts()
+void WizardPlotSettings::LoadPlotLayouts()
 {
-    for (const auto* family : {&calcPlots_, &listenPlots_})
+    for (const PlotFamily* family : {plots_.calcPlots, plots_.listenPlots})
         for (CorrPlot::UCPlot* plot : *family)
             plot->LoaPlotTraces(plot->ucPlotIdx());
 }
 
-void FrmWizTonvera::ResetPlotLayouts()
+void WizardPlotSettings::ResetPlotLayouts()
 {
-    for (const auto* family : {&calcPlots_, &listenPlots_})
+    for (const PlotFamily* family : {plots_.calcPlots, plots_.listenPlots})
         for (CorrPlot::UCPlot* plot : *family) {
             const auto& n = plot->family().HighestCurve;
             plot->ReInitPosTrace(n[0], n[1], n[2], n[3], n[4]);
@@ -52,19 +56,19 @@ void FrmWizTonvera::ResetPlotLayouts()
     SavePlotLayouts();
 }
 
-void FrmWizTonvera::OpenPlotSettings()
+void WizardPlotSettings::OpenPlotSettings()
 {
     FrmAEQSettings::Target target;
-    target.colours = [this] { return state_.TraceColors; };
+    target.colours = [this] { return model_.traceColours(); };
     target.applyColours = [this](const CorrPlot::TraceColourList& colours) {
         model_.setTraceColours(colours);
         const std::filesystem::path path = AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath());
-        if (!AeqStateFiles::WriteTraceColorFile(path, state_.TraceColors))
+        if (!AeqStateFiles::WriteTraceColorFile(path, model_.traceColours()))
             Dialogs::message(QStringLiteral("The trace colours could not be saved to ") +
                                  QString::fromStdString(path.string()),
                              QStringLiteral("Traces Color"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     };
     target.resetPlotLayouts = [this] { ResetPlotLayouts(); };
-    FrmAEQSettings dialog(std::move(target), this);
+    FrmAEQSettings dialog(std::move(target), window_);
     dialog.exec();
 }

@@ -1,0 +1,76 @@
+// The wizard's design road: the engine's answers go into the model, and from there onto the IR and
+// AEQ pages' plots and panels; the busy image turns while the engine designs.
+#pragma once
+
+#include "correction/frame/WizardPages.h"
+#include "correction/model/WizardModel.h"
+#include "correction/plots/UCPlot.h"
+#include "correction/state/AeqEngine.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class PanelCorrection;
+class PanelIrWindow;
+class ProcessingImage;
+class QTimer;
+class QWidget;
+class UCButton;
+
+// Draws every curve the plot's family context holds, in one repaint.
+void DrawContextCurves(CorrPlot::UCPlot& plot);
+
+class WizardDesign : public QObject
+{
+    Q_OBJECT
+  public:
+    // What a result is drawn into; set once the pages are built, before the first result arrives.
+    struct Views
+    {
+        QWidget* window = nullptr;
+        CorrPlot::PlotFamilyContext* calc = nullptr;
+        CorrPlot::PlotFamilyContext* mis = nullptr;
+        const PlotFamily* calcPlots = nullptr;
+        const PlotFamily* misPlots = nullptr;
+        PanelIrWindow* irWindow = nullptr;
+        PanelCorrection* aeqPanel = nullptr;
+        UCButton* storeButton = nullptr;
+    };
+
+    WizardDesign(WizardModel& model, ProcessingImage& busyImage);
+    ~WizardDesign() override;
+
+    AeqEngine& engine() { return *engine_; }
+    void setViews(const Views& views) { views_ = views; }
+    // A new response has its own time and level ranges: the next result sets the axes afresh.
+    void newIr() { firstResult_ = true; }
+    // The window closes: nothing more is drawn and the busy image rests.
+    void stop();
+    bool processing() const;
+    QTimer* processingTimer() const { return timerProcessing_; }
+    // Results delivered and drawn since the window opened.
+    int resultsDrawn() const { return resultsDrawn_; }
+    // A delivered result waits for the plotting pass.
+    bool drawPending() const { return pendingData_; }
+
+  private:
+    void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
+    // Shows a design the engine refused, once for each new reason.
+    void showEngineError(const std::string& error);
+    void plotPending();
+
+    WizardModel& model_;
+    ProcessingImage& busyImage_;
+    Views views_;
+    std::unique_ptr<AeqEngine> engine_;
+    bool firstResult_ = true;
+    std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
+    int resultsDrawn_ = 0;
+    std::shared_ptr<const aeq::DesignResult> toDraw_; // the last result read into the curves
+    bool pendingData_ = false;
+    QTimer* timerPlot_ = nullptr;
+    QTimer* timerProcessing_ = nullptr;
+};
