@@ -43,6 +43,8 @@ int main(int argc, char** argv)
             ModVar::ImageOf(slot)[ImageOffset::OutputMode] = 1; // both outputs in two bands
         if (m.type == 12)
             ModVar::ImageOf(slot)[ImageOffset::XoverMode] = 2; // output 1 in MIR mode
+        if (m.type == 7)
+            ModVar::ImageOf(slot)[ImageOffset::XoverMode] = 1; // output 1 with a FIR crossover
         for (int t : {17, 16, 0, 8}) {
             deviceTable().SelectedTab[slot] = static_cast<std::int16_t>(t);
             OpenEditWindow(slot);

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 
 #include <QFileInfo>
+#include <array>
 
 #include <vector>
 
@@ -124,10 +125,9 @@ void ToggleLatencyLink(int device, int side, int channel)
     DeviceImage& img = ModVar::ImageOf(device);
     img[side == 0 ? ImageOffset::InputLatencyLinkMask : ImageOffset::OutputLatencyLinkMask] ^=
         static_cast<std::uint8_t>(1u << channel);
-    auto& buffer = ModRxTx::state().TxDataBuffer;
-    buffer[0] = img[ImageOffset::InputLatencyLinkMask];
-    buffer[1] = img[ImageOffset::OutputLatencyLinkMask];
-    ModFunc::SendMemoryWrite(device, 192 + ImageOffset::InputLatencyLinkMask, 2);
+    const std::array<std::uint8_t, 2> masks{img[ImageOffset::InputLatencyLinkMask],
+                                            img[ImageOffset::OutputLatencyLinkMask]};
+    ModFunc::SendMemoryWrite(device, 192 + ImageOffset::InputLatencyLinkMask, masks);
     AlignLatency(device);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/DeviceSettings.h"
 #include "core/ModCommon.h"
+#include "device/ModFuncCommon.h"
 #include "link/ModRxTx.h"
 
 namespace EditLinks {
@@ -26,13 +27,10 @@ namespace {
 
 int SendLinkBytes(int device, int address)
 {
-    auto& st = ModRxTx::state();
     const DeviceSettings& s = ModVar::SettingsOf(device);
-    st.TxDataBuffer[0] = s[address];
-    st.TxDataBuffer[1] = s[address + 1];
-    const ModCommon::MaskBytes p = ModCommon::BigEndian32Bytes(address);
-    st.LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdMemoryWrite, p[1], p[2], p[3], 0, 2);
-    return st.LastSendResult;
+    return SendMemoryWrite(
+        device, static_cast<std::uint32_t>(address),
+        std::span<const std::uint8_t>(s.bytes).subspan(static_cast<std::size_t>(address), 2));
 }
 
 } // namespace

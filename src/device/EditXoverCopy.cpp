@@ -52,9 +52,7 @@ void CopyBit(DeviceImage& im, int offset, int s, int d)
 // Writes `bytes` to the amplifier at `address` (device order as given).
 void Write(int device, int address, const std::vector<std::uint8_t>& bytes)
 {
-    auto& buffer = ModRxTx::state().TxDataBuffer;
-    std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    SendMemoryWrite(device, static_cast<std::uint32_t>(address), static_cast<int>(bytes.size()));
+    SendMemoryWrite(device, static_cast<std::uint32_t>(address), bytes);
 }
 
 std::vector<std::uint8_t> Range(const DeviceImage& im, int from, int count)

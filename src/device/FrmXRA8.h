@@ -1,8 +1,10 @@
 // The device edit window: one window, bound to one amplifier at a time, laid out by its model.
 #pragma once
 
+#include "device/CorrectionWrites.h"
 #include "device/EditAdjust.h"
 #include "device/EditAdjustPanel.h"
+#include "device/FirInfoPanel.h"
 #include "device/FrmXRA8Access.h"
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
@@ -112,6 +114,9 @@ class FrmXRA8 : public QWidget
     void SetupDevicePage(int device);
     void ShowInputSourceLabels(int device);
     void RefreshChannelView(int device);
+    // After a store of a correction: the channel page again from the records when it shows a
+    // channel the store changed (its PEQ bands, FIR, switches and response).
+    void ShowCorrectionWrites(const ModFunc::CorrectionWrites& writes);
     void ShowChannelBlocks(int device);
 
     // --- Access ---
@@ -253,7 +258,7 @@ class FrmXRA8 : public QWidget
     UCButton* latencyButton() const { return btnLatency_; }
     EditParts::Caption* latencyCaption() const { return labelLatency_; }
     QWidget* firInfoFrame() const { return frameParam61_; }
-    EditParts::Caption* firInfo(int i) const { return labelInfoFir_[i]; }
+    EditParts::Caption* firInfo(int i) const { return firInfo_->value(i); }
     UCButton* firEnable(int side) const { return btnFirEn_[side]; }
     UCButton* firEditButton() const { return btnEdit_; }
     UCButton* aeqButton() const { return btnAeq_; }
@@ -458,14 +463,12 @@ class FrmXRA8 : public QWidget
     QWidget* frameLim_ = nullptr;
     QWidget* frameHLim_ = nullptr;
     EditParts::Caption* hLimText_ = nullptr;
-    QWidget* frameParam61_ = nullptr;
+    QWidget* frameParam61_ = nullptr; // firInfo_'s frame, the lock group of the output's FIR
     UCCombo* comboXoverMode_ = nullptr;
     std::array<UCShapeText*, 2> textHpLpF_{};
     std::array<UCCombo*, 2> comboHpLpS_{};
     UCButton* btnLatency_ = nullptr;
     EditParts::Caption* labelLatency_ = nullptr;
-    std::array<EditParts::Caption*, 8> labelInfoFir_{};
-    std::array<EditParts::Caption*, 9> firInfoTitles_{};
     std::array<UCButton*, 2> btnFirEn_{};
     UCButton* btnEdit_ = nullptr;
     std::array<UCButton*, 2> btnFlat_{};
@@ -581,4 +584,5 @@ class FrmXRA8 : public QWidget
     QMenu* sourceMenu_ = nullptr;
 
     std::unique_ptr<EditAdjustPanel> adjust_;
+    std::unique_ptr<FirInfoPanel> firInfo_;
 };

@@ -362,18 +362,10 @@ void FrmXRA8::buildOutputRow()
     btnLatency_ = new UCButton(frameHpLp2_);
     labelLatency_ =
         MakeCaption(frameHpLp2_, QStringLiteral("LATENCY = 5.3ms"), 120, 2820, 2800, 255, 0xFFFFFF);
-    frameParam61_ = MakePanel(frameHpLp2_, QStringLiteral("FIR"), 30, 810, 3045, 4185);
-    static const char* const firTitles[9] = {"Name", "Type",     "Freq L [Hz]",  "Freq H [Hz]", "Taps",
-                                             "Win",  "Att [dB]", "Latency [ms]", "Enable"};
-    for (int i = 0; i < 9; ++i)
-        firInfoTitles_[i] =
-            MakeCaption(frameParam61_, QString::fromLatin1(firTitles[i]), 90, 240 + 300 * i, 1200, 255);
-    for (int i = 0; i < 8; ++i)
-        labelInfoFir_[i] =
-            MakeCaption(frameParam61_, QStringLiteral("--"), 1320, 240 + 300 * i, 1530, 255, 0xFFFFFF);
+    firInfo_ = std::make_unique<FirInfoPanel>(frameHpLp2_);
+    frameParam61_ = firInfo_->frame();
     btnFirEn_[1] = new UCButton(frameParam61_);
     btnEdit_ = new UCButton(frameParam61_);
-    frameParam61_->hide();
     lockGroups_[2] = frameHpLp2_;
     lockGroups_[7] = frameParam61_;
 

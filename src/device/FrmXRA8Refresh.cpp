@@ -363,6 +363,17 @@ void FrmXRA8::RefreshChannelView(int d)
         ModFunc::xoverCopyHooks().alignLinkedLatency(d);
 }
 
+void FrmXRA8::ShowCorrectionWrites(const ModFunc::CorrectionWrites& writes)
+{
+    const int d = writes.device;
+    const int ch = ModFunc::CurrentChannel(d);
+    if (deviceTable().SelectedTab[d] > 15 || !writes.touches(ch))
+        return;
+    RefreshChannelView(d);
+    ModGraph::UpdateChannelPlot(d, ch);
+    ModFunc::SetPlotCursors(d, ch);
+}
+
 namespace {
 
 // "1000"-style frequency text of a PEQ band; both bytes read as one unsigned 16-bit number.
@@ -557,45 +568,9 @@ void FrmXRA8::ShowMirCaptions(int d, int ch)
 
 void FrmXRA8::ShowFirInfo(int d, int ch)
 {
-    const DeviceImage& im = ModVar::ImageOf(d);
-    const int o = ch - 8;
-    const int off = ModCommon::TestMaskBit(o, 0, 0, 0, im[ImageOffset::OutputFirBypass]);
+    const int off = ModCommon::TestMaskBit(ch - 8, 0, 0, 0, ModVar::ImageOf(d)[ImageOffset::OutputFirBypass]);
     btnFirEn_[1]->eStatus(1 - off, off ? QStringLiteral("OFF") : QStringLiteral("ON"));
-    labelInfoFir_[0]->setText(QString::fromStdString(ModVar::GetFirName(d, ch)));
-    const int type = im[ImageOffset::FirDesignType + o];
-    labelInfoFir_[1]->setText(Q(CaptionTables::CaptionAt(CaptionTables::FirDesignTypeNames, type)));
-    const QString upper =
-        FrequencyText(im[ImageOffset::FirLowPassFreq + o], im[ImageOffset::FirLowPassFreq + 8 + o]);
-    const QString lower =
-        FrequencyText(im[ImageOffset::FirHighPassFreq + o], im[ImageOffset::FirHighPassFreq + 8 + o]);
-    const QString taps =
-        FrequencyText(im[ImageOffset::OutputFirLengthHigh + o], im[ImageOffset::OutputFirLengthLow + o]);
-    const QString window =
-        Q(CaptionTables::CaptionAt(CaptionTables::FirWindowTypeNames, im[ImageOffset::FirWindow + o]));
-    const QString att = QString::number(im[ImageOffset::FirDesignAttenuation + o] + 21);
-    const QString dash = QStringLiteral("--");
-    switch (type) {
-    case 0:
-        labelInfoFir_[2]->setText(dash), labelInfoFir_[3]->setText(upper), labelInfoFir_[4]->setText(taps),
-            labelInfoFir_[5]->setText(window), labelInfoFir_[6]->setText(att);
-        break;
-    case 1:
-        labelInfoFir_[2]->setText(lower), labelInfoFir_[3]->setText(dash), labelInfoFir_[4]->setText(taps),
-            labelInfoFir_[5]->setText(window), labelInfoFir_[6]->setText(att);
-        break;
-    case 2:
-        labelInfoFir_[2]->setText(lower), labelInfoFir_[3]->setText(upper), labelInfoFir_[4]->setText(taps),
-            labelInfoFir_[5]->setText(window), labelInfoFir_[6]->setText(att);
-        break;
-    case 4:
-        labelInfoFir_[2]->setText(dash), labelInfoFir_[3]->setText(dash), labelInfoFir_[4]->setText(taps),
-            labelInfoFir_[5]->setText(dash), labelInfoFir_[6]->setText(dash);
-        break;
-    default:
-        break;
-    }
-    labelInfoFir_[7]->setText(QString::fromStdString(EditLayout::LatencyText(
-        im[ImageOffset::OutputFirData1 + o], im[ImageOffset::OutputFirData2 + o], ModCommon::DecimalComma)));
+    firInfo_->show(d, ch);
 }
 
 void FrmXRA8::showXoverControls(int d, int ch)

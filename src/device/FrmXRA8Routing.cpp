@@ -413,14 +413,7 @@ void FrmXRA8::ShowOutputFrames(int d)
     MoveTo(btnLatency_, r.latencyButtonLeft, 2460);
     MoveTo(btnFirEn_[1], r.firButtonsLeft, 2760);
     MoveTo(btnEdit_, r.firButtonsLeft, 3060);
-    for (auto* l : labelInfoFir_) {
-        EditLayout::TwipRect g = PlaceOf(l);
-        if (g.left != r.firInfoLeft || g.width != r.firInfoWidth) {
-            g.left = r.firInfoLeft;
-            g.width = r.firInfoWidth;
-            Place(l, g);
-        }
-    }
+    firInfo_->placeValues(r.firInfoLeft, r.firInfoWidth);
     // Lock marks follow their groups' right edges.
     for (int n = 0; n < 4; ++n)
         MoveTo(locks_[n], PlaceOf(lockGroups_[n]).width - 255, 45);

@@ -296,10 +296,9 @@ void FrmXRA8::installParamViews()
         if (mine(device))
             showXoverControls(device, channel);
     };
-    // The information frame shows one output at a time: only that output's change redraws it.
-    v.showFirInfo = [this, mine](int device, int channel) {
-        if (mine(device) && channel >= 8 && channel < 16 && ModFunc::CurrentChannel(device) == channel)
-            ShowFirInfo(device, channel);
+    v.showCorrectionWrites = [this, mine](const ModFunc::CorrectionWrites& w) {
+        if (mine(w.device))
+            ShowCorrectionWrites(w);
     };
     // A standby switched on the tile: the window shows the standby view the switch set.
     ModDevice::views().showEditStandby = [mine](int device, bool) {

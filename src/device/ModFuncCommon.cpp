@@ -64,11 +64,18 @@ int Send(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t d2, std
     return r;
 }
 
-int SendMemoryWrite(int device, std::uint32_t address, int length)
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes)
 {
-    return Send(device, ModRxTx::CmdMemoryWrite, static_cast<std::uint8_t>((address >> 16) & 0xFF),
-                static_cast<std::uint8_t>((address >> 8) & 0xFF), static_cast<std::uint8_t>(address & 0xFF),
-                static_cast<std::uint8_t>((length >> 8) & 0xFF), static_cast<std::uint8_t>(length & 0xFF));
+    const int r = ModRxTx::SendMemoryWrite(device, address, bytes);
+    ModRxTx::state().LastSendResult = r;
+    return r;
+}
+
+int SendCompressor(int device, std::span<const std::uint8_t> data)
+{
+    const int r = ModRxTx::SendCommand(device, ModRxTx::CmdCompressor, {}, data);
+    ModRxTx::state().LastSendResult = r;
+    return r;
 }
 
 bool AutoUpdateAllowed(int device)

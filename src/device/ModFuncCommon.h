@@ -65,8 +65,10 @@ class FillingControls
 int Send(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0, std::uint8_t d3 = 0,
          std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0, std::uint8_t d7 = 0,
          std::uint8_t d8 = 0);
-// Writes `length` bytes of TxDataBuffer to the amplifier's memory at `address`.
-int SendMemoryWrite(int device, std::uint32_t address, int length);
+// Writes `bytes` to the amplifier's memory at `address`; keeps the result in LastSendResult.
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes);
+// Sends a CmdCompressor frame with these data bytes; keeps the result in LastSendResult.
+int SendCompressor(int device, std::span<const std::uint8_t> data);
 
 // The slot is used and its edit window is open: auto-updates run only then.
 bool AutoUpdateAllowed(int device);

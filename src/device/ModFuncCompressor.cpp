@@ -112,10 +112,10 @@ void ShowSlider(int device, int channel, int param, int pos)
     }
 }
 
-void FillBuffer(int device, int channel)
+std::array<std::uint8_t, 9> FrameData(int device, int channel)
 {
     const DeviceImage& img = ModVar::ImageOf(device);
-    auto& b = ModRxTx::state().TxDataBuffer;
+    std::array<std::uint8_t, 9> b{};
     b[0] = channel < 8 ? 0 : 1;
     b[1] = static_cast<std::uint8_t>(channel < 8 ? channel : channel - 8);
     b[2] = img[ParamByte(channel, CompAttack)];
@@ -125,12 +125,12 @@ void FillBuffer(int device, int channel)
     b[6] = img[ParamByte(channel, CompKnee)];
     b[7] = img[ParamByte(channel, CompMakeup)];
     b[8] = img[AutoFlagsByte(channel)];
+    return b;
 }
 
 void SendFrame(int device, int channel)
 {
-    FillBuffer(device, channel);
-    Send(device, ModRxTx::CmdCompressor);
+    SendCompressor(device, FrameData(device, channel));
 }
 
 std::string OnOffCaption(bool off)

@@ -14,6 +14,8 @@
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 
+#include <array>
+
 namespace ModFunc {
 
 namespace {
@@ -139,12 +141,12 @@ void SetPriority(int device, int input, int rank, int source)
 void SendPriorityTable(int device)
 {
     const DeviceSettings& s = ModVar::SettingsOf(device);
-    auto& buffer = ModRxTx::state().TxDataBuffer;
+    std::array<std::uint8_t, 24> table{};
     for (int j = 0; j < 8; ++j)
         for (int k = 0; k < 3; ++k)
-            buffer[static_cast<std::size_t>(3 * j + k)] = s.autoSwitchSource(j, k);
+            table[static_cast<std::size_t>(3 * j + k)] = s.autoSwitchSource(j, k);
     SendMemoryWrite(
-        device, static_cast<std::uint32_t>(ModVar::SettingsAddressMap()[ModVar::SmAutoSwitchSources]), 24);
+        device, static_cast<std::uint32_t>(ModVar::SettingsAddressMap()[ModVar::SmAutoSwitchSources]), table);
 }
 
 // The duplicate rule, then labels and the table write; `rank` is the source just chosen.
@@ -356,9 +358,10 @@ void ShowAutoSwitchEnable(int device)
 int SendAutoSwitchEnable(int device)
 {
     ShowAutoSwitchEnable(device);
-    ModRxTx::state().TxDataBuffer[0] = SettingsByte(device, SettingsOffset::AutoSwitchEnable);
+    const std::uint8_t on = SettingsByte(device, SettingsOffset::AutoSwitchEnable);
     return SendMemoryWrite(
-        device, static_cast<std::uint32_t>(ModVar::SettingsAddressMap()[ModVar::SmAutoSwitchEnable]), 1);
+        device, static_cast<std::uint32_t>(ModVar::SettingsAddressMap()[ModVar::SmAutoSwitchEnable]),
+        {&on, 1});
 }
 
 void ToggleAutoSwitchEnable(int device)

@@ -135,13 +135,10 @@ void SendHpLpBlock(int device, int channel)
     const bool lowLatency = (img[ImageOffset::LowLatency] >> o) & 1;
     v.button(device, Control::UCBtnLatency, 0, lowLatency ? 1 : 0, "Low Latency");
 
-    auto& buffer = ModRxTx::state().TxDataBuffer;
-    for (int i = 0; i < XoverFrequencyBlockLength; ++i)
-        buffer[static_cast<std::size_t>(i)] = img[HpBase + i];
-    SendMemoryWrite(device, XoverFrequencyBlockAddress, XoverFrequencyBlockLength);
-    for (int i = 0; i < XoverMirSlopeBlockLength; ++i)
-        buffer[static_cast<std::size_t>(i)] = img[ImageOffset::FirModeHighPassSlope + i];
-    SendMemoryWrite(device, XoverMirSlopeBlockAddress, XoverMirSlopeBlockLength);
+    const std::span<const std::uint8_t> bytes(img.bytes);
+    SendMemoryWrite(device, XoverFrequencyBlockAddress, bytes.subspan(HpBase, XoverFrequencyBlockLength));
+    SendMemoryWrite(device, XoverMirSlopeBlockAddress,
+                    bytes.subspan(ImageOffset::FirModeHighPassSlope, XoverMirSlopeBlockLength));
     Send(device, ModRxTx::CmdLatencyApply, static_cast<std::uint8_t>(channel / 8),
          static_cast<std::uint8_t>(channel % 8));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Views.h"
+#include "device/CorrectionWrites.h"
 
 #include <string>
 
@@ -162,8 +163,8 @@ struct ParamViews
     Hook<int> showMeterScales;
     // The crossover controls of an output (device, channel 8..15) for the mode its record holds.
     Hook<int, int> showXoverView;
-    // The FIR information of an output (device, channel 8..15) after its FIR changed.
-    Hook<int, int> showFirInfo;
+    // A store of a correction changed these channels: the edit window redraws the one it shows.
+    Hook<const CorrectionWrites&> showCorrectionWrites;
 
     // Neighbours: the group windows and the monitor.
     Hook<int> groupMaxDelayChanged;    // group 0..15 whose open window shows a changed member

@@ -10,11 +10,8 @@ bool WriteImageBytes(int device, int imageOffset, std::span<const std::uint8_t> 
 {
     if (bytes.size() > 255)
         return false;
-    const int address = ModVar::ImageBaseAddress + imageOffset;
-    const DeviceFrame::Params d{static_cast<std::uint8_t>(address >> 16),
-                                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-                                0, static_cast<std::uint8_t>(bytes.size())};
-    return ModRxTx::SendResult(ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, d, bytes)) == 0;
+    return ModRxTx::SendMemoryWrite(
+               device, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + imageOffset), bytes) == 0;
 }
 
 } // namespace FirWrites

@@ -8,7 +8,7 @@ namespace FirWrites {
 
 // Sends the bytes (at most 255) with one CmdMemoryWrite at device address 192 + imageOffset.
 // True when written, or when nothing was sent because the slot is off-line or NoSendFlag is set.
-// The bytes go straight into the frame; TxDataBuffer and LastSendResult are left alone.
+// LastSendResult is left alone.
 bool WriteImageBytes(int device, int imageOffset, std::span<const std::uint8_t> bytes);
 
 } // namespace FirWrites

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ModAddGroup {
 
@@ -292,13 +293,13 @@ void SyncGroup(int group, bool addMode)
                           want[2], want[3], want[4]);
         }
         set.setGroupPeqMask(c, mask);
-        auto& tx = ModRxTx::state().TxDataBuffer;
-        tx[0] = static_cast<std::uint8_t>(mask >> 8);
-        tx[1] = static_cast<std::uint8_t>(mask & 0xFF);
-        ModFunc::SendMemoryWrite(d, static_cast<std::uint32_t>(SettingsOffset::GroupPeqMasks + 2 * c), 2);
+        const std::array<std::uint8_t, 2> maskBytes{static_cast<std::uint8_t>(mask >> 8),
+                                                    static_cast<std::uint8_t>(mask & 0xFF)};
+        ModFunc::SendMemoryWrite(d, static_cast<std::uint32_t>(SettingsOffset::GroupPeqMasks + 2 * c),
+                                 maskBytes);
         set.setGroupBit(c, true);
-        tx[0] = set[SettingsOffset::GroupBits];
-        ModFunc::SendMemoryWrite(d, SettingsOffset::GroupBits, 1);
+        const std::uint8_t groupBits = set[SettingsOffset::GroupBits];
+        ModFunc::SendMemoryWrite(d, SettingsOffset::GroupBits, {&groupBits, 1});
         g.area(GroupArea::OutOfSync, s) = 0;
         if (deviceTable()[d].EditWindowOpen && ModFunc::CurrentPageTab(d) == c) {
             ModFunc::NoSendFlag quiet;

@@ -47,7 +47,7 @@ ReplySpec replyFor(std::uint8_t command, const Params& d);
 // memory read N + 5 <= 2049); every other command always fits.
 bool fitsBuffers(std::uint8_t command, const Params& d);
 
-// Builds the request frame for one attempt. `txData` is the caller's TxDataBuffer, read by the
+// Builds the request frame for one attempt. `txData` is the caller's data bytes, read by the
 // compressor and memory-write forms. Returns an empty frame when the command does not fit
 // the buffers or `txData` is too short for the form.
 std::vector<std::uint8_t> build(std::uint8_t address, std::uint8_t command, const Params& d, int modelType,

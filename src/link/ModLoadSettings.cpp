@@ -308,10 +308,9 @@ bool ReleaseMemberChannel(MemberSlot slot)
     ModRxTx::TransportState& st = ModRxTx::state();
     // Through the frame sender, whose result rule holds here too (an off-line slot is no failure).
     auto writeBytes = [&](int address, std::initializer_list<std::uint8_t> bytes) {
-        std::copy(bytes.begin(), bytes.end(), st.TxDataBuffer.begin());
-        st.LastSendResult = ModRxTx::SendCommand(
-            d, ModRxTx::CmdMemoryWrite, 0, static_cast<std::uint8_t>((address >> 8) & 0xFF),
-            static_cast<std::uint8_t>(address & 0xFF), 0, static_cast<std::uint8_t>(bytes.size()));
+        st.LastSendResult =
+            ModRxTx::SendMemoryWrite(d, static_cast<std::uint32_t>(address & 0xFFFF),
+                                     std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
     };
     s.setGroupPeqMask(c, 0);
     writeBytes(SettingsOffset::GroupPeqMasks + 2 * c, {0, 0});

@@ -68,7 +68,7 @@ std::string ComPortName(int port)
 
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d)
 {
-    return Exchange(device, command, d, state().TxDataBuffer);
+    return Exchange(device, command, d, {});
 }
 
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
@@ -137,8 +137,7 @@ PostedExchange Post(int device, std::uint8_t command, const DeviceFrame::Params&
     const std::uint8_t address =
         command == CmdIdentify ? 0 : static_cast<std::uint8_t>(st.DeviceAddress[device] & 0xFF);
     try {
-        const std::vector<std::uint8_t> frame =
-            DeviceFrame::build(address, command, d, entry.ModelType, st.TxDataBuffer);
+        const std::vector<std::uint8_t> frame = DeviceFrame::build(address, command, d, entry.ModelType, {});
         if (frame.empty()) {
             posted.early = SendOutcome::Rejected;
             return posted;
@@ -188,6 +187,23 @@ int SendCommand(int device, std::uint8_t command, std::uint8_t d1, std::uint8_t 
                 std::uint8_t d4, std::uint8_t d5, std::uint8_t d6, std::uint8_t d7, std::uint8_t d8)
 {
     return SendResult(Exchange(device, command, {d1, d2, d3, d4, d5, d6, d7, d8}));
+}
+
+int SendCommand(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                std::span<const std::uint8_t> txData)
+{
+    return SendResult(Exchange(device, command, d, txData));
+}
+
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<std::size_t>(DeviceFrame::MaxWriteLength))
+        return SendResult(SendOutcome::Rejected);
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    const DeviceFrame::Params d{static_cast<std::uint8_t>(address >> 16),
+                                static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+                                static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    return SendCommand(device, CmdMemoryWrite, d, bytes);
 }
 
 int SendResult(SendOutcome outcome)

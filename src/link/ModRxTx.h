@@ -22,8 +22,6 @@ struct TransportState
     // The last reply: bytes 0..L-1 of the last completed exchange; bytes beyond L keep what an
     // earlier reply left. Read it at once, before the next exchange.
     std::array<std::uint8_t, DeviceFrame::RxBufferSize> RxBuffer{};
-    // Data of the next CmdCompressor or CmdMemoryWrite, filled by the caller.
-    std::array<std::uint8_t, DeviceFrame::TxDataBufferSize> TxDataBuffer{};
     // Address byte of every frame but CmdIdentify, per slot 0..32; learnt from identify replies.
     std::array<std::int16_t, DeviceSlotCount> DeviceAddress{};
     // While set, nothing is sent (views being filled from the records).
@@ -88,8 +86,8 @@ int SendResult(SendOutcome outcome);
 // copies it to RxBuffer. TCP makes one attempt, USB three. An identify reply marked 0x70 in
 // byte 4 teaches DeviceAddress[device] its byte 2.
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d = {});
-// The same exchange with the data of a CmdCompressor or CmdMemoryWrite given by the caller
-// instead of taken from TxDataBuffer (which is left untouched).
+// The same exchange for a CmdCompressor or CmdMemoryWrite, whose data bytes the caller gives
+// (the form without them sends none, and such a frame is refused).
 SendOutcome Exchange(int device, std::uint8_t command, const DeviceFrame::Params& d,
                      std::span<const std::uint8_t> txData);
 
@@ -114,6 +112,12 @@ SendOutcome Collect(const PostedExchange& posted);
 int SendCommand(int device, std::uint8_t command, std::uint8_t d1 = 0, std::uint8_t d2 = 0,
                 std::uint8_t d3 = 0, std::uint8_t d4 = 0, std::uint8_t d5 = 0, std::uint8_t d6 = 0,
                 std::uint8_t d7 = 0, std::uint8_t d8 = 0);
+// The classic form of a CmdCompressor or CmdMemoryWrite whose data bytes the caller gives.
+int SendCommand(int device, std::uint8_t command, const DeviceFrame::Params& d,
+                std::span<const std::uint8_t> txData);
+// One CmdMemoryWrite of `bytes` (at most MaxWriteLength) at device address `address`, in the
+// classic form.
+int SendMemoryWrite(int device, std::uint32_t address, std::span<const std::uint8_t> bytes);
 
 // Closes the link of a slot (its TCP connection, or the serial port of a USB slot) when it is
 // open. The slot's Connected flag is left to the caller.

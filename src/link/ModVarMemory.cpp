@@ -98,11 +98,11 @@ bool WriteMemoryChunked(int device, std::int32_t start, int length, std::span<co
     if (length == 0) // nothing to write, but an off-line slot has not taken it either
         return deviceTable()[device].Connected && !ModRxTx::state().NoSendFlag;
     const int chunkSize = writeChunkFor(deviceTable()[device].LinkKind);
-    auto& tx = ModRxTx::state().TxDataBuffer;
     for (const Chunk& chunk : planChunks(start, length, chunkSize)) {
-        std::copy_n(bytes.begin() + chunk.offset, chunk.length, tx.begin());
-        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(chunk.address, chunk.length)) !=
-            ModRxTx::SendOutcome::Done)
+        const auto data =
+            bytes.subspan(static_cast<std::size_t>(chunk.offset), static_cast<std::size_t>(chunk.length));
+        if (ModRxTx::Exchange(device, ModRxTx::CmdMemoryWrite, memoryParams(chunk.address, chunk.length),
+                              data) != ModRxTx::SendOutcome::Done)
             return false;
     }
     return true;

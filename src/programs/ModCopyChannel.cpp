@@ -15,7 +15,6 @@ namespace ModFunc {
 
 namespace {
 
-using ModRxTx::CmdCompressor;
 using ModRxTx::CmdDelay;
 using ModRxTx::CmdEqBypass;
 using ModRxTx::CmdFirEnable;
@@ -68,19 +67,15 @@ class Copier
     // Image bytes [offset, offset + n) in host layout, to 192 + offset.
     void write(int offset, int n)
     {
-        auto& tx = ModRxTx::state().TxDataBuffer;
-        for (int i = 0; i < n; ++i)
-            tx[static_cast<std::size_t>(i)] = img_[offset + i];
-        SendMemoryWrite(dev_, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + offset), n);
+        SendMemoryWrite(dev_, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + offset),
+                        std::span<const std::uint8_t>(img_.bytes)
+                            .subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(n)));
     }
     // The 16 device-order bytes of the destination's FIR name at 192 + base + 16 * ch.
     void writeName(int base)
     {
         const auto bytes = ModVar::ChannelArrayBytes(img_, base, d_);
-        auto& tx = ModRxTx::state().TxDataBuffer;
-        std::copy(bytes.begin(), bytes.end(), tx.begin());
-        SendMemoryWrite(dev_, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + base + 16 * d_),
-                        static_cast<int>(bytes.size()));
+        SendMemoryWrite(dev_, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + base + 16 * d_), bytes);
     }
     // Host-record FIR name and taps of the channel, then its response.
     void firData()
@@ -109,13 +104,13 @@ class Copier
 
 void SendCompressorFrame(Copier& c, int side, const std::array<int, 6>& order)
 {
-    auto& tx = ModRxTx::state().TxDataBuffer;
-    tx[0] = U8(side);
-    tx[1] = U8(c.d());
+    std::array<std::uint8_t, 9> data{};
+    data[0] = U8(side);
+    data[1] = U8(c.d());
     for (std::size_t i = 0; i < order.size(); ++i)
-        tx[2 + i] = c.dst(order[i]);
-    tx[8] = c.at(1612 + c.dstCh_);
-    Send(c.dev_, CmdCompressor);
+        data[2 + i] = c.dst(order[i]);
+    data[8] = c.at(1612 + c.dstCh_);
+    SendCompressor(c.dev_, data);
 }
 
 void CapCopiedDelay(int device, int input)
@@ -197,10 +192,8 @@ void OutputFir(Copier& c)
     // Two-byte design values travel high byte first, as device memory holds them.
     auto pair = [&](int high, int low) {
         c.byte(high), c.byte(low);
-        auto& tx = ModRxTx::state().TxDataBuffer;
-        tx[0] = c.dst(high);
-        tx[1] = c.dst(low);
-        SendMemoryWrite(dev, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + high + 2 * c.d()), 2);
+        const std::array<std::uint8_t, 2> bytes{c.dst(high), c.dst(low)};
+        SendMemoryWrite(dev, static_cast<std::uint32_t>(ModVar::ImageBaseAddress + high + 2 * c.d()), bytes);
     };
     pair(1563, 1571);
     pair(1579, 1587);

@@ -30,6 +30,12 @@ bool Ok(int result)
     return result == 0;
 }
 
+std::span<const std::uint8_t> ImageBytes(const DeviceImage& img, int offset, int count)
+{
+    return std::span<const std::uint8_t>(img.bytes).subspan(static_cast<std::size_t>(offset),
+                                                            static_cast<std::size_t>(count));
+}
+
 } // namespace
 
 PasswordCheck CheckPasswordText(const QString& text)
@@ -124,16 +130,12 @@ void WriteStoreLocks(int device, LockChoice& choice)
             img[ImageOffset::ProgramPassword + i] = codes[static_cast<std::size_t>(i)];
     };
     auto setLocks = [&](std::uint16_t mask) { img.setProgramLockMask(mask); };
-    auto& tx = ModRxTx::state().TxDataBuffer;
+    // The password's 6 bytes and the 2 of the lock mask that follow it.
     auto sendPasswordAndLocks = [&] {
-        for (int i = 0; i < 8; ++i)
-            tx[static_cast<std::size_t>(i)] = img[ImageOffset::ProgramPassword + i];
-        SendMemoryWrite(device, PasswordAddress, 8);
+        SendMemoryWrite(device, PasswordAddress, ImageBytes(img, ImageOffset::ProgramPassword, 8));
     };
     auto sendLocks = [&] {
-        tx[0] = img[ImageOffset::ProgramLockMask];
-        tx[1] = img[(ImageOffset::ProgramLockMask + 1)];
-        SendMemoryWrite(device, LockAddress, 2);
+        SendMemoryWrite(device, LockAddress, ImageBytes(img, ImageOffset::ProgramLockMask, 2));
     };
 
     switch (choice.frameMode) {
@@ -196,8 +198,7 @@ void WriteNotOverwritable(int device, int slot, bool notOverwritable)
 {
     ModVar::RecordOf(device).ProgramFlags.at(static_cast<std::size_t>(slot)) = notOverwritable ? 1 : 0;
     ModVar::ImageOf(device)[ImageOffset::ProgramFlag] = notOverwritable ? 1 : 0;
-    ModRxTx::state().TxDataBuffer[0] = notOverwritable ? 1 : 0;
-    SendMemoryWrite(device, FlagAddress, 1);
+    SendMemoryWrite(device, FlagAddress, ImageBytes(ModVar::ImageOf(device), ImageOffset::ProgramFlag, 1));
 }
 
 bool StoreProgram(int device, int slot, const QString& name, const std::function<void(int)>& progress)
@@ -207,10 +208,7 @@ bool StoreProgram(int device, int slot, const QString& name, const std::function
     ModVar::RecordOf(device).ProgramNames.at(static_cast<std::size_t>(slot)) = text;
     DeviceImage& img = ModVar::ImageOf(device);
     ModVar::SetProgramName(img, text);
-    auto& tx = ModRxTx::state().TxDataBuffer;
-    for (int i = 0; i < 16; ++i)
-        tx[static_cast<std::size_t>(i)] = img[ImageOffset::ProgramName + i];
-    if (!Ok(SendMemoryWrite(device, NameAddress, 16)))
+    if (!Ok(SendMemoryWrite(device, NameAddress, ImageBytes(img, ImageOffset::ProgramName, 16))))
         return false;
     if (progress)
         progress(1);

@@ -742,6 +742,44 @@ TEST_F(EditWindowTest, CrossoverViewsByMode)
     EXPECT_EQ(im.firLength(8), 1);
 }
 
+TEST_F(EditWindowTest, FirInformationShowsTheEdgesTheDesignTypeUses)
+{
+    Offline(7);
+    DeviceImage& im = ModVar::ImageOf(D);
+    const int o = 2;
+    im[ImageOffset::XoverMode + o] = 1;
+    im[ImageOffset::FirHighPassFreq + o] = 0x01, im[ImageOffset::FirHighPassFreq + 8 + o] = 0x2C; // 300 Hz
+    im[ImageOffset::FirLowPassFreq + o] = 0x0F, im[ImageOffset::FirLowPassFreq + 8 + o] = 0xA0;   // 4000 Hz
+    im[ImageOffset::OutputFirLengthHigh + o] = 0x01, im[ImageOffset::OutputFirLengthLow + o] = 0x00;
+    im[ImageOffset::FirWindow + o] = 1;
+    im[ImageOffset::FirDesignAttenuation + o] = 39;
+    deviceTable().SelectedTab[D] = 8 + o;
+    struct Case
+    {
+        int type;
+        const char* typeName;
+        const char *lower, *upper, *window, *att;
+    };
+    const Case cases[] = {
+        {0, "Low Pass", "--", "4000", "Kaiser", "60"},
+        {1, "High Pass", "300", "--", "Kaiser", "60"},
+        {2, "Band Pass", "300", "4000", "Kaiser", "60"},
+        {4, "External", "--", "--", "--", "--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        im[ImageOffset::FirDesignType + o] = static_cast<std::uint8_t>(c.type);
+        FrmXRA8& w = Open();
+        EXPECT_EQ(w.firInfo(1)->text(), c.typeName);
+        EXPECT_EQ(w.firInfo(2)->text(), c.lower);
+        EXPECT_EQ(w.firInfo(3)->text(), c.upper);
+        EXPECT_EQ(w.firInfo(4)->text(), "256");
+        EXPECT_EQ(w.firInfo(5)->text(), c.window);
+        EXPECT_EQ(w.firInfo(6)->text(), c.att);
+        CloseEditWindow();
+    }
+}
+
 TEST_F(EditWindowTest, LinksSendTwoBytesAtTheirAddress)
 {
     Connect(12);

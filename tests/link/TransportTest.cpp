@@ -68,12 +68,12 @@ TEST_F(LinkTest, CompressorFrameLengthFollowsTheModel)
     StartSim({TcpAmp(2), brix});
     ConnectTcp(1, 0);
     ConnectTcp(2, 1);
-    auto& tx = state().TxDataBuffer;
+    std::array<std::uint8_t, 9> tx{};
     for (int i = 0; i < 9; ++i)
         tx[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x10 + i);
 
-    ASSERT_EQ(SendCommand(1, CmdCompressor, 0xEE, 0xEE), 0);
-    ASSERT_EQ(SendCommand(2, CmdCompressor, 0xEE, 0xEE), 0);
+    ASSERT_EQ(SendCommand(1, CmdCompressor, {0xEE, 0xEE}, tx), 0);
+    ASSERT_EQ(SendCommand(2, CmdCompressor, {0xEE, 0xEE}, tx), 0);
     EXPECT_EQ(Amp(0).LastFrame(CmdCompressor)->bytes,
               Bytes({0xF0, 0x70, 2, 10, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0xF7}));
     EXPECT_EQ(Amp(1).LastFrame(CmdCompressor)->bytes,

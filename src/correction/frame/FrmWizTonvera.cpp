@@ -136,13 +136,6 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
         measurePanel_->setIrName(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
-    // After a store: the edit window's response when it shows the channel, and the LISTEN page's
-    // section switches, whose tips say when what was stored is not heard.
-    ModAEQDevice::views().stored = [this](int device, int channel) {
-        ModGraph::UpdateChannelPlot(device, channel);
-        if (page_ == PageListen)
-            listenPanel_->ShowBypassButtons();
-    };
     // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots
     // start above their floors.
     resize(ControlStyle::px(20325), ControlStyle::px(WizardLayout::PageTop + 12315));
@@ -166,7 +159,6 @@ FrmWizTonvera::~FrmWizTonvera()
     std::erase(OpenWizards(), this);
     pointer_.reset();
     PopupMenus::receivers().wizardModeItemSelected = nullptr;
-    ModAEQDevice::views().reset();
     // The focus leaves the window while the state its panels edit still exists: a grid that lost
     // it later, as the panels go, would report to a panel whose state is gone.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))

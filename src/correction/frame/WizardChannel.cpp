@@ -100,7 +100,7 @@ bool WizardChannel::StoreCurrentCorrection()
     showResponseOrigin();
     request.measuredOn = measuredOn_;
     request.iir = {c.IirFreq, c.IirGainCode, c.IirQIndex};
-    const bool stored = ModAEQDevice::StoreCorrection(request) == ModAEQDevice::StoreOutcome::Stored;
+    const bool stored = ModAEQDevice::StoreCorrection(request).outcome == ModAEQDevice::StoreOutcome::Stored;
     if (stored)
         model_.storeDesign(device_, channel_, calcRanges_);
     return stored;

@@ -431,7 +431,11 @@ bool PanelListen::store()
     // What the file holds: a FIR part without taps is refused, an IIR part without bands writes none.
     r.listenWords = sel_.File.FirTaps;
     r.iir = sel_.File.IirBands;
-    const ModAEQDevice::StoreOutcome outcome = ModAEQDevice::StoreCorrection(r);
+    const ModAEQDevice::StoreResult stored = ModAEQDevice::StoreCorrection(r);
+    const ModAEQDevice::StoreOutcome outcome = stored.outcome;
+    // The section switches' tips say when what was stored is not heard.
+    if (!stored.writes.empty())
+        ShowBypassButtons();
     if (outcome == ModAEQDevice::StoreOutcome::Declined)
         return false;
     // What did not reach the amplifier is not remembered as stored.

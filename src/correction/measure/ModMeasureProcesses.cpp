@@ -8,6 +8,7 @@
 #include "link/ModRxTx.h"
 #include "platform/AppFolder.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -83,7 +84,7 @@ void SendCmpRmsMis(int device, int channel, bool restore)
         return;
     const bool input = channel < 8;
     const int c = input ? channel : channel - 8;
-    auto& b = ModRxTx::state().TxDataBuffer;
+    std::array<std::uint8_t, 9> b{};
     b[0] = input ? 0 : 1;
     b[1] = static_cast<std::uint8_t>(c);
     b[2] = B(device, (input ? O::InputCompressor2 : O::OutputCompressor2) + c);
@@ -93,7 +94,7 @@ void SendCmpRmsMis(int device, int channel, bool restore)
     b[6] = B(device, (input ? O::InputCompressor5 : O::OutputCompressor5) + c);
     b[7] = B(device, (input ? O::InputCompressor6 : O::OutputCompressor6) + c);
     b[8] = B(device, O::CompressorByte9 + channel);
-    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdCompressor);
+    ModRxTx::state().LastSendResult = ModRxTx::SendCommand(device, ModRxTx::CmdCompressor, {}, b);
 }
 
 void BypassProcesses(int device, int channel, int mode, bool restore, const ProcessOptions& options)

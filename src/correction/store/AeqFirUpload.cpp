@@ -6,7 +6,6 @@
 #include "core/DeviceRecord.h"
 #include "core/DeviceTable.h"
 #include "core/FirTapWord.h"
-#include "device/ParamViews.h"
 #include "dsp/ChannelFirResponse.h"
 #include "fir/FirAnalysis.h"
 #include "fir/FirWrites.h"
@@ -123,7 +122,6 @@ void upload(int device, int channel, const PreparedFir& p, Writes& w)
     record.FirNames[static_cast<std::size_t>(channel)] = name;
     ModVar::SetFirName(image, name, channel);
     w.name(channel);
-    ModVar::SetFirNameTooltip(device, channel);
 
     image.setFirLength(channel, p.tapCount);
     w.side16(ImageSide::FirLengthHigh, channel);
@@ -138,8 +136,6 @@ void upload(int device, int channel, const PreparedFir& p, Writes& w)
     image.setChannelBit(ImageSide::FirMask, channel, p.flag == 1);
     w.side16(ImageSide::FirData1, channel);
     w.one(isOutput(channel) ? O::OutputFirMask : O::InputFirMask);
-    if (isOutput(channel))
-        ModFunc::paramViews().showFirInfo(device, channel);
 
     // The response drawn is the one of the words the amplifier holds.
     setRecordTaps(device, channel, p.tapBytes);
@@ -157,7 +153,6 @@ void copy(int device, int source, int target, Writes& w)
     for (int i = 0; i < 16; ++i)
         image.cell(nameBase, target % 8, i) = image.cell(nameBase, source % 8, i);
     w.name(target);
-    ModVar::SetFirNameTooltip(device, target);
 
     for (SideField f : {ImageSide::FirLengthHigh, ImageSide::FirLengthLow})
         image.channelByte(f, target) = image.channelByte(f, source);
@@ -173,8 +168,6 @@ void copy(int device, int source, int target, Writes& w)
     image.setChannelBit(ImageSide::FirMask, target, image.channelBit(ImageSide::FirMask, source));
     w.side16(ImageSide::FirData1, target);
     w.one(isOutput(target) ? O::OutputFirMask : O::InputFirMask);
-    if (isOutput(target))
-        ModFunc::paramViews().showFirInfo(device, target);
 
     for (int l = 0; l < FirTableTaps; ++l)
         record.firTap(l, target) = record.firTap(l, source);

@@ -3,7 +3,6 @@
 
 #include "core/DeviceImage.h"
 #include "core/DeviceSettings.h"
-#include "device/ModFuncCommon.h"
 #include "device/ModFuncPeq.h"
 #include "dsp/ChannelCurves.h"
 
@@ -22,16 +21,10 @@ int controlIndex(int channel, int band)
     return channel < 8 ? band : InputPeqBands + band;
 }
 
-// Sends one band and its linked repeat from the record; false when a send failed. The edit
-// window's band controls belong to the channel it shows, so only that channel's are redrawn.
-bool sendBand(int device, int channel, int band, bool showBypass)
+// Sends one band and its linked repeat from the record; false when a send failed.
+bool sendBand(int device, int channel, int band)
 {
     const int control = controlIndex(channel, band);
-    if (ModFunc::CurrentPageTab(device) == channel) {
-        if (showBypass)
-            ModFunc::ShowPeqBandBypass(device, control);
-        ModFunc::ShowPeqBandValues(device, control, channel);
-    }
     const bool sent = ModFunc::SendPeqBand(device, control, channel);
     const bool linked = ModFunc::SendPeqBandLinked(device, control, channel);
     ModGraph::ComputePeqBandCurve(device, control, channel);
@@ -56,12 +49,11 @@ std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& ac
     return bands;
 }
 
-bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
-                        const ChannelAccess& access)
+IirUploadResult StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
+                                   const ChannelAccess& access)
 {
+    IirUploadResult result;
     const std::vector<int> targets = IirTargetBands(device, channel, access);
-    if (targets.empty())
-        return true;
     const std::size_t filters =
         std::min({bands.Frequency.size(), bands.Gain.size(), bands.Q.size(), targets.size()});
     DeviceImage& image = ModVar::ImageOf(device);
@@ -71,18 +63,21 @@ bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool res
         image.setPeqFrequency(channel, b, std::clamp(bands.Frequency[e], 20, 20000));
         image.setPeqQByte(channel, b, std::clamp(bands.Q[e], 0, kQCodeMax));
         image.setPeqGainByte(channel, b, std::clamp(bands.Gain[e], 0, kGainCodeMax));
-        if (!sendBand(device, channel, b, true))
-            return false;
+        result.bands.push_back(b);
+        if (!sendBand(device, channel, b))
+            return result;
     }
     if (resetUnused) {
         for (std::size_t k = filters; k < targets.size(); ++k) {
             const int b = targets[k];
             image.setPeqGainByte(channel, b, image.peqGainByte(channel, b) | 0x80);
-            if (!sendBand(device, channel, b, channel < 8))
-                return false;
+            result.bands.push_back(b);
+            if (!sendBand(device, channel, b))
+                return result;
         }
     }
-    return true;
+    result.ok = true;
+    return result;
 }
 
 } // namespace ModAEQDevice

@@ -6,6 +6,7 @@
 #include "core/UnknownChannels.h"
 #include "correction/store/AeqChannel.h"
 #include "device/ModFuncCommon.h"
+#include "device/ParamViews.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
 #include "platform/Dialogs.h"
@@ -140,6 +141,7 @@ struct StoreRun
     std::vector<Section> sections;
     QString refusal; // the FIR part was refused before anything was written
     bool failed = false;
+    ModFunc::CorrectionWrites writes;
 
     std::vector<Section*> of(bool fir)
     {
@@ -190,6 +192,12 @@ StoreRun send(StoreRequest& r, StorePlan& p)
         for (int ch : BandChannels(r.device, r.channel))
             run.sections.push_back({ch, false, GetIirEnabled(r.device, ch) == 0});
 
+    run.writes.device = r.device;
+    run.writes.channel = r.channel;
+    for (const Section& x : run.sections)
+        if (x.wasOn)
+            run.writes.switchedChannels.push_back(x.channel);
+
     run.failed = true;
     if (!switchAll(r.device, run, true))
         return run;
@@ -205,6 +213,9 @@ StoreRun send(StoreRequest& r, StorePlan& p)
             switchAll(r.device, run, false);
             return run;
         }
+        run.writes.firChannels = fir.written;
+        if (fir.cutOff >= 0)
+            run.writes.firChannels.push_back(fir.cutOff);
         for (Section* x : run.of(true))
             if (std::find(fir.written.begin(), fir.written.end(), x->channel) != fir.written.end())
                 x->step = Step::Written;
@@ -216,7 +227,10 @@ StoreRun send(StoreRequest& r, StorePlan& p)
     if (p.iir) {
         for (Section* x : run.of(false))
             x->step = Step::Writing;
-        if (!StoreIirCorrection(r.device, r.channel, r.iir, r.resetUnused, r.access) || !online(r.device))
+        const IirUploadResult iir = StoreIirCorrection(r.device, r.channel, r.iir, r.resetUnused, r.access);
+        run.writes.peqChannels = BandChannels(r.device, r.channel);
+        run.writes.peqBands = iir.bands;
+        if (!iir.ok || !online(r.device))
             return run;
         for (Section* x : run.of(false))
             x->step = Step::Written;
@@ -304,55 +318,53 @@ QString switchedOffNote(const StoreRequest& r, const StorePlan& p)
 
 } // namespace
 
-StoreViews& views()
-{
-    static StoreViews hooks;
-    return hooks;
-}
-
-StoreOutcome StoreCorrection(StoreRequest& r)
+StoreResult StoreCorrection(StoreRequest& r)
 {
     // Checks and questions: nothing is sent until every one has passed.
     if (!online(r.device)) {
         tell(QStringLiteral("Can't upload AEQ, Device off-line"), QStringLiteral("Store"),
              Dialogs::Icon::Warning);
-        return StoreOutcome::Offline;
+        return {StoreOutcome::Offline, {}};
     }
     StorePlan plan = planStore(r);
     if (!plan.fir && !plan.iir) {
         tell(QStringLiteral("Can't Store. Filter(s) Locked."), kTitle, Dialogs::Icon::Warning);
-        return StoreOutcome::Locked;
+        return {StoreOutcome::Locked, {}};
     }
     if (!plan.refusal.empty()) {
         tell(QStringLiteral("Can't Store. ") + QString::fromStdString(plan.refusal), kTitle,
              Dialogs::Icon::Warning);
-        return StoreOutcome::Failed;
+        return {StoreOutcome::Failed, {}};
     }
     if (!confirm(r, plan))
-        return StoreOutcome::Declined;
+        return {StoreOutcome::Declined, {}};
 
     // The wire (each upload keeps the records of what it sends).
     const StoreRun run = send(r, plan);
-    if (!run.refusal.isEmpty() && !run.failed) {
-        tell(QStringLiteral("Can't Store. ") + run.refusal, kTitle, Dialogs::Icon::Warning);
-        return StoreOutcome::Failed;
-    }
 
-    // The records of the store itself.
+    // The records of the store itself, then the edit window, once, from what was written.
     if (plan.iirSent)
         RememberStoredBands(r.device, r.channel, plan.iirBands);
-    ModGraph::ComputeChannelResponse(r.device, r.channel);
+    for (int ch = 0; ch < 16; ++ch)
+        if (ch == r.channel || run.writes.touches(ch))
+            ModGraph::ComputeChannelResponse(r.device, ch);
+    if (!run.writes.empty())
+        ModFunc::paramViews().showCorrectionWrites(run.writes);
 
-    // The views.
-    views().stored(r.device, r.channel);
+    StoreResult result{StoreOutcome::Failed, run.writes};
+    if (!run.refusal.isEmpty() && !run.failed) {
+        tell(QStringLiteral("Can't Store. ") + run.refusal, kTitle, Dialogs::Icon::Warning);
+        return result;
+    }
     if (run.failed) {
         tell(QStringLiteral("Can't Store. ") + cutOffReport(r, run), kTitle, Dialogs::Icon::Critical);
-        return StoreOutcome::Failed;
+        return result;
     }
     if (!r.listenPage)
         tell(QStringLiteral("Successfully stored") + switchedOffNote(r, plan), kTitle,
              Dialogs::Icon::Information);
-    return StoreOutcome::Stored;
+    result.outcome = StoreOutcome::Stored;
+    return result;
 }
 
 } // namespace ModAEQDevice

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/DeviceTable.h"
-#include "core/Views.h"
 #include "correction/engine/AeqParams.h"
+#include "device/CorrectionWrites.h"
 
 #include <array>
 #include <cstdint>
@@ -86,11 +86,17 @@ struct IirBands
 
 // The PEQ bands of the channel the filters go to, in order (an input skips group bands).
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access);
+struct IirUploadResult
+{
+    bool ok = false;        // every band went through (or the slot is off-line)
+    std::vector<int> bands; // the bands whose records changed, in the order sent; after a failed
+                            // send the last is the one that did not go through
+};
 // Writes the filters into the free bands (extra filters are dropped, codes clamped) and switches
-// the unused bands off when asked. False when a send failed; nothing after it is written or
+// the unused bands off when asked. Stops at the first failed send; nothing after it is written or
 // recorded.
-bool StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
-                        const ChannelAccess& access);
+IirUploadResult StoreIirCorrection(int device, int channel, const IirBands& bands, bool resetUnused,
+                                   const ChannelAccess& access);
 
 // --- Bands the user set ------------------------------------------------------------------------
 // What the last store wrote into each PEQ band, so that the next store tells its own earlier
@@ -137,21 +143,20 @@ struct StoreRequest
     std::string measuredOn;
 };
 
-// What a window shows of a store; the wizard fills it in while it is open.
-struct StoreViews
+struct StoreResult
 {
-    ModDevice::Hook<int, int> stored; // device, channel: a correction went into the channel
-    void reset() { *this = StoreViews{}; }
+    StoreOutcome outcome = StoreOutcome::Failed;
+    // What reached the records and the amplifier, whatever the outcome (empty when nothing was sent).
+    ModFunc::CorrectionWrites writes;
 };
-StoreViews& views();
 
 // Checks first (the amplifier on-line, the locks, the taps and bands fit to send), asks before a
 // response measured elsewhere, a FIR crossover or bands the user set are overwritten, then writes
-// the parts the correction type asks for and the locks allow, remembers what it wrote, and tells
-// the views. Reports "Can't upload AEQ, Device off-line", "Can't Store. Filter(s) Locked." when
-// nothing could be written, the reason when a part was refused or failed, and on the AEQ page
-// "Successfully stored" only after every part was written, with a word when the channel's FIR or
-// EQ is switched off (the correction is then not heard).
-StoreOutcome StoreCorrection(StoreRequest& request);
+// the parts the correction type asks for and the locks allow, remembers what it wrote, and has the
+// edit window redraw what the writes changed. Reports "Can't upload AEQ, Device off-line", "Can't Store.
+// Filter(s) Locked." when nothing could be written, the reason when a part was refused or failed, and on the
+// AEQ page "Successfully stored" only after every part was written, with a word when the channel's FIR or EQ
+// is switched off (the correction is then not heard).
+StoreResult StoreCorrection(StoreRequest& request);
 
 } // namespace ModAEQDevice

@@ -125,7 +125,7 @@ TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
         taps_[101] = -2.0;
         taps_[102] = 1.0;
         StoreRequest r = Request(c.channel, 0);
-        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+        ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
 
         auto expected = ChannelFir(c.channel);
         const auto copy = ChannelFir(c.partner);
@@ -178,7 +178,7 @@ TEST_F(AeqStoreTest, TheStoredLatencyIsTheMainTapsIndex)
             taps_[static_cast<std::size_t>(i)] = v;
         SCOPED_TRACE(c.latency);
         StoreRequest r = Request(2, 0);
-        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+        ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
         EXPECT_EQ(Amp().MemoryByte(192 + 1660 + 2), c.latency >> 8);
         EXPECT_EQ(Amp().MemoryByte(192 + 1668 + 2), c.latency & 0xFF);
     }
@@ -224,7 +224,7 @@ TEST_F(AeqStoreTest, CrossoverQuestionAndLocksDecideWhatIsWritten)
         r.iir.Frequency = {1000};
         r.iir.Gain = {36};
         r.iir.Q = {20};
-        EXPECT_EQ(StoreCorrection(r), c.outcome);
+        EXPECT_EQ(StoreCorrection(r).outcome, c.outcome);
         EXPECT_EQ(Amp().FrameCount(CmdLatencyApply) > 0, c.firWritten);
         EXPECT_EQ(Amp().FrameCount(CmdPeqBand) > 0, c.iirWritten);
         EXPECT_EQ(dialogs_->pendingAnswers(), 0);
@@ -247,7 +247,7 @@ TEST_F(AeqStoreTest, IirFillsTheFreeBandsAndSwitchesTheRestOff)
     r.iir.Frequency = {1000, 5, 30000};
     r.iir.Gain = {36, 200, 0};
     r.iir.Q = {20, 150, 3};
-    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
     std::vector<Band> expected = {{0, 1000, 20, 36}, {2, 20, 100, 60}, {4, 20000, 3, 0}};
     for (int b = 5; b < 12; ++b)
         expected.emplace_back(b, ModVar::ImageOf(1).peqFrequency(2, b), ModVar::ImageOf(1).peqQByte(2, b),
@@ -260,7 +260,7 @@ TEST_F(AeqStoreTest, IirFillsTheFreeBandsAndSwitchesTheRestOff)
     o.iir.Frequency.assign(10, 500);
     o.iir.Gain.assign(10, 40);
     o.iir.Q.assign(10, 10);
-    ASSERT_EQ(StoreCorrection(o), StoreOutcome::Stored);
+    ASSERT_EQ(StoreCorrection(o).outcome, StoreOutcome::Stored);
     const auto bands = BandFrames(Amp(), 12);
     ASSERT_EQ(bands.size(), 8u);
     EXPECT_EQ(std::get<0>(bands.back()), 7);
@@ -272,7 +272,7 @@ TEST_F(AeqStoreTest, ListenWordsAreStoredAsTheyWereAndNoSuccessIsShown)
     StoreRequest r = Request(4, 0);
     r.listenPage = true;
     r.listenWords = {0x000000, 0xE00000, 0x200000};
-    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
     EXPECT_EQ(Amp().ReadMemory(8192 + 1536 * 4, 9),
               (std::vector<std::uint8_t>{0, 0, 0, 0xE0, 0, 0, 0x20, 0, 0}));
     EXPECT_TRUE(dialogs_->messages().empty());
@@ -289,7 +289,7 @@ TEST_F(AeqStoreTest, AFirThatCannotBeStoredWritesNothingAnywhere)
         dialogs_->clear();
         taps_.assign(n, 0.1);
         StoreRequest r = Request(2, 2);
-        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_EQ(StoreCorrection(r).outcome, StoreOutcome::Failed);
         EXPECT_EQ(Amp().FrameCount(), 0u); // neither the channel, its partner nor the IIR part
         EXPECT_EQ(ModVar::RecordOf(1).FirNames[2], partnerName);
         EXPECT_FALSE(dialogs_->sawMessage("Successfully stored"));
@@ -309,7 +309,7 @@ TEST_F(AeqStoreTest, AFailedSendIsReportedNotCalledSuccess)
         r.iir.Frequency = {100, 200};
         r.iir.Gain = {30, 30};
         r.iir.Q = {5, 5};
-        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_EQ(StoreCorrection(r).outcome, StoreOutcome::Failed);
         EXPECT_FALSE(dialogs_->sawMessage("Successfully stored"));
         EXPECT_EQ(dialogs_->countMessages("Can't Store."), 1);
         dialogs_->clear();
@@ -351,25 +351,52 @@ TEST_F(AeqStoreTest, BypassBitsAreSetReadAndSent)
     EXPECT_EQ(sent, (std::vector<std::tuple<int, int, int, int>>{{8, 1, 2, 1}, {33, 0, 3, 1}, {8, 1, 2, 0}}));
 }
 
-TEST_F(AeqStoreTest, BandControlsShowOnlyTheChannelTheEditWindowShows)
+TEST_F(AeqStoreTest, TheEditWindowIsToldOnceWhatEachStoreWrote)
 {
     StartAmp();
-    std::vector<std::string> shown;
-    ModFunc::paramViews().text = [&](int, ModFunc::Control c, int, const std::string& t) {
-        if (c == ModFunc::Control::TxtEqFreq)
-            shown.push_back(t);
+    std::vector<ModFunc::CorrectionWrites> told;
+    ModFunc::paramViews().showCorrectionWrites = [&](const ModFunc::CorrectionWrites& w) {
+        told.push_back(w);
     };
-    deviceTable().SelectedTab[1] = 3; // the edit window shows input 3
-    StoreRequest other = Request(2, 1);
-    other.iir = {{440}, {30}, {10}};
-    ASSERT_EQ(StoreCorrection(other), StoreOutcome::Stored);
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(ModVar::ImageOf(1).peqFrequency(2, 0), 440);
-
-    StoreRequest same = Request(3, 1);
-    same.iir = {{880}, {30}, {10}};
-    ASSERT_EQ(StoreCorrection(same), StoreOutcome::Stored);
-    EXPECT_EQ(shown, std::vector<std::string>{"880"});
+    // Input 3 alone, then input 2 with its partner 1 (bands repeated, FIR copied).
+    Pair(1);
+    deviceTable().InputCount[1] = 8;
+    taps_.assign(32, 0.0);
+    taps_[0] = 0.5;
+    struct Case
+    {
+        int channel, type;
+        std::vector<int> fir, peqChannels, bands;
+        int other; // a channel the store leaves alone
+    };
+    const Case cases[] = {
+        {3, 1, {}, {3}, {0}, 2},
+        {1, 2, {1, 0}, {1, 0}, {0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        told.clear();
+        StoreRequest r = Request(c.channel, c.type);
+        r.iir = {{440}, {30}, {10}};
+        const StoreResult result = StoreCorrection(r);
+        ASSERT_EQ(result.outcome, StoreOutcome::Stored);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].channel, c.channel);
+        EXPECT_EQ(told[0].firChannels, c.fir);
+        EXPECT_EQ(told[0].peqChannels, c.peqChannels);
+        EXPECT_EQ(told[0].peqBands, c.bands);
+        EXPECT_EQ(result.writes.firChannels, told[0].firChannels);
+        EXPECT_EQ(result.writes.peqBands, told[0].peqBands);
+        for (int ch : c.peqChannels)
+            EXPECT_TRUE(told[0].touches(ch)) << ch;
+        EXPECT_FALSE(told[0].touches(c.other));
+    }
+    // Nothing sent, nothing told.
+    told.clear();
+    deviceTable()[1].Connected = false;
+    StoreRequest offline = Request(3, 1);
+    EXPECT_EQ(StoreCorrection(offline).outcome, StoreOutcome::Offline);
+    EXPECT_TRUE(told.empty());
     ModFunc::paramViews() = ModFunc::ParamViews{};
 }
 
@@ -380,7 +407,7 @@ TEST_F(AeqStoreTest, TheDrawnFirResponseIsThatOfTheStoredTaps)
     Warning::state().DontAskAeqLoad = 1;
     taps_ = {8.0}; // stored as +4.0: 12 dB, not the 18 dB of the source
     StoreRequest r = Request(12, 0);
-    ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+    ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
     EXPECT_DOUBLE_EQ(taps_[0], 8.0); // an output's source is left as given
     const auto magnitude = curveBuffers().FirResponseCurves.viewMagnitude(1, 12);
     ASSERT_GT(magnitude.size(), 2000u);
@@ -419,7 +446,7 @@ TEST_F(AeqStoreTest, TheSuccessSaysWhenASwitchedOffSectionKeepsTheCorrectionFrom
         taps_[10] = 0.5;
         StoreRequest r = Request(2, c.type);
         r.iir = {{1000}, {36}, {20}};
-        ASSERT_EQ(StoreCorrection(r), StoreOutcome::Stored);
+        ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
         const QString expected =
             QStringLiteral("[STORE] Successfully stored") +
             (*c.note ? QStringLiteral("\r\n\r\n") + QString::fromLatin1(c.note) : QString());
@@ -445,7 +472,7 @@ TEST_F(AeqStoreTest, AnAmplifierOffLineGetsNothingAndTheStoreSaysSo)
         r.listenPage = listen;
         r.listenWords = {0x200000};
         r.iir = {{1000}, {36}, {20}};
-        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Offline);
+        EXPECT_EQ(StoreCorrection(r).outcome, StoreOutcome::Offline);
         EXPECT_EQ(Amp().FrameCount(), 0u);
         EXPECT_EQ(dialogs_->transcript().join("|"), "[Store] Can't upload AEQ, Device off-line");
         // Nothing of the correction entered the records as if it had been stored.
@@ -496,7 +523,7 @@ TEST_F(AeqStoreTest, TapsOrBandsThatAreNoCorrectionAreRefusedBeforeAnythingIsSen
             r.listenWords.assign(c.words->begin(), c.words->end());
         }
         r.iir = c.iir;
-        EXPECT_EQ(StoreCorrection(r), StoreOutcome::Failed);
+        EXPECT_EQ(StoreCorrection(r).outcome, StoreOutcome::Failed);
         EXPECT_EQ(Amp().FrameCount(), 0u);
         ASSERT_EQ(dialogs_->messages().size(), 1u);
         EXPECT_TRUE(dialogs_->messages()[0].text.startsWith("Can't Store. "));
@@ -536,7 +563,7 @@ TEST_F(AeqStoreTest, BandsTheUserSetAreNamedAndReplacedOnlyWhenTheUserSaysYes)
 
     dialogs_->queueAnswer(Dialogs::Answer::No);
     StoreRequest no = request();
-    EXPECT_EQ(StoreCorrection(no), StoreOutcome::Declined);
+    EXPECT_EQ(StoreCorrection(no).outcome, StoreOutcome::Declined);
     ASSERT_EQ(dialogs_->messages().size(), 1u);
     EXPECT_EQ(dialogs_->messages()[0].text.toStdString(), question.toStdString());
     EXPECT_EQ(Amp().FrameCount(), 0u);
@@ -545,7 +572,7 @@ TEST_F(AeqStoreTest, BandsTheUserSetAreNamedAndReplacedOnlyWhenTheUserSaysYes)
     dialogs_->clear();
     dialogs_->queueAnswer(Dialogs::Answer::Yes);
     StoreRequest yes = request();
-    EXPECT_EQ(StoreCorrection(yes), StoreOutcome::Stored);
+    EXPECT_EQ(StoreCorrection(yes).outcome, StoreOutcome::Stored);
     EXPECT_EQ(dialogs_->messages().size(), 2u); // the question, then the success
     EXPECT_EQ(im.peqFrequency(8, 0), 60);
     EXPECT_TRUE(im.peqGainByte(8, 3) & 0x80);
@@ -553,13 +580,13 @@ TEST_F(AeqStoreTest, BandsTheUserSetAreNamedAndReplacedOnlyWhenTheUserSaysYes)
     // The store's own bands are replaced without a word; a band the user then sets is asked about.
     dialogs_->clear();
     StoreRequest again = request();
-    EXPECT_EQ(StoreCorrection(again), StoreOutcome::Stored);
+    EXPECT_EQ(StoreCorrection(again).outcome, StoreOutcome::Stored);
     EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Successfully stored");
     im.setPeqGainByte(8, 1, 40);
     dialogs_->clear();
     dialogs_->queueAnswer(Dialogs::Answer::No);
     StoreRequest edited = request();
-    EXPECT_EQ(StoreCorrection(edited), StoreOutcome::Declined);
+    EXPECT_EQ(StoreCorrection(edited).outcome, StoreOutcome::Declined);
     ASSERT_FALSE(dialogs_->messages().empty());
     EXPECT_TRUE(dialogs_->messages()[0].text.contains("Out CH-1 band 2 (80 Hz, +5.0 dB, Q"));
 }
@@ -619,14 +646,14 @@ TEST_F(AeqStoreTest, ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNo
             SetIirEnabled(1, ch, 0);
         }
         StoreRequest a = request(0.5, {100, 1000});
-        ASSERT_EQ(StoreCorrection(a), StoreOutcome::Stored);
+        ASSERT_EQ(StoreCorrection(a).outcome, StoreOutcome::Stored);
         dialogs_->clear();
         Amp().ClearFrames();
     };
     storeOld();
     const Heard oldHeard[2] = {HeardOn(Amp(), channel), HeardOn(Amp(), partner)};
     StoreRequest b = request(0.75, {200, 2000, 5000});
-    ASSERT_EQ(StoreCorrection(b), StoreOutcome::Stored);
+    ASSERT_EQ(StoreCorrection(b).outcome, StoreOutcome::Stored);
     const std::size_t frames = Amp().Frames().size();
     const Heard newHeard[2] = {HeardOn(Amp(), channel), HeardOn(Amp(), partner)};
     for (int i = 0; i < 2; ++i) {
@@ -641,7 +668,7 @@ TEST_F(AeqStoreTest, ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNo
         storeOld();
         Amp().SetFault(Sim::Fault{Sim::FaultKind::DropConnection, -1, 1, 0, static_cast<int>(cut)});
         b = request(0.75, {200, 2000, 5000});
-        EXPECT_EQ(StoreCorrection(b), StoreOutcome::Failed);
+        EXPECT_EQ(StoreCorrection(b).outcome, StoreOutcome::Failed);
         ASSERT_FALSE(deviceTable()[1].Connected);
 
         // Each section plays the old correction whole, the new one whole, or nothing; a pair never
