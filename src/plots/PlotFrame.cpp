@@ -263,9 +263,8 @@ void PlotFrame::UpdateAxes()
             QLabel* l = labelX_[static_cast<std::size_t>(i)];
             SetTextIfDifferent(l,
                                QString::fromLatin1(PlotMath::MajorFreqLabels[static_cast<std::size_t>(i)]));
-            const double col = (PlotMath::Log10Guarded(PlotMath::MajorFreqs[static_cast<std::size_t>(i)]) -
-                                scale_.X.LogXMin) *
-                               scale_.PixelsPerDecade;
+            const double col =
+                PlotMath::FreqToPixelX(scale_, PlotMath::MajorFreqs[static_cast<std::size_t>(i)]);
             MoveIfDifferent(l, PicLeft() + static_cast<int>(col) - l->width() / 2, PicTop() + H + 2);
             SetVisibleIfDifferent(l, true);
         }

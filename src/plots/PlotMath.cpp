@@ -39,27 +39,16 @@ std::int32_t RoundToInt32(double v)
 
 } // namespace
 
-double Log10Guarded(double x)
+AxisMap::LevelAxis LevelAxisOf(const YAxis& y, const Scale& s)
 {
-    if (!(x > 0.0))
-        return -11.0;
-    return std::log(x) * 0.4342944819032518;
-}
-
-FreqAxis SetFreqAxis(double fmin, double fmax)
-{
-    FreqAxis a;
-    a.LogXMin = Log10Guarded(fmin);
-    a.LogXSpan = Log10Guarded(fmax) - a.LogXMin;
-    a.InvLogXSpan = 1.0 / a.LogXSpan;
-    return a;
+    if (y.PlotType == PlotMagnitude)
+        return {y.AxisYMin, double(y.AxisYMin) + double(s.YRange), double(s.H)};
+    return {-30.0, 30.0, double(s.H)};
 }
 
 double ValueToPixelY(const YAxis& y, const Scale& s, double value)
 {
-    if (y.PlotType == PlotMagnitude)
-        return (1.0 - (value - y.AxisYMin) / s.YRange) * s.H;
-    return (1.0 - (value + 30.0) / 60.0) * s.H;
+    return LevelAxisOf(y, s).toRow(value);
 }
 
 float PixelYToValue(const YAxis& y, const Scale& s, float row)
@@ -71,12 +60,12 @@ float PixelYToValue(const YAxis& y, const Scale& s, float row)
 
 double FreqToPixelX(const Scale& s, double freq)
 {
-    return (Log10Guarded(freq) - s.X.LogXMin) * s.PixelsPerDecade;
+    return s.X.toPixel(freq);
 }
 
 double PixelXToFreq(const Scale& s, double column)
 {
-    return std::pow(10.0, column / s.PixelsPerDecade + s.X.LogXMin);
+    return s.X.toFreq(column);
 }
 
 void UpdateScale(const YAxis& y, Scale& s, int W, int H)
@@ -94,7 +83,8 @@ void UpdateScale(const YAxis& y, Scale& s, int W, int H)
         s.ZeroRowY = static_cast<float>(H) * 0.5f;
         s.ShiftRowY = 0.0f;
     }
-    s.PixelsPerDecade = static_cast<float>(W * s.X.InvLogXSpan);
+    s.X = AxisMap::FreqAxisOver(AxisFreqMin, AxisFreqMax, W, true);
+    s.X.PixelsPerUnit = static_cast<float>(s.X.PixelsPerUnit);
 }
 
 PicSize LayoutPicSize(double controlWidth, double controlHeight, double picLeft, double picTop)
@@ -150,8 +140,7 @@ std::vector<std::uint8_t> PaintGrid(const Scale& s, bool ready)
             set(x, row);
     }
     for (int i = 0; i < 28; ++i) {
-        int col = static_cast<int>(std::nearbyint(
-            (Log10Guarded(GridFreqs[static_cast<std::size_t>(i)]) - s.X.LogXMin) * s.PixelsPerDecade));
+        int col = static_cast<int>(std::nearbyint(s.X.toPixel(GridFreqs[static_cast<std::size_t>(i)])));
         if (i == 27)
             col = W - 1;
         for (int y = 0; y <= H; ++y)
@@ -175,7 +164,7 @@ void CurvePointsInto(std::span<const float> logPos, std::span<const float> value
 {
     const std::size_t n = std::min(logPos.size(), values.size());
     out.resize(n);
-    const double ppd = s.PixelsPerDecade;
+    const double ppd = s.X.PixelsPerUnit;
     const double ppu = s.PixelsPerUnitY;
     const double base = mode == 0 ? s.ZeroRowY - double(shift) * ppu : s.ZeroRowY;
     for (std::size_t i = 0; i < n; ++i) {

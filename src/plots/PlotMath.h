@@ -2,6 +2,8 @@
 // read-outs.
 #pragma once
 
+#include "core/AxisMap.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -18,18 +20,6 @@ inline constexpr float DefaultAxisYMax = 30.0f;
 inline constexpr double AxisFreqMin = 20.0;
 inline constexpr double AxisFreqMax = 20000.0;
 
-// ln(x) / ln(10); -11 (the logarithm of 1e-11) for zero or negative x instead of failing.
-double Log10Guarded(double x);
-
-// The logarithmic frequency axis: lower limit and decades spanned.
-struct FreqAxis
-{
-    double LogXMin = 0.0;
-    double LogXSpan = 1.0;
-    double InvLogXSpan = 1.0;
-};
-FreqAxis SetFreqAxis(double fmin, double fmax);
-
 // What the user chose for the vertical axis of one plot.
 struct YAxis
 {
@@ -44,13 +34,16 @@ struct Scale
 {
     int W = 1023;
     int H = 254;
-    FreqAxis X = SetFreqAxis(AxisFreqMin, AxisFreqMax);
+    // 20 Hz .. 20 kHz logarithmic; the pixels per decade are kept to 32-bit precision.
+    AxisMap::FreqAxis X{true, AxisMap::Log10Hz(AxisFreqMin), 1023.0f / 3.0f};
     float YRange = 60.0f;
     float PixelsPerUnitY = 254.0f / 60.0f;
     float ZeroRowY = 127.0f;
     float ShiftRowY = 127.0f;
-    float PixelsPerDecade = 1023.0f / 3.0f;
 };
+
+// The vertical axis of a redraw: the chosen range in MAGNITUDE, the fixed +-30 dB point scale in PHASE.
+AxisMap::LevelAxis LevelAxisOf(const YAxis& y, const Scale& s);
 
 // Picture rows and columns of values and frequencies, and back.
 double ValueToPixelY(const YAxis& y, const Scale& s, double value);
@@ -106,7 +99,7 @@ struct CurvePoint
     bool operator==(const CurvePoint&) const = default;
 };
 
-// One point per grid point: x = PixelsPerDecade x logPos, y from the value. mode 0 magnitude
+// One point per grid point: x = pixels per decade x logPos, y from the value. mode 0 magnitude
 // (raised by shift), 1 phase. Both rounded halves to even.
 std::vector<CurvePoint> CurvePoints(std::span<const float> logPos, std::span<const float> values,
                                     const Scale& s, int mode, float shift);

@@ -1,10 +1,12 @@
 // The plot settings dialog, alone and opened from the wizard: the working colours, APPLY, CANCEL,
 // the resets, the colour file, and the engine's results held while the dialog is open.
+#include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
 #include "correction/files/AeqStateFiles.h"
 #include "correction/frame/FrmAEQSettings.h"
 #include "correction/frame/FrmWizTonvera.h"
+#include "correction/plots/PlotFamilies.h"
 #include "correction/plots/PlotLayoutFile.h"
 #include "correction/plots/UCTraceSel.h"
 #include "correction/session/ModAEQProject.h"
@@ -247,6 +249,42 @@ TEST_F(WizardSettingsTest, AppliedColoursReachEveryFamilyAndComeBackFromTheColou
         d.blinkTick();
         EXPECT_FALSE(d.pending());
     });
+}
+
+TEST_F(WizardSettingsTest, AColourChangedInTheModelIsDrawnByEveryFamily)
+{
+    using namespace CorrPlot;
+    auto w = Open();
+    ASSERT_TRUE(WaitDrawn(*w, 1));
+    TraceColourList colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = 0x204060u + 0x010101u * static_cast<Bgr>(i);
+    w->model().setTraceColours(colours);
+
+    // Every curve of every family takes its colour from the model, with no hand-over by the wizard.
+    const std::pair<Family, UCPlot*> families[] = {{Family::Calculation, w->calcPlot(1)},
+                                                   {Family::Measurement, w->measurePlot(1)},
+                                                   {Family::Listen, w->listenPlot(1)},
+                                                   {Family::Verify, w->verifyPlot(1)}};
+    for (const auto& [family, plot] : families) {
+        ASSERT_NE(plot, nullptr);
+        const FamilyDescription& d = Describe(family);
+        for (int t = 0; t < CurveTypeCount; ++t)
+            for (std::size_t k = 0; k < d.ColourIndex[static_cast<std::size_t>(t)].size(); ++k) {
+                const auto index = static_cast<std::size_t>(d.ColourIndex[static_cast<std::size_t>(t)][k]);
+                EXPECT_EQ(plot->curveSlot(t, static_cast<int>(k)).Colour, colours[index])
+                    << static_cast<int>(family) << " type " << t << " curve " << k;
+            }
+    }
+    // And drawn: the calculation TIME plot's top curve, "IR-C Win", in its new colour.
+    w->calcPlot(0)->setUcPlotType(Time);
+    const QImage& img = w->calcPlot(0)->image();
+    const QColor want = ControlStyle::bgrColour(colours[2]);
+    bool seen = false;
+    for (int y = 0; y < img.height() && !seen; ++y)
+        for (int x = 0; x < img.width() && !seen; ++x)
+            seen = img.pixelColor(x, y) == want;
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(WizardSettingsTest, ClosingDropsUnappliedColours)

@@ -31,8 +31,6 @@ TEST(PlotMath, MappingsAtTheAxisEnds)
 {
     const YAxis y;
     const Scale s = ScaleFor(y);
-    EXPECT_DOUBLE_EQ(Log10Guarded(0.0), -11.0);
-    EXPECT_DOUBLE_EQ(Log10Guarded(-5.0), -11.0);
     EXPECT_NEAR(FreqToPixelX(s, 20.0), 0.0, 1e-9);
     EXPECT_NEAR(FreqToPixelX(s, 20000.0), 1023.0, 1e-3);
     EXPECT_NEAR(FreqToPixelX(s, 200.0), 341.0, 1e-3);

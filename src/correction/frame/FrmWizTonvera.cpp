@@ -114,6 +114,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     handles_.rows = &state_.Rows;
     handles_.show = &model_.show();
     calc_.Show = &model_.show();
+    // Every plot family draws in the model's trace colours and redraws when they change.
+    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+        ctx->TraceColours = &model_.traceColours();
+    coloursView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Colours)
+            ApplyTraceColors();
+    });
 
     buildToolbar();
     buildPages();
@@ -196,7 +203,6 @@ void FrmWizTonvera::buildToolbar()
     fileHooks.designBusy = [this] { return engine().isBusy(); };
     fileHooks.loadEdit = [this](const AeqStateFiles::StateData& loaded,
                                 const AeqCorrectionFile::IrBlock& ir) { return LoadEdit(loaded, ir); };
-    fileHooks.applyTraceColors = [this] { ApplyTraceColors(); };
     fileHooks.projectLoaded = [this](const std::string& name) {
         setWindowTitle(QStringLiteral("AEQ: ") + ChannelCaption(channel_) + QStringLiteral(" - ") +
                        QString::fromStdString(name));
@@ -204,9 +210,8 @@ void FrmWizTonvera::buildToolbar()
     files_ = std::make_unique<WizardFiles>(toolBar_, this, model_, calc_.Ranges, device_, channel_,
                                            resources_, std::move(fileHooks));
     plotSettings_ = std::make_unique<WizardPlotSettings>(
-        toolBar_, this, state_,
-        WizardPlotSettings::Plots{&calc_, &mis_, &listen_, &verify_, &calcPlots_, &misPlots_, &listenPlots_,
-                                  &verifyPlots_});
+        toolBar_, this, model_,
+        WizardPlotSettings::Plots{&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_});
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const QString& tab,

@@ -160,6 +160,7 @@ class FrmWizTonvera : public QDialog
 
     const WizardState& state() const { return state_; }
     const WizardModel& model() const { return model_; }
+    WizardModel& model() { return model_; }
     // Called with the state when the window closes (the state files); none in tests that keep none.
     // The plots' trace layouts are written after it.
     void setStateSink(std::function<void(const WizardState&)> sink);
@@ -250,6 +251,7 @@ class FrmWizTonvera : public QDialog
     PresetRestore presetRestore_;
     // The wizard's facts, each once; the panels, grids, handles and plots are its views.
     WizardModel model_;
+    WizardModel::Subscription coloursView_;
     WizardState& state_;
     int page_ = -1;
 

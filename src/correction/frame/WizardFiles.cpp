@@ -250,8 +250,7 @@ bool WizardFiles::LoadProjectNamed(const std::string& name)
     }
     AeqStateFiles::TraceColors colors = state_.TraceColors;
     if (AeqStateFiles::ReadTraceColorFile(fs::path(base).concat(".clr"), colors)) {
-        state_.TraceColors = colors;
-        hooks_.applyTraceColors();
+        model_.setTraceColours(colors);
     }
     return loaded;
 }

@@ -35,8 +35,6 @@ class WizardFiles : public QObject
         std::function<bool()> designBusy;
         // A loaded design and response onto the AEQ page; false when the user kept the response.
         std::function<bool(const AeqStateFiles::StateData&, const AeqCorrectionFile::IrBlock&)> loadEdit;
-        // The trace colours of the state into every plot.
-        std::function<void()> applyTraceColors;
         // A project of that name is on the AEQ page now.
         std::function<void(const std::string&)> projectLoaded;
     };

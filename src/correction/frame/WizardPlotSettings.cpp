@@ -9,9 +9,9 @@
 #include "correction/session/ModAEQProject.h"
 #include "platform/Dialogs.h"
 
-WizardPlotSettings::WizardPlotSettings(QWidget* toolBar, QWidget* window, WizardState& state,
+WizardPlotSettings::WizardPlotSettings(QWidget* toolBar, QWidget* window, WizardModel& model,
                                        const Plots& plots)
-    : window_(window), state_(state), plots_(plots)
+    : window_(window), model_(model), plots_(plots)
 {
     settingsButton_ = new UCButton(toolBar);
     settingsButton_->Initialize(QStringLiteral("SETTINGS"), 8, QStringLiteral("Settings"), 0, 1315860, 0,
@@ -22,10 +22,6 @@ WizardPlotSettings::WizardPlotSettings(QWidget* toolBar, QWidget* window, Wizard
 
 void WizardPlotSettings::ApplyTraceColors()
 {
-    for (CorrPlot::PlotFamilyContext* ctx : {plots_.calc, plots_.mis, plots_.listen, plots_.verify}) {
-        ctx->TraceColours = state_.TraceColors;
-        ctx->applyTraceColours();
-    }
     for (const PlotFamily* family :
          {plots_.calcPlots, plots_.misPlots, plots_.listenPlots, plots_.verifyPlots})
         for (CorrPlot::UCPlot* plot : *family)
@@ -63,12 +59,11 @@ void WizardPlotSettings::ResetPlotLayouts()
 void WizardPlotSettings::OpenPlotSettings()
 {
     FrmAEQSettings::Target target;
-    target.colours = [this] { return state_.TraceColors; };
+    target.colours = [this] { return model_.traceColours(); };
     target.applyColours = [this](const CorrPlot::TraceColourList& colours) {
-        state_.TraceColors = colours;
-        ApplyTraceColors();
+        model_.setTraceColours(colours);
         const std::filesystem::path path = AeqStateFiles::TraceColorPath(ModAEQProject::AeqFolderPath());
-        if (!AeqStateFiles::WriteTraceColorFile(path, state_.TraceColors))
+        if (!AeqStateFiles::WriteTraceColorFile(path, model_.traceColours()))
             Dialogs::message(QStringLiteral("The trace colours could not be saved to ") +
                                  QString::fromStdString(path.string()),
                              QStringLiteral("Traces Color"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);

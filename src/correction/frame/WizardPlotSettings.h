@@ -10,10 +10,6 @@
 class QWidget;
 class UCButton;
 
-namespace CorrPlot {
-struct PlotFamilyContext;
-}
-
 class WizardPlotSettings : public QObject
 {
     Q_OBJECT
@@ -21,10 +17,6 @@ class WizardPlotSettings : public QObject
     // The plot families the settings reach; the plots are built after the button.
     struct Plots
     {
-        CorrPlot::PlotFamilyContext* calc = nullptr;
-        CorrPlot::PlotFamilyContext* mis = nullptr;
-        CorrPlot::PlotFamilyContext* listen = nullptr;
-        CorrPlot::PlotFamilyContext* verify = nullptr;
         const PlotFamily* calcPlots = nullptr;
         const PlotFamily* misPlots = nullptr;
         const PlotFamily* listenPlots = nullptr;
@@ -32,11 +24,12 @@ class WizardPlotSettings : public QObject
     };
 
     // Puts the SETTINGS button on the tool bar; the dialog opens over window.
-    WizardPlotSettings(QWidget* toolBar, QWidget* window, WizardState& state, const Plots& plots);
+    // The trace colours are the model's: the dialog edits them there.
+    WizardPlotSettings(QWidget* toolBar, QWidget* window, WizardModel& model, const Plots& plots);
 
     // Opens the modal plot settings dialog.
     void OpenPlotSettings();
-    // The colours in use (state().TraceColors) into every calculation, LISTEN and verify plot.
+    // Redraws every plot of every family in the model's trace colours.
     void ApplyTraceColors();
     // Default drawing order and shown traces on the calculation and LISTEN plots, then saved.
     void ResetPlotLayouts();
@@ -50,7 +43,7 @@ class WizardPlotSettings : public QObject
 
   private:
     QWidget* window_;
-    WizardState& state_;
+    WizardModel& model_;
     Plots plots_;
     UCButton* settingsButton_ = nullptr;
 };

@@ -12,6 +12,14 @@ void WizardModel::setShow(int side, bool on)
     listeners_.notify({Part::Show});
 }
 
+void WizardModel::setTraceColours(const TraceColour::List& colours)
+{
+    if (state_.TraceColors == colours)
+        return;
+    state_.TraceColors = colours;
+    listeners_.notify({Part::Colours});
+}
+
 void WizardModel::takeDesign(std::shared_ptr<const aeq::DesignResult> result)
 {
     if (!result)

@@ -68,7 +68,7 @@ struct StoredCorrection
 class WizardModel
 {
   public:
-    enum class Part { Show, Design, Stored };
+    enum class Part { Show, Design, Stored, Colours };
     struct Change
     {
         Part What = Part::Show;
@@ -87,6 +87,12 @@ class WizardModel
     const CorrectionShow& show() const { return show_; }
     // Lights or darkens one side's SHOW (0 magnitude, 1 phase); tells the views when it changed.
     void setShow(int side, bool on);
+
+    // --- trace colours ---
+    // The user trace colours every plot family draws with.
+    const TraceColour::List& traceColours() const { return state_.TraceColors; }
+    // New trace colours; tells the views when any changed.
+    void setTraceColours(const TraceColour::List& colours);
 
     // --- the design ---
     const CurrentDesign& design() const { return design_; }

@@ -45,8 +45,8 @@ HandlePlotView ViewOf(const CorrPlot::UCPlot& plot)
     HandlePlotView v;
     const PlotMapping& m = plot.mapping();
     v.plotType = plot.ucPlotType();
-    v.fmin = m.Freq.LinMin;
-    v.fmax = m.Freq.LinMin + m.Freq.LinSpan;
+    v.fmin = m.FreqMin;
+    v.fmax = m.FreqMax;
     v.xMode = plot.xAxisMode(v.plotType);
     v.gridWidth = m.PlotWidthPx;
     v.magnHeight = m.GainScale > 0 ? m.GainScale * 600 : m.PlotHeightPx;
@@ -94,9 +94,9 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
 
     const auto sync = [&plot, frame] {
         // New trace colours (the settings dialog) recolour the band handles with the side scale.
-        const TraceColourList& colours = plot.context().TraceColours;
-        if (frame->peqColour(0) != colours[8] || frame->peqColour(1) != colours[9])
-            frame->setPeqColours(colours[8], colours[9]);
+        const PlotFamilyContext& ctx = plot.context();
+        if (frame->peqColour(0) != ctx.traceColour(8) || frame->peqColour(1) != ctx.traceColour(9))
+            frame->setPeqColours(ctx.traceColour(8), ctx.traceColour(9));
         frame->ucShowCursor = plot.ucShowCursor();
         frame->ucShowCursorPost = plot.ucShowCursorPost();
         frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();

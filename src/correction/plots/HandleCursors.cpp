@@ -28,7 +28,7 @@ void CalcEditFrame::SetCorrCursor(int phase, int n, double f, double value)
         return;
     float& top = cursorTop_[std::size_t(phase)][std::size_t(n)];
     float& left = cursorLeft_[std::size_t(phase)][std::size_t(n)];
-    top = float(HandleMath::CorrValueToPixelY(height(), value) - cursorOffset_);
+    top = float(HandleMath::CorrAmountAxis(height()).toRow(value) - cursorOffset_);
     left = xs(f) - float(cursorOffset_);
     UCCursor* c = cursors_[std::size_t(phase)][std::size_t(n)];
     const QPoint at(int(std::lround(left)), int(std::lround(top)));
@@ -84,7 +84,7 @@ void CalcEditFrame::cursorDown(int phase, int i, float x, float y)
     const GridRow* r = cursorRows(phase).row(i);
     const double v = r ? Number(r->Col3) : 0;
     float& top = cursorTop_[std::size_t(phase)][std::size_t(i)];
-    top = float(HandleMath::CorrValueToPixelY(height(), v) - cursorOffset_);
+    top = float(HandleMath::CorrAmountAxis(height()).toRow(v) - cursorOffset_);
     UCCursor* c = cursors_[std::size_t(phase)][std::size_t(i)];
     c->move(c->x(), int(std::lround(top)));
     handlePosY_ = top;
@@ -110,10 +110,10 @@ void CalcEditFrame::cursorStep(int phase, int i, float x, float y)
     if (xs(20000) - c < handlePosX_)
         handlePosX_ = xs(20000) - c;
     handlePosY_ += y - pressY_;
-    if (float(HandleMath::CorrValueToPixelY(H, 100) - c) > handlePosY_)
-        handlePosY_ = float(HandleMath::CorrValueToPixelY(H, 100) - c);
-    if (float(HandleMath::CorrValueToPixelY(H, 0) - c) < handlePosY_)
-        handlePosY_ = float(HandleMath::CorrValueToPixelY(H, 0) - c);
+    if (float(HandleMath::CorrAmountAxis(H).toRow(100) - c) > handlePosY_)
+        handlePosY_ = float(HandleMath::CorrAmountAxis(H).toRow(100) - c);
+    if (float(HandleMath::CorrAmountAxis(H).toRow(0) - c) < handlePosY_)
+        handlePosY_ = float(HandleMath::CorrAmountAxis(H).toRow(0) - c);
     cursorLeft_[std::size_t(phase)][std::size_t(i)] = handlePosX_;
     cursorTop_[std::size_t(phase)][std::size_t(i)] = handlePosY_;
     cursors_[std::size_t(phase)][std::size_t(i)]->move(int(std::lround(handlePosX_)),
@@ -124,7 +124,7 @@ void CalcEditFrame::cursorStep(int phase, int i, float x, float y)
         valueA_ = 20000;
     if (!(valueA_ >= 20))
         valueA_ = 20;
-    valueB_ = HandleMath::CorrPixelToValue(H, handlePosY_ + c);
+    valueB_ = HandleMath::CorrAmountAxis(H).toValue(handlePosY_ + c);
     writeReadout(num(Round(valueA_, 0)) + QStringLiteral("Hz; ") + num(Round(valueB_, 0)) +
                  QStringLiteral("%"));
     if (phase == 0)

@@ -250,19 +250,28 @@ void CalcEditFrame::paintEvent(QPaintEvent*)
     p.drawLine(segLine_);
 }
 
-HandleMath::FreqAxis CalcEditFrame::axis() const
+AxisMap::FreqAxis CalcEditFrame::axis() const
 {
-    return HandleMath::FreqAxis{view_.fmin, view_.fmax, view_.gridWidth, view_.xMode};
+    return AxisMap::FreqAxisOver(view_.fmin, view_.fmax, view_.gridWidth, view_.xMode != 1);
+}
+
+AxisMap::TimeAxis CalcEditFrame::timeAxis() const
+{
+    return AxisMap::TimeAxisOver(view_.timeX0, view_.timeX1, width(), view_.shiftTimeMs / 1000);
 }
 
 float CalcEditFrame::xs(double freq)
 {
-    return HandleMath::FreqToPixelX(axis(), freq, &keptScale_);
+    return float(Round(axis().toPixel(freq), 0));
 }
 
 std::optional<double> CalcEditFrame::freqAt(double p) const
 {
-    return HandleMath::PixelToFreq(axis(), p);
+    // With no scale a drag keeps the frequency it had.
+    const AxisMap::FreqAxis a = axis();
+    if (!a.valid())
+        return std::nullopt;
+    return a.toFreq(p);
 }
 
 QString CalcEditFrame::num(double v)
@@ -340,7 +349,7 @@ void CalcEditFrame::SetPeqCursor(int set, int n, double f, double g)
     if (n < 0 || n > 9)
         return;
     PeqSet& ps = peq_[std::size_t(set)];
-    ps.top[std::size_t(n)] = float(HandleMath::PeqGainToPixelY(view_.magnHeight, g) - handleHalf_);
+    ps.top[std::size_t(n)] = float(HandleMath::PeqGainAxis(view_.magnHeight).toRow(g) - handleHalf_);
     ps.left[std::size_t(n)] = xs(f) - float(handleHalf_);
     placeSpot(ps.spots[std::size_t(n)], ps.left[std::size_t(n)], ps.top[std::size_t(n)]);
 }
@@ -430,14 +439,15 @@ void CalcEditFrame::peqStep(int set, int i, float x, float y)
     if (left + c <= xs(20))
         left = xs(20) - c;
     top += y - pressY_;
-    if (top + c < HandleMath::PeqGainToPixelY(H, 15))
-        top = float(HandleMath::PeqGainToPixelY(H, 15) - c);
-    if (top + c > HandleMath::PeqGainToPixelY(H, -15))
-        top = float(HandleMath::PeqGainToPixelY(H, -15) - c);
+    const AxisMap::LevelAxis gains = HandleMath::PeqGainAxis(H);
+    if (top + c < gains.toRow(15))
+        top = float(gains.toRow(15) - c);
+    if (top + c > gains.toRow(-15))
+        top = float(gains.toRow(-15) - c);
     placeSpot(ps.spots[std::size_t(i)], left, top);
     if (const auto f = freqAt(left + c))
         valueA_ = Round(*f, 1);
-    valueB_ = Round(HandleMath::PeqPixelToGain(H, top + c), 1);
+    valueB_ = Round(gains.toValue(top + c), 1);
     writeReadout(num(Round(valueA_, 0)) + QStringLiteral("Hz; ") + num(Round(valueB_, 1)) +
                  QStringLiteral("dB"));
     if (set == 0)

@@ -143,7 +143,10 @@ class CalcEditFrame : public QWidget
 
     // Shared steps.
     void step(const DragStep& s);
-    HandleMath::FreqAxis axis() const;
+    // The plot's frequency axis as its grid was last drawn.
+    AxisMap::FreqAxis axis() const;
+    // The TIME axis of the IR window over the frame as it is now.
+    AxisMap::TimeAxis timeAxis() const;
     float xs(double freq);
     std::optional<double> freqAt(double p) const;
     void writeReadout(const QString& text);
@@ -202,14 +205,14 @@ class CalcEditFrame : public QWidget
     QLineF segLine_;
     int segRow_ = 0;
     double segStart_ = 0.1, segStop_ = 0, segOctaves_ = 0, segGainDelta_ = 0;
-    double segK_ = 1, segY0_ = 0, segTopLimit_ = 0, segBottomLimit_ = 0, keptScale_ = 0;
+    double segK_ = 1, segY0_ = 0, segTopLimit_ = 0, segBottomLimit_ = 0;
     bool segShown_ = false;
 
     std::array<std::array<UCverticalLine*, 2>, 4> lines_{};
     std::array<std::array<float, 2>, 4> lineLeft_{};
     std::array<UCverticalLine*, 2> window_{};
     std::array<float, 2> windowLeft_{};
-    HandleMath::TimeAxis irTime_;
+    AxisMap::TimeAxis irTime_;
     double irMin_ = 0, irMax_ = 0;
     bool irPressed_ = false;
 

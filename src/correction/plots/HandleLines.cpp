@@ -264,11 +264,9 @@ void CalcEditFrame::rangeUp(int pair)
 
 void CalcEditFrame::PlaceWindowLines()
 {
-    HandleMath::TimeAxis t{view_.timeX0, view_.timeX1, view_.shiftTimeMs,
-                           view_.timeX1 != view_.timeX0 ? width() / (view_.timeX1 - view_.timeX0) : 0};
+    const AxisMap::TimeAxis t = timeAxis();
     for (int i = 0; i < 2; ++i) {
-        windowLeft_[std::size_t(i)] =
-            float(HandleMath::PixelAtTime(t, ctx_->IrWindowMarks[std::size_t(i)]) - lineHalf_);
+        windowLeft_[std::size_t(i)] = float(t.toPixel(ctx_->IrWindowMarks[std::size_t(i)]) - lineHalf_);
         setLineLeft(window_[std::size_t(i)], windowLeft_[std::size_t(i)]);
     }
 }
@@ -287,22 +285,21 @@ void CalcEditFrame::windowDown(int i, float x)
         return;
     irPressed_ = true;
     drag_.active = true;
-    irTime_ = HandleMath::TimeAxis{view_.timeX0, view_.timeX1, view_.shiftTimeMs,
-                                   width() / (view_.timeX1 - view_.timeX0)};
+    irTime_ = timeAxis();
     pressX_ = x;
     lastDragX_ = x;
     const double ref = ctx_->IrWindowMarks[2];
-    const double lineTime = Round(HandleMath::TimeAt(irTime_, windowLeft_[std::size_t(i)] + lineHalf_), 6);
+    const double lineTime = Round(irTime_.toTime(windowLeft_[std::size_t(i)] + lineHalf_), 6);
     if (i == 1) {
         valueB_ = lineTime;
         valueA_ = Round(ctx_->IrWindowMarks[0], 6);
-        irMin_ = HandleMath::PixelAtTime(irTime_, ref + 0.002);
-        irMax_ = HandleMath::PixelAtTime(irTime_, std::min(ctx_->IrFullTimeRange[1], 0.5));
+        irMin_ = irTime_.toPixel(ref + 0.002);
+        irMax_ = irTime_.toPixel(std::min(ctx_->IrFullTimeRange[1], 0.5));
     } else {
         valueA_ = lineTime;
         valueB_ = Round(ctx_->IrWindowMarks[1], 6);
-        irMax_ = HandleMath::PixelAtTime(irTime_, ref - 0.002);
-        irMin_ = HandleMath::PixelAtTime(irTime_, std::max(ctx_->IrFullTimeRange[0], -0.1));
+        irMax_ = irTime_.toPixel(ref - 0.002);
+        irMin_ = irTime_.toPixel(std::max(ctx_->IrFullTimeRange[0], -0.1));
     }
     handlePosX_ = windowLeft_[std::size_t(i)] + float(lineHalf_);
     windowReadout();
@@ -321,7 +318,7 @@ void CalcEditFrame::windowStep(int i, float x)
             handlePosX_ = lo;
         if (hi < handlePosX_)
             handlePosX_ = hi;
-        valueB_ = Round(HandleMath::TimeAt(irTime_, handlePosX_), 6);
+        valueB_ = Round(irTime_.toTime(handlePosX_), 6);
         const double end = view_.timeX1 - view_.shiftTimeMs / 1000;
         if (valueB_ > end)
             valueB_ = end;
@@ -330,13 +327,13 @@ void CalcEditFrame::windowStep(int i, float x)
             handlePosX_ = hi;
         if (lo > handlePosX_)
             handlePosX_ = lo;
-        valueA_ = Round(HandleMath::TimeAt(irTime_, handlePosX_), 6);
+        valueA_ = Round(irTime_.toTime(handlePosX_), 6);
         const double start = view_.timeX0 - view_.shiftTimeMs / 1000;
         if (valueA_ < start)
             valueA_ = start;
     }
     const double value = i == 1 ? valueB_ : valueA_;
-    handlePosX_ = float(HandleMath::PixelAtTime(irTime_, value));
+    handlePosX_ = float(irTime_.toPixel(value));
     windowLeft_[std::size_t(i)] = handlePosX_ - float(lineHalf_);
     setLineLeft(window_[std::size_t(i)], windowLeft_[std::size_t(i)]);
     ctx_->IrWindowMarks[std::size_t(i)] = value;

@@ -1,41 +1,32 @@
-// The arithmetic of the calculation plot's editing handles: frequency and level mappings, the
-// slope segment's measure and limit, the IR window's time mapping. Pure functions, pixels.
+// The arithmetic of the calculation plot's editing handles: their fixed level scales, the slope
+// segment's measure and limit. The axes themselves are the plot's (core/AxisMap.h). Pure functions,
+// pixels.
 #pragma once
 
-#include <optional>
+#include "core/AxisMap.h"
 
 namespace HandleMath {
 
-// The plot's horizontal frequency axis as its grid was last drawn.
-struct FreqAxis
+// The PEQ bands' fixed +-15 dB scale on a picture H high: 0 dB in the middle, 15 dB a quarter in
+// (60 dB over the height).
+inline AxisMap::LevelAxis PeqGainAxis(double H)
 {
-    double fmin = 10, fmax = 22000; // Hz
-    double width = 0;               // picture width in pixels
-    int xMode = 0;                  // 0 logarithmic, 1 linear
-};
-
-// The position of freq (whole pixels); scaleOut receives the pixels per decade or per hertz. Any
-// other mode gives 0 and leaves scaleOut alone.
-float FreqToPixelX(const FreqAxis& axis, double freq, double* scaleOut = nullptr);
-// The frequency at position p; no value in any other mode (the caller keeps its last one).
-std::optional<double> PixelToFreq(const FreqAxis& axis, double p);
-
-// The PEQ bands' fixed +-15 dB scale on a picture H high: 0 dB in the middle, 15 dB a quarter in.
-double PeqGainToPixelY(double H, double gain);
-double PeqPixelToGain(double H, double y); // unrounded
-// The correction cursors' 0..100 % scale: 0 % at three quarters, 100 % at a quarter.
-double CorrValueToPixelY(double H, double value);
-double CorrPixelToValue(double H, double y);
+    return {-30.0, 30.0, H};
+}
+// The correction cursors' 0..100 % scale: 0 % at three quarters, 100 % at a quarter, as the
+// correction-amount curve and its 100/50/0 scale are drawn.
+inline AxisMap::LevelAxis CorrAmountAxis(double H)
+{
+    return {-50.0, 150.0, H};
+}
 
 // What the slope segment's measure needs of the plot.
 struct SegmentScale
 {
-    FreqAxis axis;           // mapping of the last grid drawing
-    double presentWidth = 0; // the picture's width now
-    double keptScale = 0;    // the scale FreqToPixelX kept (pixels per hertz in linear mode)
-    double k = 1;            // pixels per dB of the MAGNITUDE axis
-    double y0 = 0;           // row of 0 dB
-    double shift = 0;        // MAGNITUDE shift offset, dB
+    AxisMap::FreqAxis axis; // the plot's frequency axis
+    double k = 1;           // pixels per dB of the MAGNITUDE axis
+    double y0 = 0;          // row of 0 dB
+    double shift = 0;       // MAGNITUDE shift offset, dB
 };
 
 struct SegmentMeasure
@@ -58,15 +49,5 @@ inline double HeldSlope(double slope)
 double LimitedStart(double f2, double g1, double g2, double slope);
 // The stop frequency (whole hertz, down) that keeps the slope at the limit for a fixed start.
 double LimitedStop(double f1, double g1, double g2, double slope);
-
-// The TIME axis of the IR window: X0..X1 seconds over a picture, shifted by shiftMs.
-struct TimeAxis
-{
-    double x0 = 0, x1 = 1;
-    double shiftMs = 0;
-    double scale = 0; // pixels per second, taken at the press
-};
-double TimeAt(const TimeAxis& t, double p);
-double PixelAtTime(const TimeAxis& t, double time);
 
 } // namespace HandleMath

@@ -70,12 +70,12 @@ double CalcEditFrame::levelRow(double dB) const
 {
     // The plot's own level mapping; on an empty range the handles rest on the bottom row.
     const double H = height();
-    return CorrPlot::MagnToPixelY(dB, view_.magnYmin, view_.magnYmax, H).value_or(H);
+    return AxisMap::LevelAxis{view_.magnYmin, view_.magnYmax, H}.toRow(dB);
 }
 
 HandleMath::SegmentMeasure CalcEditFrame::measureSeg() const
 {
-    HandleMath::SegmentScale s{axis(), double(width()), keptScale_, segK_, segY0_, view_.shiftMagn};
+    HandleMath::SegmentScale s{axis(), segK_, segY0_, view_.shiftMagn};
     return HandleMath::Measure(s, segLine_.x1(), segLine_.y1(), segLine_.x2(), segLine_.y2());
 }
 

@@ -148,16 +148,6 @@ const FamilyDescription& Describe(Family family)
     return c;
 }
 
-PerType<Bgr> BuildColourTables(Family family, const TraceColourList& colours)
-{
-    const FamilyDescription& d = Describe(family);
-    PerType<Bgr> out;
-    for (std::size_t t = 0; t < out.size(); ++t)
-        for (int k : d.ColourIndex[t])
-            out[t].push_back(colours[static_cast<std::size_t>(k)]);
-    return out;
-}
-
 std::string ColourText(Bgr colour)
 {
     return std::to_string(static_cast<std::int64_t>(static_cast<std::int32_t>(colour)));

@@ -28,7 +28,8 @@ struct FamilyDescription
     Family Id;
     std::array<int, CurveTypeCount> HighestCurve; // highest curve index per plot type
     PerType<std::string> Names;
-    PerType<int> ColourIndex;               // curve i's entry of the user trace colours
+    PerType<int> ColourIndex; // curve i's entry of the user trace colours (the measurement family
+                              // uses the calculation family's entry of its curve 0 of each type)
     PerType<std::int16_t> DefaultPositions; // drawing position per curve (0 = top, drawn last)
     PerType<bool> ShownAfterInit;           // shown flags the curve set-up gives
     PerType<bool> DefaultShown;             // shown flags of a reset or a missing file
@@ -58,10 +59,6 @@ struct FamilyDescription
 };
 
 const FamilyDescription& Describe(Family family);
-
-// Curve colours per plot type of a family from the user trace colours (the measurement family
-// uses the calculation tables' entry 0 of each type).
-PerType<Bgr> BuildColourTables(Family family, const TraceColourList& colours);
 
 // The decimal text a trace row keeps its colour in ("16744576" for 0xFF8080).
 std::string ColourText(Bgr colour);

@@ -120,13 +120,15 @@ class Pass
 void frequencyAxis(const GridInput& in, PlotMapping& m, Pass& pass)
 {
     const bool lin = in.XMode == Lin;
-    m.XPixelsPerValue = m.PlotWidthPx * (lin ? m.Freq.LinScale : m.Freq.LogScale);
+    const AxisMap::FreqAxis axis = m.freqAxis(in.XMode, m.PlotWidthPx);
+    m.XPixelsPerValue = axis.PixelsPerUnit;
     for (std::size_t r = 0; r < FreqTicks.size(); ++r) {
         const FreqTick& t = FreqTicks[r];
         if (lin && r >= 1 && r <= 7)
             continue;
-        const double d = lin ? t.Hz - m.Freq.LinMin : t.Log - m.Freq.LogMin;
-        double x = ClampPixel(Round(d * m.XPixelsPerValue, 0));
+        // The ticks keep their logarithms as the table has them.
+        const double d = (lin ? t.Hz : t.Log) - axis.Origin;
+        double x = ClampPixel(Round(d * axis.PixelsPerUnit, 0));
         if (r == 27)
             x -= 1;
         pass.vLine(x);
@@ -209,17 +211,18 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
                 return NumText(Round(i / 3.0 - 1, 2));
             return db200 ? NumText(Round(i / 3.0 * 100 - 200, 0)) : NumText(Round(i / 5.0 * 100 - 120, 0));
         });
-        const double span = (r.XMax - r.XMin) * 1000;
-        if (span == 0) {
+        // The ticks stand on the unshifted axis; their labels say the shifted time.
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.XMin, r.XMax, w);
+        if (!axis.valid()) {
             out.Complete = false;
             return out;
         }
-        m.XPixelsPerValue = w / span;
-        const double step = TimeGridStep(span);
+        m.XPixelsPerValue = axis.PixelsPerSecond / 1000;
+        const double step = TimeGridStep((r.XMax - r.XMin) * 1000);
         pass.multiples(
             r.XMin, r.XMax, step, XLabelCount,
             [&](int n, double t) {
-                const double x = static_cast<float>((t - r.XMin) * 1000 * m.XPixelsPerValue);
+                const double x = static_cast<float>(axis.toPixel(t));
                 pass.vLine(x);
                 pass.xLabel(n, NumText(Round((t - in.TimeShift / 1000) * 1000, 3)), x);
             },
@@ -227,21 +230,24 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
         return out;
     }
     case Magnitude: {
-        const auto freq = SetFreqMapping(r.XMin, r.XMax);
-        if (!freq) {
+        // A range either frequency axis cannot map stops the pass, as an empty level range does.
+        if (!AxisMap::FreqAxisOver(r.XMin, r.XMax, 1, true).valid() ||
+            !AxisMap::FreqAxisOver(r.XMin, r.XMax, 1, false).valid()) {
             out.Complete = false;
             return out;
         }
-        m.Freq = *freq;
+        m.FreqMin = r.XMin;
+        m.FreqMax = r.XMax;
         m.GainScale = h / 600;
         m.GainCentreY = h / 2;
-        const double span = r.YMax - r.YMin;
-        if (span == 0) {
+        const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+        if (!level.valid()) {
             out.Complete = false;
             return out;
         }
-        m.YPixelsPerValue = h / span;
-        m.YZeroRowPx = *MagnToPixelY(0, r.YMin, r.YMax, h);
+        const double span = r.YMax - r.YMin;
+        m.YPixelsPerValue = level.pixelsPerUnit();
+        m.YZeroRowPx = level.zeroRow();
         m.YShiftInUse = in.MagnShift;
         pass.twelfths([&](int i) {
             const double v = Round(r.YMin + span * (i * Sixth), 2);
@@ -251,21 +257,22 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
         return out;
     }
     case Phase:
-        m.YPixelsPerValue = h / 360;
-        m.YZeroRowPx = m.YPixelsPerValue * 180;
+        m.YPixelsPerValue = AxisMap::PhaseAxis(h).pixelsPerUnit();
+        m.YZeroRowPx = AxisMap::PhaseAxis(h).zeroRow();
         m.YShiftInUse = 0;
         pass.twelfths([&](int i) { return std::string(PhaseLabels[static_cast<std::size_t>(i)]); });
         frequencyAxis(in, m, pass);
         return out;
     case PhaseUnwrap: {
-        const double span = r.YMax - r.YMin;
-        if (span == 0) {
+        const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+        if (!level.valid()) {
             out.Complete = false;
             return out;
         }
-        m.YPixelsPerValue = h / span;
+        const double span = r.YMax - r.YMin;
+        m.YPixelsPerValue = level.pixelsPerUnit();
         m.YShiftInUse = Round(in.UnwrapShift, 1);
-        m.YZeroRowPx = r.YMax * m.YPixelsPerValue;
+        m.YZeroRowPx = level.zeroRow();
         const double step = UnwrapGridStep(span);
         for (int i = 0; i < YLabelCount; ++i) {
             const double v = r.YMax - i * step;
@@ -281,14 +288,15 @@ GridResult ComputeGrid(const GridInput& in, PlotMapping& m)
         return out;
     }
     case GroupDelay: {
-        const double span = r.YMax - r.YMin;
-        if (span == 0) {
+        const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+        if (!level.valid()) {
             out.Complete = false;
             return out;
         }
-        m.YPixelsPerValue = h / span;
+        const double span = r.YMax - r.YMin;
+        m.YPixelsPerValue = level.pixelsPerUnit();
         m.YShiftInUse = Round(in.GroupDelayShift, 1);
-        m.YZeroRowPx = r.YMax * m.YPixelsPerValue;
+        m.YZeroRowPx = level.zeroRow();
         pass.multiples(
             r.YMin, r.YMax, GroupDelayGridStep(span), YLabelCount,
             [&](int n, double v) {

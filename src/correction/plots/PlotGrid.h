@@ -1,6 +1,7 @@
 // The grid of each plot type as lines and labels, and the axis mapping it leaves for curves and mouse.
 #pragma once
 
+#include "core/AxisMap.h"
 #include "correction/plots/PlotNumbers.h"
 #include "correction/plots/PlotTypes.h"
 
@@ -22,7 +23,22 @@ struct PlotMapping
     double YShiftInUse = 0; // the shift the Y labels subtract from axis values
     double GainScale = 0;   // MAGNITUDE: H / 600, the handles' gain axis (60 dB over H)
     double GainCentreY = 0; // MAGNITUDE: H / 2
-    FreqMapping Freq = *SetFreqMapping(10, 22000);
+    // The frequency range of the last grid, Hz; a new plot starts from the whole band.
+    static constexpr double WholeBandMin = 10, WholeBandMax = 22000;
+    double FreqMin = WholeBandMin;
+    double FreqMax = WholeBandMax;
+
+    void resetFreqRange()
+    {
+        FreqMin = WholeBandMin;
+        FreqMax = WholeBandMax;
+    }
+
+    // The frequency axis of the last grid over a picture `width` wide, Log or Lin.
+    AxisMap::FreqAxis freqAxis(int xMode, double width) const
+    {
+        return AxisMap::FreqAxisOver(FreqMin, FreqMax, width, xMode != Lin);
+    }
 };
 
 // How the TIME plot spreads dB over its height: 120 dB (0.0083 of the height per dB) or 200 dB

@@ -78,31 +78,6 @@ double Log2Floor(double x)
     return std::log(x) * Log2Const;
 }
 
-std::optional<FreqMapping> SetFreqMapping(double fmin, double fmax)
-{
-    FreqMapping m;
-    const double a = Log10Floor(fmin);
-    const double b = Log10Floor(fmax);
-    m.LogSpan = b - a;
-    if (m.LogSpan == 0.0)
-        return std::nullopt;
-    m.LogScale = 1.0 / m.LogSpan;
-    m.LogMin = Log10Floor(fmin);
-    m.LinSpan = fmax - fmin;
-    if (m.LinSpan == 0.0)
-        return std::nullopt;
-    m.LinScale = 1.0 / m.LinSpan;
-    m.LinMin = fmin;
-    return m;
-}
-
-std::optional<double> MagnToPixelY(double value, double ymin, double ymax, double h)
-{
-    if (ymax - ymin == 0.0)
-        return std::nullopt;
-    return h * (1.0 - (value - ymin) / (ymax - ymin));
-}
-
 Bgr DimColour(Bgr colour)
 {
     auto dim = [](Bgr byte) { return static_cast<Bgr>(std::lround(static_cast<double>(byte) * 0.8)); };

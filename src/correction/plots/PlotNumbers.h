@@ -31,23 +31,6 @@ double Log10Floor(double x);
 // 0 or NaN gives -33; a negative value gives log2(1e-10) with the constant (-33.219280948873546).
 double Log2Floor(double x);
 
-// The frequency axis of a plot: log10 and linear origin, span and reciprocal.
-struct FreqMapping
-{
-    double LogMin = 0;
-    double LogSpan = 0;
-    double LogScale = 0;
-    double LinMin = 0;
-    double LinSpan = 0;
-    double LinScale = 0;
-};
-// The mapping over fmin..fmax; none when either span is zero (the grid stops there).
-std::optional<FreqMapping> SetFreqMapping(double fmin, double fmax);
-
-// Row of a dB value on a picture of height h over the range ymin..ymax (ymax on row 0); none for
-// an empty range.
-std::optional<double> MagnToPixelY(double value, double ymin, double ymax, double h);
-
 // Each byte of the colour times 0.8, rounded; the top byte is dropped (0x1CA0FA -> 0x1680C8).
 Bgr DimColour(Bgr colour);
 

@@ -5,14 +5,6 @@
 
 namespace CorrPlot {
 
-double FrequencyAt(double x, double width, const FreqMapping& f, int xMode)
-{
-    if (xMode == Lin)
-        return width * f.LinScale != 0 ? x / (width * f.LinScale) + f.LinMin : f.LinMin;
-    return width * f.LogScale != 0 ? std::pow(10.0, x / (width * f.LogScale) + f.LogMin)
-                                   : std::pow(10.0, f.LogMin);
-}
-
 double AxisValueAt(double y, double zeroRow, double scale, double shift)
 {
     return (zeroRow - y - shift * scale) / scale;
@@ -25,13 +17,13 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
     float v = 0;
     std::string y;
     std::string x;
-    const std::string hz = "; x:" + NumText(Round(FrequencyAt(in.X, in.Width, in.Freq, in.XMode), 0)) + "Hz";
+    const std::string hz = "; x:" + NumText(Round(in.Freq.toFreq(in.X), 0)) + "Hz";
     switch (in.Type) {
     case Time: {
         if (!(r.Hi > r.Lo))
             return std::nullopt;
-        const double perMs = in.Width / ((r.Hi - r.Lo) * 1000);
-        const double t = Round(in.X / perMs + r.Lo * 1000 - in.Shift, 3);
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.Lo, r.Hi, in.Width, in.Shift / 1000);
+        const double t = Round(axis.toTime(in.X) * 1000, 3);
         if (in.XMode == Lin) {
             const double scale = h * 0.005;
             v = static_cast<float>(Round(((scale * 100 - in.Y) / scale) * 0.01, 2));
@@ -47,9 +39,8 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
     case Magnitude: {
         if (!(r.Hi > r.Lo))
             return std::nullopt;
-        const double scale = h / (r.Hi - r.Lo);
-        const double zero = *MagnToPixelY(0, r.Lo, r.Hi, h);
-        v = static_cast<float>(Round(AxisValueAt(in.Y, zero, scale, in.Shift), 2));
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+        v = static_cast<float>(Round(AxisValueAt(in.Y, level.zeroRow(), level.pixelsPerUnit(), in.Shift), 2));
         y = NumText(v, 7) + "dB";
         x = hz;
         break;
@@ -63,10 +54,10 @@ std::optional<std::string> HoverText(const ReadoutInput& in, float* value)
         break;
     case PhaseUnwrap:
     case GroupDelay: {
-        if (r.Hi - r.Lo == 0)
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, in.PlotHeightPx};
+        if (!level.valid())
             return std::nullopt;
-        const double scale = in.PlotHeightPx / (r.Hi - r.Lo);
-        v = static_cast<float>(Round(AxisValueAt(in.Y, r.Hi * scale, scale, in.Shift), 1));
+        v = static_cast<float>(Round(AxisValueAt(in.Y, level.zeroRow(), level.pixelsPerUnit(), in.Shift), 1));
         y = NumText(v, 7) + (in.Type == PhaseUnwrap ? "'" : "ms");
         x = hz;
         break;

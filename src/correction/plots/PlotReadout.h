@@ -18,12 +18,9 @@ struct ReadoutInput
     float PlotHeightPx = 0; // the height the last grid used (PHASE UNWRAP, GROUP DELAY)
     AxisPair Range;         // the zoomable range of the type (TIME X in s, else Y)
     double Shift = 0;       // the type's shift (TIME in ms)
-    FreqMapping Freq;
+    AxisMap::FreqAxis Freq; // over Width, in XMode
     TimeDbScale TimeDb = TimeDbScale::Db120;
 };
-
-// The frequency under column x (Hz, not rounded).
-double FrequencyAt(double x, double width, const FreqMapping& freq, int xMode);
 
 // "y:-20dB; x:1000Hz", "y:0.5; x:50ms", "y:90'; x:100Hz", ... with the Y value as the 32-bit
 // float it is kept in; none where the range is empty (nothing is shown then).

@@ -16,14 +16,15 @@
 
 namespace CorrPlot {
 
-PlotFamilyContext::PlotFamilyContext(Family family)
-    : Id(family), Colours(BuildColourTables(family, DefaultTraceColours))
-{
-}
+PlotFamilyContext::PlotFamilyContext(Family family) : Id(family) {}
 
-void PlotFamilyContext::applyTraceColours()
+Bgr PlotFamilyContext::curveColour(int plotType, int curve) const
 {
-    Colours = BuildColourTables(Id, TraceColours);
+    if (plotType < 0 || plotType >= CurveTypeCount || curve < 0)
+        return 0;
+    const auto& index = Describe(Id).ColourIndex[static_cast<std::size_t>(plotType)];
+    const auto k = static_cast<std::size_t>(curve);
+    return k < index.size() ? traceColour(static_cast<std::size_t>(index[k])) : 0;
 }
 
 UCPlot::UCPlot(PlotFamilyContext& context, QWidget* parent)
@@ -31,7 +32,7 @@ UCPlot::UCPlot(PlotFamilyContext& context, QWidget* parent)
 {
     buildChildren();
     // A new plot: MAGNITUDE, index 0, drawing off, everything in Log, no shift, no mode.
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
     resize(dp(1084), dp(341));
 }
 
@@ -252,7 +253,7 @@ void UCPlot::InitCurve(int nTime, int nMagn, int nPhase, int nUnwrap, int nGroup
         positions_[t].assign(n, 0);
     }
     setTraceEntries(true);
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
 }
 
 void UCPlot::setTraceEntries(bool fromFile)
@@ -265,7 +266,6 @@ void UCPlot::setTraceEntries(bool fromFile)
             e.CurveIndex = i;
             e.Shown = k < family_.ShownAfterInit[t].size() ? family_.ShownAfterInit[t][k] : true;
             e.Name = k < family_.Names[t].size() ? family_.Names[t][k] : std::string();
-            e.Colour = ColourText(k < ctx_.Colours[t].size() ? ctx_.Colours[t][k] : 0);
             const auto& source = stored ? storedPositions_[t] : family_.DefaultPositions[t];
             positions_[t][k] = k < source.size() ? source[k] : static_cast<std::int16_t>(i);
         }
@@ -276,7 +276,7 @@ void UCPlot::InitPlot(int plotIdx, int plotType, bool enabled)
 {
     for (QLabel* l : labelX_)
         l->resize(dp(family_.XLabelWidth), l->height());
-    map_.Freq = *SetFreqMapping(10, 22000);
+    map_.resetFreqRange();
     plotType_ = plotType;
     enabled_ = enabled;
     plotIdx_ = plotIdx;
@@ -307,36 +307,31 @@ void UCPlot::applyPlotType()
 
 void UCPlot::AddCurve(int ix, int plotType, Bgr colour)
 {
+    addCurve(ix, plotType, colour);
+}
+
+void UCPlot::AddCurve(int ix, int plotType)
+{
+    addCurve(ix, plotType, std::nullopt);
+}
+
+void UCPlot::addCurve(int ix, int plotType, std::optional<Bgr> colour)
+{
     if (plotType < 0 || plotType >= CurveTypeCount)
         return;
     auto& curveSlots = slots_[static_cast<std::size_t>(plotType)];
     if (ix < 0 || ix >= static_cast<int>(curveSlots.size()))
         return;
-    curveSlots[static_cast<std::size_t>(ix)] = CurveSlot{colour, true};
+    curveSlots[static_cast<std::size_t>(ix)] = Slot{true, colour};
     if (plotType == plotType_)
         redrawPlot();
 }
 
-void UCPlot::AddCurve(int ix, int plotType)
-{
-    if (plotType < 0 || plotType >= CurveTypeCount)
-        return;
-    const auto& table = ctx_.Colours[static_cast<std::size_t>(plotType)];
-    AddCurve(ix, plotType,
-             ix >= 0 && ix < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(ix)] : 0);
-}
-
 void UCPlot::RefreshColorCurve()
 {
-    for (std::size_t t = 0; t < slots_.size(); ++t) {
-        const auto& table = ctx_.Colours[t];
-        for (std::size_t i = 0; i < slots_[t].size() && i < table.size(); ++i) {
-            slots_[t][i].Colour = table[i];
-            traces_[t][i].Colour = ColourText(table[i]);
-        }
-    }
+    // The curves read the trace colours when drawn; the side scale and the selector are told here.
     if (scaleInternal_)
-        scaleInternal_->setColour(ctx_.TraceColours[8]);
+        scaleInternal_->setColour(ctx_.traceColour(8));
     applyPlotType();
 }
 
@@ -362,6 +357,8 @@ void UCPlot::fillTraceHandOver()
     const auto t = static_cast<std::size_t>(plotType_);
     TraceHandOver& h = ctx_.HandOver;
     h.List = traces_[t];
+    for (std::size_t k = 0; k < h.List.size(); ++k)
+        h.List[k].Colour = ColourText(ctx_.curveColour(plotType_, static_cast<int>(k)));
     h.Order.assign(positions_[t].begin(), positions_[t].end());
     for (std::size_t i = 0; i < h.Order.size(); ++i)
         if (h.Order[i] == 0)
@@ -550,9 +547,10 @@ const std::vector<std::int16_t>& UCPlot::drawPositions(int plotType) const
     return positions_.at(static_cast<std::size_t>(std::clamp(plotType, 0, CurveTypeCount - 1)));
 }
 
-const CurveSlot& UCPlot::curveSlot(int plotType, int curve) const
+CurveSlot UCPlot::curveSlot(int plotType, int curve) const
 {
-    return slots_.at(static_cast<std::size_t>(plotType)).at(static_cast<std::size_t>(curve));
+    const Slot& s = slots_.at(static_cast<std::size_t>(plotType)).at(static_cast<std::size_t>(curve));
+    return CurveSlot{s.OwnColour.value_or(ctx_.curveColour(plotType, curve)), s.Enabled};
 }
 
 const ZoomUndoStack& UCPlot::undoStack(int plotType) const

@@ -38,6 +38,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,8 @@ struct PlotFamilyContext
     PlotCurveStore Curves;
     // The wizard's SHOW flags: a lit side draws its correction amount and the 100/50/0 scale.
     const CorrectionShow* Show = &NoCorrectionShow();
-    TraceColourList TraceColours = DefaultTraceColours;
-    PerType<Bgr> Colours; // curve colours per type, built from TraceColours
+    // The user trace colours: the wizard model's, read only, so a change there reaches every plot.
+    const TraceColourList* TraceColours = &DefaultTraceColours;
     // The folder of the layout files; empty: the AEQ "Tmp" folder under the program's folder.
     std::string LayoutFolder;
     // The index of the plot that last handed its list to its selector or opened the menu.
@@ -83,8 +84,10 @@ struct PlotFamilyContext
     // whether the program is filling its controls: the limit boxes then take every key unfiltered.
     std::function<bool()> FillingControls;
 
-    // Rebuilds Colours from TraceColours.
-    void applyTraceColours();
+    // User trace colour i (0..10).
+    Bgr traceColour(std::size_t i) const { return (*TraceColours)[i]; }
+    // The colour of curve `curve` of a plot type from the trace colours; 0 where the family has none.
+    Bgr curveColour(int plotType, int curve) const;
 };
 
 struct PlotSelectorHooks
@@ -140,10 +143,11 @@ class UCPlot : public QWidget
     // --- set-up and curves ---
     void InitCurve(int nTime, int nMagn, int nPhase, int nUnwrap, int nGroupDelay);
     void InitPlot(int plotIdx, int plotType, bool enabled);
-    // Curve ix of a type gets its colour and may be drawn; redraws when the type is shown.
+    // Curve ix of a type gets a colour of its own and may be drawn; redraws when the type is shown.
     void AddCurve(int ix, int plotType, Bgr colour);
-    // As above with the family's colour table entry (the LISTEN and verify plots).
+    // As above in the family's trace colour, which follows the trace colours as they change.
     void AddCurve(int ix, int plotType);
+    // Redraws after new trace colours.
     void RefreshColorCurve();
     void ReInitPosTrace(int nTime, int nMagn, int nPhase, int nUnwrap, int nGroupDelay);
     void UpdateTraceOrder(int plotType, int selectedTrace);
@@ -177,7 +181,8 @@ class UCPlot : public QWidget
     bool shiftMode() const { return shiftMode_; }
     const std::vector<TraceEntry>& traceList(int plotType) const;
     const std::vector<std::int16_t>& drawPositions(int plotType) const;
-    const CurveSlot& curveSlot(int plotType, int curve) const;
+    // The curve's slot, with the colour it is drawn in.
+    CurveSlot curveSlot(int plotType, int curve) const;
     const ZoomUndoStack& undoStack(int plotType) const;
     // The curve drawn at a position: the lowest curve holding it, 0 when none does.
     int CurveAtPosition(int position) const;
@@ -267,7 +272,15 @@ class UCPlot : public QWidget
     bool showCursor_ = false, showCursorPost_ = false, showCursorSmooth_ = false;
 
     std::array<int, CurveTypeCount> highest_{};
-    PerType<CurveSlot> slots_;
+    // Per curve: whether its data exist, and a colour of its own if AddCurve gave one (else it takes
+    // the family's trace colour when drawn).
+    struct Slot
+    {
+        bool Enabled = false;
+        std::optional<Bgr> OwnColour;
+    };
+    PerType<Slot> slots_;
+    void addCurve(int ix, int plotType, std::optional<Bgr> colour);
     PerType<TraceEntry> traces_;
     PerType<std::int16_t> positions_;
     PerType<std::int16_t> storedPositions_;
@@ -282,7 +295,8 @@ class UCPlot : public QWidget
     // drag state
     bool dragActive_ = false;
     double dragStartX_ = 0, dragStartY_ = 0, dragValue_ = 0, dragValue2_ = 0;
-    double dragScale_ = 0, dragZero_ = 0;
+    double dragScale_ = 0, dragZero_ = 0; // the level axis of a band zoom
+    AxisMap::TimeAxis dragTime_;          // the TIME axis of a band zoom
     float readoutValue_ = 0;
 
     int curvesDrawn_ = 0;

@@ -192,7 +192,7 @@ void UCPlot::updateEqScale()
 {
     const int mode = handles_.InternalScaleMode ? handles_.InternalScaleMode() : -1;
     if (mode == 0 || mode == 1)
-        scaleInternal_->setColour(ctx_.TraceColours[mode == 0 ? 8 : 9]);
+        scaleInternal_->setColour(ctx_.traceColour(mode == 0 ? 8 : 9));
     showIfDifferent(scaleInternal_, mode >= 0);
     if (!ctx_.Show->Magn) {
         showIfDifferent(scaleAeq_, false);
@@ -210,8 +210,7 @@ void UCPlot::drawCurve(int curve, bool side)
     const CurveArrays* arrays = side ? ctx_.Curves.side(curve) : ctx_.Curves.get(plotType_, curve);
     if (!arrays)
         return;
-    const auto t = static_cast<std::size_t>(plotType_);
-    const Bgr colour = side ? Bgr(0x1CA0FA) : slots_[t][static_cast<std::size_t>(curve)].Colour;
+    const Bgr colour = side ? Bgr(0x1CA0FA) : curveSlot(plotType_, curve).Colour;
     const bool wide = family_.DimsLowerCurves && (side || topCurve_);
     const Bgr pen = (!family_.DimsLowerCurves || wide) ? colour : DimColour(colour);
 
@@ -231,10 +230,11 @@ void UCPlot::drawCurve(int curve, bool side)
     switch (plotType_) {
     case Time: {
         const AxisRangeRecord& r = *record(Time);
-        if (r.XMax - r.XMin == 0)
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.XMin, r.XMax, map_.PlotWidthPx);
+        if (!axis.valid())
             return;
-        map_.XPixelsPerValue = map_.PlotWidthPx / ((r.XMax - r.XMin) * 1000);
-        xScale = map_.XPixelsPerValue * 1000;
+        map_.XPixelsPerValue = axis.PixelsPerSecond / 1000;
+        xScale = axis.PixelsPerSecond;
         map_.YShiftInUse = yShift = 0;
         xs = pick(arrays->XLin, arrays->XLog);
         if (mode == Lin) {
@@ -263,18 +263,19 @@ void UCPlot::drawCurve(int curve, bool side)
         }
         if (plotType_ == Magnitude) {
             const AxisRangeRecord& r = *record(Magnitude);
-            const auto zero = MagnToPixelY(0, r.YMin, r.YMax, h);
-            if (!zero)
+            const AxisMap::LevelAxis level{r.YMin, r.YMax, h};
+            if (!level.valid())
                 return;
-            map_.YZeroRowPx = yZero = *zero;
+            map_.YZeroRowPx = yZero = level.zeroRow();
         } else if (plotType_ == Phase) {
-            map_.YZeroRowPx = yZero = h / 2;
+            map_.YZeroRowPx = yZero = AxisMap::PhaseAxis(h).zeroRow();
         } else {
             const AxisRangeRecord& r = *record(plotType_);
-            if (r.YMax - r.YMin == 0)
+            const AxisMap::LevelAxis level{r.YMin, r.YMax, map_.PlotHeightPx};
+            if (!level.valid())
                 return;
-            yScale = map_.PlotHeightPx / (r.YMax - r.YMin);
-            yZero = r.YMax * yScale;
+            yScale = level.pixelsPerUnit();
+            yZero = level.zeroRow();
             if (plotType_ == GroupDelay)
                 map_.YShiftInUse = yShift = groupDelayShift_;
             yScale = std::clamp(yScale, -500000.0, 500000.0);
@@ -301,7 +302,7 @@ void UCPlot::drawCurve(int curve, bool side)
     a.YScale = F32(yScale);
     a.YZero = F32(yZero);
     a.YShift = yShift;
-    a.FreqOrigin = mode == Lin ? map_.Freq.LinMin : map_.Freq.LogMin;
+    a.FreqOrigin = map_.freqAxis(mode, w).Origin;
     MapCurve(a, points_);
     if (points_.empty())
         return;

@@ -55,7 +55,7 @@ void UCPlot::hover(double x, double y)
     in.PlotHeightPx = map_.PlotHeightPx;
     in.Range = range(plotType_);
     in.Shift = shift(plotType_);
-    in.Freq = map_.Freq;
+    in.Freq = map_.freqAxis(in.XMode, in.Width);
     in.TimeDb = family_.TimeDb;
     if (const auto text = HoverText(in, &readoutValue_))
         showReadout(QString::fromStdString(*text));
@@ -75,21 +75,18 @@ void UCPlot::mousePress(double x, double y)
         if (plotType_ == Time) {
             pic_->setBand(true, true, x, x);
             dragStartX_ = x;
-            dragScale_ = w / ((r.Hi - r.Lo) * 1000);
-            dragValue_ = Round(x / (dragScale_ * 1000) + r.Lo, 5);
+            dragTime_ = AxisMap::TimeAxisOver(r.Lo, r.Hi, w);
+            dragValue_ = Round(dragTime_.toTime(x), 5);
             showReadout(QStringLiteral("x0=") + num(dragValue_) + QStringLiteral("s; x1=") + num(dragValue_) +
                         QStringLiteral("s"));
             return;
         }
         pic_->setBand(true, false, y, y);
         dragStartY_ = y;
-        if (plotType_ == Magnitude) {
-            dragScale_ = h / (r.Hi - r.Lo);
-            dragZero_ = *MagnToPixelY(0, r.Lo, r.Hi, h);
-        } else {
-            dragScale_ = map_.PlotHeightPx / (r.Hi - r.Lo);
-            dragZero_ = r.Hi * dragScale_;
-        }
+        // MAGNITUDE over the picture, the others over the height their grid was drawn at.
+        const AxisMap::LevelAxis level{r.Lo, r.Hi, plotType_ == Magnitude ? h : map_.PlotHeightPx};
+        dragScale_ = level.pixelsPerUnit();
+        dragZero_ = level.zeroRow();
         dragValue_ = (dragZero_ - y - shift(plotType_) * dragScale_) / dragScale_;
         if (plotType_ != Magnitude)
             dragValue_ = Round(dragValue_, 1);
@@ -136,8 +133,8 @@ void UCPlot::dragAreaSelect(double x, double y)
             const double a = x - dragStartX_ >= 0 ? dragStartX_ : x;
             const double b = x - dragStartX_ >= 0 ? x : dragStartX_;
             pic_->setBand(true, true, a, b);
-            dragValue_ = Round(a / (dragScale_ * 1000) + r.Lo, 5);
-            dragValue2_ = Round(b / (dragScale_ * 1000) + r.Lo, 5);
+            dragValue_ = Round(dragTime_.toTime(a), 5);
+            dragValue2_ = Round(dragTime_.toTime(b), 5);
             showReadout(QStringLiteral("x0=") + num(dragValue_) + QStringLiteral("s; x1=") +
                         num(dragValue2_) + QStringLiteral("s"));
             return;
@@ -193,9 +190,9 @@ void UCPlot::applyBand(double p0, double p1)
     const double w = pic_->width();
     const double h = pic_->height();
     if (plotType_ == Time) {
-        const double perMs = w / ((r.Hi - r.Lo) * 1000);
-        const double t0 = p0 / (perMs * 1000) + r.Lo;
-        const double t1 = p1 / (perMs * 1000) + r.Lo;
+        const AxisMap::TimeAxis axis = AxisMap::TimeAxisOver(r.Lo, r.Hi, w);
+        const double t0 = axis.toTime(p0);
+        const double t1 = axis.toTime(p1);
         if (t1 - t0 < 0.0001)
             return;
         undo_[Time].beforeChange(r);
@@ -204,14 +201,9 @@ void UCPlot::applyBand(double p0, double p1)
         redrawPlot();
         return;
     }
-    double scale = 0, zero = 0;
-    if (plotType_ == Magnitude) {
-        scale = h / (r.Hi - r.Lo);
-        zero = *MagnToPixelY(0, r.Lo, r.Hi, h);
-    } else {
-        scale = h / (r.Hi - r.Lo);
-        zero = r.Hi * scale;
-    }
+    const AxisMap::LevelAxis level{r.Lo, r.Hi, h};
+    const double scale = level.pixelsPerUnit();
+    const double zero = level.zeroRow();
     const double s = shift(plotType_);
     const double v0 = (zero - p0 - s * scale) / scale;
     const double v1 = (zero - p1 - s * scale) / scale;

@@ -34,6 +34,19 @@ TEST(WizardModel, ShowHasOneHomeThatEveryReaderSeesAndAnEditTellsOnce)
     EXPECT_EQ(v.model.show(), (CorrectionShow{false, true}));
 }
 
+TEST(WizardModel, TraceColoursAreKeptInTheStateAndANewSetTellsOnce)
+{
+    Views v;
+    const TraceColour::List* plotsRead = &v.model.traceColours();
+    TraceColour::List colours = TraceColour::Defaults;
+    colours[8] = 0x123456;
+    v.model.setTraceColours(colours);
+    v.model.setTraceColours(colours); // the same again: nothing told
+    EXPECT_EQ((*plotsRead)[8], 0x123456u);
+    EXPECT_EQ(v.model.state().TraceColors, colours); // saved with the state
+    EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Colours}));
+}
+
 TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
 {
     Views v;

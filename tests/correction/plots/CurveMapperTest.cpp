@@ -47,7 +47,7 @@ TEST(CurveMapper, PlacesSamplesWhereTheGridReadsThem)
     f.X = logf;
     f.Y = db;
     f.XScale = m.XPixelsPerValue;
-    f.FreqOrigin = m.Freq.LogMin;
+    f.FreqOrigin = m.freqAxis(Log, m.PlotWidthPx).Origin;
     f.Width = 1000;
     f.YScale = m.YPixelsPerValue;
     f.YZero = m.YZeroRowPx;

@@ -53,8 +53,9 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
         QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true));
     ASSERT_TRUE(h->isVisible());
     EXPECT_EQ(HandleAttach::InternalScaleMode(plot, ctx), 0);
-    const HandleMath::FreqAxis axis{10, 22000, double(frame->view().gridWidth), 0};
-    EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(HandleMath::FreqToPixelX(axis, 1000)));
+    // The handle stands on the plot's own frequency axis.
+    const AxisMap::FreqAxis axis = plot.mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+    EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(CorrPlot::Round(axis.toPixel(1000), 0)));
 
     QSignalSpy values(frame, &CalcEditFrame::SendPEQ);
     QTest::mousePress(h, Qt::LeftButton, {}, {4, 4});
@@ -63,8 +64,8 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     EXPECT_TRUE(WaitFor([&] { return !values.isEmpty(); })); // the plot's drag timer
     QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
     ASSERT_EQ(values.count(), 1);
-    const double x = HandleMath::FreqToPixelX(axis, 1000) + 20;
-    EXPECT_EQ(values.at(0).at(1).toDouble(), CorrPlot::Round(*HandleMath::PixelToFreq(axis, x), 1));
+    const double x = CorrPlot::Round(axis.toPixel(1000), 0) + 20;
+    EXPECT_EQ(values.at(0).at(1).toDouble(), CorrPlot::Round(axis.toFreq(x), 1));
     EXPECT_FALSE(plot.readoutVisible());
 
     // Away from the handles the picture still takes the pointer (its hover read-out).

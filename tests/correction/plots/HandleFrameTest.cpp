@@ -3,6 +3,7 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/DragMarkers.h"
+#include "correction/plots/PlotGrid.h"
 #include "correction/plots/PlotNumbers.h"
 #include "tests/correction/plots/KitTestSupport.h"
 
@@ -54,7 +55,10 @@ struct Frame : ::testing::Test
     void step() { tick().fire(); }
     // The frequency a marker position stands for.
     static double FreqAt(double p) { return std::pow(10.0, std::log10(20.0) + p * 3 / 600); }
-    float xs(double f) const { return HandleMath::FreqToPixelX({20, 20000, 600, 0}, f); }
+    float xs(double f) const
+    {
+        return float(Round(AxisMap::FreqAxisOver(20, 20000, 600, true).toPixel(f), 0));
+    }
 
     static void Press(QWidget* w, QPoint p) { QTest::mousePress(w, Qt::LeftButton, {}, p); }
     static void Move(QWidget* w, QPoint p) { QTest::mouseMove(w, p); }
@@ -182,7 +186,7 @@ TEST_F(Frame, SteepStopHandleIsMovedToKeepTheSlopeAt100)
     Move(stop, {4 + int(std::lround(back)), 4 - int(std::lround(27.5 * 400 / 60))});
     step();
     ASSERT_EQ(changed.count(), 1);
-    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
+    const HandleMath::SegmentScale s{AxisMap::FreqAxisOver(20, 20000, 600, true), 400.0 / 60, 200, 0};
     const auto m0 = HandleMath::Measure(s, xs(100), 200, xs(110), 200 - 27.5 * 400 / 60);
     const double f2 = HandleMath::LimitedStop(m0.f1, m0.g1, m0.g2, 100);
     EXPECT_EQ(frame->segmentLine().x2(), xs(f2));
@@ -308,6 +312,63 @@ TEST_F(Frame, EachRangePairReportsThroughItsOwnEvents)
     }
 }
 
+TEST_F(Frame, BandHandlesStandOnTheGridLineOfTheirFrequency)
+{
+    // Picture widths where a column lands on half a pixel: the handle and the grid line take it
+    // the same way.
+    struct Case
+    {
+        int width;
+        double freq;
+        std::size_t tick; // the grid's vertical line of that frequency, from 20 Hz
+    };
+    const Case cases[] = {{2348, 500, 12}, {2708, 9000, 25}, {2816, 700, 14}, {1000, 1000, 17}};
+    gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, true};
+    frame->ucShowCursor = true;
+    for (const Case& c : cases) {
+        CorrPlot::GridInput in;
+        in.Type = CorrPlot::Magnitude;
+        in.Range = {10, 22000, 0, 0, -15, 15, 0};
+        in.Width = c.width;
+        in.Height = 400;
+        CorrPlot::PlotMapping m;
+        const CorrPlot::GridResult grid = CorrPlot::ComputeGrid(in, m);
+        const float line = grid.Lines.at(13 + c.tick).X1;
+
+        HandlePlotView v = frame->view();
+        v.fmin = m.FreqMin;
+        v.fmax = m.FreqMax;
+        v.gridWidth = m.PlotWidthPx;
+        frame->setView(v);
+        target.items[0] = {true, c.freq, 0, 1};
+        frame->ShowPeqCursors(0, true);
+        EXPECT_EQ(frame->peqHandle(0, 0)->x() + 4, int(line)) << c.width << " px, " << c.freq << " Hz";
+    }
+}
+
+TEST_F(Frame, CorrectionCursorsStandOnTheCorrectionAmountScaleAtEveryHeight)
+{
+    // The correction-amount curve and its 100/50/0 scale put 0 % at three quarters of the height
+    // and 100 % at a quarter; a cursor's centre takes the same row (halves down the picture).
+    show.Magn = true;
+    frame->ShowCorrCursors(0);
+    UCCursor* c = frame->corrCursor(0, 0);
+    struct Case
+    {
+        int height;
+        double percent;
+        int row;
+    };
+    const Case cases[] = {
+        {110, 100, 28}, {122, 100, 31}, {158, 100, 40}, {110, 0, 83}, {122, 50, 61}, {400, 100, 100},
+    };
+    for (const Case& k : cases) {
+        frame->resize(600, k.height);
+        frame->SetCorrCursor(0, 0, 1000, k.percent);
+        EXPECT_EQ(c->y() + 4, k.row) << k.height << " px, " << k.percent << " %";
+    }
+}
+
 TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
 {
     show.Magn = true;
@@ -396,29 +457,11 @@ TEST_F(Frame, IrWindowLinesKeepTheReferenceInstantInside)
     EXPECT_EQ(window.count(), before);
 }
 
-TEST(HandleMathTest, FrequencyMappingAndItsInverse)
-{
-    const HandleMath::FreqAxis logAxis{20, 20000, 600, 0}, linAxis{0, 20000, 600, 1},
-        other{20, 20000, 600, 7};
-    double scale = 0;
-    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 2000, &scale), 400);
-    EXPECT_DOUBLE_EQ(scale, 200);
-    EXPECT_EQ(HandleMath::FreqToPixelX(logAxis, 0), float(Round((-10 - std::log10(20.0)) * 200, 0)));
-    EXPECT_EQ(HandleMath::FreqToPixelX(linAxis, 5000, &scale), 150);
-    EXPECT_DOUBLE_EQ(scale, 0.03);
-    EXPECT_EQ(HandleMath::FreqToPixelX(other, 5000, &scale), 0);
-    EXPECT_DOUBLE_EQ(scale, 0.03); // kept
-    EXPECT_NEAR(*HandleMath::PixelToFreq(logAxis, 400), 2000, 1e-9);
-    EXPECT_NEAR(*HandleMath::PixelToFreq(linAxis, 150), 5000, 1e-9);
-    EXPECT_EQ(HandleMath::PixelToFreq(other, 150), std::nullopt);
-    EXPECT_EQ(CorrPlot::Log2Floor(0), -33);
-    EXPECT_EQ(CorrPlot::Log10Floor(0), -10);
-}
-
 TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
 {
-    const HandleMath::SegmentScale s{{20, 20000, 600, 0}, 600, 0, 400.0 / 60, 200, 0};
-    const float x100 = HandleMath::FreqToPixelX(s.axis, 100), x1000 = HandleMath::FreqToPixelX(s.axis, 1000);
+    const HandleMath::SegmentScale s{AxisMap::FreqAxisOver(20, 20000, 600, true), 400.0 / 60, 200, 0};
+    const auto whole = [&](double f) { return float(Round(s.axis.toPixel(f), 0)); };
+    const float x100 = whole(100), x1000 = whole(1000);
     struct Case
     {
         double x2, y2;
@@ -446,8 +489,8 @@ TEST(HandleMathTest, SegmentMeasureAndSlopeLimit)
     EXPECT_EQ(HandleMath::LimitedStart(1000, 0, 50, 100), 707);
     EXPECT_EQ(HandleMath::HeldSlope(-250), -100);
     // Gains and percentages on their fixed scales.
-    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, 15), 100);
-    EXPECT_EQ(HandleMath::PeqGainToPixelY(400, -15), 300);
-    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 100), 100);
-    EXPECT_EQ(HandleMath::CorrValueToPixelY(400, 0), 300);
+    EXPECT_EQ(HandleMath::PeqGainAxis(400).toRow(15), 100);
+    EXPECT_EQ(HandleMath::PeqGainAxis(400).toRow(-15), 300);
+    EXPECT_EQ(HandleMath::CorrAmountAxis(400).toRow(100), 100);
+    EXPECT_EQ(HandleMath::CorrAmountAxis(400).toRow(0), 300);
 }

@@ -154,7 +154,8 @@ TEST(PlotGrid, FrequencyAxisLogAndLin)
     EXPECT_EQ(Texts(g.X)[0], "20");
     EXPECT_EQ(Texts(g.X)[1], "100");
     EXPECT_EQ(Texts(g.X)[4], "20K");
-    const double x20k = std::round((4.30102999566398 - m.Freq.LogMin) * 1000 * m.Freq.LogScale) - 1;
+    const AxisMap::FreqAxis axis = m.freqAxis(Log, 1000);
+    const double x20k = std::round((4.30102999566398 - axis.Origin) * axis.PixelsPerUnit) - 1;
     EXPECT_EQ(g.X[4].Pos, x20k);
 
     GridInput in = Input(Magnitude, -15, 15, 300, 1000);

@@ -49,22 +49,6 @@ TEST(PlotNumbers, FlooredLogarithmsKeepTheirFifteenDigitConstants)
     EXPECT_EQ(Log2Floor(-HUGE_VAL), -33.219280948873546);
 }
 
-TEST(PlotNumbers, FrequencyAndMagnitudeMapping)
-{
-    const auto m = SetFreqMapping(10, 22000);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->LogMin, Log10Floor(10));
-    EXPECT_NEAR(m->LogSpan, 3.342423, 1e-6);
-    EXPECT_EQ(m->LinMin, 10);
-    EXPECT_EQ(m->LinSpan, 21990);
-    EXPECT_FALSE(SetFreqMapping(100, 100)); // a zero span maps nothing
-
-    EXPECT_DOUBLE_EQ(*MagnToPixelY(0, -60, 20, 400), 100);
-    EXPECT_DOUBLE_EQ(*MagnToPixelY(20, -60, 20, 400), 0);
-    EXPECT_DOUBLE_EQ(*MagnToPixelY(-60, -60, 20, 400), 400);
-    EXPECT_FALSE(MagnToPixelY(0, 5, 5, 400));
-}
-
 TEST(PlotNumbers, DimmingTakesFourFifthsOfEachByteAndDropsTheTopByte)
 {
     EXPECT_EQ(DimColour(0xFFFFFF), 0xCCCCCCu);

@@ -18,7 +18,7 @@ ReadoutInput At(int type, double x, double y, AxisPair range, double w, double h
     in.PlotHeightPx = static_cast<float>(h);
     in.Range = range;
     in.Shift = shift;
-    in.Freq = *SetFreqMapping(10, 22000);
+    in.Freq = AxisMap::FreqAxisOver(10, 22000, w, true);
     return in;
 }
 
@@ -50,14 +50,14 @@ TEST(PlotReadout, TextsByPlotType)
     }
     ReadoutInput lin = At(Time, 0, 75, {0, 0.1}, 500, 300);
     lin.XMode = Lin;
+    lin.Freq = AxisMap::FreqAxisOver(10, 22000, 500, false);
     EXPECT_EQ(*HoverText(lin), "y:0.5; x:0ms");
 }
 
 TEST(PlotReadout, FrequencyUnderAColumnAndEmptyRanges)
 {
-    const FreqMapping f = *SetFreqMapping(10, 22000);
-    EXPECT_EQ(Round(FrequencyAt(400, 800, f, Log), 0), 469);
-    EXPECT_EQ(Round(FrequencyAt(400, 800, f, Lin), 0), 11005);
+    EXPECT_EQ(Round(AxisMap::FreqAxisOver(10, 22000, 800, true).toFreq(400), 0), 469);
+    EXPECT_EQ(Round(AxisMap::FreqAxisOver(10, 22000, 800, false).toFreq(400), 0), 11005);
     EXPECT_FALSE(HoverText(At(Time, 10, 10, {0.1, 0.1}, 500, 300)));
     EXPECT_FALSE(HoverText(At(Magnitude, 10, 10, {5, 5}, 500, 300)));
     EXPECT_FALSE(HoverText(At(GroupDelay, 10, 10, {5, 5}, 500, 300)));
