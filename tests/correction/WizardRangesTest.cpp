@@ -606,4 +606,27 @@ TEST_F(WizardRangesTest, AdaptFitsUnwrapAndGroupDelayOfEveryPlotButKeepsTheHomeR
     EXPECT_LE(m.Lo, 19);
 }
 
+// The LISTEN plots draw a copy of the curves over their time span; with nothing to draw they show
+// nothing and keep the ranges they had.
+TEST(ListenCurvesTest, DrawnCurvesSetTheRangesAndNothingKeepsThem)
+{
+    using namespace CorrPlot;
+    AxisRanges ranges;
+    InitListenRanges(ranges);
+    PlotCurveStore curves;
+    const Samples x = MakeSamples({1, 2}), y = MakeSamples({0, 1});
+    curves.set(Magnitude, 0, {x, MakeSamples({10, 100}), y, y});
+    PlotCurveStore shown;
+    ASSERT_TRUE(ShowListenCurves(shown, ranges, &curves, false, -0.02, 0.3, nullptr));
+    EXPECT_NE(shown.get(Magnitude, 0), nullptr);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ranges.Time[i].XMin, -0.02);
+        EXPECT_EQ(ranges.Time[i].XMax, 0.3);
+    }
+    EXPECT_FALSE(ShowListenCurves(shown, ranges, nullptr, false, -0.5, 0.5, nullptr));
+    EXPECT_EQ(shown.get(Magnitude, 0), nullptr);
+    EXPECT_EQ(ranges.Time[0].XMin, -0.02);
+    EXPECT_EQ(ranges.Time[0].XMax, 0.3);
+}
+
 } // namespace

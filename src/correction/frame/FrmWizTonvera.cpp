@@ -110,12 +110,13 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     ModAEQAsio::RestoreKeptChoice();
     ModAEQAsio::FillAsioDrivers();
     measure_ = std::make_unique<audio::MeasureEngine>(ModAEQAsio::host());
+    listenPage_ = std::make_unique<WizardListenPage>(this, model_, device_, channel_, resources_, *measure_);
     // The plots' handles read the grids' rows where the panels keep them.
     handles_.rows = &state_.Rows;
     handles_.show = &model_.show();
     calc_.Show = &model_.show();
     // Every plot family draws in the model's trace colours and redraws when they change.
-    for (CorrPlot::PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+    for (CorrPlot::PlotFamilyContext* ctx : allFamilies())
         ctx->TraceColours = &model_.traceColours();
     coloursView_ = model_.listen([this](const WizardModel::Change& c) {
         if (c.What == WizardModel::Part::Colours)
@@ -211,7 +212,8 @@ void FrmWizTonvera::buildToolbar()
                                            resources_, std::move(fileHooks));
     plotSettings_ = std::make_unique<WizardPlotSettings>(
         toolBar_, this, model_,
-        WizardPlotSettings::Plots{&calcPlots_, &misPlots_, &listenPlots_, &verifyPlots_});
+        WizardPlotSettings::Plots{&calcPlots_, &misPlots_, &listenPage_->listenPlots(),
+                                  &listenPage_->verifyPlots()});
 }
 
 WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const QString& tab,
@@ -227,12 +229,12 @@ WizardPanel* FrmWizTonvera::addPanel(QWidget* page, const QString& title, const 
 
 UCButton* FrmWizTonvera::bypassButton(int i) const
 {
-    return listenPanel_->UCBtnByp[static_cast<std::size_t>(i)];
+    return listenPanel()->UCBtnByp[static_cast<std::size_t>(i)];
 }
 
 QWidget* FrmWizTonvera::bypassLinkButton() const
 {
-    return listenPanel_->ImageBypBtnLink;
+    return listenPanel()->ImageBypBtnLink;
 }
 
 WizardPanel* FrmWizTonvera::panel(const QString& title) const
@@ -257,7 +259,7 @@ QWidget* FrmWizTonvera::buildIrPage()
     // The IR page's panels start open.
     WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
                                  AsioCardPanel::OpenHeight, true);
-    asioPanels_[0] = new AsioCardPanel(0, card->body());
+    irAsioPanel_ = new AsioCardPanel(0, card->body());
     WizardPanel* measure = addPanel(page, QStringLiteral("MEASURE"), QStringLiteral("MEASURE"), 1080, true);
     WizardPanel* files =
         addPanel(page, QStringLiteral("IMPORT/EXPORT"), QStringLiteral("IMPORT IR"), 1170, true);
@@ -300,32 +302,6 @@ QWidget* FrmWizTonvera::buildAeqPage()
     return page;
 }
 
-QWidget* FrmWizTonvera::buildListenPage()
-{
-    auto* page = new QWidget(this);
-    WizardPanel* card = addPanel(page, QStringLiteral("ASIO CARD SETTINGS"), QStringLiteral("ASIO CARD"),
-                                 AsioCardPanel::OpenHeight, true);
-    asioPanels_[1] = new AsioCardPanel(3, card->body());
-    WizardPanel* listen = addPanel(page, QStringLiteral("LISTEN"), QStringLiteral("LISTEN"), 1620, true);
-    listenPanel_ = new PanelListen(*listen, model_, device_, channel_, resources_, *measure_);
-    listenPanel_->setHooks({[this] { return engine().isBusy(); },
-                            [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }});
-    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
-    connect(listenPanel_, &PanelListen::sessionChanged, this, [this] {
-        files_->ListSessions();
-        const int i = AeqFolders::FindSession(files_->sessions(), state_.SessionName);
-        if (i >= 0)
-            files_->SessionMenuItemSelect(i);
-    });
-    connect(listenPanel_, &PanelListen::curvesChanged, this, &FrmWizTonvera::drawListenCurves);
-    connect(listenPanel_, &PanelListen::editRequested, this, [this] {
-        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
-            ShowWizardPage(PageAeq);
-    });
-    return page;
-}
-
 bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)
 {
     LoadEditContext ctx;
@@ -346,7 +322,28 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
 void FrmWizTonvera::buildPages()
 {
     info_ = std::make_unique<WizardInfoPage>(this, state_);
-    pages_ = {info_->page(), buildIrPage(), buildAeqPage(), buildListenPage()};
+    QWidget* irPage = buildIrPage();
+    QWidget* aeqPage = buildAeqPage();
+    QWidget* listenPage = listenPage_->buildPage(
+        [this](QWidget* page, const QString& title, const QString& tab, double openHeight, bool open) {
+            return addPanel(page, title, tab, openHeight, open);
+        },
+        {[this] { return engine().isBusy(); },
+         [this](const std::filesystem::path& p) { return SaveChannelCorrection(p); }},
+        [this] { layoutWindow(); });
+    // The toolbar's session follows the one the LISTEN page made current (or renamed, or deleted).
+    connect(listenPanel(), &PanelListen::sessionChanged, this, [this] {
+        files_->ListSessions();
+        const int i = AeqFolders::FindSession(files_->sessions(), state_.SessionName);
+        if (i >= 0)
+            files_->SessionMenuItemSelect(i);
+    });
+    connect(listenPanel(), &PanelListen::editRequested, this, [this] {
+        const ModListenLoad::ListenFile& f = listenPanel()->selection().File;
+        if (LoadEdit(f.Loaded.Design, f.Loaded.Ir))
+            ShowWizardPage(PageAeq);
+    });
+    pages_ = {info_->page(), irPage, aeqPage, listenPage};
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         // The IR page's tabs only mark themselves; the others open their panel and scroll to it.
         columns_[i] = new WizardPanelColumn(pages_[i], i != PageIr, this);
@@ -357,8 +354,6 @@ void FrmWizTonvera::buildPages()
 void FrmWizTonvera::setUpPlots()
 {
     using namespace CorrPlot;
-    InitListenRanges(listen_.Ranges);
-    InitListenRanges(verify_.Ranges);
     const FamilyDescription& d = Describe(Family::Calculation);
     for (int i = 0; i < 3; ++i) {
         auto* plot = new UCPlot(calc_, this);
@@ -370,20 +365,8 @@ void FrmWizTonvera::setUpPlots()
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }
-    for (PlotFamilyContext* ctx : {&mis_, &listen_, &verify_}) {
-        const FamilyDescription& f = Describe(ctx->Id);
-        auto& plots = ctx == &listen_ ? listenPlots_ : (ctx == &verify_ ? verifyPlots_ : misPlots_);
-        for (int i = 0; i < 3; ++i) {
-            auto* plot = new UCPlot(*ctx, this);
-            AttachTraceSelector(*plot);
-            plot->setUcPlotIdx(i);
-            plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
-                            f.HighestCurve[4]);
-            plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
-            plot->hide();
-            plots[static_cast<std::size_t>(i)] = plot;
-        }
-    }
+    misPlots_ = MakeHiddenFamilyPlots(mis_, this);
+    listenPage_->makePlots();
     irWindow_->ConnectPlots();
     smoothing_->ConnectPlots();
     target_->ConnectPlots();
@@ -399,17 +382,22 @@ void FrmWizTonvera::setUpPlots()
         };
     }
     // While the program fills its controls, the limit boxes take keys as they come.
-    for (PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+    for (PlotFamilyContext* ctx : allFamilies())
         ctx->FillingControls = [] { return ModFunc::editState().FillingControls; };
     // A trace change on one plot writes the layouts of every plot that keeps them.
-    for (PlotFamilyContext* ctx : {&calc_, &listen_})
+    for (PlotFamilyContext* ctx : {&calc_, &listenPage_->listenContext()})
         ctx->SaveLayouts = [this] { SavePlotLayouts(); };
     // The hover tick that hides a read-out waits for the first results; so does the read-out.
-    for (PlotFamilyContext* ctx : {&calc_, &mis_, &listen_, &verify_})
+    for (PlotFamilyContext* ctx : allFamilies())
         ctx->HoverReadout = [this] { return resultsPlotted(); };
     // The plots come up with the layouts the user left; closing before a page was shown then
     // writes them back unchanged.
     LoadPlotLayouts();
+}
+
+std::array<CorrPlot::PlotFamilyContext*, 4> FrmWizTonvera::allFamilies()
+{
+    return {&calc_, &mis_, &listenPage_->listenContext(), &listenPage_->verifyContext()};
 }
 
 void FrmWizTonvera::setStateSink(std::function<void(const WizardState&)> sink)
@@ -452,36 +440,6 @@ void FrmWizTonvera::newIr()
     showPageButtons();
 }
 
-void FrmWizTonvera::drawListenCurves()
-{
-    const bool verify = listenPanel_->verifyShown();
-    CorrPlot::PlotFamilyContext& ctx = verify ? verify_ : listen_;
-    // A refused file leaves nothing drawn on the LISTEN plots either; with nothing to draw the
-    // ranges stay as they are.
-    bool drawn = true;
-    if (verify)
-        ctx.Curves = listenPanel_->verification().Curves;
-    else if (listenPanel_->selection().Loaded)
-        ctx.Curves = listenPanel_->selection().File.Curves;
-    else {
-        ctx.Curves.clear();
-        drawn = false;
-    }
-    if (drawn && verify) {
-        const auto& v = listenPanel_->verification();
-        FitListenRanges(ctx.Ranges, ctx.Curves, true, v.TimeFirst, v.TimeLast, nullptr);
-    } else if (drawn) {
-        // A file brings the home pairs it was designed with.
-        const ModListenLoad::ListenFile& f = listenPanel_->selection().File;
-        FitListenRanges(ctx.Ranges, ctx.Curves, false, f.TimeFirst, f.TimeLast, &f.Loaded.Curves.Ranges);
-    }
-    for (CorrPlot::UCPlot* plot : verify ? verifyPlots_ : listenPlots_) {
-        DrawContextCurves(*plot);
-        plot->ReInitUndo();
-    }
-    layoutWindow();
-}
-
 void FrmWizTonvera::ShowWizardPage(int page)
 {
     if (page < PageInfo || page > PageListen)
@@ -500,10 +458,10 @@ void FrmWizTonvera::ShowWizardPage(int page)
     }
     if (page == PageAeq || page == PageListen)
         LoadPlotLayouts();
-    listenPanel_->setChecking(page == PageListen);
+    listenPanel()->setChecking(page == PageListen);
     if (page == PageListen) {
-        listenPanel_->EnterPage(model_.stored().has_value());
-        listenPanel_->ShowBypassButtons();
+        listenPanel()->EnterPage(model_.stored().has_value());
+        listenPanel()->ShowBypassButtons();
     }
     showPageButtons();
     for (int i = 0; i < 4; ++i)
@@ -561,13 +519,15 @@ void FrmWizTonvera::layoutWindow()
         if (shown && plot->geometry() != want)
             plot->setGeometry(want);
     };
-    const bool verifyShown = listenPanel_ && listenPanel_->verifyShown();
+    const bool verifyShown = listenPage_->verifyShown();
+    const PlotFamily& listenPlots = listenPage_->listenPlots();
+    const PlotFamily& verifyPlots = listenPage_->verifyPlots();
     for (std::size_t i = 0; i < 3; ++i) {
         const Box b = i < stack.size() ? stack[i] : Box{};
-        for (CorrPlot::UCPlot* plot : {listenPlots_[i], verifyPlots_[i]})
+        for (CorrPlot::UCPlot* plot : {listenPlots[i], verifyPlots[i]})
             if (plot)
                 place(plot,
-                      page_ == PageListen && i < stack.size() && (plot == verifyPlots_[i]) == verifyShown, b);
+                      page_ == PageListen && i < stack.size() && (plot == verifyPlots[i]) == verifyShown, b);
         // The IR page shows its own measurement plots; the calculation plots belong to the AEQ page.
         place(misPlots_[i], plots && page_ == PageIr && i < stack.size(), b);
         place(calcPlots_[i], plots && page_ == PageAeq && i < stack.size(), b);
@@ -575,9 +535,9 @@ void FrmWizTonvera::layoutWindow()
     if (plots)
         LineUpHiddenTops(page_ == PageIr       ? misPlots_
                          : page_ != PageListen ? calcPlots_
-                         : verifyShown         ? verifyPlots_
-                                               : listenPlots_,
-                         {&misPlots_, &calcPlots_, &verifyPlots_, &listenPlots_});
+                         : verifyShown         ? verifyPlots
+                                               : listenPlots,
+                         {&misPlots_, &calcPlots_, &verifyPlots, &listenPlots});
     for (int i = 0; i < 3; ++i)
         viewButtons_[static_cast<std::size_t>(i)]->eStatus(i == state_.PlotViewCount ? 1 : 0,
                                                            QString::number(i + 1));
@@ -682,13 +642,13 @@ void FrmWizTonvera::startPointer()
     v.columns = &columns_;
     v.misPlots = &misPlots_;
     v.calcPlots = &calcPlots_;
-    v.listenPlots = &listenPlots_;
-    v.verifyPlots = &verifyPlots_;
+    v.listenPlots = &listenPage_->listenPlots();
+    v.verifyPlots = &listenPage_->verifyPlots();
     v.aeqPanel = aeqPanel_;
     v.postEq = postEq_;
     v.target = target_;
     v.smoothing = smoothing_;
-    v.listen = listenPanel_;
+    v.listen = listenPanel();
     v.resultsPlotted = [this] { return resultsPlotted(); };
     v.afterTick = [this] {
         // Cleared before asking: the question's own event loop delivers further ticks.
@@ -746,7 +706,7 @@ void FrmWizTonvera::PromptExternalChange()
         return;
     channelRoad_->showDevicePanel();
     LoadInfoDevice();
-    listenPanel_->ShowBypassButtons();
+    listenPanel()->ShowBypassButtons();
 }
 
 QString ChannelCaption(int channel)

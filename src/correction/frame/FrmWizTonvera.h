@@ -14,6 +14,7 @@
 #include "correction/frame/WizardPlotSettings.h"
 #include "correction/frame/WizardPointer.h"
 #include "correction/kit/WizardWheel.h"
+#include "correction/listen/WizardListenPage.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/KitTimer.h"
 #include "correction/plots/UCPlot.h"
@@ -35,7 +36,6 @@
 class AsioCardPanel;
 class CalcEditFrame;
 class PanelCorrection;
-class PanelListen;
 class PanelIrWindow;
 class PanelMeasure;
 class PanelPostEq;
@@ -171,10 +171,19 @@ class FrmWizTonvera : public QDialog
     AeqEngine& engine() { return design_->engine(); }
     audio::MeasureEngine& measureEngine() { return *measure_; }
     PanelMeasure* measurePanel() const { return measurePanel_; }
-    PanelListen* listenPanel() const { return listenPanel_; }
-    CorrPlot::UCPlot* listenPlot(int i) const { return listenPlots_[static_cast<std::size_t>(i)]; }
-    CorrPlot::UCPlot* verifyPlot(int i) const { return verifyPlots_[static_cast<std::size_t>(i)]; }
-    AsioCardPanel* asioPanel(int page) const { return asioPanels_[page == PageListen ? 1 : 0]; }
+    PanelListen* listenPanel() const { return listenPage_->panel(); }
+    CorrPlot::UCPlot* listenPlot(int i) const
+    {
+        return listenPage_->listenPlots()[static_cast<std::size_t>(i)];
+    }
+    CorrPlot::UCPlot* verifyPlot(int i) const
+    {
+        return listenPage_->verifyPlots()[static_cast<std::size_t>(i)];
+    }
+    AsioCardPanel* asioPanel(int page) const
+    {
+        return page == PageListen ? listenPage_->asioPanel() : irAsioPanel_;
+    }
     CorrPlot::UCPlot* calcPlot(int i) const { return calcPlots_[static_cast<std::size_t>(i)]; }
     // The IR page's plots of the measured response.
     CorrPlot::UCPlot* measurePlot(int i) const { return misPlots_[static_cast<std::size_t>(i)]; }
@@ -222,11 +231,12 @@ class FrmWizTonvera : public QDialog
     void buildPages();
     QWidget* buildIrPage();
     QWidget* buildAeqPage();
-    QWidget* buildListenPage();
     WizardPanel* addPanel(QWidget* page, const QString& title, const QString& tab, double openHeight,
                           bool open);
     void stackPanels(QWidget* page);
     void setUpPlots();
+    // The calculation, measurement, LISTEN and verify families.
+    std::array<CorrPlot::PlotFamilyContext*, 4> allFamilies();
     void layoutWindow();
     // What a resize does to a window that is not minimised.
     void applyResize();
@@ -236,7 +246,6 @@ class FrmWizTonvera : public QDialog
     void keepOnScreen();
     void showPageButtons();
     void newIr();
-    void drawListenCurves();
     void showTypeButtons();
     void layoutInfoPage();
     // Every panel shows the state again after a stored design was loaded into it.
@@ -257,14 +266,11 @@ class FrmWizTonvera : public QDialog
 
     std::unique_ptr<audio::MeasureEngine> measure_;
     PanelMeasure* measurePanel_ = nullptr;
-    PanelListen* listenPanel_ = nullptr;
     CorrPlot::PlotFamilyContext mis_{CorrPlot::Family::Measurement};
     std::array<CorrPlot::UCPlot*, 3> misPlots_{};
-    CorrPlot::PlotFamilyContext listen_{CorrPlot::Family::Listen};
-    CorrPlot::PlotFamilyContext verify_{CorrPlot::Family::Verify};
-    std::array<CorrPlot::UCPlot*, 3> listenPlots_{};
-    std::array<CorrPlot::UCPlot*, 3> verifyPlots_{};
-    std::array<AsioCardPanel*, 2> asioPanels_{};
+    // Made before the tool bar: the plot settings and the pointer keep its plots' addresses.
+    std::unique_ptr<WizardListenPage> listenPage_;
+    AsioCardPanel* irAsioPanel_ = nullptr;
     CorrPlot::PlotFamilyContext calc_{CorrPlot::Family::Calculation};
     std::array<CorrPlot::UCPlot*, 3> calcPlots_{};
     HandleContext handles_;

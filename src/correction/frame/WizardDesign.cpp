@@ -13,18 +13,6 @@
 #include <QApplication>
 #include <QTimer>
 
-void DrawContextCurves(CorrPlot::UCPlot& plot)
-{
-    const CorrPlot::FamilyDescription& d = plot.family();
-    const CorrPlot::PlotCurveStore& curves = plot.context().Curves;
-    plot.setUcPlotEnabled(false);
-    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
-        for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
-            if (curves.get(t, c))
-                plot.AddCurve(c, t);
-    plot.setUcPlotEnabled(true);
-}
-
 WizardDesign::WizardDesign(WizardModel& model, ProcessingImage& busyImage)
     : model_(model), busyImage_(busyImage), engine_(std::make_unique<AeqEngine>())
 {

@@ -20,9 +20,6 @@ class QTimer;
 class QWidget;
 class UCButton;
 
-// Draws every curve the plot's family context holds, in one repaint.
-void DrawContextCurves(CorrPlot::UCPlot& plot);
-
 class WizardDesign : public QObject
 {
     Q_OBJECT

@@ -2,15 +2,8 @@
 // page shows.
 #pragma once
 
-#include <array>
-
-namespace CorrPlot {
-class UCPlot;
-}
+#include "correction/kit/FamilyPlots.h"
 
 namespace WizardPages {
 enum Page : int { PageInfo = 0, PageIr = 1, PageAeq = 2, PageListen = 3 };
 }
-
-// One family's plots, top to bottom.
-using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;

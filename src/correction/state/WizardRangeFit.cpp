@@ -217,3 +217,16 @@ void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStor
     }
     SetListenRanges(ranges, t0, t1, unwrap, groupDelay);
 }
+
+bool ShowListenCurves(CorrPlot::PlotCurveStore& shown, CorrPlot::AxisRanges& ranges,
+                      const CorrPlot::PlotCurveStore* curves, bool verify, double t0, double t1,
+                      const std::array<double, 6>* stored)
+{
+    if (!curves) {
+        shown.clear();
+        return false;
+    }
+    shown = *curves;
+    FitListenRanges(ranges, shown, verify, t0, t1, stored);
+    return true;
+}

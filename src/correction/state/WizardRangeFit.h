@@ -93,3 +93,8 @@ FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback);
 // plots), and a file's own home pairs (stored, as a correction file keeps them) where it brings them.
 void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStore& curves, bool verify,
                      double t0, double t1, const std::array<double, 6>* stored);
+// What the LISTEN or verify plots draw: a copy of curves (nullptr: nothing, and the ranges stay as
+// they are) with the ranges fitted to it as FitListenRanges does. True when something is drawn.
+bool ShowListenCurves(CorrPlot::PlotCurveStore& shown, CorrPlot::AxisRanges& ranges,
+                      const CorrPlot::PlotCurveStore* curves, bool verify, double t0, double t1,
+                      const std::array<double, 6>* stored);

@@ -1,0 +1,36 @@
+// The plots of a family, made alike for every page that shows one.
+#include "correction/kit/FamilyPlots.h"
+
+#include "correction/plots/PlotFamilies.h"
+#include "correction/plots/PlotSelectorLink.h"
+#include "correction/plots/UCPlot.h"
+
+PlotFamily MakeHiddenFamilyPlots(CorrPlot::PlotFamilyContext& ctx, QWidget* parent)
+{
+    using namespace CorrPlot;
+    const FamilyDescription& f = Describe(ctx.Id);
+    PlotFamily plots{};
+    for (int i = 0; i < 3; ++i) {
+        auto* plot = new UCPlot(ctx, parent);
+        AttachTraceSelector(*plot);
+        plot->setUcPlotIdx(i);
+        plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
+                        f.HighestCurve[4]);
+        plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+        plot->hide();
+        plots[static_cast<std::size_t>(i)] = plot;
+    }
+    return plots;
+}
+
+void DrawContextCurves(CorrPlot::UCPlot& plot)
+{
+    const CorrPlot::FamilyDescription& d = plot.family();
+    const CorrPlot::PlotCurveStore& curves = plot.context().Curves;
+    plot.setUcPlotEnabled(false);
+    for (int t = 0; t < CorrPlot::CurveTypeCount; ++t)
+        for (int c = 0; c <= d.HighestCurve[static_cast<std::size_t>(t)]; ++c)
+            if (curves.get(t, c))
+                plot.AddCurve(c, t);
+    plot.setUcPlotEnabled(true);
+}
