@@ -29,7 +29,6 @@
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
-#include "correction/plots/PlotSelectorLink.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardLoadEdit.h"
@@ -354,14 +353,8 @@ void FrmWizTonvera::buildPages()
 void FrmWizTonvera::setUpPlots()
 {
     using namespace CorrPlot;
-    const FamilyDescription& d = Describe(Family::Calculation);
     for (int i = 0; i < 3; ++i) {
-        auto* plot = new UCPlot(calc_, this);
-        AttachTraceSelector(*plot);
-        plot->setUcPlotIdx(i);
-        plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
-                        d.HighestCurve[4]);
-        plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+        UCPlot* plot = MakeFamilyPlot(calc_, this, i);
         calcPlots_[static_cast<std::size_t>(i)] = plot;
         editFrames_[static_cast<std::size_t>(i)] = HandleAttach::Attach(*plot, handles_);
     }

@@ -5,18 +5,24 @@
 #include "correction/plots/PlotSelectorLink.h"
 #include "correction/plots/UCPlot.h"
 
-PlotFamily MakeHiddenFamilyPlots(CorrPlot::PlotFamilyContext& ctx, QWidget* parent)
+CorrPlot::UCPlot* MakeFamilyPlot(CorrPlot::PlotFamilyContext& ctx, QWidget* parent, int index)
 {
     using namespace CorrPlot;
     const FamilyDescription& f = Describe(ctx.Id);
+    auto* plot = new UCPlot(ctx, parent);
+    AttachTraceSelector(*plot);
+    plot->setUcPlotIdx(index);
+    plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
+                    f.HighestCurve[4]);
+    plot->InitPlot(index, index == 0 ? Time : (index == 1 ? Magnitude : Phase), false);
+    return plot;
+}
+
+PlotFamily MakeHiddenFamilyPlots(CorrPlot::PlotFamilyContext& ctx, QWidget* parent)
+{
     PlotFamily plots{};
     for (int i = 0; i < 3; ++i) {
-        auto* plot = new UCPlot(ctx, parent);
-        AttachTraceSelector(*plot);
-        plot->setUcPlotIdx(i);
-        plot->InitCurve(f.HighestCurve[0], f.HighestCurve[1], f.HighestCurve[2], f.HighestCurve[3],
-                        f.HighestCurve[4]);
-        plot->InitPlot(i, i == 0 ? Time : (i == 1 ? Magnitude : Phase), false);
+        CorrPlot::UCPlot* plot = MakeFamilyPlot(ctx, parent, i);
         plot->hide();
         plots[static_cast<std::size_t>(i)] = plot;
     }

@@ -13,8 +13,10 @@ struct PlotFamilyContext;
 // One family's plots, top to bottom.
 using PlotFamily = std::array<CorrPlot::UCPlot*, 3>;
 
-// Creates the family's three plots as children of parent, each with its trace selector and the
-// curve slots of its family, hidden until the layout shows them.
+// Creates plot index (0 TIME, 1 MAGNITUDE, 2 PHASE) of the family as a child of parent, with its
+// trace selector and the curve slots of its family.
+CorrPlot::UCPlot* MakeFamilyPlot(CorrPlot::PlotFamilyContext& ctx, QWidget* parent, int index);
+// The family's three plots, hidden until the layout shows them.
 PlotFamily MakeHiddenFamilyPlots(CorrPlot::PlotFamilyContext& ctx, QWidget* parent);
 // Draws every curve the plot's family context holds, in one repaint.
 void DrawContextCurves(CorrPlot::UCPlot& plot);
