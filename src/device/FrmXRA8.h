@@ -10,6 +10,7 @@
 #include "device/FrmXRA8Parts.h"
 #include "device/ModFuncPeq.h"
 #include "device/ReductionColumn.h"
+#include "device/RemoteVolumePots.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -33,7 +34,6 @@ class UCMeterChn;
 class UCMeterLabel;
 class UCShapeText;
 class UCTextUpDown;
-class PotDial;
 
 // Windows of other parts of the program the toolbar opens for the bound device. A function left
 // empty means that window is not built in: its button stays disabled.
@@ -172,9 +172,9 @@ class FrmXRA8 : public QWidget
     QWidget* reductionBar(int n) const { return reduction_[static_cast<std::size_t>(n)].bar; }
     EditParts::Caption* activityText(int n) const { return reduction_[static_cast<std::size_t>(n)].text; }
     EditParts::Panel* limitLed(int n) const { return reduction_[static_cast<std::size_t>(n)].led; }
-    EditParts::Caption* remoteVolumeText(int pot) const { return potTexts_[static_cast<std::size_t>(pot)]; }
-    int remoteVolumePosition(int pot) const;
-    bool remoteVolumeOn(int pot) const;
+    EditParts::Caption* remoteVolumeText(int pot) const { return pots_->text(pot); }
+    int remoteVolumePosition(int pot) const { return pots_->position(pot); }
+    bool remoteVolumeOn(int pot) const { return pots_->enabled(pot); }
 
     // --- Toolbar and service ---
     void ToolbarClick(int index);
@@ -229,7 +229,7 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* sourceRowCaption(int in) const { return labelInputSrc_[in]; }
     EditParts::Caption* sourceHeader(int i) const { return label7_[i]; }
     QWidget* autoswitchLabel() const { return labelAutoswitch_; }
-    QWidget* potPanel(int p) const { return potPanels_[p]; }
+    QWidget* potPanel(int p) const { return pots_->panel(p); }
     QWidget* noisePanel() const { return frameParam14_; }
     QWidget* noiseSwitches() const { return frameNGen_; }
     EditParts::Caption* noiseSwitch() const { return noiseOnOff_; }
@@ -365,7 +365,6 @@ class FrmXRA8 : public QWidget
     void showPresentBlocks(int inputs, int outputs);
     // Routing lines that leave an absent channel step out of the diagram; then it repaints.
     void finishBlockLines(int inputs, int outputs);
-    void showPotFaces(int device);
     void installParamViews();
     void connectPeqEditors();
     void openPeqTypeMenu(int band);
@@ -559,9 +558,6 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* noiseOnOff_ = nullptr;
     std::array<EditParts::Caption*, 2> noiseTypes_{}; // "WHITE", "PINK"
     std::array<EditParts::Panel*, 3> noiseLamps_{};   // switch, white, pink
-    std::array<QWidget*, 8> potPanels_{};
-    std::array<EditParts::Caption*, 8> potTexts_{};
-    std::array<PotDial*, 8> potDials_{};
     std::array<ReductionColumn, 3> reduction_{};
 
     // Status row.
@@ -585,4 +581,5 @@ class FrmXRA8 : public QWidget
 
     std::unique_ptr<EditAdjustPanel> adjust_;
     std::unique_ptr<FirInfoPanel> firInfo_;
+    std::unique_ptr<RemoteVolumePots> pots_;
 };

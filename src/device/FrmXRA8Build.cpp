@@ -639,11 +639,7 @@ void FrmXRA8::buildRoutingPage()
         else
             noiseTypes_[r - 1] = c;
     }
-    for (int p = 0; p < 8; ++p) {
-        potPanels_[p] = MakePanel(pg, QStringLiteral("POT %1").arg(p + 1), 60 + 930 * (p % 4),
-                                  5625 + 1170 * (p / 4), 900, 1140);
-        potPanels_[p]->hide();
-    }
+    pots_ = std::make_unique<RemoteVolumePots>(pg);
 
     frameParam9_ = MakePanel(pg, QStringLiteral("SOURCE"), 3900, 4050, 4980, 3915);
     static const char* const heads[3] = {"FIRST", "SECOND", "THIRD"};
