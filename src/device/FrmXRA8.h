@@ -9,6 +9,7 @@
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
 #include "device/ModFuncPeq.h"
+#include "device/NoiseGeneratorPanel.h"
 #include "device/ReductionColumn.h"
 #include "device/RemoteVolumePots.h"
 
@@ -230,14 +231,11 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* sourceHeader(int i) const { return label7_[i]; }
     QWidget* autoswitchLabel() const { return labelAutoswitch_; }
     QWidget* potPanel(int p) const { return pots_->panel(p); }
-    QWidget* noisePanel() const { return frameParam14_; }
-    QWidget* noiseSwitches() const { return frameNGen_; }
-    EditParts::Caption* noiseSwitch() const { return noiseOnOff_; }
-    EditParts::Caption* noiseTypeChoice(int type) const
-    {
-        return noiseTypes_[static_cast<std::size_t>(type)];
-    }
-    EditParts::Panel* noiseLamp(int row) const { return noiseLamps_[static_cast<std::size_t>(row)]; }
+    QWidget* noisePanel() const { return noise_->frame(); }
+    QWidget* noiseSwitches() const { return noise_->switches(); }
+    EditParts::Caption* noiseSwitch() const { return noise_->onOff(); }
+    EditParts::Caption* noiseTypeChoice(int type) const { return noise_->type(type); }
+    EditParts::Panel* noiseLamp(int row) const { return noise_->lamp(row); }
     UCLink* inputLinks() const { return linkInp_; }
     UCLink* outputLinks() const { return linkOut_; }
     UCBlock* blockXRA4() const { return blockXRA4_; }
@@ -553,11 +551,6 @@ class FrmXRA8 : public QWidget
     QWidget* labelAutoswitch_ = nullptr;
     EditParts::Caption* label11_13_ = nullptr;
     EditParts::Caption* labelAutoSwitchEn_ = nullptr;
-    QWidget* frameParam14_ = nullptr;
-    QWidget* frameNGen_ = nullptr;
-    EditParts::Caption* noiseOnOff_ = nullptr;
-    std::array<EditParts::Caption*, 2> noiseTypes_{}; // "WHITE", "PINK"
-    std::array<EditParts::Panel*, 3> noiseLamps_{};   // switch, white, pink
     std::array<ReductionColumn, 3> reduction_{};
 
     // Status row.
@@ -582,4 +575,5 @@ class FrmXRA8 : public QWidget
     std::unique_ptr<EditAdjustPanel> adjust_;
     std::unique_ptr<FirInfoPanel> firInfo_;
     std::unique_ptr<RemoteVolumePots> pots_;
+    std::unique_ptr<NoiseGeneratorPanel> noise_;
 };

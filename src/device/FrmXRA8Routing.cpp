@@ -256,13 +256,7 @@ void FrmXRA8::ShowExtPot(int d, int fmode)
 {
     const Counts n = CountsOf(d);
     pots_->place(n.in, fmode);
-    const EditLayout::NoisePanel panel = EditLayout::NoisePanelFor(fmode, n.in);
-    EditLayout::TwipRect r = PlaceOf(frameParam14_);
-    if (fmode == 0 || n.in <= 4) {
-        r.width = panel.width;
-        Place(frameParam14_, r);
-        MoveTo(frameNGen_, panel.switchLeft, PlaceOf(frameNGen_).top);
-    }
+    noise_->place(fmode, n.in);
 }
 
 void FrmXRA8::ShowLinkZK(int)
