@@ -9,7 +9,9 @@
 #include "device/FrmXRA8Layout.h"
 #include "device/FrmXRA8Parts.h"
 #include "device/ModFuncPeq.h"
+#include "device/NoiseGeneratorPanel.h"
 #include "device/ReductionColumn.h"
+#include "device/RemoteVolumePots.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -33,7 +35,6 @@ class UCMeterChn;
 class UCMeterLabel;
 class UCShapeText;
 class UCTextUpDown;
-class PotDial;
 
 // Windows of other parts of the program the toolbar opens for the bound device. A function left
 // empty means that window is not built in: its button stays disabled.
@@ -172,9 +173,9 @@ class FrmXRA8 : public QWidget
     QWidget* reductionBar(int n) const { return reduction_[static_cast<std::size_t>(n)].bar; }
     EditParts::Caption* activityText(int n) const { return reduction_[static_cast<std::size_t>(n)].text; }
     EditParts::Panel* limitLed(int n) const { return reduction_[static_cast<std::size_t>(n)].led; }
-    EditParts::Caption* remoteVolumeText(int pot) const { return potTexts_[static_cast<std::size_t>(pot)]; }
-    int remoteVolumePosition(int pot) const;
-    bool remoteVolumeOn(int pot) const;
+    EditParts::Caption* remoteVolumeText(int pot) const { return pots_->text(pot); }
+    int remoteVolumePosition(int pot) const { return pots_->position(pot); }
+    bool remoteVolumeOn(int pot) const { return pots_->enabled(pot); }
 
     // --- Toolbar and service ---
     void ToolbarClick(int index);
@@ -229,15 +230,12 @@ class FrmXRA8 : public QWidget
     EditParts::Caption* sourceRowCaption(int in) const { return labelInputSrc_[in]; }
     EditParts::Caption* sourceHeader(int i) const { return label7_[i]; }
     QWidget* autoswitchLabel() const { return labelAutoswitch_; }
-    QWidget* potPanel(int p) const { return potPanels_[p]; }
-    QWidget* noisePanel() const { return frameParam14_; }
-    QWidget* noiseSwitches() const { return frameNGen_; }
-    EditParts::Caption* noiseSwitch() const { return noiseOnOff_; }
-    EditParts::Caption* noiseTypeChoice(int type) const
-    {
-        return noiseTypes_[static_cast<std::size_t>(type)];
-    }
-    EditParts::Panel* noiseLamp(int row) const { return noiseLamps_[static_cast<std::size_t>(row)]; }
+    QWidget* potPanel(int p) const { return pots_->panel(p); }
+    QWidget* noisePanel() const { return noise_->frame(); }
+    QWidget* noiseSwitches() const { return noise_->switches(); }
+    EditParts::Caption* noiseSwitch() const { return noise_->onOff(); }
+    EditParts::Caption* noiseTypeChoice(int type) const { return noise_->type(type); }
+    EditParts::Panel* noiseLamp(int row) const { return noise_->lamp(row); }
     UCLink* inputLinks() const { return linkInp_; }
     UCLink* outputLinks() const { return linkOut_; }
     UCBlock* blockXRA4() const { return blockXRA4_; }
@@ -365,7 +363,6 @@ class FrmXRA8 : public QWidget
     void showPresentBlocks(int inputs, int outputs);
     // Routing lines that leave an absent channel step out of the diagram; then it repaints.
     void finishBlockLines(int inputs, int outputs);
-    void showPotFaces(int device);
     void installParamViews();
     void connectPeqEditors();
     void openPeqTypeMenu(int band);
@@ -554,14 +551,6 @@ class FrmXRA8 : public QWidget
     QWidget* labelAutoswitch_ = nullptr;
     EditParts::Caption* label11_13_ = nullptr;
     EditParts::Caption* labelAutoSwitchEn_ = nullptr;
-    QWidget* frameParam14_ = nullptr;
-    QWidget* frameNGen_ = nullptr;
-    EditParts::Caption* noiseOnOff_ = nullptr;
-    std::array<EditParts::Caption*, 2> noiseTypes_{}; // "WHITE", "PINK"
-    std::array<EditParts::Panel*, 3> noiseLamps_{};   // switch, white, pink
-    std::array<QWidget*, 8> potPanels_{};
-    std::array<EditParts::Caption*, 8> potTexts_{};
-    std::array<PotDial*, 8> potDials_{};
     std::array<ReductionColumn, 3> reduction_{};
 
     // Status row.
@@ -585,4 +574,6 @@ class FrmXRA8 : public QWidget
 
     std::unique_ptr<EditAdjustPanel> adjust_;
     std::unique_ptr<FirInfoPanel> firInfo_;
+    std::unique_ptr<RemoteVolumePots> pots_;
+    std::unique_ptr<NoiseGeneratorPanel> noise_;
 };

@@ -22,6 +22,7 @@ using EditParts::Caption;
 using EditParts::Cover;
 using EditParts::LockMark;
 using EditParts::MakeCaption;
+using EditParts::MakeKnob;
 using EditParts::MakePanel;
 using EditParts::MakeSlider;
 using EditParts::Panel;
@@ -37,17 +38,6 @@ constexpr std::array<quint32, 16> ChannelColors{255,     16711680, 16711935, 655
 QString Q(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-// The knob of a numeric editor: its travel (layout units of the frame) and where it stands
-// across it.
-UCKnob* MakeKnob(QWidget* parent, Qt::Orientation o, int maximum, KnobTravel::Travel travel, int across,
-                 int thickness = 300)
-{
-    auto* k = new UCKnob(o, parent);
-    k->setRange(1, maximum);
-    k->setTravel(travel, across, thickness);
-    return k;
 }
 
 LockMark* MakeLock(QWidget* group)
@@ -621,29 +611,10 @@ void FrmXRA8::buildRoutingPage()
         imgBlockBridge_[p]->hide();
     }
 
-    frameParam14_ = MakePanel(pg, QStringLiteral("Noise Generator"), 60, 4050, 3735, 1455);
-    sliders_[QStringLiteral("SliderNoiseLev")][0] =
-        MakeKnob(frameParam14_, Qt::Horizontal, 41, {120, 2090}, 450);
-    texts_[QStringLiteral("TextNoiseLev")][0] =
-        MakeCaption(frameParam14_, QStringLiteral("0 dB"), 120, 870, 1860, 255, 0xFFFFFF);
-    frameNGen_ = new QWidget(frameParam14_);
-    Place(frameNGen_, 2910, 300, 735, 1035);
-    // The switch and the two type choices, each with its lamp on the left.
-    static const char* const noiseRows[3] = {"OFF", "WHITE", "PINK"};
-    for (int r = 0; r < 3; ++r) {
-        noiseLamps_[r] = MakePanel(frameNGen_, QString(), 0, 45 + 360 * r, 150, 150);
-        auto* c = MakeCaption(frameNGen_, QString::fromLatin1(noiseRows[r]), 195, 360 * r, 540, 240, 0xC0C0C0,
-                              Qt::AlignLeft | Qt::AlignVCenter, 7.5, r == 0);
-        if (r == 0)
-            noiseOnOff_ = c;
-        else
-            noiseTypes_[r - 1] = c;
-    }
-    for (int p = 0; p < 8; ++p) {
-        potPanels_[p] = MakePanel(pg, QStringLiteral("POT %1").arg(p + 1), 60 + 930 * (p % 4),
-                                  5625 + 1170 * (p / 4), 900, 1140);
-        potPanels_[p]->hide();
-    }
+    noise_ = std::make_unique<NoiseGeneratorPanel>(pg);
+    sliders_[QStringLiteral("SliderNoiseLev")][0] = noise_->level();
+    texts_[QStringLiteral("TextNoiseLev")][0] = noise_->levelText();
+    pots_ = std::make_unique<RemoteVolumePots>(pg);
 
     frameParam9_ = MakePanel(pg, QStringLiteral("SOURCE"), 3900, 4050, 4980, 3915);
     static const char* const heads[3] = {"FIRST", "SECOND", "THIRD"};

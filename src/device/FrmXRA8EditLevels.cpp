@@ -165,11 +165,12 @@ void FrmXRA8::connectLevelEditors()
                          QStringLiteral("Level"),
                          [this](int pos) { ModFunc::SendNoiseGenLevel(currentDevice_, pos); },
                          {}});
-    noiseOnOff_->setCursor(Qt::PointingHandCursor);
-    connect(noiseOnOff_, &Caption::clicked, this, [this] { ModFunc::ToggleNoiseGenEnable(currentDevice_); });
+    noise_->onOff()->setCursor(Qt::PointingHandCursor);
+    connect(noise_->onOff(), &Caption::clicked, this,
+            [this] { ModFunc::ToggleNoiseGenEnable(currentDevice_); });
     for (int type = 0; type < 2; ++type) {
-        noiseTypes_[type]->setCursor(Qt::PointingHandCursor);
-        connect(noiseTypes_[type], &Caption::clicked, this,
+        noise_->type(type)->setCursor(Qt::PointingHandCursor);
+        connect(noise_->type(type), &Caption::clicked, this,
                 [this, type] { ModFunc::ChooseNoiseGenType(currentDevice_, type); });
     }
 

@@ -3,6 +3,7 @@
 
 #include "controls/ControlStyle.h"
 #include "controls/ModResize.h"
+#include "controls/UCKnob.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -306,6 +307,15 @@ void LineLayer::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(ControlStyle::px(l->x1), ControlStyle::px(l->y1)),
                    QPointF(ControlStyle::px(l->x2), ControlStyle::px(l->y2)));
     }
+}
+
+UCKnob* MakeKnob(QWidget* parent, Qt::Orientation o, int maximum, KnobTravel::Travel travel, int across,
+                 int thickness)
+{
+    auto* k = new UCKnob(o, parent);
+    k->setRange(1, maximum);
+    k->setTravel(travel, across, thickness);
+    return k;
 }
 
 Panel* MakePanel(QWidget* parent, const QString& caption, int l, int t, int w, int h)

@@ -2,6 +2,7 @@
 // covers, lock marks and the line layer of the block diagram.
 #pragma once
 
+#include "controls/KnobTravel.h"
 #include "device/FrmXRA8Layout.h"
 
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QSlider;
+class UCKnob;
 
 namespace EditParts {
 
@@ -94,6 +96,10 @@ Caption* MakeCaption(QWidget* parent, const QString& text, int l, int t, int w, 
                      double points = 7.0, bool bold = false);
 // A slider styled as the window's (the kit's text boxes keep their own look).
 QSlider* MakeSlider(QWidget* parent, Qt::Orientation o, int maximum, int l, int t, int w, int h);
+// The knob of a numeric editor: its travel (layout units of the frame) and where it stands
+// across it.
+UCKnob* MakeKnob(QWidget* parent, Qt::Orientation o, int maximum, KnobTravel::Travel travel, int across,
+                 int thickness = 300);
 
 // One page tab: the tab picture with its caption; a click selects the page.
 class PageTab : public QWidget

@@ -106,7 +106,7 @@ void FrmXRA8::SetupDevicePage(int d)
     if (model == 9)
         blockXRA4_->setUcOutSumMode(im[ImageOffset::OutputMode]);
     // 3: external pots: a pot that is off has a grey face (the layouts hide their panels).
-    showPotFaces(d);
+    pots_->showFaces(ModVar::SettingsOf(d)[SettingsOffset::PotEnable]);
     // 4, 5: routing crossings.
     for (int out = 0; out < 8; ++out)
         for (int in = 0; in < 8; ++in) {

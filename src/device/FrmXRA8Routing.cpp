@@ -255,23 +255,8 @@ void FrmXRA8::ShowBtnChannel4Brix(int d)
 void FrmXRA8::ShowExtPot(int d, int fmode)
 {
     const Counts n = CountsOf(d);
-    if (fmode == 0) {
-        for (QWidget* p : potPanels_)
-            p->hide();
-    } else {
-        for (int p = std::max(0, n.in); p < 8; ++p)
-            potPanels_[p]->hide();
-        if (n.in <= 4)
-            for (int p = 0; p < 4; ++p)
-                MoveTo(potPanels_[p], 8160, PlaceOf(potPanels_[p]).top);
-    }
-    const EditLayout::NoisePanel panel = EditLayout::NoisePanelFor(fmode, n.in);
-    EditLayout::TwipRect r = PlaceOf(frameParam14_);
-    if (fmode == 0 || n.in <= 4) {
-        r.width = panel.width;
-        Place(frameParam14_, r);
-        MoveTo(frameNGen_, panel.switchLeft, PlaceOf(frameNGen_).top);
-    }
+    pots_->place(n.in, fmode);
+    noise_->place(fmode, n.in);
 }
 
 void FrmXRA8::ShowLinkZK(int)

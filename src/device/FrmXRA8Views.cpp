@@ -48,7 +48,7 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
     case Control::UCBtnPolarity:
         return at(polarity_);
     case Control::LabelNoiseGenEnable:
-        return noiseOnOff_;
+        return noise_->onOff();
     case Control::SliderNoiseLev:
         return slider(QStringLiteral("SliderNoiseLev"), 0);
     case Control::TextNoiseLev:
@@ -133,9 +133,9 @@ QWidget* FrmXRA8::paramTarget(int control, int i) const
     case Control::ImageStandBy:
         return standbySwitch_;
     case Control::ShapeNoiseGenEnable:
-        return noiseLamps_[0];
+        return noise_->lamp(0);
     case Control::ShapeOptionNoiseGenType:
-        return i >= 0 && i < 2 ? noiseLamps_[static_cast<std::size_t>(i) + 1] : nullptr;
+        return i >= 0 && i < 2 ? noise_->lamp(i + 1) : nullptr;
     case Control::LabelCmpPar:
         return compressorCaption(i);
     case Control::LabelGainGroup:
@@ -211,10 +211,9 @@ void FrmXRA8::installParamViews()
         if (!mine(device))
             return;
         if (c == Control::ShapeOptionNoiseGenType && i >= 0 && i < 2)
-            noiseTypes_[static_cast<std::size_t>(i)]->setColour(on ? EditParts::ActiveOrange
-                                                                   : EditParts::CaptionGrey);
+            noise_->type(i)->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
         if (c == Control::ShapeNoiseGenEnable)
-            noiseOnOff_->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
+            noise_->onOff()->setColour(on ? EditParts::ActiveOrange : EditParts::CaptionGrey);
         QWidget* w = paramTarget(static_cast<int>(c), i);
         if (auto* p = qobject_cast<EditParts::Panel*>(w))
             p->setBack(on ? 0x1CA0FA : EditParts::PanelBack);

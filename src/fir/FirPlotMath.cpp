@@ -19,8 +19,6 @@ constexpr std::array<double, 30> LinearGridFrequencies{
     20,   100,  200,  300,  400,   500,   600,   700,   800,   900,   1000,  2000,  3000,  4000,  5000,
     6000, 7000, 8000, 9000, 10000, 11000, 12000, 13000, 14000, 15000, 16000, 17000, 18000, 19000, 19980};
 
-constexpr double LogDecades = 3.0; // log10(20000) - log10(20)
-
 double whole(double v)
 {
     return std::nearbyint(v);
@@ -97,17 +95,15 @@ Axes PaintPlotAxes(const ViewState& s, double w, double h, Scale& scale)
     scale.originY = r * p;
 
     const bool log = LogarithmicAxis(s);
-    scale.pixelsPerX = log ? w / LogDecades : w / (20000.0 - 20.0);
+    scale.x = AxisMap::FreqAxisOver(20.0, 20000.0, w, log);
 
     axes.horizontalY.push_back(scale.originY - bottom * p);
     for (int k = 1; k <= 12; ++k)
         axes.horizontalY.push_back(scale.originY - (2.0 * r * k / 12.0 - r) * p);
-    if (log)
-        for (double f : LogGridFrequencies)
-            axes.verticalX.push_back(std::log10(f / 20.0) * scale.pixelsPerX);
-    else
-        for (double f : LinearGridFrequencies)
-            axes.verticalX.push_back((f - 20.0) * scale.pixelsPerX);
+    const std::span<const double> gridFrequencies =
+        log ? std::span<const double>(LogGridFrequencies) : std::span<const double>(LinearGridFrequencies);
+    for (double f : gridFrequencies)
+        axes.verticalX.push_back(scale.x.toPixel(f));
 
     const double labelScale = w / DesignWidth;
     const std::array<double, 5> left = log ? std::array<double, 5>{240, 3160, 7300, 11500, 12700}
@@ -120,11 +116,9 @@ Axes PaintPlotAxes(const ViewState& s, double w, double h, Scale& scale)
     return axes;
 }
 
-double PointX(double hz, const ViewState& s, const Scale& scale)
+double PointX(double hz, const Scale& scale)
 {
-    if (LogarithmicAxis(s))
-        return whole(std::log10(hz / 20.0) * scale.pixelsPerX);
-    return whole((hz - 20.0) * scale.pixelsPerX);
+    return whole(scale.x.toPixel(hz));
 }
 
 double MagnitudeY(double db, const Scale& scale)
@@ -149,7 +143,7 @@ std::vector<Segment> CurveSegments(const ViewState& s, const Scale& scale, const
     const auto& f = frequencyGrid().FrequencyGrid;
     const std::size_t n = std::min<std::size_t>(FrequencyGridPoints, curves.magnitude.size());
     const View view = ViewOf(s);
-    auto x = [&](std::size_t i) { return static_cast<float>(PointX(f[i], s, scale)); };
+    auto x = [&](std::size_t i) { return static_cast<float>(PointX(f[i], scale)); };
     auto passes = [&](std::size_t i) { return curves.magnitude[i] >= threshold; };
     auto add = [&](float x1, float y1, float x2, float y2) { out.push_back({x1, y1, x2, y2}); };
 
@@ -256,10 +250,12 @@ std::string FirCursorText(double& x, double& y, double w, double h, const ViewSt
     }
     float frequency = 0.0f;
     if (s.viewMode == 1 && s.scaleX == 0) {
-        frequency = static_cast<float>(x / scale.pixelsPerX + 20.0);
+        frequency = static_cast<float>(scale.x.toFreq(x));
     } else {
-        const double perDecade = s.viewMode == 1 ? scale.pixelsPerX : static_cast<float>(w / LogDecades);
-        frequency = oneDecimal(20.0 * std::pow(10.0, x / perDecade));
+        // The phase views read their own axis; the others are logarithmic over the picture.
+        const AxisMap::FreqAxis axis =
+            s.viewMode == 1 ? scale.x : AxisMap::FreqAxisOver(20.0, 20000.0, w, true);
+        frequency = oneDecimal(axis.toFreq(x));
     }
     return shortest(oneDecimal(v), decimalComma) + unit + shortest(frequency, decimalComma) + "Hz";
 }

@@ -1,6 +1,8 @@
 // The FIR plot in numbers: per-view scales, grid, label places, curve points, threshold and cursor text.
 #pragma once
 
+#include "core/AxisMap.h"
+
 #include <array>
 #include <span>
 #include <string>
@@ -41,13 +43,13 @@ View ViewOf(const ViewState& s);
 bool LogarithmicAxis(const ViewState& s);
 
 // The scales the painter leaves for the curve drawers and the cursor read-out. Each paint
-// writes only the fields of its own view (and originY, pixelsPerX always).
+// writes only the fields of its own view (and originY, x always).
 struct Scale
 {
     double pixelsPerDb = 0.0;
     double pixelsPerDegree = 0.0;
     double originY = 0.0;
-    double pixelsPerX = 0.0;
+    AxisMap::FreqAxis x{true, 0.0, 0.0}; // 20 Hz..20 kHz over the picture, log or linear
     double gdPixelsPerMs = 0.0;
     int phaseOffset = 0;
 };
@@ -66,7 +68,7 @@ struct Axes
 Axes PaintPlotAxes(const ViewState& s, double w, double h, Scale& scale);
 
 // x of a frequency and y of a value of the current view.
-double PointX(double hz, const ViewState& s, const Scale& scale);
+double PointX(double hz, const Scale& scale); // on the axis of the last paint
 double MagnitudeY(double db, const Scale& scale);
 double PhaseY(double degrees, int offset, const Scale& scale);
 double GroupDelayY(double ms, const Scale& scale);

@@ -530,7 +530,7 @@ void FrmEditGroup::placePoints()
         }
         const auto i = static_cast<std::size_t>(b);
         const double hz = std::max(20, g.Params.FreqHi[i] * 256 + g.Params.FreqLo[i]);
-        const double left = std::log10(hz / 20.0) * s.ScaleX;
+        const double left = s.X.toPixel(hz);
         const double top = s.OriginY - s.MagnitudeScaleY * ModCommon::PeqGainCodeDb(g.Params.GainCode[i]);
         const double sx = Picture->width() / PictureWidth;
         const double sy = Picture->height() / PictureHeight;
@@ -556,7 +556,9 @@ void FrmEditGroup::pointDragged(int band, double leftTwips, double topTwips)
         const int position = static_cast<int>(std::lround(30.0 - 2.0 * gain)) + 1;
         code = ModEditGroup::BandSliderMax - position;
     }
-    const int hz = static_cast<int>(20.0 * std::pow(10.0, leftTwips / (s.ScaleX > 0 ? s.ScaleX : 2955.0)));
+    // Before the first paint the axis has no scale; the picture's design width stands in.
+    const AxisMap::FreqAxis axis = s.X.valid() ? s.X : ModGraph::GroupFreqAxis(PictureWidth);
+    const int hz = static_cast<int>(std::lround(axis.toFreq(leftTwips)));
     ModEditGroup::SetBandPoint(group_, band, hz, code);
     LblFreqGain->setText(QStringLiteral("Freq=%1Hz; Gain=%2dB")
                              .arg(p.FreqHi[i] * 256 + p.FreqLo[i])

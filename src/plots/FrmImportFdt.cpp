@@ -205,7 +205,7 @@ void FrmImportFdt::DrawGrid(int index)
     pen.setCosmetic(true);
     p.setPen(pen);
     const double W = PicW, H = PicH;
-    decadeWidth_ = W / (std::log10(20000.0) - std::log10(20.0));
+    freqAxis_ = AxisMap::FreqAxisOver(20.0, 20000.0, W, true);
     if (index == 0) {
         dbHeight_ = static_cast<float>(H / 120.0);
         middleRow_ = 60.0 * dbHeight_;
@@ -218,7 +218,7 @@ void FrmImportFdt::DrawGrid(int index)
     for (int k = 1; k <= 12; ++k)
         p.drawLine(QLineF(0, H - k * H / 12.0, W, H - k * H / 12.0));
     for (double f : GridFreqs) {
-        const double x = std::log10(f / 20.0) * decadeWidth_;
+        const double x = freqAxis_.toPixel(f);
         p.drawLine(QLineF(x, 0, x, H));
     }
     p.end();
@@ -262,7 +262,7 @@ void FrmImportFdt::DrawCurve(int kind, std::span<const T> freqs, std::span<const
         const double v = values[i];
         const double y =
             index == 0 ? middleRow_ - 20.0 * dbHeight_ - v * dbHeight_ : middleRow_ - v * degreeHeight_;
-        const double x = f != 0.0 ? std::log10(f / 20.0) * decadeWidth_ : -1.0;
+        const double x = f != 0.0 ? freqAxis_.toPixel(f) : -1.0;
         pts[i] = QPoint(RoundHalfEvenToInt(std::clamp(x, -1e8, 1e8)),
                         RoundHalfEvenToInt(std::clamp(y, -1e8, 1e8)));
     }

@@ -2,6 +2,7 @@
 // channel.
 #pragma once
 
+#include "core/AxisMap.h"
 #include "plots/ExtResponse.h"
 
 #include <QDialog>
@@ -79,5 +80,6 @@ class FrmImportFdt : public QDialog
     PlotClickLabel* labelCursor_ = nullptr;
     PlotClickLabel* imageBtn_ = nullptr;
     // The scale the last grid left for the curve drawers, in layout units.
-    double middleRow_ = 0, decadeWidth_ = 0, dbHeight_ = 0, degreeHeight_ = 0;
+    double middleRow_ = 0, dbHeight_ = 0, degreeHeight_ = 0;
+    AxisMap::FreqAxis freqAxis_; // 20 Hz..20 kHz over the picture
 };

@@ -68,7 +68,12 @@ int MoveLabel(QLabel* label, double leftTwips, double topTwips, bool moveX, bool
 template <typename YOf> void DrawTrace(QPainter& painter, YOf y)
 {
     const FrequencyGridTables& grid = frequencyGrid();
-    const double scaleX = GroupGraphScale().ScaleX;
+    const AxisMap::FreqAxis& axis = GroupGraphScale().X;
+    // 0 Hz has no place on a logarithmic axis; like the grid's table, it stands at the left edge.
+    auto column = [&](std::size_t u) {
+        const double f = grid.FrequencyGrid[u];
+        return f > 0.0 ? axis.toPixel(f) : 0.0;
+    };
     double previousX = 0.0;
     QVector<QPointF> trace;
     trace.reserve(FrequencyGridPoints);
@@ -76,14 +81,14 @@ template <typename YOf> void DrawTrace(QPainter& painter, YOf y)
         const auto u = static_cast<std::size_t>(i);
         const double f = grid.FrequencyGrid[u];
         const double yi = y(i);
-        const double xi = grid.FrequencyGridLog[u] * scaleX;
+        const double xi = column(u);
         if (f == 0.0) {
             previousX = 0.0;
         } else if (f < 20.0) {
             painter.drawLine(QPointF(previousX, yi), QPointF(xi, yi));
         } else {
             if (trace.isEmpty() && i > 0)
-                trace.append(QPointF(grid.FrequencyGridLog[u - 1] * scaleX, y(i - 1)));
+                trace.append(QPointF(column(u - 1), y(i - 1)));
             trace.append(QPointF(xi, yi));
             previousX = xi;
         }

@@ -2,7 +2,6 @@
 #include "plots/GroupGraphScale.h"
 
 #include <algorithm>
-#include <cmath>
 
 GroupGraphViewTable& groupGraphViews()
 {
@@ -35,12 +34,12 @@ int ClampShift(int s)
     return std::clamp(s, 0, 5);
 }
 
-double Log10Safe(double x)
-{
-    return x > 0.0 ? std::log10(x) : -9.0;
-}
-
 } // namespace
+
+AxisMap::FreqAxis GroupFreqAxis(double width)
+{
+    return AxisMap::FreqAxisOver(20.0, 20000.0, width, true);
+}
 
 std::string GroupAxisCaption(int zoom, int shift, int k)
 {
@@ -68,7 +67,7 @@ std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom,
 void ComputeGroupGraphScale(int view, double w, double h)
 {
     GroupGraphScaleType& s = GroupGraphScale();
-    s.ScaleX = w / (Log10Safe(20000.0) - Log10Safe(20.0));
+    s.X = GroupFreqAxis(w);
     if (view == 0) {
         const int z = ClampZoom(s.Zoom);
         const int shift = ClampShift(s.Shift);
@@ -100,9 +99,9 @@ std::vector<GridLine> GroupGridLines(int view, double w, double h)
         const double v = j / 12.0 * units - units / 2.0;
         lines.push_back({w, y(v), 0.0, y(v)});
     }
-    const double scaleX = w / (Log10Safe(20000.0) - Log10Safe(20.0));
+    const AxisMap::FreqAxis axis = GroupFreqAxis(w);
     for (double f : GroupGridFrequencies) {
-        const double x = Log10Safe(f / 20.0) * scaleX;
+        const double x = axis.toPixel(f);
         lines.push_back({x, h, x, 0.0});
     }
     return lines;

@@ -1,6 +1,8 @@
 // Scale, grid and label layout of the group edit window's graph (all in twips), without drawing.
 #pragma once
 
+#include "core/AxisMap.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,10 +25,10 @@ struct GroupGraphScaleType
 {
     int Zoom = 0;
     int Shift = 0;
-    double OriginY = 0.0;         // y of 0 dB (magnitude view) or 0 degrees (phase view)
-    double MagnitudeScaleY = 0.0; // twips per dB, written by magnitude paints only
-    double PhaseScaleY = 0.0;     // twips per degree, written by phase paints only
-    double ScaleX = 0.0;          // twips per decade: x = log10(f / 20) * ScaleX
+    double OriginY = 0.0;                // y of 0 dB (magnitude view) or 0 degrees (phase view)
+    double MagnitudeScaleY = 0.0;        // twips per dB, written by magnitude paints only
+    double PhaseScaleY = 0.0;            // twips per degree, written by phase paints only
+    AxisMap::FreqAxis X{true, 0.0, 0.0}; // 20 Hz..20 kHz, logarithmic, over the picture (twips)
     void reset() { *this = GroupGraphScaleType{}; }
 };
 GroupGraphScaleType& GroupGraphScale();
@@ -45,6 +47,9 @@ namespace ModGraph {
 
 inline constexpr double GroupMarkerOffset = 60.0;
 inline constexpr int GroupLevelLabels = 7;
+
+// The frequency axis over a picture `width` twips wide: 20 Hz at the left edge, 20 kHz at the right.
+AxisMap::FreqAxis GroupFreqAxis(double width);
 
 // The 28 vertical grid lines (Hz); the last stands at 19880 Hz, just inside the right edge.
 inline constexpr std::array<double, 28> GroupGridFrequencies{
@@ -65,7 +70,7 @@ inline constexpr std::array<const char*, GroupLevelLabels> GroupPhaseCaptions{"+
 // ranges).
 std::array<std::string, GroupLevelLabels> GroupLevelCaptions(int view, int zoom, int shift);
 
-// Writes GroupGraphScale (OriginY, ScaleX and the view's y scale) and PlotFrame for a
+// Writes GroupGraphScale (OriginY, X and the view's y scale) and PlotFrame for a
 // picture of W by H twips. Zoom and Shift outside their ranges count as the nearer limit.
 void ComputeGroupGraphScale(int view, double width, double height);
 

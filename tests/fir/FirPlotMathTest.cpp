@@ -107,7 +107,7 @@ TEST(FirPlotAxes, ScalesGridAndLabelsPerView)
     Axes a = PaintPlotAxes(s, DesignWidth, DesignHeight, scale);
     EXPECT_EQ(scale.pixelsPerDb, 48.0);
     EXPECT_EQ(scale.originY, 2880.0);
-    EXPECT_EQ(scale.pixelsPerX, 4200.0);
+    EXPECT_DOUBLE_EQ(scale.x.PixelsPerUnit, 4200.0);
     ASSERT_EQ(a.horizontalY.size(), 13u);
     EXPECT_NEAR(a.horizontalY[0], 5750.4, 1e-9);
     EXPECT_EQ(a.horizontalY[1], 5280.0);
@@ -127,7 +127,7 @@ TEST(FirPlotAxes, ScalesGridAndLabelsPerView)
     EXPECT_EQ(scale.pixelsPerDegree, 16.0);
     EXPECT_EQ(a.horizontalY[0], 5744.0);
     EXPECT_EQ(a.horizontalY[1] - a.horizontalY[2], 480.0);
-    EXPECT_NEAR(scale.pixelsPerX, 0.6306306, 1e-7);
+    EXPECT_NEAR(scale.x.PixelsPerUnit, 0.6306306, 1e-7);
     ASSERT_EQ(a.verticalX.size(), 30u);
     EXPECT_NEAR(a.verticalX[10], 618.02, 0.01);
     EXPECT_NEAR(a.verticalX[29], 12587.39, 0.01);
@@ -152,8 +152,8 @@ TEST(FirPlotAxes, ScalesGridAndLabelsPerView)
     s.viewMode = 2;
     a = PaintPlotAxes(s, DesignWidth, DesignHeight, scale);
     EXPECT_EQ(scale.gdPixelsPerMs, 480.0);
-    EXPECT_EQ(scale.pixelsPerDb, 48.0);  // kept from the magnitude paint
-    EXPECT_EQ(scale.pixelsPerX, 4200.0); // logarithmic whatever scaleX holds
+    EXPECT_EQ(scale.pixelsPerDb, 48.0);              // kept from the magnitude paint
+    EXPECT_DOUBLE_EQ(scale.x.PixelsPerUnit, 4200.0); // logarithmic whatever scaleX holds
     EXPECT_EQ(a.captions[0], "+10");
     EXPECT_EQ(a.captions[6], "-2");
 }

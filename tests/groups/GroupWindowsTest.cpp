@@ -248,6 +248,58 @@ TEST_F(GroupWindowsTest, EditWindowSendsGainDelayAndBandsToEveryMember)
     EXPECT_FALSE(channelGroupTable()[g].EditWindowOpen);
 }
 
+// A band point stands on the grid line of its frequency, and a dropped point takes the nearest
+// whole hertz, at picture widths where the lines fall on whole columns (a third of the width per
+// decade).
+TEST_F(GroupWindowsTest, BandPointsStandOnTheirGridLineAndDropOnTheNearestHertz)
+{
+    const int g = AddInDialog(2);
+    GroupWindows::OpenGroupEditWindow(g);
+    FrmEditGroup* e = FrmEditGroup::of(g);
+    ASSERT_NE(e, nullptr);
+    Click(e->LabelCursor);
+    const GroupParams& p = channelGroupTable()[g].Params;
+    auto centre = [](ClickLabel* point) { return point->x() + point->width() / 2; };
+
+    struct Placed
+    {
+        int width;
+        const char* hz;
+        int column; // of the grid line at that frequency
+    };
+    for (const Placed c : {Placed{285, "200", 95}, Placed{285, "2000", 190}, Placed{294, "200", 98},
+                           Placed{294, "2000", 196}, Placed{303, "200", 101}, Placed{303, "2000", 202}}) {
+        e->Picture->resize(c.width, e->Picture->height());
+        Enter(e->Bands[0].freq, c.hz);
+        e->Redraw();
+        ASSERT_TRUE(e->Bands[0].point->isVisibleTo(e));
+        EXPECT_EQ(centre(e->Bands[0].point), c.column) << c.width << " px, " << c.hz << " Hz";
+    }
+
+    // Dropped on column x of a 285 px picture: 20 * 10^(3x / 285) Hz, to the nearest hertz.
+    struct Dropped
+    {
+        int column;
+        int hz;
+    };
+    e->Picture->resize(285, e->Picture->height());
+    ClickLabel* point = e->Bands[0].point;
+    for (const Dropped c : {Dropped{0, 20}, Dropped{40, 53}, Dropped{95, 200}, Dropped{100, 226},
+                            Dropped{150, 759}, Dropped{190, 2000}, Dropped{200, 2549}, Dropped{285, 20000}}) {
+        const QPoint target = e->Picture->mapToGlobal(QPoint(c.column, 10));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(point, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(point->mapFromGlobal(target)), QPointF(target),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(point, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), point->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(point, &release);
+        EXPECT_EQ(p.FreqHi[0] * 256 + p.FreqLo[0], c.hz) << "column " << c.column;
+    }
+}
+
 TEST_F(GroupWindowsTest, GroupWithoutBandsOpensTheNarrowWindowAndFillingSendsNothing)
 {
     const int g = AddInDialog(0);

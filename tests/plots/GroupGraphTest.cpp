@@ -68,7 +68,7 @@ TEST(GroupGraphScaleTest, MagnitudeAndPhaseScales)
         ComputeGroupGraphScale(0, W, H);
         EXPECT_NEAR(s.MagnitudeScaleY, c.scale, 1e-9);
         EXPECT_NEAR(s.OriginY, c.origin, 1e-9) << c.zoom << " " << c.shift;
-        EXPECT_NEAR(s.ScaleX, W / 3, 1e-9);
+        EXPECT_NEAR(s.X.PixelsPerUnit, W / 3, 1e-9);
     }
     s.Zoom = 1;
     s.Shift = 0;

@@ -118,7 +118,8 @@ class GroupGraphTraceTest : public ::testing::Test
 
     static double X(int i)
     {
-        return frequencyGrid().FrequencyGridLog[static_cast<std::size_t>(i)] * (W / 3.0);
+        const double f = frequencyGrid().FrequencyGrid[static_cast<std::size_t>(i)];
+        return f > 0.0 ? std::log10(f / 20.0) * (W / 3.0) : 0.0;
     }
     static constexpr int FirstAt20Hz = 7; // 20.5078125 Hz
 };
