@@ -379,13 +379,19 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     if (wasAuto)
         leaveAutomatic(kind);
     GridRow* row = t.row(n);
+    const bool wasUsed = row->Used;
     row->Col1 = freq;
     row->Col3 = percent;
     if (!wasAuto) {
         row->Used = row->Enabled = true;
         t.LastRow = std::max(t.LastRow, n);
     }
-    grids_[static_cast<std::size_t>(kind)]->refreshGrid();
+    // A drag step redraws its own row; only a row coming into use changes the grid's length.
+    GridTab* grid = grids_[static_cast<std::size_t>(kind)];
+    if (wasUsed)
+        grid->redrawRow(n);
+    else
+        grid->refreshGrid();
     if (wasAuto)
         TransferPoints(t, params(kind));
     else
