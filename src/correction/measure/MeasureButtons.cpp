@@ -40,7 +40,7 @@ void Measure(MeasureContext& ctx, int mode)
         ctx.parent);
     dialog.setNaming([&ctx] {
         ctx.currentIrName = MeasuredIrName;
-        ctx.irLabel = MeasuredIrName + QStringLiteral(" *");
+        ctx.irLabel = UnexportedIrLabel;
     });
     {
         ModRxTx::ModalBusyGuard busy;

@@ -21,6 +21,8 @@ namespace MeasureButtons {
 inline const std::array<QString, 4> AsioButtonCaptions{QStringLiteral("MEASURE"), QStringLiteral("MIC TEST"),
                                                        QStringLiteral("VERIFY"), QStringLiteral("SHOW")};
 inline const QString MeasuredIrName = QStringLiteral("tmpIRMis");
+// The label of a measurement not yet exported.
+inline const QString UnexportedIrLabel = MeasuredIrName + QStringLiteral(" *");
 inline const QString VerifyIrName = QStringLiteral("tmpIRVerify");
 
 // What the wizard lends the buttons: the corrected channel, its engines and what it shows.

@@ -70,7 +70,7 @@ void PanelMeasure::setIrName(const QString& name)
 void PanelMeasure::importClick()
 {
     // A measurement not yet exported would be gone for good: asked first.
-    if (import_.CurrentIrName == MeasureButtons::MeasuredIrName + QStringLiteral(" *") &&
+    if (import_.CurrentIrName == MeasureButtons::UnexportedIrLabel &&
         Dialogs::message(QStringLiteral("The measured response has not been exported.\r\n"
                                         "Do you want to replace it?"),
                          QStringLiteral("IMPORT"), Dialogs::Buttons::YesNo,
