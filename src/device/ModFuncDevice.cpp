@@ -11,6 +11,7 @@
 #include "core/Views.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
+#include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
 #include "link/ModVarMemory.h"
 
@@ -265,12 +266,8 @@ void RecallFactorySettings(int device)
     for (int ch = 8; ch < table.OutputCount[device] + 8; ++ch)
         ModVar::ReadFirTaps(device, ch);
     // The models whose outputs run further FIR tables than they count as outputs.
-    const int model = table[device].ModelType;
-    if (model == 8)
-        for (int ch : {10, 11})
-            ModVar::ReadFirTaps(device, ch);
-    if (model == 9)
-        for (int ch : {12, 13})
+    for (int ch : ModLoadSettings::ExtraFirChannels(table[device].ModelType))
+        if (ch >= 0)
             ModVar::ReadFirTaps(device, ch);
     ModDevice::RefreshDeviceName(device);
 }
