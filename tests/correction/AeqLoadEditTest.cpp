@@ -1,6 +1,7 @@
 // Loading a stored correction's design into the wizard's state: the IR question, rows, presets, limits.
 #include "correction/files/IrFile.h"
 #include "correction/session/WizardLoadEdit.h"
+#include "correction/state/EditorLimits.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(s.Rows.TargetSegRows.LastRow, 0);
     EXPECT_EQ(s.Settings.Target.Kind, 1);
     EXPECT_EQ(s.TargetPresetName, "AUTO");
+
+    // A file may hold what no editor on this channel takes: held as a restored state is.
+    auto wide = Loaded();
+    wide.Settings.Fir.Taps = 8192;
+    wide.Settings.Fir.Latency = 500;
+    wide.Settings.MaxBoost = 99;
+    ctx.maxFirTaps = 1024;
+    ApplyLoadedCorrection(wide, s, ctx);
+    EXPECT_EQ(s.Settings.Fir.Taps, 1024);
+    EXPECT_EQ(s.Settings.Fir.Latency, FirLatencyLimit(1024));
+    EXPECT_EQ(s.Settings.MaxBoost, 30);
 }
 
 TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)

@@ -306,7 +306,9 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     LoadEditContext ctx;
     ctx.capability = AeqChannel::GetCorrectionCapability(resources_, device_, channel_);
     ctx.capabilityCause = CorrectionTypeRefusal::Cause(resources_, device_, channel_);
-    ctx.maxIirFilters = ChannelFitOf(resources_, device_, channel_).freePeqCount;
+    const ModAEQSession::ChannelFit fit = ChannelFitOf(resources_, device_, channel_);
+    ctx.maxIirFilters = fit.freePeqCount;
+    ctx.maxFirTaps = fit.firLength;
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
     std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());

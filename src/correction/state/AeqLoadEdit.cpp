@@ -3,6 +3,7 @@
 
 #include "correction/model/GridRows.h"
 #include "correction/model/PeqBands.h"
+#include "correction/state/EditorLimits.h"
 #include "correction/store/CorrectionTypeRefusal.h"
 #include "platform/Dialogs.h"
 
@@ -138,8 +139,9 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     a.Fir = l.Fir;
     a.Fir.DesignValue = 18000.0;
     a.Iir = l.Iir;
-    a.Iir.FilterCount = std::min(a.Iir.FilterCount, ctx.maxIirFilters);
-    a.MaxBoost = std::round(l.MaxBoost);
+    a.MaxBoost = l.MaxBoost;
+    // A file may hold values no editor on this channel could: held as a restored state is.
+    HoldToEditors(a, ctx.maxFirTaps, ctx.maxIirFilters);
 
     if (const auto refusal =
             CorrectionTypeRefusal::Refusal(l.CorrectionType, ctx.capability, ctx.capabilityCause))

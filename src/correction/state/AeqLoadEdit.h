@@ -16,11 +16,12 @@ struct LoadEditContext
     int capability = 2;          // 0 FIR only, 1 IIR only, 2 both
     std::string capabilityCause; // why the channel lacks a block, shown with a refusal
     int maxIirFilters = 12;      // the channel's free PEQ bands
+    int maxFirTaps = 512;        // the channel's FIR length
 };
 
 // Applies the loaded design to the state as the AEQ page's panels would: every segment row is
 // cleared first, a preset index outside the list counts as FLAT, the manual correction points are
-// in use, the IIR count is kept within the channel, and a correction type the channel cannot take
-// is refused with its message (the previous type stays).
+// in use, the FIR, IIR and boost values are held to what their editors accept on the channel, and a
+// correction type the channel cannot take is refused with its message (the previous type stays).
 void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& state,
                            const LoadEditContext& ctx);
