@@ -42,11 +42,14 @@ struct DesignCache::State
     unsigned long long bellsGen = 0;
     HeldBells bellsRinging;
 
-    // The last taps and what they were designed from (their request and the bells ahead).
+    // The last taps and what they were designed from (their request and the bells ahead): the
+    // first design, that design under the limits with the fitted bells (what a change is answered
+    // with at once), and the finished taps and bells (FinishTaps).
     FirDesignRequest tapsKey;
     unsigned long long tapsBellsGen = 0;
     bool tapsHeld = false;
-    LimitedTaps taps;
+    FirDesignResult firstTaps;
+    std::optional<LimitedTaps> quickTaps, finishedTaps;
 
     std::shared_ptr<const IrGroup> irGroup;
     std::shared_ptr<const IrCGroup> ircGroup;
@@ -142,7 +145,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
     return ComputeDesign(input, cache);
 }
 
-std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache)
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache, DesignPass pass)
 {
     DesignCache::State& st = *cache.state;
     const auto cancelled = [&cache] { return cache.Cancel && cache.Cancel->load(); };
@@ -278,7 +281,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     }
     const unsigned long long bellsGen = bells == &noBells ? 0 : st.bellsGen;
 
-    // Stage 6: the taps, designed and held under the limits with the bells ahead of them.
+    // Stage 6: the taps, designed and held under the limits with the bells ahead of them; with
+    // bells ahead, finished by tuning the bass bells against them and designing the taps again.
     std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
     if (aim.Type == 0 || aim.Type == 2) {
         FirDesignRequest request = MakeTapsRequest(set, aim, *bells, irc, sm);
@@ -287,21 +291,41 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             FirDesignResult fir = DesignFir(request);
             if (!fir.Error.empty())
                 return Failed(fir.Error);
-            LimitedTaps limited = HoldLimits(request, std::move(fir), *bells, aim.MaxBoost, aim.CutBound);
-            if (!limited.Error.empty())
-                return Failed(limited.Error);
-            st.taps = std::move(limited);
+            st.firstTaps = std::move(fir);
+            st.quickTaps.reset();
+            st.finishedTaps.reset();
             st.tapsKey = std::move(request);
             st.tapsBellsGen = bellsGen;
             st.tapsHeld = true;
         }
-        firSpectrum = st.taps.Spectrum;
-        c.FirTaps = st.taps.Fir.Taps;
-        c.FirLatencySamples = st.taps.Fir.LatencySamples;
-        c.FirLatencyMs = st.taps.Fir.LatencySamples / (kSampleRate / 1000.0);
-        // Bells the limits moved to keep the cut bound with the taps replace those fitted.
-        if (st.taps.BellsMoved)
-            bells = &st.taps.Bells;
+        const bool finishing = aim.Type == 2 && !bells->Bands.empty();
+        const LimitedTaps* taps = nullptr;
+        if (finishing && pass == DesignPass::Quick && !st.finishedTaps) {
+            if (!st.quickTaps)
+                st.quickTaps = HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
+            taps = &*st.quickTaps;
+            result->Finished = false;
+        } else {
+            if (cancelled())
+                return nullptr;
+            if (!st.finishedTaps)
+                st.finishedTaps = finishing ? FinishTaps(set, aim, st.bellsKey, *bells, irc, sm, st.tapsKey, st.firstTaps)
+                                            : HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
+            taps = &*st.finishedTaps;
+        }
+        if (!taps->Error.empty()) {
+            const std::string error = taps->Error;
+            st.quickTaps.reset();
+            st.finishedTaps.reset();
+            return Failed(error);
+        }
+        firSpectrum = taps->Spectrum;
+        c.FirTaps = taps->Fir.Taps;
+        c.FirLatencySamples = taps->Fir.LatencySamples;
+        c.FirLatencyMs = taps->Fir.LatencySamples / (kSampleRate / 1000.0);
+        // Bells tuned behind the taps, or moved to keep the cut bound with them, replace those fitted.
+        if (taps->BellsMoved)
+            bells = &taps->Bells;
     }
     for (const IirBand& b : bells->Bands) {
         c.IirFreq.push_back(b.FrequencyHz);

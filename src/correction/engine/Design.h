@@ -70,6 +70,8 @@ struct DesignResult
     std::shared_ptr<const SpectrumGroup> IrCS;
     std::optional<std::vector<double>> Target, PostEq, TargetPostEq; // dB on the design axis
     std::optional<CorrectionGroup> Correction;
+    // False for a quick answer (DesignPass::Quick) that a finishing pass will still change.
+    bool Finished = true;
 };
 
 // Intermediate stages of the last design, reused while their inputs are unchanged. Used by one
@@ -94,8 +96,19 @@ class DesignCache
 // cancel ends the made-up design at its next stage boundary (an input is waiting).
 void PrepareDesignThread(const std::atomic<bool>* cancel = nullptr);
 
+// Finished: the whole design. Quick: the same, except that a FIR+IIR design answers with its first
+// taps and the fitted bells, under the limits, and leaves their finishing (the bass bells tuned
+// against the taps, the taps designed again behind them) to a Finished pass on the same cache,
+// which then reuses every stage before it. A change is answered at once; the finished design follows.
+enum class DesignPass
+{
+    Quick,
+    Finished
+};
+
 // Null only when cancelled through the cache.
-std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache);
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache,
+                                                  DesignPass pass = DesignPass::Finished);
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input);
 
 } // namespace aeq

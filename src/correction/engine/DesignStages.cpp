@@ -12,6 +12,8 @@ namespace aeq {
 
 namespace {
 
+constexpr double kDbPerNeper = 10.0 / std::numbers::ln10; // 10 log10(x) = kDbPerNeper ln(x)
+
 // The design keeps this far under the maximum boost where it redesigns to keep to it.
 constexpr double kBoostMarginDb = 0.05;
 // The finest smoothing the correction is designed from, whatever the view's.
@@ -325,6 +327,139 @@ FittedBells FitBells(const BellsRequest& request)
                            std::clamp(b.QIndex, 0, 100)});
     KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
     Respond(r, request.WithPhase);
+    return r;
+}
+
+FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells, const CorrectionAim& aim,
+                          const IrCData& irc, const SmoothedResponse& s, const std::vector<double>& tapsDb,
+                          int taps)
+{
+    const double top = kTunedPeriods * kSampleRate / std::clamp(taps, 64, kDesignFftSize / 4);
+    const double lowest = std::max({20.0, aim.Magn.Low, request.Fit.FreqHz.empty() ? 20.0 : request.Fit.FreqHz.front()});
+    const double sixth = std::exp2(1.0 / 12);
+    const double df = kNyquist / static_cast<double>(irc.Magn.size() - 1);
+    const auto b0 = static_cast<std::size_t>(std::floor(lowest / sixth / df));
+    const std::size_t b1 = std::min(irc.Magn.size() - 1, static_cast<std::size_t>(std::ceil(top * sixth / df)) + 1);
+    if (bells.Bands.empty() || top <= lowest || b1 <= b0 + 2 || tapsDb.size() != kDesignPoints)
+        return bells;
+    const std::size_t n = b1 - b0 + 1;
+
+    // The response with the taps, as power on IR-C's bins, and the 1/6-octave levels wanted of it.
+    std::vector<double> binHz(n), total(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        binHz[j] = df * static_cast<double>(j + b0);
+        total[j] = std::exp((irc.Magn[j + b0] + AtFrequency(tapsDb, binHz[j])) / kDbPerNeper);
+    }
+    const std::vector<double> sigma = BellSigma(binHz);
+    struct Window
+    {
+        std::size_t a, z;
+        double want; // nepers of power
+    };
+    std::vector<Window> windows;
+    for (double f = lowest; f <= top; f *= std::exp2(1.0 / kTunePointsPerOctave)) {
+        const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
+        const auto z = static_cast<std::size_t>(std::floor(f * sixth / df));
+        if (a >= b0 && z <= b1 && z >= a)
+            windows.push_back({a - b0, z - b0, (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper});
+    }
+    if (windows.empty())
+        return bells;
+
+    const std::size_t nb = bells.Bands.size();
+    std::vector<double> power(nb * n);
+    for (std::size_t k = 0; k < nb; ++k) {
+        IirBandPower(bells.Bands[k], sigma, &power[k * n]);
+        for (std::size_t j = 0; j < n; ++j)
+            total[j] *= power[k * n + j];
+    }
+    std::vector<double> prefix(n + 1, 0.0);
+    const auto error = [&](const auto& at) {
+        double run = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            run += at(j);
+            prefix[j + 1] = run;
+        }
+        double e = 0.0;
+        for (const Window& w : windows) {
+            const double d =
+                std::log((prefix[w.z + 1] - prefix[w.a]) / static_cast<double>(w.z + 1 - w.a)) - w.want;
+            e += d * d;
+        }
+        return e;
+    };
+
+    // The codes the fit may use (0 dB, code 30, is no band).
+    const double maxBoost = std::max(0.0, request.Fit.MaxBoostDb);
+    const int codeHi = static_cast<int>(
+        std::clamp(std::floor((std::min(request.Fit.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
+    const int codeLo =
+        static_cast<int>(std::clamp(std::ceil((request.Fit.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
+    const int fLo = static_cast<int>(std::ceil(lowest));
+
+    std::vector<IirBand> bands = bells.Bands;
+    double err = error([&](std::size_t j) { return total[j]; });
+    std::vector<double> rest(n), cand(n);
+    for (int pass = 0; pass < kTunePasses; ++pass) {
+        bool moved = false;
+        for (std::size_t k = 0; k < nb; ++k) {
+            if (bands[k].FrequencyHz >= top)
+                continue;
+            double* own = &power[k * n];
+            for (std::size_t j = 0; j < n; ++j)
+                rest[j] = total[j] / own[j];
+            for (int what = 0; what < 3; ++what)
+                for (int step : {-1, 1}) {
+                    IirBand c = bands[k];
+                    int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
+                    v += step;
+                    if (c.FrequencyHz < fLo || c.FrequencyHz >= top || c.GainCode < codeLo ||
+                        c.GainCode > codeHi || c.GainCode == 30 || c.QIndex < 0 || c.QIndex > 100)
+                        continue;
+                    IirBandPower(c, sigma, cand.data());
+                    const double e = error([&](std::size_t j) { return rest[j] * cand[j]; });
+                    if (e < err) {
+                        err = e;
+                        bands[k] = c;
+                        std::copy(cand.begin(), cand.end(), own);
+                        for (std::size_t j = 0; j < n; ++j)
+                            total[j] = rest[j] * own[j];
+                        moved = true;
+                    }
+                }
+        }
+        if (!moved)
+            break;
+    }
+    if (bands == bells.Bands)
+        return bells;
+    FittedBells r;
+    r.Bands = std::move(bands);
+    KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
+    Respond(r, request.WithPhase);
+    return r;
+}
+
+LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const BellsRequest& bellsRequest,
+                       const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
+                       const FirDesignRequest& first, const FirDesignResult& firstTaps)
+{
+    FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s,
+                                      LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)), set.Fir.Taps);
+    if (tuned.Bands == bells.Bands)
+        return HoldLimits(first, firstTaps, bells, aim.MaxBoost, aim.CutBound);
+    const FirDesignRequest again = MakeTapsRequest(set, aim, tuned, irc, s);
+    FirDesignResult fir = DesignFirFrom(again, firstTaps);
+    if (!fir.Error.empty()) {
+        LimitedTaps failed;
+        failed.Error = std::move(fir.Error);
+        return failed;
+    }
+    LimitedTaps r = HoldLimits(again, std::move(fir), tuned, aim.MaxBoost, aim.CutBound);
+    if (!r.BellsMoved) {
+        r.Bells = std::move(tuned);
+        r.BellsMoved = true;
+    }
     return r;
 }
 

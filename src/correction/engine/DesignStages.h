@@ -82,6 +82,17 @@ struct FittedBells
     BandsCheckLevels Levels;       // their level where the boost check reads it
 };
 FittedBells FitBells(const BellsRequest& request);
+// The bells under kTunedPeriods fs / Taps moved a code at a time (centre, gain, Q) while the
+// response with the taps ahead and all the bells comes nearer the wanted 1/6-octave levels on IR-C's
+// own bins up to there. The fit places the bells by the wanted curve alone; the taps then follow
+// only the broad trend below a few periods of their length, and the fine structure they leave
+// there is what the bells can still take. tapsDb: the taps' level on the design axis.
+constexpr double kTunedPeriods = 5.0;
+constexpr double kTunePointsPerOctave = 24.0;
+constexpr int kTunePasses = 10;
+FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells, const CorrectionAim& aim,
+                          const IrCData& irc, const SmoothedResponse& s, const std::vector<double>& tapsDb,
+                          int taps);
 // The same bells' phase, when a later request asks for it.
 void AddBellsPhase(FittedBells& bells);
 
@@ -101,9 +112,16 @@ struct LimitedTaps
     FirDesignResult Fir;
     std::vector<cplx> Spectrum; // on the design axis
     bool BellsMoved = false;
-    FittedBells Bells; // the bells as moved, when BellsMoved
+    FittedBells Bells; // the bells in the result, when BellsMoved (tuned, or moved for the cut bound)
 };
 LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const FittedBells& bells,
                        double maxBoost, const std::vector<double>& cutBound);
+
+// Finishing a FIR+IIR design: the bass bells tuned against the first taps (TuneBassBells), then
+// the taps designed again behind the tuned bells from the first ones (DesignFirFrom), and held
+// under the limits with them. Where the tune moves nothing, the first taps held under the limits.
+LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim, const BellsRequest& bellsRequest,
+                       const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
+                       const FirDesignRequest& first, const FirDesignResult& firstTaps);
 
 } // namespace aeq

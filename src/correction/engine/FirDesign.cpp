@@ -236,6 +236,19 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
     return out;
 }
 
+// The magnitude the taps are designed to: shaped, and held under the boost limit. The level held
+// below 10 Hz is what the taps want at 10 Hz; where the bells ahead of them cut there and are back
+// at 0 dB by 0 Hz, it was a boost over the limit.
+std::vector<double> WantedMagnitude(const FirDesignRequest& request)
+{
+    std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, request.Params.DesignValue);
+    if (!request.BoostLimitDb.empty())
+        for (std::size_t k = 0; k < magn.size(); ++k)
+            magn[k] = std::min(magn[k], AtFrequency(request.BoostLimitDb,
+                                                    kNyquist * static_cast<double>(k) / (kDesignPoints - 1)));
+    return magn;
+}
+
 // A phase correction the taps cannot hold spoils the magnitude; then the magnitude correction
 // alone (minimum phase) is kept.
 FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>& magn, int taps,
@@ -248,6 +261,7 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
         return phased;
     FirDesignResult r;
     r.Taps = Refined(minimum, magn, rq);
+    r.MinimumPhase = true;
     r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
     r.ErrorDb = DesignError(r.Taps, 0, unused, magn, band, false);
     return r;
@@ -326,13 +340,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     const FirParams& p = request.Params;
     const int taps = std::clamp(p.Taps, 64, kN / 4);
     const bool phase = !request.PhaseRad.empty();
-    std::vector<double> magn = ShapeFirMagnitude(request.MagnDb, p.DesignValue);
-    // The level held below 10 Hz is what the taps want at 10 Hz; where the bells ahead of them cut
-    // there and are back at 0 dB by 0 Hz, it was a boost over the limit.
-    if (!request.BoostLimitDb.empty())
-        for (std::size_t k = 0; k < magn.size(); ++k)
-            magn[k] = std::min(magn[k], AtFrequency(request.BoostLimitDb,
-                                                    kNyquist * static_cast<double>(k) / (kDesignPoints - 1)));
+    const std::vector<double> magn = WantedMagnitude(request);
     // With a phase to correct, the magnitude part is minimum phase (causal, so a short latency
     // serves it) and the wanted phase is added on top; without, it is zero phase around the latency.
     std::vector<cplx> wanted(kDesignPoints);
@@ -351,6 +359,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
 
     if (!phase && p.MinimumPhase) {
         r.Taps = Refined(MinimumPhaseDesign(magn, taps, band), magn, request);
+        r.MinimumPhase = true;
         r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
         r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
         return r;
@@ -421,6 +430,7 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             r.LatencySamples = c.latency;
             r.ErrorDb = c.error;
             if (c.minimumPhase) {
+                r.MinimumPhase = true;
                 r.Taps = Refined(std::move(r.Taps), magn, request);
                 r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
                 r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
@@ -432,6 +442,22 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
         return r;
     }
     return phase ? KeepMagnitude(std::move(r), magn, taps, band, request) : r;
+}
+
+FirDesignResult DesignFirFrom(const FirDesignRequest& request, const FirDesignResult& start)
+{
+    if (!start.Error.empty() || !start.MinimumPhase || request.ResponseDb.empty() ||
+        request.MagnDb.size() != kDesignPoints || !AllFinite(request.MagnDb) ||
+        static_cast<int>(start.Taps.size()) != std::clamp(request.Params.Taps, 64, kN / 4))
+        return DesignFir(request);
+    const std::vector<double> magn = WantedMagnitude(request);
+    FirDesignResult r;
+    r.Taps = Refined(start.Taps, magn, request);
+    r.MinimumPhase = true;
+    r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
+    const std::vector<cplx> unused;
+    r.ErrorDb = DesignError(r.Taps, 0, unused, magn, MakeBand(request.ErrorRange, request.Params.DesignValue), false);
+    return r;
 }
 
 } // namespace aeq

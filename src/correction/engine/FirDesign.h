@@ -31,6 +31,9 @@ struct FirDesignResult
     std::vector<double> Taps;
     int LatencySamples = 0;
     double ErrorDb = 0; // weighted RMS error of the chosen design over ErrorRange
+    // How the taps were made: minimum phase (refined when the request names the response) or
+    // delayed by LatencySamples. A design again from a near request starts from this one.
+    bool MinimumPhase = false;
 };
 
 // Magnitude (dB) held below 10 Hz and faded to 0 dB from the design value to 24 kHz.
@@ -47,5 +50,9 @@ std::vector<cplx> MinimumPhaseSpectrum(const std::vector<double>& magnDb, int n)
 double PreRingingDb(const std::vector<double>& taps);
 
 FirDesignResult DesignFir(const FirDesignRequest& request);
+// The design again for a request near the one `start` was made for (the same settings, the bells
+// ahead moved a little): where start is minimum phase, its taps refined against the new request
+// (no new latency search, no new minimum-phase start); otherwise a design from scratch.
+FirDesignResult DesignFirFrom(const FirDesignRequest& request, const FirDesignResult& start);
 
 } // namespace aeq

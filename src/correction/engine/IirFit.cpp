@@ -674,6 +674,29 @@ std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
     return sections;
 }
 
+std::vector<double> BellSigma(const std::vector<double>& freqHz)
+{
+    std::vector<double> sigma(freqHz.size());
+    for (size_t i = 0; i < freqHz.size(); ++i) {
+        const double sn = std::sin(M_PI * freqHz[i] / kBellRate);
+        sigma[i] = sn * sn;
+    }
+    return sigma;
+}
+
+void IirBandPower(const IirBand& band, const std::vector<double>& sigma, double* out)
+{
+    const double gain = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+    if (gain == 0.0) {
+        std::fill(out, out + sigma.size(), 1.0);
+        return;
+    }
+    const BellPower b(std::clamp(band.FrequencyHz, 20, 20000), gain,
+                      StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)]);
+    for (size_t i = 0; i < sigma.size(); ++i)
+        out[i] = b.num.at(sigma[i]) / b.den.at(sigma[i]);
+}
+
 BellAxis MakeBellAxis(const std::vector<double>& freqHz)
 {
     BellAxis axis;

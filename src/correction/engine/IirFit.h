@@ -64,6 +64,11 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
 
 // A section's delays e^-jw and e^-2jw at 96 kHz at each frequency of an axis, for a caller that
 // reads many sets of bands on one axis (the design reads every new set on its own axis).
+// Points as sin^2(pi f / the bells' rate), where a band's power ratio needs no trig and no
+// logarithm, and one band's power ratio (linear) at such points.
+std::vector<double> BellSigma(const std::vector<double>& freqHz);
+void IirBandPower(const IirBand& band, const std::vector<double>& sigma, double* out);
+
 struct BellAxis
 {
     std::vector<std::complex<double>> Z1, Z2;
