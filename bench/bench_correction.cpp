@@ -95,20 +95,38 @@ std::shared_ptr<const aeq::IrArrays> Loaded(const std::vector<double>& ir)
     return std::make_shared<const aeq::IrArrays>(aeq::AnalyseRawIr(ir, synth::kRate).Ir);
 }
 
-// A whole design right after a load (nothing cached): FIR, bells or both.
+// What the engine's worker runs for one input: the quick answer, then (for FIR+IIR) the finishing
+// pass on the same cache. finished 0 times the answer alone, 1 the time until the finished design.
+void Design(const aeq::DesignInput& input, aeq::DesignCache& cache, bool finished)
+{
+    const auto answer = aeq::ComputeDesign(input, cache, aeq::DesignPass::Quick);
+    benchmark::DoNotOptimize(answer.get());
+    if (finished && answer && !answer->Finished)
+        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache, aeq::DesignPass::Finished).get());
+}
+
+// A whole design right after a load (nothing cached): FIR, bells or both; the answer, and the
+// time until the finished design.
 void BM_FullDesign(benchmark::State& state)
 {
     const aeq::DesignInput input{Settings(static_cast<int>(state.range(0))),
                                  Loaded(synth::MeasurementSet()[1].Ir)};
     for (auto _ : state) {
         aeq::DesignCache cache;
-        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
+        Design(input, cache, state.range(1) != 0);
     }
 }
-BENCHMARK(BM_FullDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDesign)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->ArgNames({"type", "finished"})
+    ->Unit(benchmark::kMillisecond);
 
 // One change after a FIR+IIR design, as a drag hands it over: 0 the target level, 1 a correction
-// point, 2 the taps' design value (the bells stay as they were).
+// point, 2 the taps' design value (the bells stay as they were); the answer, and the time until the
+// finished design.
 void BM_Change(benchmark::State& state)
 {
     aeq::DesignInput input{Settings(2), Loaded(synth::MeasurementSet()[1].Ir)};
@@ -125,14 +143,18 @@ void BM_Change(benchmark::State& state)
             input.Settings.CorrMagn.Points[0].Frequency = 200;
             input.Settings.CorrMagn.Points[0].Correction = (step % 2) ? 0.5 : 0.6;
         }
-        benchmark::DoNotOptimize(aeq::ComputeDesign(input, cache).get());
+        Design(input, cache, state.range(1) != 0);
     }
 }
-BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Change)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"change", "finished"})
+    ->Unit(benchmark::kMillisecond);
 
 // Each stage alone, on the FIR+IIR design of BM_FullDesign: 0 the response analysed and its
 // automatic windows, 1 the cut, 2 smoothing, 3 target and range, 4 the bell fit, 5 the taps'
-// design and refinement, 6 the limits.
+// design and refinement, 6 the limits, 7 the bass bells' tune, 8 the finishing (the tune, the taps
+// designed again and the limits).
 void BM_Stage(benchmark::State& state)
 {
     const aeq::AeqSettings set = Settings(2);
@@ -146,6 +168,9 @@ void BM_Stage(benchmark::State& state)
     const aeq::FittedBells bells = aeq::FitBells(bellsRequest);
     const aeq::FirDesignRequest tapsRequest = aeq::MakeTapsRequest(set, aim, bells, irc, sm);
     const aeq::FirDesignResult taps = aeq::DesignFir(tapsRequest);
+    std::vector<double> tapsDb;
+    for (const auto& h : aeq::RealFft(taps.Taps, aeq::kDesignFftSize))
+        tapsDb.push_back(10.0 * std::log10(std::max(std::norm(h), 1e-30)));
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: {
@@ -169,13 +194,21 @@ void BM_Stage(benchmark::State& state)
         case 5:
             benchmark::DoNotOptimize(aeq::DesignFir(tapsRequest).Taps.data());
             break;
-        default:
+        case 6:
             benchmark::DoNotOptimize(
                 aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost, aim.CutBound).Spectrum.data());
+            break;
+        case 7:
+            benchmark::DoNotOptimize(
+                aeq::TuneBassBells(bellsRequest, bells, aim, irc, sm, tapsDb, set.Fir.Taps).Db.data());
+            break;
+        default:
+            benchmark::DoNotOptimize(
+                aeq::FinishTaps(set, aim, bellsRequest, bells, irc, sm, tapsRequest, taps).Spectrum.data());
         }
     }
 }
-BENCHMARK(BM_Stage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 // A measurement's steady-state response after each correction type, as 1/6-octave levels.
 struct Corrected

@@ -58,6 +58,30 @@ TEST(AeqEngine, DeliversStartDataEndInOrder)
     EXPECT_FALSE(rec.results[1]->Ir); // the same response: no new IR group
 }
 
+TEST(AeqEngine, AFirAndBellsDesignAnswersAtOnceAndThenReportsItFinished)
+{
+    AeqEngine engine;
+    LoadDefault(engine);
+    engine.setCorrectionType(2);
+    aeq::TargetParams t;
+    t.Peq[0] = aeq::PeqFilterParams{true, 0, 60, 8.0, 4.0}; // a bass lift for the bells to make
+    engine.setTarget(t);
+    ASSERT_TRUE(WaitIdle(engine));
+
+    Recorder rec(engine);
+    t.Level = 1.0;
+    engine.setTarget(t);
+    ASSERT_TRUE(WaitIdle(engine));
+    ASSERT_EQ(rec.events, (std::vector<std::string>{"start", "data", "data", "end"}));
+    EXPECT_FALSE(rec.results[0]->Finished);
+    ASSERT_TRUE(rec.results[1]->Finished && rec.results[1]->Correction);
+    EXPECT_FALSE(rec.results[1]->Correction->IirFreq.empty());
+    const aeq::IrArrays ir = aeq::DefaultIrArrays();
+    const auto fresh = aeq::ComputeDesign({engine.settings(), std::make_shared<const aeq::IrArrays>(ir)});
+    EXPECT_EQ(rec.results[1]->Correction->FirTaps, fresh->Correction->FirTaps);
+    EXPECT_EQ(rec.results[1]->Correction->IirGainCode, fresh->Correction->IirGainCode);
+}
+
 TEST(AeqEngine, BurstOfChangesCoalescesToTheLatestInput)
 {
     AeqEngine engine;

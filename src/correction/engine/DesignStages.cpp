@@ -397,6 +397,23 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         static_cast<int>(std::clamp(std::ceil((request.Fit.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
     const int fLo = static_cast<int>(std::ceil(lowest));
 
+    // Under the range the bells may lift no more than the fit's did: the loudspeaker's own roll-off
+    // is not the bells' to lift, and the 1/6-octave levels do not see it.
+    std::vector<double> guardHz;
+    for (double f = 20.0; f < lowest; f *= std::exp2(1.0 / 24))
+        guardHz.push_back(f);
+    const std::size_t ng = guardHz.size();
+    const std::vector<double> guardSigma = BellSigma(guardHz);
+    std::vector<double> guardPower(nb * ng), guardTotal(ng, 1.0), guardCand(ng);
+    for (std::size_t k = 0; k < nb; ++k) {
+        IirBandPower(bells.Bands[k], guardSigma, &guardPower[k * ng]);
+        for (std::size_t i = 0; i < ng; ++i)
+            guardTotal[i] *= guardPower[k * ng + i];
+    }
+    std::vector<double> guardAllowed(ng);
+    for (std::size_t i = 0; i < ng; ++i)
+        guardAllowed[i] = std::max(1.0, guardTotal[i]) * (1.0 + 1e-9);
+
     std::vector<IirBand> bands = bells.Bands;
     double err = error([&](std::size_t j) { return total[j]; });
     std::vector<double> rest(n), cand(n);
@@ -416,6 +433,12 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                     if (c.FrequencyHz < fLo || c.FrequencyHz >= top || c.GainCode < codeLo ||
                         c.GainCode > codeHi || c.GainCode == 30 || c.QIndex < 0 || c.QIndex > 100)
                         continue;
+                    IirBandPower(c, guardSigma, guardCand.data());
+                    bool lifts = false;
+                    for (std::size_t i = 0; i < ng && !lifts; ++i)
+                        lifts = guardTotal[i] / guardPower[k * ng + i] * guardCand[i] > guardAllowed[i];
+                    if (lifts)
+                        continue;
                     IirBandPower(c, sigma, cand.data());
                     const double e = error([&](std::size_t j) { return rest[j] * cand[j]; });
                     if (e < err) {
@@ -424,6 +447,10 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                         std::copy(cand.begin(), cand.end(), own);
                         for (std::size_t j = 0; j < n; ++j)
                             total[j] = rest[j] * own[j];
+                        for (std::size_t i = 0; i < ng; ++i) {
+                            guardTotal[i] = guardTotal[i] / guardPower[k * ng + i] * guardCand[i];
+                            guardPower[k * ng + i] = guardCand[i];
+                        }
                         moved = true;
                     }
                 }
@@ -436,7 +463,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     FittedBells r;
     r.Bands = std::move(bands);
     KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
-    Respond(r, request.WithPhase);
+    Respond(r, !bells.Phase.empty()); // with their phase where the bells given had it
     return r;
 }
 

@@ -63,7 +63,17 @@ void AeqEngine::run()
             QMetaObject::invokeMethod(
                 this, [this] { emit StartProcessing(); }, Qt::QueuedConnection);
         started = true;
-        std::shared_ptr<const aeq::DesignResult> result = aeq::ComputeDesign(input, cache);
+        // A change is answered at once with the quick design; its finishing follows unless a newer
+        // input is already waiting (then that input's design reports for both).
+        std::shared_ptr<const aeq::DesignResult> result = aeq::ComputeDesign(input, cache, aeq::DesignPass::Quick);
+        if (result && !result->Finished) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++posted_;
+            }
+            post(result, false);
+            result = superseded_ ? nullptr : aeq::ComputeDesign(input, cache, aeq::DesignPass::Finished);
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = false;
@@ -72,18 +82,24 @@ void AeqEngine::run()
             ++posted_;
         }
         started = false;
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    ++delivered_;
-                }
-                emit DataAvailable(result);
-                emit EndProcessing();
-            },
-            Qt::QueuedConnection);
+        post(result, true);
     }
+}
+
+void AeqEngine::post(std::shared_ptr<const aeq::DesignResult> result, bool last)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, result, last] {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++delivered_;
+            }
+            emit DataAvailable(result);
+            if (last)
+                emit EndProcessing();
+        },
+        Qt::QueuedConnection);
 }
 
 void AeqEngine::setSettings(const aeq::AeqSettings& settings)

@@ -29,6 +29,7 @@ class AeqEngine : public QObject
     ~AeqEngine() override; // waits for a running design, then ends the worker
 
     // Each starts a design; StartProcessing, DataAvailable and EndProcessing follow in that order.
+    // A FIR+IIR design reports twice: its quick answer, then the finished design (Finished set).
     void setSettings(const aeq::AeqSettings& settings);
     void loadIr(const std::vector<double>& freq, const std::vector<double>& magnDb,
                 const std::vector<double>& phaseDeg);
@@ -69,6 +70,9 @@ class AeqEngine : public QObject
   private:
     void submit();
     void run();
+    // Posts a result (counted in posted_ by the caller) to the window thread; the last of an
+    // input's results ends its processing.
+    void post(std::shared_ptr<const aeq::DesignResult> result, bool last);
 
     aeq::DesignInput input_; // the window thread's copy of every input
     mutable std::mutex mutex_;

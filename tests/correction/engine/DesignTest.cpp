@@ -330,3 +330,33 @@ TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
         }
     }
 }
+
+TEST(EngineDesign, AQuickAnswerIsFinishedByTheNextPassAsAFreshDesignIs)
+{
+    // FIR+IIR: the quick pass answers before the bells are tuned; the finishing pass on the same
+    // cache gives, to the bit, what one whole design gives, also after a change. FIR alone has
+    // nothing to finish.
+    for (const int type : {2, 0}) {
+        SCOPED_TRACE(type);
+        DesignCache cache;
+        DesignInput in;
+        in.Ir = RoomIr();
+        in.Settings.CorrectionType = type;
+        for (const double level : {0.0, 2.0}) {
+            in.Settings.Target.Level = level;
+            const auto answer = ComputeDesign(in, cache, DesignPass::Quick);
+            ASSERT_TRUE(answer && answer->Correction);
+            EXPECT_EQ(answer->Finished, type != 2);
+            const auto done = answer->Finished ? answer : ComputeDesign(in, cache, DesignPass::Finished);
+            const auto fresh = ComputeDesign(in);
+            ASSERT_TRUE(done->Finished && done->Correction && fresh->Correction);
+            EXPECT_EQ(done->Correction->FirTaps, fresh->Correction->FirTaps);
+            EXPECT_EQ(done->Correction->IirFreq, fresh->Correction->IirFreq);
+            EXPECT_EQ(done->Correction->IirGainCode, fresh->Correction->IirGainCode);
+            EXPECT_EQ(done->Correction->IirQIndex, fresh->Correction->IirQIndex);
+            EXPECT_EQ(done->Correction->Aeq.Magn, fresh->Correction->Aeq.Magn);
+            // Asked again, a finished design is answered finished at once.
+            EXPECT_TRUE(ComputeDesign(in, cache, DesignPass::Quick)->Finished);
+        }
+    }
+}

@@ -427,3 +427,30 @@ TEST(EngineRooms, TheLoudspeakersOwnRollOffIsNotLiftedFar)
             << room.Name;
     }
 }
+
+TEST(EngineRooms, TheFinishedDesignIsAheadOfItsQuickAnswerAtTheSeat)
+{
+    // A change is answered with the first taps and the fitted bells; the finished design tunes the
+    // bass bells against those taps and designs the taps again behind them. Over the whole set it
+    // must be worth its pass at the seat, and lose nothing in the bass.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    double quick200 = 0, finished200 = 0, quick50 = 0, finished50 = 0;
+    for (const synth::RoomMeasurement& room : Rooms()) {
+        DesignCache cache;
+        const DesignInput in{StartState(2), Loaded(room.Ir)};
+        const auto answer = ComputeDesign(in, cache, DesignPass::Quick);
+        ASSERT_TRUE(answer->Error.empty()) << answer->Error;
+        ASSERT_FALSE(answer->Finished) << room.Name;
+        const auto done = ComputeDesign(in, cache, DesignPass::Finished);
+        ASSERT_TRUE(done->Finished && done->Correction) << room.Name;
+        const auto score = [&](const CorrectionGroup& c, double low) {
+            return synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), low, 16000).Rms;
+        };
+        quick200 += score(*answer->Correction, 200) / static_cast<double>(Rooms().size());
+        finished200 += score(*done->Correction, 200) / static_cast<double>(Rooms().size());
+        quick50 += score(*answer->Correction, 50) / static_cast<double>(Rooms().size());
+        finished50 += score(*done->Correction, 50) / static_cast<double>(Rooms().size());
+    }
+    EXPECT_LT(finished200, quick200 - 0.015);
+    EXPECT_LT(finished50, quick50);
+}
