@@ -145,7 +145,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input)
     return ComputeDesign(input, cache);
 }
 
-std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache, DesignPass pass)
+std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache,
+                                                  DesignPass pass)
 {
     DesignCache::State& st = *cache.state;
     const auto cancelled = [&cache] { return cache.Cancel && cache.Cancel->load(); };
@@ -309,8 +310,9 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             if (cancelled())
                 return nullptr;
             if (!st.finishedTaps)
-                st.finishedTaps = finishing ? FinishTaps(set, aim, st.bellsKey, *bells, irc, sm, st.tapsKey, st.firstTaps)
-                                            : HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
+                st.finishedTaps =
+                    finishing ? FinishTaps(set, aim, st.bellsKey, *bells, irc, sm, st.tapsKey, st.firstTaps)
+                              : HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
             taps = &*st.finishedTaps;
         }
         if (!taps->Error.empty()) {

@@ -100,11 +100,7 @@ void PrepareDesignThread(const std::atomic<bool>* cancel = nullptr);
 // taps and the fitted bells, under the limits, and leaves their finishing (the bass bells tuned
 // against the taps, the taps designed again behind them) to a Finished pass on the same cache,
 // which then reuses every stage before it. A change is answered at once; the finished design follows.
-enum class DesignPass
-{
-    Quick,
-    Finished
-};
+enum class DesignPass { Quick, Finished };
 
 // Null only when cancelled through the cache.
 std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, DesignCache& cache,

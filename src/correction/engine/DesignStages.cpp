@@ -335,11 +335,13 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                           int taps)
 {
     const double top = kTunedPeriods * kSampleRate / std::clamp(taps, 64, kDesignFftSize / 4);
-    const double lowest = std::max({20.0, aim.Magn.Low, request.Fit.FreqHz.empty() ? 20.0 : request.Fit.FreqHz.front()});
+    const double lowest =
+        std::max({20.0, aim.Magn.Low, request.Fit.FreqHz.empty() ? 20.0 : request.Fit.FreqHz.front()});
     const double sixth = std::exp2(1.0 / 12);
     const double df = kNyquist / static_cast<double>(irc.Magn.size() - 1);
     const auto b0 = static_cast<std::size_t>(std::floor(lowest / sixth / df));
-    const std::size_t b1 = std::min(irc.Magn.size() - 1, static_cast<std::size_t>(std::ceil(top * sixth / df)) + 1);
+    const std::size_t b1 =
+        std::min(irc.Magn.size() - 1, static_cast<std::size_t>(std::ceil(top * sixth / df)) + 1);
     if (bells.Bands.empty() || top <= lowest || b1 <= b0 + 2 || tapsDb.size() != kDesignPoints)
         return bells;
     const std::size_t n = b1 - b0 + 1;
@@ -361,7 +363,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
         const auto z = static_cast<std::size_t>(std::floor(f * sixth / df));
         if (a >= b0 && z <= b1 && z >= a)
-            windows.push_back({a - b0, z - b0, (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper});
+            windows.push_back(
+                {a - b0, z - b0, (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper});
     }
     if (windows.empty())
         return bells;
@@ -389,12 +392,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         return e;
     };
 
-    // The codes the fit may use (0 dB, code 30, is no band).
-    const double maxBoost = std::max(0.0, request.Fit.MaxBoostDb);
-    const int codeHi = static_cast<int>(
-        std::clamp(std::floor((std::min(request.Fit.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
-    const int codeLo =
-        static_cast<int>(std::clamp(std::ceil((request.Fit.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
+    const auto [codeLo, codeHi] = GainCodeRange(request.Fit);
     const int fLo = static_cast<int>(std::ceil(lowest));
 
     // Under the range the bells may lift no more than the fit's did: the loudspeaker's own roll-off

@@ -120,8 +120,9 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 // Finishing a FIR+IIR design: the bass bells tuned against the first taps (TuneBassBells), then
 // the taps designed again behind the tuned bells from the first ones (DesignFirFrom), and held
 // under the limits with them. Where the tune moves nothing, the first taps held under the limits.
-LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim, const BellsRequest& bellsRequest,
-                       const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
-                       const FirDesignRequest& first, const FirDesignResult& firstTaps);
+LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
+                       const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,
+                       const SmoothedResponse& s, const FirDesignRequest& first,
+                       const FirDesignResult& firstTaps);
 
 } // namespace aeq

@@ -456,7 +456,8 @@ FirDesignResult DesignFirFrom(const FirDesignRequest& request, const FirDesignRe
     r.MinimumPhase = true;
     r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
     const std::vector<cplx> unused;
-    r.ErrorDb = DesignError(r.Taps, 0, unused, magn, MakeBand(request.ErrorRange, request.Params.DesignValue), false);
+    r.ErrorDb =
+        DesignError(r.Taps, 0, unused, magn, MakeBand(request.ErrorRange, request.Params.DesignValue), false);
     return r;
 }
 

@@ -455,6 +455,14 @@ void CodedDb(const Grid& grid, const Coded& c, double* out)
 
 } // namespace
 
+std::pair<int, int> GainCodeRange(const IirFitRequest& rq)
+{
+    const double maxBoost = std::max(0.0, rq.MaxBoostDb);
+    return {static_cast<int>(std::clamp(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0)),
+            static_cast<int>(
+                std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0))};
+}
+
 std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 {
     const size_t n = rq.FreqHz.size();
@@ -469,11 +477,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
             (!rq.FloorDb.empty() && !std::isfinite(rq.FloorDb[i])))
             return {};
 
-    // Codes the limits allow; 0 dB (code 30) is always allowed since it means "no band".
     const double maxBoost = std::max(0.0, rq.MaxBoostDb);
-    const int codeHi = static_cast<int>(
-        std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0));
-    const int codeLo = static_cast<int>(std::clamp(std::ceil((rq.MinGainDb + 15.0) * 2.0 - 1e-9), 0.0, 30.0));
+    const auto [codeLo, codeHi] = GainCodeRange(rq);
 
     Grid grid;
     if (!BuildGrid(rq, grid))

@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace aeq {
@@ -41,6 +42,9 @@ struct IirFitRequest
     std::vector<double> FloorDb;
 };
 
+// The gain codes a fit may use: those the gain limits and the maximum boost allow; 0 dB (code 30)
+// is always allowed, since it means "no band".
+std::pair<int, int> GainCodeRange(const IirFitRequest& request);
 // At most FilterCount bands, none at gain code 30; an empty or mismatched request, a FilterCount
 // below 1, non-finite values or limits, frequencies that do not rise or no weight inside
 // 20..20000 Hz give no bands (so does a FloorDb of another length or with a value that is not

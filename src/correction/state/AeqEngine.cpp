@@ -65,7 +65,8 @@ void AeqEngine::run()
         started = true;
         // A change is answered at once with the quick design; its finishing follows unless a newer
         // input is already waiting (then that input's design reports for both).
-        std::shared_ptr<const aeq::DesignResult> result = aeq::ComputeDesign(input, cache, aeq::DesignPass::Quick);
+        std::shared_ptr<const aeq::DesignResult> result =
+            aeq::ComputeDesign(input, cache, aeq::DesignPass::Quick);
         if (result && !result->Finished) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -444,7 +444,8 @@ TEST(EngineRooms, TheFinishedDesignIsAheadOfItsQuickAnswerAtTheSeat)
         const auto done = ComputeDesign(in, cache, DesignPass::Finished);
         ASSERT_TRUE(done->Finished && done->Correction) << room.Name;
         const auto score = [&](const CorrectionGroup& c, double low) {
-            return synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), low, 16000).Rms;
+            return synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), low, 16000)
+                .Rms;
         };
         quick200 += score(*answer->Correction, 200) / static_cast<double>(Rooms().size());
         finished200 += score(*done->Correction, 200) / static_cast<double>(Rooms().size());
