@@ -91,7 +91,7 @@ bool operator==(const FirDesignRequest& a, const FirDesignRequest& b)
     return a.MagnDb == b.MagnDb && a.PhaseRad == b.PhaseRad && a.Params == b.Params &&
            a.ErrorRange.Low == b.ErrorRange.Low && a.ErrorRange.High == b.ErrorRange.High &&
            a.ResponseDb == b.ResponseDb && a.ResponseWidthsOct == b.ResponseWidthsOct &&
-           a.BoostLimitDb == b.BoostLimitDb && a.CutLimitDb == b.CutLimitDb;
+           a.BoostLimitDb == b.BoostLimitDb && a.CutLimitDb == b.CutLimitDb && a.RefineSteps == b.RefineSteps;
 }
 
 // Points of the made-up response a thread designs before its first input.
@@ -287,6 +287,9 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     std::vector<cplx> firSpectrum(kDesignPoints, cplx(1.0, 0.0));
     if (aim.Type == 0 || aim.Type == 2) {
         FirDesignRequest request = MakeTapsRequest(set, aim, *bells, irc, sm);
+        const bool finishing = aim.Type == 2 && !bells->Bands.empty();
+        if (finishing)
+            request.RefineSteps = kFirstTapsRefineSteps; // the finishing refines them further
         if (!st.tapsHeld || st.tapsBellsGen != bellsGen || !(st.tapsKey == request)) {
             st.tapsHeld = false;
             FirDesignResult fir = DesignFir(request);
@@ -299,7 +302,6 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             st.tapsBellsGen = bellsGen;
             st.tapsHeld = true;
         }
-        const bool finishing = aim.Type == 2 && !bells->Bands.empty();
         const LimitedTaps* taps = nullptr;
         if (finishing && pass == DesignPass::Quick && !st.finishedTaps) {
             if (!st.quickTaps)

@@ -213,7 +213,7 @@ CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
     a.MaxBoost = std::isfinite(set.MaxBoost) ? std::clamp(set.MaxBoost, 0.0, 30.0) : 0.0;
     // Below the loudspeaker's roll-off the boost is held to a few dB; a cut is still judged by the
     // target itself.
-    const std::vector<double> aim = RollOffAim(a.Target, s.Work, a.Auto.MidLevelDb);
+    const std::vector<double> aim = RollOffAim(a.Target, s.Work, a.Auto.MidLevelDb, &a.RollOffTopHz);
     a.Total.resize(kDesignPoints);
     a.CutFloor.resize(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k) {
@@ -395,22 +395,28 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     const auto [codeLo, codeHi] = GainCodeRange(request.Fit);
     const int fLo = static_cast<int>(std::ceil(lowest));
 
-    // Under the range the bells may lift no more than the fit's did: the loudspeaker's own roll-off
-    // is not the bells' to lift, and the 1/6-octave levels do not see it.
+    // The loudspeaker's own roll-off is not the bells' to lift: under the range the bells may lift
+    // no more than the fit's did (the 1/6-octave levels do not see it), and over the stretch where
+    // the wanted boost is held for the roll-off, no more than that or the wanted correction (a
+    // 1/6-octave level is a power mean, which a lift into a trough there raises as well).
     std::vector<double> guardHz;
-    for (double f = 20.0; f < lowest; f *= std::exp2(1.0 / 24))
+    for (double f = 20.0; f < std::max(lowest, aim.RollOffTopHz); f *= std::exp2(1.0 / 24))
         guardHz.push_back(f);
     const std::size_t ng = guardHz.size();
     const std::vector<double> guardSigma = BellSigma(guardHz);
     std::vector<double> guardPower(nb * ng), guardTotal(ng, 1.0), guardCand(ng);
     for (std::size_t k = 0; k < nb; ++k) {
-        IirBandPower(bells.Bands[k], guardSigma, &guardPower[k * ng]);
+        IirBandPower(bells.Bands[k], guardSigma, guardPower.data() + k * ng); // ng may be 0
         for (std::size_t i = 0; i < ng; ++i)
             guardTotal[i] *= guardPower[k * ng + i];
     }
     std::vector<double> guardAllowed(ng);
     for (std::size_t i = 0; i < ng; ++i)
-        guardAllowed[i] = std::max(1.0, guardTotal[i]) * (1.0 + 1e-9);
+        guardAllowed[i] =
+            std::max(
+                {1.0, guardTotal[i],
+                 guardHz[i] < lowest ? 0.0 : std::exp(AtFrequency(aim.Total, guardHz[i]) / kDbPerNeper)}) *
+            (1.0 + 1e-9);
 
     std::vector<IirBand> bands = bells.Bands;
     double err = error([&](std::size_t j) { return total[j]; });
@@ -471,17 +477,17 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
 {
     FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s,
                                       LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)), set.Fir.Taps);
-    if (tuned.Bands == bells.Bands)
-        return HoldLimits(first, firstTaps, bells, aim.MaxBoost, aim.CutBound);
-    const FirDesignRequest again = MakeTapsRequest(set, aim, tuned, irc, s);
+    const bool moved = tuned.Bands != bells.Bands;
+    FirDesignRequest again = moved ? MakeTapsRequest(set, aim, tuned, irc, s) : first;
+    again.RefineSteps = kFinishedTapsRefineSteps;
     FirDesignResult fir = DesignFirFrom(again, firstTaps);
     if (!fir.Error.empty()) {
         LimitedTaps failed;
         failed.Error = std::move(fir.Error);
         return failed;
     }
-    LimitedTaps r = HoldLimits(again, std::move(fir), tuned, aim.MaxBoost, aim.CutBound);
-    if (!r.BellsMoved) {
+    LimitedTaps r = HoldLimits(again, std::move(fir), moved ? tuned : bells, aim.MaxBoost, aim.CutBound);
+    if (moved && !r.BellsMoved) {
         r.Bells = std::move(tuned);
         r.BellsMoved = true;
     }

@@ -60,6 +60,7 @@ struct CorrectionAim
     // window's edges where they ask least), post EQ added.
     std::vector<double> CutBound;
     std::vector<double> WantedPhase; // rad; empty: no phase correction by the taps
+    double RollOffTopHz = 0;         // the wanted boost is held for the loudspeaker's roll-off under here
 };
 CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse& s);
 
@@ -119,7 +120,11 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 
 // Finishing a FIR+IIR design: the bass bells tuned against the first taps (TuneBassBells), then
 // the taps designed again behind the tuned bells from the first ones (DesignFirFrom), and held
-// under the limits with them. Where the tune moves nothing, the first taps held under the limits.
+// under the limits with them (where the tune moves nothing, the taps refined further all the same).
+// The first taps, which a change is answered with and the tune reads, take a short refinement;
+// the taps designed again take a longer one from there (together about what one design took).
+constexpr int kFirstTapsRefineSteps = 2;
+constexpr int kFinishedTapsRefineSteps = 10;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,
                        const SmoothedResponse& s, const FirDesignRequest& first,

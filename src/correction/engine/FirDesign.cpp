@@ -216,6 +216,7 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
     r.CutLimitDb = rq.CutLimitDb;
     // Below two periods of the filter's length the taps follow only the broad trend.
     r.FullWeightHz = 2.0 * kSampleRate / static_cast<double>(taps.size());
+    r.Iterations = rq.RefineSteps;
     r.TapWindow = MinimumPhaseTail(static_cast<int>(taps.size()));
     FirRefineResult got = RefineFirTaps(taps, r);
     const double before = PreRingingDb(taps);

@@ -93,8 +93,10 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
 }
 
 std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
-                               double midLevelDb)
+                               double midLevelDb, double* stretchTopHz)
 {
+    if (stretchTopHz)
+        *stretchTopHz = 0.0;
     // Below its own roll-off a loudspeaker is lifted only at the cost of excursion and headroom: a
     // boost of 15 dB where it is already 10 dB down asks 5.6 times the drive where the cone's travel
     // is the limit, for a band it hardly plays. So where it has fallen far under its mid level, the wanted
@@ -127,6 +129,8 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
         const double fall = midLevelDb - octave;
         if (f[k] >= 20.0 && fall <= kFromDb)
             break;
+        if (stretchTopHz)
+            *stretchTopHz = f[k];
         const double x = std::clamp((fall - kFromDb) / (kFullDb - kFromDb), 0.0, 1.0);
         const double hold = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
         aim[k] = target[k] - hold * std::max(0.0, target[k] - s[k] - kBoostDb);

@@ -36,8 +36,9 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
 // What the wanted correction aims at on the design axis: the target, except at the low end where
 // the loudspeaker rolls off. There, where the octave mean of s (dB) lies more than 7 dB under
 // midLevelDb, a boost is held to a few dB over s, fully from 14 dB under it (see Target.cpp).
+// stretchTopHz, when given, receives where that low stretch ends (0: none).
 std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
-                               double midLevelDb);
+                               double midLevelDb, double* stretchTopHz = nullptr);
 
 // Log-frequency weighted mean (dB) of a design-axis curve over a range.
 double RangeMean(const std::vector<double>& curve, const Range& range);
