@@ -68,12 +68,8 @@ struct Band
 struct BellPower
 {
     PowerPoly num, den;
-    BellPower(double f, double g, double q)
-    {
-        const SectionCoefficients s = DesignPeakingBiquad(f, q, g);
-        num = PowerPoly(s.b0, s.b1, s.b2);
-        den = PowerPoly(1.0, -s.a1, -s.a2);
-    }
+    BellPower(double f, double g, double q) : BellPower(DesignPeakingBiquad(f, q, g)) {}
+    explicit BellPower(const SectionCoefficients& s) : num(s.b0, s.b1, s.b2), den(1.0, -s.a1, -s.a2) {}
 };
 
 constexpr double kDbPerNeper = 10.0 / 2.302585092994046; // 10 log10(x) = kDbPerNeper ln(x)
@@ -691,13 +687,12 @@ std::vector<double> BellSigma(const std::vector<double>& freqHz)
 
 void IirBandPower(const IirBand& band, const std::vector<double>& sigma, double* out)
 {
-    const double gain = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
-    if (gain == 0.0) {
+    const std::vector<SectionCoefficients> section = BandSections({band});
+    if (section.empty()) {
         std::fill(out, out + sigma.size(), 1.0);
         return;
     }
-    const BellPower b(std::clamp(band.FrequencyHz, 20, 20000), gain,
-                      StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)]);
+    const BellPower b(section.front());
     for (size_t i = 0; i < sigma.size(); ++i)
         out[i] = b.num.at(sigma[i]) / b.den.at(sigma[i]);
 }
