@@ -537,7 +537,8 @@ void FrmXRA8::buildLevelPage()
         labelTemp_[j] =
             MakeCaption(tempFrame_, QStringLiteral("25 'C"), c.readingLeft, 810, 600, 255, 0xFFFFFF);
         ledTherm_[j] = MakePanel(tempFrame_, QString(), c.markLeft, 570, 150, 150);
-        label8_[10 + j] = MakeCaption(driveFrame_, QString::number(j + 1), c.markLeft, 240, 300, 240);
+        label8_[10 + j] = MakeCaption(driveFrame_, QString::number(j + 1), EditLayout::DesignDriveMarkLeft(j),
+                                      240, 300, 240);
     }
     static const std::pair<int, const char*> rows[] = {
         {30, "100V"}, {31, "70V"}, {32, "2 Ohm"}, {35, "2 Ohm"}};
@@ -550,7 +551,7 @@ void FrmXRA8::buildLevelPage()
         label8_[captionIndex[r]] = MakeCaption(w, QString::fromLatin1(rows[r].second), 90, 0, 720, 225);
         for (int j = 0; j < 8; ++j) {
             auto* m = new Panel(QString(), w);
-            Place(m, EditLayout::DesignTemperatureColumn(j).markLeft, 45, 150, 150);
+            Place(m, EditLayout::DesignDriveMarkLeft(j), 45, 150, 150);
             driveMarks_[row][j] = m;
         }
     }

@@ -313,6 +313,12 @@ TemperatureColumn DesignTemperatureColumn(int j)
     return TemperatureColumn{90 + 390 * j, 150 + 390 * j};
 }
 
+int DesignDriveMarkLeft(int j)
+{
+    // The captions end at 810; 330 steps keep the eighth mark (150 wide) inside the 3435 frame.
+    return 810 + 330 * j;
+}
+
 SpeakerDriveRows SpeakerDriveRowsFor(int modelType)
 {
     switch (modelType) {

@@ -125,6 +125,10 @@ struct TemperatureColumn
 std::optional<TemperatureColumn> TemperatureColumnFor(int nOut, int j);
 // Design places of the eight temperature columns.
 TemperatureColumn DesignTemperatureColumn(int j);
+// Design left edge of output j's speaker-drive marks (and of the number over them): eight columns
+// right of the rows' captions, which the temperature columns' 390 steps from the frame's edge
+// would run into.
+int DesignDriveMarkLeft(int j);
 
 // Speaker-drive rows 30, 31, 32, 35 (100 V, 70 V, the low-impedance row, the fourth row);
 // nullopt leaves a row as it is.

@@ -336,18 +336,21 @@ void FrmXRA8::ShowGains(int d, bool kovo)
     levelLines_->update();
     for (int j = 0; j < 8; ++j) {
         EditLayout::TemperatureColumn c = EditLayout::DesignTemperatureColumn(j);
-        if (const auto grid = EditLayout::TemperatureColumnFor(n.out, j))
+        int driveLeft = EditLayout::DesignDriveMarkLeft(j);
+        if (const auto grid = EditLayout::TemperatureColumnFor(n.out, j)) {
             c = *grid;
-        else if (n.out >= 2 && n.out <= 4)
+            driveLeft = c.markLeft; // the 720 grid starts right of the rows' captions
+        } else if (n.out >= 2 && n.out <= 4) {
             continue;
+        }
         MoveTo(labelTemp_[j], c.readingLeft, PlaceOf(labelTemp_[j]).top);
         MoveTo(label8_[j], c.readingLeft, PlaceOf(label8_[j]).top);
         MoveTo(ledTherm_[j], c.markLeft, PlaceOf(ledTherm_[j]).top);
-        MoveTo(label8_[10 + j], c.markLeft, PlaceOf(label8_[10 + j]).top);
+        MoveTo(label8_[10 + j], driveLeft, PlaceOf(label8_[10 + j]).top);
         for (int row : {30, 31, 32})
-            MoveTo(driveMarks_[row][j], c.markLeft, PlaceOf(driveMarks_[row][j]).top);
+            MoveTo(driveMarks_[row][j], driveLeft, PlaceOf(driveMarks_[row][j]).top);
         if (kovo)
-            MoveTo(driveMarks_[35][j], c.markLeft, PlaceOf(driveMarks_[35][j]).top);
+            MoveTo(driveMarks_[35][j], driveLeft, PlaceOf(driveMarks_[35][j]).top);
     }
     const EditLayout::SpeakerDriveRows rows = EditLayout::SpeakerDriveRowsFor(model);
     auto setRow = [this](int row, const std::optional<bool>& v) {
