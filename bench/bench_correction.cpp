@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -536,6 +537,161 @@ void PrintIdeal()
                 sum[0][1] / n, sum[0][2] / n, sum[1][0] / n, sum[1][1] / n, sum[1][2] / n);
 }
 
+// Whether any filter made at the seat alone can hold the seat to G4 and still gain G5 around it: a
+// family of filters exact on every bin (no length limit), each inverting the seat's response
+// smoothed at one width below a crossover and another above it (half an octave's fade between),
+// each side scaled by a fraction, some taking off once more what that leaves at the seat. Scored
+// like the goals; printed is the family's front (no member nearer the goals on both figures).
+struct OneSeatFilter
+{
+    double loOct, loFraction, hiOct, hiFraction, crossHz; // crossHz 0: one width throughout
+    int passes;
+};
+
+std::vector<OneSeatFilter> OneSeatFamily()
+{
+    std::vector<OneSeatFilter> family;
+    for (double oct : {1.0 / 12, 1.0 / 10, 1.0 / 8, 1.0 / 7, 1.0 / 6, 1.0 / 5, 1.0 / 4, 1.0 / 3})
+        for (double fraction : {0.8, 0.85, 0.9, 0.95, 1.0, 1.05})
+            for (int passes : {0, 1})
+                family.push_back({oct, fraction, oct, fraction, 0, passes});
+    for (double cross : {300.0, 450.0, 700.0})
+        for (double lo : {1.0 / 10, 1.0 / 8, 1.0 / 7})
+            for (double loFraction : {0.9, 0.95, 1.0})
+                for (double hi : {1.0 / 8, 1.0 / 7, 1.0 / 6, 1.0 / 5})
+                    for (double hiFraction : {0.9, 0.95, 1.0})
+                        family.push_back({lo, loFraction, hi, hiFraction, cross, 0});
+    return family;
+}
+
+void PrintOneSeatFront()
+{
+    const auto rooms = synth::RoomSet();
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const std::vector<OneSeatFilter> family = OneSeatFamily();
+    const double n = static_cast<double>(rooms.size());
+    // [filter][0: seat, 1: around], means over the rooms; and the plain inverse around.
+    std::vector<std::array<double, 2>> score(family.size(), {0.0, 0.0});
+    double plainAround = 0, ref = 0;
+    std::vector<std::thread> workers;
+    std::vector<std::vector<std::array<double, 2>>> perRoom(rooms.size());
+    std::vector<double> plainPerRoom(rooms.size()), refPerRoom(rooms.size());
+    // The transforms first, on this thread (the transform library plans them); the filters, which
+    // only smooth and add, on a thread per room.
+    std::vector<std::vector<double>> raws(rooms.size());
+    std::vector<std::vector<std::vector<double>>> arounds(rooms.size());
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        const synth::RoomMeasurement& m = rooms[r];
+        raws[r] = synth::SpectrumDb(m.Ir);
+        for (const auto& ir : m.Around)
+            arounds[r].push_back(synth::SpectrumDb(ir));
+        const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
+        const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+        double five[2] = {};
+        for (int p = 0; p < 5; ++p) {
+            const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+            const double plain = Rms(f, synth::CorrectedDb(ir, inv.Taps, inv.Bells, f), 200);
+            five[0] += plain / 5;
+            five[1] += Rms(f, synth::CorrectedDb(ir, withBells.Taps, withBells.Bells, f), 200) / 5;
+            if (p > 0)
+                plainPerRoom[r] += plain / 4;
+        }
+        refPerRoom[r] = std::min(five[0], five[1]);
+    }
+    for (std::size_t r = 0; r < rooms.size(); ++r)
+        workers.emplace_back([&, r] {
+            const std::vector<double>& raw = raws[r];
+            const std::vector<std::vector<double>>& around = arounds[r];
+            const std::size_t bins = raw.size();
+            std::vector<double> axis(bins);
+            for (std::size_t k = 0; k < bins; ++k)
+                axis[k] = std::max(
+                    synth::kRate / 2.0 * static_cast<double>(k) / static_cast<double>(bins - 1), 1.0);
+            for (const OneSeatFilter& c : family) {
+                std::vector<double> corr(bins, 0.0), corrected = raw;
+                for (int pass = 0; pass <= c.passes; ++pass) {
+                    const std::vector<double> lo = synth::SmoothedDb(corrected, axis, c.loOct);
+                    const std::vector<double> hi =
+                        c.hiOct == c.loOct ? lo : synth::SmoothedDb(corrected, axis, c.hiOct);
+                    for (std::size_t k = 0; k < bins; ++k)
+                        if (axis[k] >= 20 && axis[k] <= 20000) {
+                            const double t =
+                                c.crossHz > 0 ? std::clamp(2 * std::log2(axis[k] / c.crossHz) + 0.5, 0.0, 1.0)
+                                              : 0.0;
+                            corr[k] -= (1 - t) * c.loFraction * lo[k] + t * c.hiFraction * hi[k];
+                            corrected[k] = raw[k] + corr[k];
+                        }
+                }
+                std::array<double, 2> got{Rms(f, synth::SmoothedDb(corrected, f, 1.0 / 6), 200), 0.0};
+                for (const auto& a : around) {
+                    std::vector<double> c2 = a;
+                    for (std::size_t k = 0; k < bins && k < c2.size(); ++k)
+                        c2[k] += corr[k];
+                    got[1] += Rms(f, synth::SmoothedDb(c2, f, 1.0 / 6), 200) / 4;
+                }
+                perRoom[r].push_back(got);
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        plainAround += plainPerRoom[r] / n;
+        ref += refPerRoom[r] / n;
+        for (std::size_t i = 0; i < family.size(); ++i)
+            for (int j = 0; j < 2; ++j)
+                score[i][j] += perRoom[r][i][j] / n;
+    }
+    std::vector<std::size_t> order(family.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return score[a][0] < score[b][0]; });
+    std::printf(
+        "\nOne-seat filters of no length limit (%zu: the seat's response smoothed and inverted, a fraction "
+        "of it kept, below and above a crossover),\nthe front of seat (G4) against the points around "
+        "(G5, against %.3f dB for the plain inverse); RMS dB at 1/6 octave, 200 Hz-16 kHz\n",
+        family.size(), plainAround);
+    std::printf("  seat  | around vs inv | below the crossover | above it | crossover | passes\n");
+    double best = 1e9, bestAtG4 = 1e9, aheadOfRef = -1e9;
+    std::size_t aheadMost = 0;
+    double aheadAtG4 = -1e9;
+    bool both = false;
+    for (std::size_t i : order) {
+        const double seat = score[i][0], gain = score[i][1] - plainAround;
+        if (ref - (seat + 4 * score[i][1]) / 5 > aheadOfRef) {
+            aheadOfRef = ref - (seat + 4 * score[i][1]) / 5;
+            aheadMost = i;
+        }
+        if (seat <= 0.50) {
+            bestAtG4 = std::min(bestAtG4, gain);
+            aheadAtG4 = std::max(aheadAtG4, ref - (seat + 4 * score[i][1]) / 5);
+        }
+        both = both || (seat <= 0.50 && gain <= -0.05);
+        if (gain >= best)
+            continue;
+        best = gain;
+        const OneSeatFilter& c = family[i];
+        if (seat < 0.40 || seat > 0.65)
+            continue;
+        std::printf(" %6.3f |   %+6.3f      |  1/%-3.0f x %.2f      | 1/%-3.0f x %.2f | %5.0f Hz  | %d\n",
+                    seat, gain, 1 / c.loOct, c.loFraction, 1 / c.hiOct, c.hiFraction, c.crossHz, c.passes);
+    }
+    std::printf(
+        "With the seat at most 0.50 dB (G4), the points around gain at most %.3f dB on the plain inverse "
+        "(G5 asks 0.05): %s\n",
+        -bestAtG4, both ? "some filter meets both" : "no filter of the family meets both");
+    const OneSeatFilter& a = family[aheadMost];
+    std::printf(
+        "Over the five points, 200 Hz-16 kHz, the best of the family is %.3f dB ahead of the better "
+        "512-tap reference (G1 asks 0.05): 1/%.0f x %.2f, 1/%.0f x %.2f above %.0f Hz, %d passes, with "
+        "%.3f dB at the seat\n",
+        aheadOfRef, 1 / a.loOct, a.loFraction, 1 / a.hiOct, a.hiFraction, a.crossHz, a.passes,
+        score[aheadMost][0]);
+    std::printf(
+        "With the seat at most 0.50 dB, the family is at most %.3f dB ahead of that reference there\n",
+        aheadAtG4);
+}
+
 // The goals over the five points of every room (the seat and four points 10-30 cm around it), every
 // design made at the seat: RMS dB at 1/6 octave, band mean removed.
 struct FivePoints
@@ -780,6 +936,13 @@ int main(int argc, char** argv)
         start.CorrectionType = 2;
         PrintGoalsOverDraws("Goals, the wizard's start state", start, draws);
         PrintGoalsOverDraws("Goals, the bench's settings", Settings(2), draws);
+        return 0;
+    }
+    // --one-seat-front: what filters made at the seat alone allow at the seat and around it.
+    if (std::find_if(argv + 1, argv + argc, [](const char* a) {
+            return std::string_view(a) == "--one-seat-front";
+        }) != argv + argc) {
+        PrintOneSeatFront();
         return 0;
     }
     // --rows-only: the rows alone, so that a profile of them is not swamped by the tables' work.
