@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,32 @@ void ReclaimKilledServers(const std::string& jackd)
     }
 }
 
+// One JACK server at a time on this machine, among all test processes: servers started side by side
+// now and then refuse every new client of one of them (PortAudio's among them) for as long as it
+// runs. Held from before a test's server starts until after it stops.
+class JackServerTurn
+{
+  public:
+    JackServerTurn() = default;
+    JackServerTurn(const JackServerTurn&) = delete;
+    JackServerTurn& operator=(const JackServerTurn&) = delete;
+    ~JackServerTurn()
+    {
+        if (fd_ >= 0)
+            close(fd_); // releases the lock
+    }
+    // Waits for the turn; false when another test's server holds it past the guard.
+    bool Take()
+    {
+        const std::string path = (std::filesystem::temp_directory_path() / "xra-jack-server.lock").string();
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        return fd_ >= 0 && WaitFor([&] { return flock(fd_, LOCK_EX | LOCK_NB) == 0; });
+    }
+
+  private:
+    int fd_ = -1;
+};
+
 // A JACK server of the test's own (dummy back end, stopped by its pid), the room client between its
 // ports, and PortAudio's driver for that client.
 class JackEndToEndTest : public ::testing::Test
@@ -198,6 +225,7 @@ class JackEndToEndTest : public ::testing::Test
         jackd_ = FindJackd();
         if (!jackd_)
             GTEST_SKIP() << "jackd (Debian package jackd2) is not installed; scripts/setup.sh installs it";
+        ASSERT_TRUE(turn_.Take()) << "another test's JACK server did not stop";
         ReclaimKilledServers(*jackd_);
         server_ = prefix + "-" + std::to_string(getpid());
         serverName_.emplace("JACK_DEFAULT_SERVER", server_);
@@ -241,6 +269,7 @@ class JackEndToEndTest : public ::testing::Test
         return {*jackd_, "-n", server_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "256"};
     }
 
+    JackServerTurn turn_; // first, so that it is given up last
     std::optional<std::string> jackd_;
     std::string server_;
     std::optional<ScopedEnv> serverName_, noAutoStart_;
