@@ -357,14 +357,15 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     {
         std::size_t a, z;
         double want; // nepers of power
+        double hz;
     };
     std::vector<Window> windows;
     for (double f = lowest; f <= top; f *= std::exp2(1.0 / kTunePointsPerOctave)) {
         const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
         const auto z = static_cast<std::size_t>(std::floor(f * sixth / df));
         if (a >= b0 && z <= b1 && z >= a)
-            windows.push_back(
-                {a - b0, z - b0, (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper});
+            windows.push_back({a - b0, z - b0,
+                               (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper, f});
     }
     if (windows.empty())
         return bells;
@@ -376,7 +377,11 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         for (std::size_t j = 0; j < n; ++j)
             total[j] *= power[k * n + j];
     }
+    // The error over every window, and (left in errorAbove) over those from where the taps begin
+    // to follow the room.
+    const double trend = kBellsTrendPeriods * kSampleRate / std::clamp(taps, 64, kDesignFftSize / 4);
     std::vector<double> prefix(n + 1, 0.0);
+    double errorAbove = 0.0;
     const auto error = [&](const auto& at) {
         double run = 0.0;
         for (std::size_t j = 0; j < n; ++j) {
@@ -384,10 +389,13 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
             prefix[j + 1] = run;
         }
         double e = 0.0;
+        errorAbove = 0.0;
         for (const Window& w : windows) {
             const double d =
                 std::log((prefix[w.z + 1] - prefix[w.a]) / static_cast<double>(w.z + 1 - w.a)) - w.want;
             e += d * d;
+            if (w.hz >= trend)
+                errorAbove += d * d;
         }
         return e;
     };
@@ -420,47 +428,124 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
 
     std::vector<IirBand> bands = bells.Bands;
     double err = error([&](std::size_t j) { return total[j]; });
-    std::vector<double> rest(n), cand(n);
-    for (int pass = 0; pass < kTunePasses; ++pass) {
-        bool moved = false;
-        for (std::size_t k = 0; k < nb; ++k) {
-            if (bands[k].FrequencyHz >= top)
-                continue;
-            double* own = &power[k * n];
-            for (std::size_t j = 0; j < n; ++j)
-                rest[j] = total[j] / own[j];
-            for (int what = 0; what < 3; ++what)
-                for (int step : {-1, 1}) {
-                    IirBand c = bands[k];
-                    int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
-                    v += step;
-                    if (c.FrequencyHz < fLo || c.FrequencyHz >= top || c.GainCode < codeLo ||
-                        c.GainCode > codeHi || c.GainCode == 30 || c.QIndex < 0 || c.QIndex > 100)
-                        continue;
-                    IirBandPower(c, guardSigma, guardCand.data());
-                    bool lifts = false;
-                    for (std::size_t i = 0; i < ng && !lifts; ++i)
-                        lifts = guardTotal[i] / guardPower[k * ng + i] * guardCand[i] > guardAllowed[i];
-                    if (lifts)
-                        continue;
-                    IirBandPower(c, sigma, cand.data());
-                    const double e = error([&](std::size_t j) { return rest[j] * cand[j]; });
-                    if (e < err) {
-                        err = e;
-                        bands[k] = c;
-                        std::copy(cand.begin(), cand.end(), own);
-                        for (std::size_t j = 0; j < n; ++j)
-                            total[j] = rest[j] * own[j];
-                        for (std::size_t i = 0; i < ng; ++i) {
-                            guardTotal[i] = guardTotal[i] / guardPower[k * ng + i] * guardCand[i];
-                            guardPower[k * ng + i] = guardCand[i];
+    std::vector<double> rest(n), cand(n), guardRest(ng);
+    // Band k taken out of the totals: the rest, on the bins and on the guard's points.
+    const auto takeOut = [&](std::size_t k) {
+        for (std::size_t j = 0; j < n; ++j)
+            rest[j] = total[j] / power[k * n + j];
+        for (std::size_t i = 0; i < ng; ++i)
+            guardRest[i] = guardTotal[i] / guardPower[k * ng + i];
+    };
+    // Whether c in place of the band taken out lifts the roll-off past the guard (c's power on the
+    // guard's points is left in guardCand).
+    const auto liftsPastGuard = [&](const IirBand& c) {
+        IirBandPower(c, guardSigma, guardCand.data());
+        for (std::size_t i = 0; i < ng; ++i)
+            if (guardRest[i] * guardCand[i] > guardAllowed[i])
+                return true;
+        return false;
+    };
+    // The error with c in place of the band taken out (c's power on the bins is left in cand).
+    const auto errorWith = [&](const IirBand& c) {
+        IirBandPower(c, sigma, cand.data());
+        return error([&](std::size_t j) { return rest[j] * cand[j]; });
+    };
+    // c, whose powers are in cand and guardCand, in place of band k.
+    const auto putIn = [&](std::size_t k, const IirBand& c) {
+        bands[k] = c;
+        std::copy(cand.begin(), cand.end(), &power[k * n]);
+        for (std::size_t j = 0; j < n; ++j)
+            total[j] = rest[j] * cand[j];
+        for (std::size_t i = 0; i < ng; ++i) {
+            guardTotal[i] = guardRest[i] * guardCand[i];
+            guardPower[k * ng + i] = guardCand[i];
+        }
+    };
+    const auto allowed = [&](const IirBand& c) {
+        return c.FrequencyHz >= fLo && c.FrequencyHz < top && c.GainCode >= codeLo && c.GainCode <= codeHi &&
+               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100;
+    };
+    // Every band under the top moved a code at a time while that brings the response nearer.
+    const auto moveByCodes = [&] {
+        for (int pass = 0; pass < kTunePasses; ++pass) {
+            bool moved = false;
+            for (std::size_t k = 0; k < nb; ++k) {
+                if (bands[k].FrequencyHz >= top)
+                    continue;
+                takeOut(k);
+                for (int what = 0; what < 3; ++what)
+                    for (int step : {-1, 1}) {
+                        IirBand c = bands[k];
+                        int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
+                        v += step;
+                        if (!allowed(c) || liftsPastGuard(c))
+                            continue;
+                        const double e = errorWith(c);
+                        if (e < err) {
+                            err = e;
+                            putIn(k, c);
+                            moved = true;
                         }
-                        moved = true;
+                    }
+            }
+            if (!moved)
+                break;
+        }
+    };
+    moveByCodes();
+
+    // A code at a time, a band stays near where the fit put it. The band the response misses least
+    // is tried once where the response is furthest from its wanted level, sized to that miss, and
+    // kept there if the response comes nearer; then the moves run again.
+    error([&](std::size_t j) { return total[j]; });
+    const double aboveBefore = errorAbove;
+    std::size_t weakest = nb;
+    double weakestErr = 0.0;
+    for (std::size_t k = 0; k < nb; ++k) {
+        if (bands[k].FrequencyHz >= top)
+            continue;
+        takeOut(k);
+        const double e = error([&](std::size_t j) { return rest[j]; });
+        if (weakest == nb || e < weakestErr) {
+            weakest = k;
+            weakestErr = e;
+        }
+    }
+    if (weakest < nb) {
+        takeOut(weakest);
+        IirBand best = bands[weakest];
+        double bestErr = err, bestCost = err;
+        for (std::size_t at = 0; at < windows.size(); at += kReseatEveryWindow) {
+            const Window& w = windows[at];
+            double have = 0.0;
+            for (std::size_t j = w.a; j <= w.z; ++j)
+                have += rest[j];
+            const double missDb =
+                (w.want - std::log(have / static_cast<double>(w.z + 1 - w.a))) * kDbPerNeper;
+            const int code = static_cast<int>(std::lround(30 + 2 * missDb)); // 0.5 dB a code
+            const int towards = code >= 30 ? 1 : -1;
+            for (int q : kReseatQIndices)
+                for (int less : kReseatSmallerBy) {
+                    const IirBand c{static_cast<int>(std::lround(w.hz)),
+                                    std::clamp(code - towards * less, codeLo, codeHi), q};
+                    if (!allowed(c) || liftsPastGuard(c))
+                        continue;
+                    const double e = errorWith(c);
+                    const double cost = e + kReseatAboveExtra * std::max(0.0, errorAbove - aboveBefore);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestErr = e;
+                        best = c;
                     }
                 }
         }
-        if (!moved)
-            break;
+        if (best != bands[weakest]) {
+            liftsPastGuard(best);
+            errorWith(best);
+            putIn(weakest, best);
+            err = bestErr;
+            moveByCodes();
+        }
     }
     if (bands == bells.Bands)
         return bells;
