@@ -494,9 +494,9 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     };
     moveByCodes();
 
-    // A code at a time, a band stays near where the fit put it. The band the response misses least
-    // is tried once where the response is furthest from its wanted level, sized to that miss, and
-    // kept there if the response comes nearer; then the moves run again.
+    // A code at a time, a band stays near where the fit put it. So the band the response misses
+    // least is tried at every other point, sized to what the response without it misses there, and
+    // kept where the response comes nearest if that is nearer than before; then the moves run again.
     error([&](std::size_t j) { return total[j]; });
     const double aboveBefore = errorAbove;
     std::size_t weakest = nb;
@@ -522,7 +522,10 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                 have += rest[j];
             const double missDb =
                 (w.want - std::log(have / static_cast<double>(w.z + 1 - w.a))) * kDbPerNeper;
-            const int code = static_cast<int>(std::lround(30 + 2 * missDb)); // 0.5 dB a code
+            if (!std::isfinite(missDb))
+                continue;
+            const int code =
+                static_cast<int>(std::lround(30 + 2 * std::clamp(missDb, -30.0, 30.0))); // 0.5 dB a code
             const int towards = code >= 30 ? 1 : -1;
             for (int q : kReseatQIndices)
                 for (int less : kReseatSmallerBy) {

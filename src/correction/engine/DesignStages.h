@@ -87,10 +87,11 @@ FittedBells FitBells(const BellsRequest& request);
 // response with the taps ahead and all the bells comes nearer the wanted 1/6-octave levels on IR-C's
 // own bins up to there. The fit places the bells by the wanted curve alone; the taps then follow
 // only the broad trend below a few periods of their length, and the fine structure they leave
-// there is what the bells can still take. Then the band the response misses least is tried once
-// where the response misses its wanted level most, and the moves run again if it stays there; what
-// that costs from 2 fs / Taps up (where the taps begin to follow the room) counts kReseatAboveExtra
-// more, since a band taken from there into the bass bought the bass with the seat's 200 Hz-16 kHz.
+// there is what the bells can still take. Then the band the response misses least is tried at
+// every kReseatEveryWindow-th point, sized to what the response misses there, and kept where the
+// response comes nearest, the moves running again after it; what that costs from 2 fs / Taps up
+// (where the taps begin to follow the room) counts kReseatAboveExtra more, since a band taken from
+// there into the bass bought the bass with the seat's 200 Hz-16 kHz.
 // tapsDb: the taps' level on the design axis.
 constexpr double kTunedPeriods = 5.0;
 constexpr double kTunePointsPerOctave = 24.0;
