@@ -93,8 +93,6 @@ TEST(EngineBassTune, ABandLeftIdleIsPutBackToWorkInTheBass)
     std::vector<double> phase;
     IirBandsResponse(idle.Bands, FreqAxis(kDesignPoints), idle.Db, phase);
 
-    const FittedBells fromFit =
-        TuneBassBells(s.request, s.bells, s.aim, s.irc, s.smoothed, s.tapsDb, s.set.Fir.Taps);
     const FittedBells fromIdle =
         TuneBassBells(s.request, idle, s.aim, s.irc, s.smoothed, s.tapsDb, s.set.Fir.Taps);
     const IirBand moved = fromIdle.Bands[k];
