@@ -559,6 +559,52 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     return r;
 }
 
+namespace {
+
+// How far a design leaves IR-C from its wanted levels over the correction's range: IR-C with the
+// taps and the bells at 1/6 octave (a power mean over IR-C's bins) against IR-C's own 1/6-octave
+// level plus the wanted correction, RMS dB over 1/24-octave points, their mean removed.
+double MissOverRange(const CorrectionAim& aim, const IrCData& irc, const SmoothedResponse& s,
+                     const LimitedTaps& taps, const FittedBells& bells)
+{
+    const std::size_t n = irc.Magn.size();
+    if (n < 3 || taps.Spectrum.size() != kDesignPoints)
+        return 0.0;
+    const std::vector<double> tapsDb = LevelDb(taps.Spectrum);
+    const FittedBells& used = taps.BellsMoved ? taps.Bells : bells;
+    const double df = kNyquist / static_cast<double>(n - 1);
+    std::vector<double> prefix(n + 1, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double hz = df * static_cast<double>(j);
+        const double db =
+            irc.Magn[j] + AtFrequency(tapsDb, hz) + (used.Db.empty() ? 0.0 : AtFrequency(used.Db, hz));
+        prefix[j + 1] = prefix[j] + std::exp(db / kDbPerNeper);
+    }
+    const double sixth = std::exp2(1.0 / 12);
+    std::vector<double> miss;
+    for (double f = std::max(20.0, aim.Magn.Low); f <= std::min(aim.Magn.High, kNyquist / sixth);
+         f *= std::exp2(1.0 / kTunePointsPerOctave)) {
+        const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
+        const auto z = std::min(n - 1, static_cast<std::size_t>(std::floor(f * sixth / df)));
+        if (z < a)
+            continue;
+        const double level =
+            kDbPerNeper * std::log((prefix[z + 1] - prefix[a]) / static_cast<double>(z + 1 - a));
+        miss.push_back(level - AtFrequency(s.SixthOnIrC, f) - AtFrequency(aim.Total, f));
+    }
+    if (miss.empty())
+        return 0.0;
+    double mean = 0.0;
+    for (double m : miss)
+        mean += m / static_cast<double>(miss.size());
+    double sum = 0.0;
+    for (double m : miss)
+        sum += (m - mean) * (m - mean);
+    return std::sqrt(sum / static_cast<double>(miss.size()));
+}
+
+} // namespace
+
 LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const BellsRequest& bellsRequest,
                        const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
                        const FirDesignRequest& first, const FirDesignResult& firstTaps)
@@ -578,6 +624,16 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     if (moved && !r.BellsMoved) {
         r.Bells = std::move(tuned);
         r.BellsMoved = true;
+    }
+    // The tune judges the bass against the first taps, which the taps designed again behind it
+    // then leave; now and then the two together land further from the wanted levels than the
+    // answer did (the large and live room's seat 0.34 -> 0.49 dB in one draw of sixteen). The
+    // answer, the first taps with the fitted bells, is kept then.
+    if (r.Error.empty()) {
+        LimitedTaps answer = HoldLimits(first, firstTaps, bells, aim.MaxBoost, aim.CutBound);
+        if (answer.Error.empty() &&
+            MissOverRange(aim, irc, s, answer, bells) < MissOverRange(aim, irc, s, r, bells))
+            return answer;
     }
     return r;
 }

@@ -455,3 +455,25 @@ TEST(EngineRooms, TheFinishedDesignIsAheadOfItsQuickAnswerAtTheSeat)
     EXPECT_LT(finished200, quick200 - 0.015);
     EXPECT_LT(finished50, quick50);
 }
+
+TEST(EngineRooms, TheFinishedDesignIsNeverFarBehindItsAnswer)
+{
+    // In one draw of the large and live room the tuned bells and the taps designed again behind
+    // them left the seat at 0.49 dB over 200 Hz-16 kHz where the answer had left 0.34: the
+    // finishing keeps its answer where it would land further from the wanted levels.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const synth::RoomMeasurement& room = Rooms()[5];
+    for (unsigned draw = 6; draw < 12; ++draw) {
+        DesignCache cache;
+        const DesignInput in{StartState(2), Loaded(synth::Redrawn(room.Ir, draw))};
+        const auto answer = ComputeDesign(in, cache, DesignPass::Quick);
+        const auto done = ComputeDesign(in, cache, DesignPass::Finished);
+        ASSERT_TRUE(answer->Correction && done->Correction) << draw;
+        const auto seat = [&](const CorrectionGroup& c) {
+            return synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, c.FirTaps, Bells(c), f), 200, 16000)
+                .Rms;
+        };
+        EXPECT_LE(seat(*done->Correction), seat(*answer->Correction) + 0.03)
+            << room.Name << ", draw " << draw;
+    }
+}
