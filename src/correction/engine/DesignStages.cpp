@@ -628,11 +628,13 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     // The tune judges the bass against the first taps, which the taps designed again behind it
     // then leave; now and then the two together land further from the wanted levels than the
     // answer did (the large and live room's seat 0.34 -> 0.49 dB in one draw of sixteen). The
-    // answer, the first taps with the fitted bells, is kept then.
+    // answer, the first taps with the fitted bells, is kept then; where the two are within
+    // kKeepAnswerWithinDb of each other the finished design stays, since the taps refined further
+    // hold the seat better than that measure reads.
     if (r.Error.empty()) {
         LimitedTaps answer = HoldLimits(first, firstTaps, bells, aim.MaxBoost, aim.CutBound);
-        if (answer.Error.empty() &&
-            MissOverRange(aim, irc, s, answer, bells) < MissOverRange(aim, irc, s, r, bells))
+        if (answer.Error.empty() && MissOverRange(aim, irc, s, answer, bells) + kKeepAnswerWithinDb <
+                                        MissOverRange(aim, irc, s, r, bells))
             return answer;
     }
     return r;
