@@ -169,6 +169,7 @@ void BM_Stage(benchmark::State& state)
     const aeq::FittedBells bells = aeq::FitBells(bellsRequest);
     const aeq::FirDesignRequest tapsRequest = aeq::MakeTapsRequest(set, aim, bells, irc, sm);
     const aeq::FirDesignResult taps = aeq::DesignFir(tapsRequest);
+    const aeq::LimitedTaps answer = aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost, aim.CutBound);
     std::vector<double> tapsDb;
     for (const auto& h : aeq::RealFft(taps.Taps, aeq::kDesignFftSize))
         tapsDb.push_back(10.0 * std::log10(std::max(std::norm(h), 1e-30)));
@@ -205,7 +206,8 @@ void BM_Stage(benchmark::State& state)
             break;
         default:
             benchmark::DoNotOptimize(
-                aeq::FinishTaps(set, aim, bellsRequest, bells, irc, sm, tapsRequest, taps).Spectrum.data());
+                aeq::FinishTaps(set, aim, bellsRequest, bells, irc, sm, tapsRequest, taps, answer)
+                    .Spectrum.data());
         }
     }
 }

@@ -303,9 +303,10 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
             st.tapsHeld = true;
         }
         const LimitedTaps* taps = nullptr;
+        // The answer: the first taps held under the limits, which the finishing also falls back on.
+        if (finishing && !st.finishedTaps && !st.quickTaps)
+            st.quickTaps = HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
         if (finishing && pass == DesignPass::Quick && !st.finishedTaps) {
-            if (!st.quickTaps)
-                st.quickTaps = HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
             taps = &*st.quickTaps;
             result->Finished = false;
         } else {
@@ -313,7 +314,8 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
                 return nullptr;
             if (!st.finishedTaps)
                 st.finishedTaps =
-                    finishing ? FinishTaps(set, aim, st.bellsKey, *bells, irc, sm, st.tapsKey, st.firstTaps)
+                    finishing ? FinishTaps(set, aim, st.bellsKey, *bells, irc, sm, st.tapsKey, st.firstTaps,
+                                           *st.quickTaps)
                               : HoldLimits(st.tapsKey, st.firstTaps, *bells, aim.MaxBoost, aim.CutBound);
             taps = &*st.finishedTaps;
         }

@@ -330,6 +330,35 @@ FittedBells FitBells(const BellsRequest& request)
     return r;
 }
 
+namespace {
+
+// The wanted 1/6-octave levels on 1/24-octave points from lo to hi: each point's window of IR-C's
+// bins (first..last kept, counted from first) and the level wanted there, IR-C's own 1/6-octave
+// level plus the wanted correction (nepers of power).
+struct WantedWindow
+{
+    std::size_t a, z;
+    double want;
+    double hz;
+};
+
+std::vector<WantedWindow> WantedWindows(const SmoothedResponse& s, const CorrectionAim& aim, double df,
+                                        double lo, double hi, std::size_t first, std::size_t last)
+{
+    const double sixth = std::exp2(1.0 / 12);
+    std::vector<WantedWindow> windows;
+    for (double f = lo; f <= hi; f *= std::exp2(1.0 / kTunePointsPerOctave)) {
+        const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
+        const auto z = static_cast<std::size_t>(std::floor(f * sixth / df));
+        if (a >= first && z <= last && z >= a)
+            windows.push_back({a - first, z - first,
+                               (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper, f});
+    }
+    return windows;
+}
+
+} // namespace
+
 FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells, const CorrectionAim& aim,
                           const IrCData& irc, const SmoothedResponse& s, const std::vector<double>& tapsDb,
                           int taps)
@@ -353,20 +382,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         total[j] = std::exp((irc.Magn[j + b0] + AtFrequency(tapsDb, binHz[j])) / kDbPerNeper);
     }
     const std::vector<double> sigma = BellSigma(binHz);
-    struct Window
-    {
-        std::size_t a, z;
-        double want; // nepers of power
-        double hz;
-    };
-    std::vector<Window> windows;
-    for (double f = lowest; f <= top; f *= std::exp2(1.0 / kTunePointsPerOctave)) {
-        const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
-        const auto z = static_cast<std::size_t>(std::floor(f * sixth / df));
-        if (a >= b0 && z <= b1 && z >= a)
-            windows.push_back({a - b0, z - b0,
-                               (AtFrequency(s.SixthOnIrC, f) + AtFrequency(aim.Total, f)) / kDbPerNeper, f});
-    }
+    const std::vector<WantedWindow> windows = WantedWindows(s, aim, df, lowest, top, b0, b1);
     if (windows.empty())
         return bells;
 
@@ -390,7 +406,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         }
         double e = 0.0;
         errorAbove = 0.0;
-        for (const Window& w : windows) {
+        for (const WantedWindow& w : windows) {
             const double d =
                 std::log((prefix[w.z + 1] - prefix[w.a]) / static_cast<double>(w.z + 1 - w.a)) - w.want;
             e += d * d;
@@ -516,7 +532,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         IirBand best = bands[weakest];
         double bestErr = err, bestCost = err;
         for (std::size_t at = 0; at < windows.size(); at += kReseatEveryWindow) {
-            const Window& w = windows[at];
+            const WantedWindow& w = windows[at];
             double have = 0.0;
             for (std::size_t j = w.a; j <= w.z; ++j)
                 have += rest[j];
@@ -580,18 +596,12 @@ double MissOverRange(const CorrectionAim& aim, const IrCData& irc, const Smoothe
             irc.Magn[j] + AtFrequency(tapsDb, hz) + (used.Db.empty() ? 0.0 : AtFrequency(used.Db, hz));
         prefix[j + 1] = prefix[j] + std::exp(db / kDbPerNeper);
     }
-    const double sixth = std::exp2(1.0 / 12);
     std::vector<double> miss;
-    for (double f = std::max(20.0, aim.Magn.Low); f <= std::min(aim.Magn.High, kNyquist / sixth);
-         f *= std::exp2(1.0 / kTunePointsPerOctave)) {
-        const auto a = static_cast<std::size_t>(std::ceil(f / sixth / df));
-        const auto z = std::min(n - 1, static_cast<std::size_t>(std::floor(f * sixth / df)));
-        if (z < a)
-            continue;
-        const double level =
-            kDbPerNeper * std::log((prefix[z + 1] - prefix[a]) / static_cast<double>(z + 1 - a));
-        miss.push_back(level - AtFrequency(s.SixthOnIrC, f) - AtFrequency(aim.Total, f));
-    }
+    for (const WantedWindow& w :
+         WantedWindows(s, aim, df, std::max(20.0, aim.Magn.Low), aim.Magn.High, 0, n - 1))
+        miss.push_back(
+            kDbPerNeper *
+            (std::log((prefix[w.z + 1] - prefix[w.a]) / static_cast<double>(w.z + 1 - w.a)) - w.want));
     if (miss.empty())
         return 0.0;
     double mean = 0.0;
@@ -607,7 +617,8 @@ double MissOverRange(const CorrectionAim& aim, const IrCData& irc, const Smoothe
 
 LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const BellsRequest& bellsRequest,
                        const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
-                       const FirDesignRequest& first, const FirDesignResult& firstTaps)
+                       const FirDesignRequest& first, const FirDesignResult& firstTaps,
+                       const LimitedTaps& answer)
 {
     FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s,
                                       LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)), set.Fir.Taps);
@@ -632,7 +643,6 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     // kKeepAnswerWithinDb of each other the finished design stays, since the taps refined further
     // hold the seat better than that measure reads.
     if (r.Error.empty()) {
-        LimitedTaps answer = HoldLimits(first, firstTaps, bells, aim.MaxBoost, aim.CutBound);
         if (answer.Error.empty() && MissOverRange(aim, irc, s, answer, bells) + kKeepAnswerWithinDb <
                                         MissOverRange(aim, irc, s, r, bells))
             return answer;

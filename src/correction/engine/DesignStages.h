@@ -134,12 +134,13 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 // the taps designed again take a longer one from there (together about what one design took).
 constexpr int kFirstTapsRefineSteps = 2;
 constexpr int kFinishedTapsRefineSteps = 10;
+// answer: the first taps with the fitted bells, held under the limits (the quick answer).
 // The finishing keeps its answer only where the finished design is further than this from the
 // wanted levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed).
 constexpr double kKeepAnswerWithinDb = 0.03;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,
                        const SmoothedResponse& s, const FirDesignRequest& first,
-                       const FirDesignResult& firstTaps);
+                       const FirDesignResult& firstTaps, const LimitedTaps& answer);
 
 } // namespace aeq
