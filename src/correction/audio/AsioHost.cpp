@@ -26,15 +26,24 @@ std::vector<std::string> AsioHost::DriverNames()
 {
     std::lock_guard lock(mutex_);
     entries_.clear();
+    failure_.clear();
     for (auto& b : backends_) {
         const auto devices = b->Devices();
         for (std::size_t i = 0; i < devices.size(); ++i)
             entries_.push_back({b.get(), i, devices[i]});
+        if (const std::string why = b->ListingFailure(); !why.empty())
+            failure_ += (failure_.empty() ? "" : "\n") + why;
     }
     std::vector<std::string> names;
     for (const auto& e : entries_)
         names.push_back(e.device.name);
     return names;
+}
+
+std::string AsioHost::ListingFailure()
+{
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 const AsioHost::Entry* AsioHost::entry(int driver) const

@@ -24,6 +24,8 @@ class AsioHost
 
     // Driver indexes stay valid for the names of the last call.
     std::vector<std::string> DriverNames();
+    // Why the last DriverNames lacks cards that a back end could not list; empty when none failed.
+    std::string ListingFailure();
     bool OpenDriver(int driver);
     int InputCount(int driver);
     std::vector<std::string> InputNames(int driver);
@@ -47,6 +49,7 @@ class AsioHost
     std::mutex mutex_;
     std::vector<std::unique_ptr<AudioBackend>> backends_;
     std::vector<Entry> entries_;
+    std::string failure_;
 };
 
 } // namespace audio

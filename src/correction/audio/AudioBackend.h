@@ -28,6 +28,9 @@ struct Take
     std::atomic<std::size_t> frames{0};
     // Set when the stream ended before the run did (its device, server or process went away).
     std::atomic<bool> lost{false};
+    // Why, when the stream knows better than "it stopped": written before `lost` is set, and read
+    // only once it is.
+    std::string failure;
 };
 
 // Called on a stream's own thread for every block: `in` holds the chosen input channel,
@@ -50,6 +53,9 @@ class AudioBackend
     virtual ~AudioBackend() = default;
     // Lists the devices anew (index order stays until the next call).
     virtual std::vector<AudioDevice> Devices() = 0;
+    // Why the last listing could not be taken whole (its devices are missing from it); empty when
+    // it was.
+    virtual std::string ListingFailure() const { return {}; }
     // True when the device takes a full-duplex 48 kHz float32 stream.
     virtual bool CanOpen(std::size_t device) = 0;
     // Opens and starts a stream that runs `take`; nullptr with `error` set when it cannot.

@@ -1,4 +1,5 @@
-// What the program and its audio host process exchange: the card list as text lines.
+// What the program and its audio host process exchange: the card list as text lines, and the head of
+// a run's shared memory.
 #include "correction/audio/AudioHostProtocol.h"
 
 #include <algorithm>
@@ -51,6 +52,22 @@ std::optional<std::vector<Card>> ParseCards(const std::string& text)
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> RecordedFrames(const SharedRun& head, std::size_t play, std::size_t record,
+                                          std::string& fault)
+{
+    // The count first: a host that moved it after changing the head is seen with the change.
+    const std::uint64_t frames = head.frames.load(std::memory_order_acquire);
+    const std::uint64_t p = head.playFrames.load(std::memory_order_relaxed),
+                        r = head.recordFrames.load(std::memory_order_relaxed);
+    if (p != play || r != record) {
+        fault = "The audio host changed the run's shared memory (" + std::to_string(p) + " play and " +
+                std::to_string(r) + " recorded frames where the program set " + std::to_string(play) +
+                " and " + std::to_string(record) + ")";
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(frames, record));
 }
 
 } // namespace audio::hostprotocol

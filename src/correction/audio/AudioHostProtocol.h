@@ -32,20 +32,29 @@ struct Card
 std::string FormatCards(const std::vector<Card>& cards);
 std::optional<std::vector<Card>> ParseCards(const std::string& text);
 
-// The head of the shared memory of a run; the play samples follow it, then the recording.
+// The head of the shared memory of a run; the play samples follow it, then the recording. The
+// program sets the counts and the host only moves `frames`; neither side takes the other's word for
+// where the samples lie: each places them by the counts it holds itself.
 struct SharedRun
 {
-    std::uint64_t playFrames;
-    std::uint64_t recordFrames;
+    std::atomic<std::uint64_t> playFrames;
+    std::atomic<std::uint64_t> recordFrames;
     std::atomic<std::uint64_t> frames; // played and recorded so far, written by the host
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "shared between processes");
 
-    float* play() { return reinterpret_cast<float*>(this + 1); }
-    float* recording() { return play() + playFrames; }
     static std::size_t Bytes(std::size_t play, std::size_t record)
     {
         return sizeof(SharedRun) + (play + record) * sizeof(float);
     }
+    // The samples of a run of `play` frames in the memory at `head`.
+    static float* Play(SharedRun* head) { return reinterpret_cast<float*>(head + 1); }
+    static float* Recording(SharedRun* head, std::size_t play) { return Play(head) + play; }
 };
+
+// One look at a running run's head by the program, which set it up for `play` and `record` frames:
+// the frames recorded so far (at most `record`), or nothing with `fault` saying why when the host
+// changed the counts the program wrote (a host of another build, or a fault in it).
+std::optional<std::size_t> RecordedFrames(const SharedRun& head, std::size_t play, std::size_t record,
+                                          std::string& fault);
 
 } // namespace audio::hostprotocol

@@ -39,7 +39,8 @@ void CloseFd(int& fd)
 } // namespace
 
 HostProcess::HostProcess(HostProcess&& o) noexcept
-    : pid_(o.pid_), in_(o.in_), out_(o.out_), ended_(o.ended_), buffer_(std::move(o.buffer_))
+    : pid_(o.pid_), in_(o.in_), out_(o.out_), ended_(o.ended_), fault_(o.fault_),
+      buffer_(std::move(o.buffer_))
 {
     o.pid_ = -1;
     o.in_ = o.out_ = -1;
@@ -74,6 +75,9 @@ bool HostProcess::start(const std::vector<std::string>& args, int shareFd, int s
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     if (share >= 0)
         posix_spawn_file_actions_adddup2(&actions, share, shareAs);
+    // Whatever else this process holds open without close-on-exec (a library's, another
+    // thread's) is none of the host's business.
+    posix_spawn_file_actions_addclosefrom_np(&actions, share >= 0 ? shareAs + 1 : STDERR_FILENO + 1);
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -86,6 +90,8 @@ bool HostProcess::start(const std::vector<std::string>& args, int shareFd, int s
     close(fromChild[1]);
     in_ = toChild[1];
     out_ = fromChild[0];
+    buffer_.clear();
+    fault_ = Fault::None;
     if (rc != 0) {
         pid_ = -1;
         CloseFd(in_);
@@ -97,48 +103,72 @@ bool HostProcess::start(const std::vector<std::string>& args, int shareFd, int s
     return true;
 }
 
-bool HostProcess::fill(int ms)
+bool HostProcess::fill(Clock::time_point end)
 {
-    if (out_ < 0)
-        return false;
-    pollfd p{out_, POLLIN, 0};
-    const int ready = poll(&p, 1, ms);
-    if (ready < 0 && errno == EINTR)
+    for (;;) {
+        if (out_ < 0) {
+            fault_ = Fault::Ended;
+            return false;
+        }
+        // Checked before every read: a child that never stops writing must not hold the reader.
+        const int ms = MsLeft(end);
+        if (ms <= 0) {
+            fault_ = Fault::TimeUp;
+            return false;
+        }
+        pollfd p{out_, POLLIN, 0};
+        const int ready = poll(&p, 1, ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            continue; // the time is up: said above
+        char chunk[16384];
+        const ssize_t n = ready > 0 ? read(out_, chunk, sizeof chunk) : -1;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            CloseFd(out_);
+            fault_ = Fault::Ended;
+            return false;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(n));
         return true;
-    if (ready <= 0)
-        return false;
-    char chunk[4096];
-    const ssize_t n = read(out_, chunk, sizeof chunk);
-    if (n <= 0) {
-        CloseFd(out_);
-        return false;
     }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-    return true;
 }
 
-std::optional<std::string> HostProcess::readLine(int ms)
+std::optional<std::string> HostProcess::readLine(int ms, std::size_t maxBytes)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    fault_ = Fault::None;
     for (;;) {
         const std::size_t eol = buffer_.find('\n');
-        if (eol != std::string::npos) {
+        if (eol != std::string::npos && eol <= maxBytes) {
             std::string line = buffer_.substr(0, eol);
             buffer_.erase(0, eol + 1);
             return line;
         }
-        if (!fill(MsLeft(end)))
+        if (buffer_.size() > maxBytes) {
+            fault_ = Fault::TooLong;
+            return std::nullopt;
+        }
+        if (!fill(end))
             return std::nullopt;
     }
 }
 
-std::optional<std::string> HostProcess::readAll(int ms)
+std::optional<std::string> HostProcess::readAll(int ms, std::size_t maxBytes)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (fill(MsLeft(end))) {
+    fault_ = Fault::None;
+    while (fill(end)) {
+        if (buffer_.size() > maxBytes) {
+            fault_ = Fault::TooLong;
+            return std::nullopt;
+        }
     }
-    if (out_ >= 0) // the time was up first
+    if (fault_ != Fault::Ended) // the time was up first
         return std::nullopt;
+    fault_ = Fault::None;
     return std::exchange(buffer_, {});
 }
 

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,15 +20,23 @@ class HostProcess
     HostProcess& operator=(HostProcess&&) = delete;
     ~HostProcess(); // stops it as stop(0) does
 
-    // Starts args[0] (a path, or a name looked up in PATH) with args; `shareFd`, when not -1, becomes the
-    // child's descriptor `shareAs`. False with `error` set when it cannot be started.
+    // Starts args[0] (a path, or a name looked up in PATH) with args; `shareFd`, when not -1, becomes
+    // the child's descriptor `shareAs`. The child gets its standard input and output from here, this
+    // process's standard error, that descriptor and no other. False with `error` set when it cannot
+    // be started.
     bool start(const std::vector<std::string>& args, int shareFd, int shareAs, std::string& error);
 
-    // The next line of its output (without the line end); nothing when it ended its output or
-    // wrote no whole line within `ms`.
-    std::optional<std::string> readLine(int ms);
-    // Its whole output up to its end; nothing when the end did not come within `ms`.
-    std::optional<std::string> readAll(int ms);
+    // Why the last read gave nothing.
+    enum class Fault { None, Ended, TimeUp, TooLong };
+
+    // The next line of its output (without the line end); nothing when it ended its output, wrote
+    // no whole line within `ms`, or a line longer than `maxBytes`. The time holds however much it
+    // writes meanwhile.
+    std::optional<std::string> readLine(int ms, std::size_t maxBytes);
+    // Its whole output up to its end; nothing when the end did not come within `ms` or the output
+    // grew beyond `maxBytes`.
+    std::optional<std::string> readAll(int ms, std::size_t maxBytes);
+    Fault fault() const { return fault_; }
 
     // True once it has ended (reaped here).
     bool ended();
@@ -34,13 +44,15 @@ class HostProcess
     void stop(int ms);
 
   private:
-    // Reads what is there within `ms`; false at the end of its output or when the time is up.
-    bool fill(int ms);
+    // Reads what comes before `end`: false at the end of its output or when the time is up (fault_
+    // says which).
+    bool fill(std::chrono::steady_clock::time_point end);
 
     pid_t pid_ = -1;
     int in_ = -1;  // its standard input, written here
     int out_ = -1; // its standard output, read here
     bool ended_ = false;
+    Fault fault_ = Fault::None;
     std::string buffer_;
 };
 

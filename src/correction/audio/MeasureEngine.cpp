@@ -52,13 +52,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The first recorded frame in [begin, end) that is not a finite number, or `end`.
+std::size_t FirstNonFinite(const Take& take, std::size_t begin, std::size_t end)
+{
+    for (std::size_t i = begin; i < end; ++i)
+        if (!std::isfinite(take.recording[i]))
+            return i;
+    return end;
+}
+
+// Where a frame lies in the run, as "1.2 s".
+std::string SecondsAt(std::size_t frame)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frame) / kSampleRate);
+    return text;
+}
+
 void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> stream)
 {
     std::size_t lastPosition = 0;
+    std::size_t checked = 0; // recorded frames found to be numbers
     auto lastMove = Clock::now();
     bool lost = false;
+    // A NaN or an infinity is no sound: it would end as a response of NaNs, or as a peak read as
+    // silence. Every frame is looked at once, as it arrives.
+    const auto garbled = [&](std::size_t upTo) {
+        const std::size_t bad = FirstNonFinite(*r->take, checked, upTo);
+        checked = bad;
+        return bad < upTo;
+    };
+    bool nonFinite = false;
     while (!r->abort && !r->take->lost && r->take->frames.load(std::memory_order_acquire) < r->total) {
-        const std::size_t pos = r->take->frames.load();
+        const std::size_t pos = r->take->frames.load(std::memory_order_acquire);
+        if ((nonFinite = garbled(pos)))
+            break;
         r->progress = static_cast<int>(100.0 * static_cast<double>(pos) / static_cast<double>(r->total));
         const auto now = Clock::now();
         if (pos != lastPosition) {
@@ -73,15 +101,21 @@ void Work(std::shared_ptr<MeasureEngine::Run> r, std::unique_ptr<AudioStream> st
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     lost = lost || (!r->abort && r->take->lost);
-    if (lost) {
-        const double seconds = static_cast<double>(lastPosition) / kSampleRate;
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      "The sound card stopped delivering sound %.1f s into the run (unplugged, or its audio "
-                      "server stopped)",
-                      seconds);
-        // Said before the close, which on a lost device may never return.
-        r->fail(text);
+    // What came before the end is looked at too: non-numbers that came before a loss are its first
+    // fault.
+    if (!nonFinite && !r->abort)
+        nonFinite = garbled(std::min(r->take->frames.load(std::memory_order_acquire), r->total));
+    // Said before the close, which on a lost device may never return.
+    if (nonFinite) {
+        lost = true;
+        r->fail("The sound card delivered samples that are not numbers (NaN or infinity) " +
+                SecondsAt(checked) + " into the run: the recording cannot be used");
+    } else if (lost) {
+        // The stream's own reason is complete once it has set `lost`.
+        const bool said = r->take->lost && !r->take->failure.empty();
+        r->fail(said ? r->take->failure
+                     : "The sound card stopped delivering sound " + SecondsAt(lastPosition) +
+                           " into the run (unplugged, or its audio server stopped)");
     }
     stream.reset();
     const auto finish = [&r] {
@@ -133,12 +167,14 @@ std::size_t Recorded(const MeasureEngine::Run& r)
     return std::min(r.take->frames.load(std::memory_order_acquire), r.total);
 }
 
-// Largest input magnitude over recorded frames [begin, end).
+// Largest input magnitude over recorded frames [begin, end); samples that are no numbers fail the
+// run and are no level.
 float PeakOf(const MeasureEngine::Run& r, std::size_t begin, std::size_t end)
 {
     float peak = 0.0f;
     for (std::size_t i = begin; i < end; ++i)
-        peak = std::max(peak, std::abs(r.take->recording[i]));
+        if (const float v = std::abs(r.take->recording[i]); std::isfinite(v))
+            peak = std::max(peak, v);
     return peak;
 }
 

@@ -17,7 +17,8 @@ namespace audio {
 //
 //   engine.StartMeasurement(driver, in, out, rate, 1000)  -> "" when running, else the reason
 //   MeasureState(): 1 sweep running, 2 computing, 3 done, 4 failed (Failure() says why);
-//                   0 before a start or after Abort
+//                   0 before a start, and after an Abort that stopped a run (an Abort after
+//                   the run ended keeps 3 or 4)
 //   ImpulseResponse(): 0.2 s before the main peak to 1.5 s after it, at 48 kHz
 //
 // The caller's thread never waits on the audio host beyond a short bound: a stream whose device
@@ -61,7 +62,8 @@ class MeasureEngine
     int Progress() const;
     std::vector<double> ImpulseResponse() const;
     // Stops a measurement or test; returns once the stream is closed or, at the latest, after
-    // AbandonAfterMs (the close then finishes on its own).
+    // AbandonAfterMs (the close then finishes on its own). A run that had ended keeps its state
+    // and its response.
     void Abort();
     // Runs abandoned since this engine was made (their close never returned in time).
     int Abandoned() const { return abandoned_; }

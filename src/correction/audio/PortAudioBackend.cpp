@@ -4,6 +4,7 @@
 #include "correction/audio/AudioHostProtocol.h"
 #include "correction/audio/HostProcess.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -21,20 +23,27 @@ namespace hp = hostprotocol;
 
 namespace {
 
-std::string HostProgramPath()
+// Where the audio host program is looked for: beside this program, then where the build put it.
+std::vector<std::string> HostProgramPlaces()
 {
+    std::vector<std::string> places;
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = self.parent_path() / hp::Program;
-        if (access(beside.c_str(), X_OK) == 0)
-            return beside.string();
-    }
+    if (!ec)
+        places.push_back((self.parent_path() / hp::Program).string());
 #ifdef XRA_AUDIO_HOST_PATH
-    return XRA_AUDIO_HOST_PATH;
+    places.emplace_back(XRA_AUDIO_HOST_PATH);
 #else
-    return hp::Program;
+    places.emplace_back(hp::Program);
 #endif
+    return places;
+}
+
+std::string Seconds(int ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", ms / 1000.0);
+    return text;
 }
 
 // One run in an audio host process: it plays and records in the shared memory, and a thread here
@@ -42,8 +51,11 @@ std::string HostProgramPath()
 class HostStream final : public AudioStream
 {
   public:
-    HostStream(HostProcess process, hp::SharedRun* shared, std::size_t bytes, std::shared_ptr<Take> take)
-        : process_(std::move(process)), shared_(shared), bytes_(bytes), take_(std::move(take)),
+    // `head` maps `bytes` of shared memory set up for the take's play and recording lengths.
+    HostStream(HostProcess process, hp::SharedRun* head, std::size_t bytes, std::shared_ptr<Take> take,
+               int stopWithinMs)
+        : process_(std::move(process)), head_(head), bytes_(bytes), take_(std::move(take)),
+          recording_(hp::SharedRun::Recording(head, take_->play.size())), stopWithinMs_(stopWithinMs),
           pump_([this] { pump(); })
     {
     }
@@ -55,64 +67,118 @@ class HostStream final : public AudioStream
         // A run cut short was stopped by its user or lost its server, whose host may never return
         // from its close: it is not waited for. One that ran to its end closes its card in order.
         const bool whole = take_->frames.load() >= take_->recording.size();
-        process_.stop(whole ? PortAudioBackend::StopWithinMs : 0);
-        munmap(shared_, bytes_);
+        process_.stop(whole ? stopWithinMs_ : 0);
+        munmap(head_, bytes_);
     }
 
   private:
     void pump()
     {
-        const std::size_t total = take_->recording.size();
+        // The lengths are this side's own: the host may change what it finds in the head, never
+        // where this side reads.
+        const std::size_t play = take_->play.size(), total = take_->recording.size();
         std::size_t copied = 0;
+        std::string fault;
         const auto copy = [&] {
-            const std::size_t n =
-                std::min<std::size_t>(shared_->frames.load(std::memory_order_acquire), total);
-            if (n <= copied)
-                return;
-            std::copy(shared_->recording() + copied, shared_->recording() + n,
-                      take_->recording.begin() + static_cast<std::ptrdiff_t>(copied));
-            copied = n;
-            take_->frames.store(n, std::memory_order_release);
+            const auto n = hp::RecordedFrames(*head_, play, total, fault);
+            if (!n)
+                return false;
+            if (*n > copied) {
+                std::copy(recording_ + copied, recording_ + *n,
+                          take_->recording.begin() + static_cast<std::ptrdiff_t>(copied));
+                copied = *n;
+                take_->frames.store(copied, std::memory_order_release);
+            }
+            return true;
         };
-        while (!stop_ && copied < total) {
-            copy();
-            if (process_.ended()) {
-                copy();
-                take_->lost = copied < total;
+        bool ended = false;
+        while (!stop_ && copied < total && !ended) {
+            ended = process_.ended(); // what it recorded before it ended is copied below
+            if (!copy()) {
+                take_->failure = fault; // said before the loss is seen
+                take_->lost = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        if (ended && copied < total)
+            take_->lost = true;
     }
 
     HostProcess process_;
-    hp::SharedRun* shared_;
+    hp::SharedRun* head_;
     std::size_t bytes_;
     std::shared_ptr<Take> take_;
+    const float* recording_;
+    int stopWithinMs_;
     std::atomic<bool> stop_{false};
     std::thread pump_;
 };
 
 } // namespace
 
-PortAudioBackend::PortAudioBackend(std::string hostProgram)
-    : program_(hostProgram.empty() ? HostProgramPath() : std::move(hostProgram))
+PortAudioBackend::PortAudioBackend(std::string hostProgram, HostLimits limits)
+    : places_(hostProgram.empty() ? HostProgramPlaces() : std::vector<std::string>{std::move(hostProgram)}),
+      limits_(limits)
 {
+}
+
+std::string PortAudioBackend::program(std::string& error) const
+{
+    std::string notRunnable;
+    for (const std::string& place : places_) {
+        if (place.find('/') == std::string::npos)
+            return place; // a name, looked up in PATH when started
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(place, ec))
+            continue;
+        if (access(place.c_str(), X_OK) == 0)
+            return place;
+        if (notRunnable.empty())
+            notRunnable = place;
+    }
+    if (!notRunnable.empty()) {
+        error = "The audio host program " + notRunnable + " cannot be run (it is not executable)";
+    } else {
+        error = "The audio host program is missing: it was looked for at ";
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            error += (i == 0 ? "" : i + 1 == places_.size() ? " and at " : ", ") + places_[i];
+    }
+    return {};
 }
 
 std::vector<AudioDevice> PortAudioBackend::Devices()
 {
     names_.clear();
     opens_.clear();
+    failure_.clear();
+    const std::string path = program(failure_);
+    if (path.empty())
+        return {};
     HostProcess host;
     std::string error;
-    if (!host.start({program_, "list"}, -1, -1, error))
+    if (!host.start({path, "list"}, -1, -1, error)) {
+        failure_ = "The audio host program could not be started (" + error + ")";
         return {};
-    const auto text = host.readAll(AnswerWithinMs);
-    host.stop(StopWithinMs);
-    const auto cards = text ? hp::ParseCards(*text) : std::nullopt;
-    if (!cards)
+    }
+    const auto text = host.readAll(limits_.listWithinMs, limits_.listMaxBytes);
+    const HostProcess::Fault fault = host.fault();
+    // One that wrote its list has ended; one that did not is not waited for.
+    host.stop(text ? limits_.stopWithinMs : 0);
+    if (!text) {
+        failure_ = fault == HostProcess::Fault::TooLong
+                       ? "The audio host program wrote a card list longer than " +
+                             std::to_string(limits_.listMaxBytes >> 10) + " KiB, which is not read"
+                       : "The audio host program did not list the sound cards within " +
+                             Seconds(limits_.listWithinMs) + " (a sound driver or audio server may hang)";
         return {};
+    }
+    const auto cards = hp::ParseCards(*text);
+    if (!cards) {
+        failure_ = "The audio host program's card list is incomplete or garbled, and is not read";
+        return {};
+    }
     std::vector<AudioDevice> out;
     for (const hp::Card& c : *cards) {
         names_.push_back(c.device.name);
@@ -134,9 +200,15 @@ std::unique_ptr<AudioStream> PortAudioBackend::Open(std::size_t device, int inpu
         error = "The sound card is not available";
         return nullptr;
     }
-    const std::size_t bytes = hp::SharedRun::Bytes(take->play.size(), take->recording.size());
-    const int fd = memfd_create("xra-audio-run", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    const std::string path = program(error);
+    if (path.empty())
+        return nullptr;
+    const std::size_t play = take->play.size(), record = take->recording.size();
+    const std::size_t bytes = hp::SharedRun::Bytes(play, record);
+    // Sealed at its size: a host that shrank it would make every read here beyond its new end fail.
+    const int fd = memfd_create("xra-audio-run", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
         error = std::string("No memory for the sound card's run: ") + std::strerror(errno);
         if (fd >= 0)
             close(fd);
@@ -148,30 +220,35 @@ std::unique_ptr<AudioStream> PortAudioBackend::Open(std::size_t device, int inpu
         close(fd);
         return nullptr;
     }
-    auto* shared = new (memory) hp::SharedRun{take->play.size(), take->recording.size(), {0}};
-    std::copy(take->play.begin(), take->play.end(), shared->play());
+    auto* head = new (memory) hp::SharedRun{play, record, 0};
+    std::copy(take->play.begin(), take->play.end(), hp::SharedRun::Play(head));
 
     HostProcess host;
-    const bool started =
-        host.start({program_, "run", names_[device], std::to_string(input), std::to_string(output)}, fd,
-                   hp::RunFd, error);
+    const bool started = host.start(
+        {path, "run", names_[device], std::to_string(input), std::to_string(output)}, fd, hp::RunFd, error);
     close(fd);
     std::optional<std::string> line;
     if (started)
-        line = host.readLine(AnswerWithinMs);
+        line = host.readLine(limits_.startWithinMs, limits_.lineMaxBytes);
     if (!line || *line != hp::StartedLine) {
         if (!started)
             error = "The sound system could not be reached (" + error + ")";
         else if (line && line->rfind(hp::ErrorPrefix, 0) == 0)
             error = line->substr(std::strlen(hp::ErrorPrefix));
+        else if (line)
+            error = "The audio host answered what this program does not know at the start of the run";
+        else if (host.fault() == HostProcess::Fault::TooLong)
+            error = "The audio host's answer at the start of the run is longer than " +
+                    std::to_string(limits_.lineMaxBytes) + " bytes, and is not read";
         else
             error =
                 "The sound card " + names_[device] + " did not answer (its audio server may have stopped)";
-        host.stop(StopWithinMs);
+        // One that said why has ended or is ending; one that did not is not waited for.
+        host.stop(line ? limits_.stopWithinMs : 0);
         munmap(memory, bytes);
         return nullptr;
     }
-    return std::make_unique<HostStream>(std::move(host), shared, bytes, std::move(take));
+    return std::make_unique<HostStream>(std::move(host), head, bytes, std::move(take), limits_.stopWithinMs);
 }
 
 } // namespace audio

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,8 +82,6 @@ std::vector<std::string> ChannelNames(int device, int count, bool input)
 
 int List()
 {
-    // The libraries' reports of every card and server they do not find are not the user's news.
-    const QuietStderr quiet;
     std::vector<hp::Card> cards;
     if (Pa_Initialize() == paNoError) {
         const int count = Pa_GetDeviceCount();
@@ -104,9 +103,13 @@ int List()
     return 0;
 }
 
+// A run as the program set it up; the counts are read once, at the start.
 struct Run
 {
     hp::SharedRun* shared;
+    std::uint64_t playFrames, recordFrames;
+    const float* play;
+    float* recording;
     int inChannels, input, outChannels, output;
 };
 
@@ -119,16 +122,14 @@ int OnAudio(const void* input, void* output, unsigned long frames, const PaStrea
     auto* out = static_cast<float*>(output);
     std::fill(out, out + frames * static_cast<unsigned long>(r.outChannels), 0.0f);
     const std::uint64_t pos = r.shared->frames.load(std::memory_order_relaxed);
-    const std::uint64_t total = r.shared->recordFrames;
-    float* play = r.shared->play();
-    float* recording = r.shared->recording();
+    const std::uint64_t total = r.recordFrames;
     for (unsigned long i = 0; i < frames; ++i) {
         const std::uint64_t n = pos + i;
-        if (n < r.shared->playFrames)
+        if (n < r.playFrames)
             out[i * static_cast<unsigned long>(r.outChannels) + static_cast<unsigned long>(r.output)] =
-                play[n];
+                r.play[n];
         if (n < total)
-            recording[n] =
+            r.recording[n] =
                 in ? in[i * static_cast<unsigned long>(r.inChannels) + static_cast<unsigned long>(r.input)]
                    : 0.0f;
     }
@@ -155,25 +156,33 @@ int RunTake(const std::string& card, int input, int output)
     if (memory == MAP_FAILED)
         return Fail("The sound card's run was not handed over");
     auto* shared = static_cast<hp::SharedRun*>(memory);
-    if (hp::SharedRun::Bytes(shared->playFrames, shared->recordFrames) > static_cast<std::size_t>(st.st_size))
+    const std::uint64_t playFrames = shared->playFrames.load(), recordFrames = shared->recordFrames.load();
+    const std::uint64_t room =
+        (static_cast<std::uint64_t>(st.st_size) - sizeof(hp::SharedRun)) / sizeof(float);
+    if (playFrames > room || recordFrames > room - playFrames)
         return Fail("The sound card's run was not handed over");
 
+    // Starting the sound system probes every card and server, as a listing does.
     int device = -1;
-    {
-        // Starting the sound system probes every card and server, as a listing does.
-        const QuietStderr quiet;
-        if (Pa_Initialize() != paNoError)
-            return Fail("The sound system could not be started");
-        for (int i = 0; i < Pa_GetDeviceCount() && device < 0; ++i)
-            if (Listed(Pa_GetDeviceInfo(i)) && CardName(Pa_GetDeviceInfo(i)) == card)
-                device = i;
-    }
+    if (Pa_Initialize() != paNoError)
+        return Fail("The sound system could not be started");
+    for (int i = 0; i < Pa_GetDeviceCount() && device < 0; ++i)
+        if (Listed(Pa_GetDeviceInfo(i)) && CardName(Pa_GetDeviceInfo(i)) == card)
+            device = i;
     if (device < 0)
         return Fail("The sound card " + card + " is no longer there");
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     if (input < 0 || output < 0 || input >= info->maxInputChannels || output >= info->maxOutputChannels)
         return Fail("The chosen input or output is not on this sound card");
-    Run run{shared, input + 1, input, output + 1, output};
+    Run run{shared,
+            playFrames,
+            recordFrames,
+            hp::SharedRun::Play(shared),
+            hp::SharedRun::Recording(shared, static_cast<std::size_t>(playFrames)),
+            input + 1,
+            input,
+            output + 1,
+            output};
     const PaStreamParameters in = Params(device, input + 1, true), out = Params(device, output + 1, false);
     PaStream* stream = nullptr;
     // Frames per buffer are left to the host: it knows what the card and driver run best.
@@ -202,12 +211,14 @@ int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     int status = 2;
-    if (command == "list" && argc == 2)
-        status = List();
-    else if (command == "run" && argc == 5)
-        status = RunTake(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    else
+    if ((command == "list" && argc == 2) || (command == "run" && argc == 5)) {
+        // The libraries' reports of every card and server they do not find, and of a server lost
+        // mid-run, are not the user's news; what this program has to say goes to its output.
+        const QuietStderr quiet;
+        status = command == "list" ? List() : RunTake(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    } else {
         std::fprintf(stderr, "usage: %s list | run CARD INPUT OUTPUT\n", hp::Program);
+    }
     std::fflush(stdout);
     // A short-lived process: what PortAudio and its hosts still hold is the system's to reclaim.
     _exit(status);
