@@ -128,8 +128,9 @@ bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& 
     const bool hadClr = fs::is_regular_file(clr, ec);
     if (hadClr) {
         fs::remove(oldClr, ec);
+        // What cannot be removed there (a folder with files in it) is named as what is in the way.
         if (fs::rename(clr, oldClr, ec); ec)
-            return fail(clr, ec);
+            return fail(fs::exists(oldClr) ? oldClr : clr, ec);
     }
     // Puts the old colours back; the new ones go when there were none.
     auto restoreClr = [&] {

@@ -223,6 +223,22 @@ TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Bar.aeq", "Bar.clr"}));
 
+    // A folder with files in it where the old colours are put aside: named as what is in the way,
+    // and the project's files stay as they were.
+    const fs::path den = AeqFolders::ProjectFolder(folder_) / "Den";
+    fs::create_directories(den / ".previous-Den.clr" / "inside");
+    ASSERT_TRUE(AeqStateFiles::WriteTraceColorFile(den / "Den.clr", oldColors));
+    std::ofstream(den / "Den.aeq") << "old";
+    dialogs_.clear();
+    dialogs_.queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_FALSE(Enter(SaveProject, "Den"));
+    EXPECT_EQ(dialogs_.countMessages(".previous-Den.clr: Is a directory"), 1)
+        << dialogs_.transcript().join("|").toStdString();
+    EXPECT_TRUE(AeqStateFiles::ReadTraceColorFile(den / "Den.clr", colorsAfter));
+    EXPECT_EQ(colorsAfter[0], 0x0A0B0C);
+    std::ifstream(den / "Den.aeq") >> kept;
+    EXPECT_EQ(kept, "old");
+
     // A preset that cannot be written, and one holding a slope no editor gives: said, nothing written.
     fs::create_directories(AeqFolders::TargetFolder(folder_) / "Warm.txt");
     dialogs_.clear();
