@@ -6,7 +6,12 @@
 #include "correction/audio/AsioHost.h"
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QStringList>
+
+#include <optional>
+#include <thread>
 
 namespace ModAEQAsio {
 
@@ -14,6 +19,13 @@ namespace {
 
 audio::AsioHost* hostOverride = nullptr;
 std::filesystem::path keptChoiceFile;
+
+// The names read by RestoreKeptChoice, matched against the next card list.
+struct KeptNames
+{
+    QString driver, input, output;
+};
+std::optional<KeptNames> keptNames;
 
 constexpr std::size_t KeptChoiceMaxBytes = 4096;
 const QString DriverKey = QStringLiteral("Driver=");
@@ -58,6 +70,24 @@ QStringList ToList(const std::vector<std::string>& names)
     for (const auto& n : names)
         out << QString::fromStdString(n);
     return out;
+}
+
+// The card list, taken once on a thread of its own while this thread's event loop runs: an audio
+// host that hangs holds it for the host's bound, and the windows go on painting and polling
+// meanwhile. What the user clicks waits until the list is there.
+std::vector<std::string> ListCards()
+{
+    if (!QCoreApplication::instance())
+        return host().DriverNames();
+    std::vector<std::string> names;
+    QEventLoop loop;
+    std::thread lister([&] {
+        names = host().DriverNames();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    lister.join();
+    return names;
 }
 
 // Inputs and outputs are filled alike.
@@ -117,36 +147,42 @@ void setKeptChoiceFile(const std::filesystem::path& file)
 
 void RestoreKeptChoice()
 {
-    AsioState& s = state();
-    if (keptChoiceFile.empty() || s.AsioDriverIndex >= 0)
+    keptNames.reset();
+    if (keptChoiceFile.empty() || state().AsioDriverIndex >= 0)
         return;
     const auto bytes = FileBytes::ReadWhole(keptChoiceFile, KeptChoiceMaxBytes);
     if (!bytes)
         return;
-    QString driver, input, output;
+    KeptNames kept;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
                                            static_cast<qsizetype>(bytes->size()));
     for (const QString& line : text.split(u'\n')) {
         const QString l = line.endsWith(u'\r') ? line.chopped(1) : line;
         if (l.startsWith(DriverKey))
-            driver = l.mid(DriverKey.size());
+            kept.driver = l.mid(DriverKey.size());
         else if (l.startsWith(InputKey))
-            input = l.mid(InputKey.size());
+            kept.input = l.mid(InputKey.size());
         else if (l.startsWith(OutputKey))
-            output = l.mid(OutputKey.size());
+            kept.output = l.mid(OutputKey.size());
     }
-    const int d = IndexOf(host().DriverNames(), driver);
-    if (d < 0)
-        return;
-    s.AsioDriverIndex = d;
-    s.AsioInputIndex = IndexOf(host().InputNames(d), input);
-    s.AsioOutputIndex = IndexOf(host().OutputNames(d), output);
+    keptNames = kept;
 }
 
 void FillAsioDrivers()
 {
     AsioState& s = state();
-    s.AsioDriverNames = ToList(host().DriverNames());
+    const std::vector<std::string> names = ListCards();
+    // A kept choice waits for this list: one listing serves both.
+    if (keptNames && s.AsioDriverIndex < 0) {
+        const int d = IndexOf(names, keptNames->driver);
+        if (d >= 0) {
+            s.AsioDriverIndex = d;
+            s.AsioInputIndex = IndexOf(host().InputNames(d), keptNames->input);
+            s.AsioOutputIndex = IndexOf(host().OutputNames(d), keptNames->output);
+        }
+    }
+    keptNames.reset();
+    s.AsioDriverNames = ToList(names);
     if (s.AsioDriverIndex >= 0 && s.AsioDriverIndex < s.AsioDriverNames.size() &&
         host().OpenDriver(s.AsioDriverIndex)) {
         s.Caption[Drivers] = s.AsioDriverNames[s.AsioDriverIndex];
@@ -160,6 +196,10 @@ void FillAsioDrivers()
         s.Caption[Outputs].clear();
     }
     emit notifier().changed();
+    // Cards that could not be listed are not silently missing from the menu.
+    if (const std::string why = host().ListingFailure(); !why.empty())
+        Dialogs::message(ListingFailedText + QString::fromStdString(why) + u'.', QStringLiteral("ASIO CARD"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void FillAsioInputs()

@@ -52,11 +52,16 @@ void setHost(audio::AsioHost* host);
 // Empty (the default) keeps nothing.
 inline constexpr const char* KeptChoiceFileName = "SoundCard.txt";
 void setKeptChoiceFile(const std::filesystem::path& file);
-// Before the first choice of a run: the kept driver, input and output, each taken when the host
-// still lists its name. A missing or unreadable file leaves the choice empty.
+// Before the first choice of a run: the kept driver, input and output, each taken when the next
+// FillAsioDrivers finds its name in the card list. A missing or unreadable file leaves the choice
+// empty.
 void RestoreKeptChoice();
 
+// Takes the card list (once, within the audio host's bound, with the event loop running and user
+// input held back) and fills the driver combos from it. Cards that could not be listed are named in
+// a message that starts with ListingFailedText.
 void FillAsioDrivers();
+inline const QString ListingFailedText = QStringLiteral("Not every sound card could be listed.\n");
 void FillAsioInputs();
 void FillAsioOutputs();
 

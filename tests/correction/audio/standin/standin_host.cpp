@@ -12,9 +12,10 @@
 //   play0, hugeplay, record0   changes the run's head in the middle of the run and stops there
 //   shrink    tries to cut the run's shared memory to nothing before it runs
 //   replay    lists "cards" as it is (one card when there is none), and runs the steps of "steps"
-//             (see RunSteps)
+//             (RunSteps.h)
 //   anything else lists one card and records what it plays, at half the level
 #include "correction/audio/AudioHostProtocol.h"
+#include "tests/correction/audio/standin/RunSteps.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -134,50 +135,25 @@ void Record(Shared& s, std::uint64_t from, std::uint64_t to, const float* value 
     s.head->frames.store(std::max(std::min(to, s.record), from), std::memory_order_release);
 }
 
-// A number of frames in a step: P and R are the counts the program set, optionally followed by
-// +N or -N; a plain number is itself.
-std::uint64_t Count(const std::string& token, const Shared& s)
-{
-    std::uint64_t base = 0;
-    std::size_t at = 0;
-    if (!token.empty() && (token[0] == 'P' || token[0] == 'R')) {
-        base = token[0] == 'P' ? s.play : s.record;
-        at = 1;
-    }
-    if (at >= token.size())
-        return base;
-    const char sign = token[at];
-    const std::uint64_t n =
-        std::strtoull(token.c_str() + at + (sign == '+' || sign == '-' ? 1 : 0), nullptr, 10);
-    return sign == '-' ? base - n : base + n;
-}
-
-// Each line of "steps": PLAY RECORD FRAMES [nan|inf]: the recording up to FRAMES (within what the
-// program set) gets half the play signal or the value named, then the head gets the three counts,
-// the frames last.
-// After the last line the host ends.
+// Replays the steps of "steps" (RunSteps.h); the host ends after the last.
 void RunSteps(Shared& s)
 {
     std::istringstream lines(Input("steps").value_or(""));
     std::string line;
     std::uint64_t done = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#')
+        const auto step = runsteps::Parse(line, s.play, s.record);
+        if (!step)
             continue;
-        std::istringstream words(line);
-        std::string play, record, frames, value;
-        if (!(words >> play >> record >> frames))
-            continue;
-        words >> value;
-        const std::uint64_t upTo = Count(frames, s);
-        const float nan = std::numeric_limits<float>::quiet_NaN(),
-                    inf = std::numeric_limits<float>::infinity();
-        const float* v = value == "nan" ? &nan : value == "inf" ? &inf : nullptr;
-        Write(s, done, std::max(done, upTo), v);
-        done = std::max(done, std::min(upTo, s.record));
-        s.head->playFrames.store(Count(play, s));
-        s.head->recordFrames.store(Count(record, s));
-        s.head->frames.store(upTo, std::memory_order_release);
+        const float* v = step->value == runsteps::Value::NaN   ? &nan
+                         : step->value == runsteps::Value::Inf ? &inf
+                                                               : nullptr;
+        Write(s, done, std::max(done, step->frames), v);
+        done = std::max(done, std::min(step->frames, s.record));
+        s.head->playFrames.store(step->play);
+        s.head->recordFrames.store(step->record);
+        s.head->frames.store(step->frames, std::memory_order_release);
     }
 }
 
