@@ -11,6 +11,7 @@
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/ModAEQAsio.h"
 #include "correction/measure/PanelMeasure.h"
+#include "correction/session/ModAEQProject.h"
 #include "tests/correction/WizardAmpFixture.h"
 #include "tests/correction/audio/StandInHost.h"
 #include "tests/support/TempFolder.h"
@@ -114,10 +115,15 @@ TEST_F(AudioHostWizardTest, AHostThatHangsIsMissingOrCannotRunLeavesTheProgramAn
          {QString::fromStdString(notExecutable.string()), "not executable"},
          false},
     };
+    // The card chosen at an earlier run is restored from the same one listing.
+    const fs::path kept = ModAEQProject::AeqFolderPath() / ModAEQAsio::KeptChoiceFileName;
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept) << "Driver=SIM\nInput=SIM In 2\nOutput=SIM Out 1\n";
     DefaultStateSource source;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseHost(c.program);
+        ModAEQAsio::state().reset();
         dialogs_->clear();
         int ticks = 0;
         QTimer ticker;
@@ -135,8 +141,11 @@ TEST_F(AudioHostWizardTest, AHostThatHangsIsMissingOrCannotRunLeavesTheProgramAn
         for (const QString& part : c.said)
             EXPECT_TRUE(m.text.contains(part)) << m.text.toStdString();
         // The wizard opens with the cards that were listed.
+        EXPECT_TRUE(ModAEQAsio::state().complete());
         w.show();
         w.ShowWizardPage(FrmWizTonvera::PageIr);
+        const AsioCardPanel* p = w.asioPanel(FrmWizTonvera::PageIr);
+        EXPECT_EQ(p->UCComboAsio[1]->caption(), "SIM In 2");
         EXPECT_EQ(DriverMenu(w), QStringList{"SIM"});
     }
     EXPECT_EQ(hang.starts("list"), 1);

@@ -94,12 +94,17 @@ int List()
 {
     if (mode == "hang")
         HangForever();
-    if (mode == "flood")
+    // Large writes keep the pipe full: the reader always finds more waiting.
+    if (mode == "flood") {
+        std::string lines;
+        while (lines.size() < 65536)
+            lines += "card\t1\tFlood\nin\tIn 1\nout\tOut 1\n";
         for (;;)
-            Say("card\t1\tFlood\nin\tIn 1\nout\tOut 1\n");
+            Say(lines);
+    }
     if (mode == "noend") {
         Say("card\t1\t");
-        const std::string xs(4096, 'x');
+        const std::string xs(65536, 'x');
         for (;;)
             Say(xs);
     }
@@ -162,7 +167,7 @@ int Run()
     if (mode == "run-hang")
         HangForever();
     if (mode == "run-noend") {
-        const std::string xs(4096, 'x');
+        const std::string xs(65536, 'x');
         for (;;)
             Say(xs);
     }
