@@ -90,7 +90,8 @@ TEST(AudioHostBoundaryTest, ACardListThatDoesNotComeSaysWhyAndTheOtherCardsStay)
     const fs::path notExecutable = folder.path() / "not-executable";
     std::ofstream(notExecutable) << "#!/bin/sh\necho end\n";
     fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
-    const StandInHost hang("hang"), flood("flood"), noEnd("noend"), cut("replay"), fineHost("fine");
+    const StandInHost hang("hang"), trickle("trickle"), flood("flood"), noEnd("noend"), cut("replay"),
+        fineHost("fine");
     cut.setCards("card\t1\tCut short\nin\tIn 1\n");
     struct Case
     {
@@ -102,6 +103,7 @@ TEST(AudioHostBoundaryTest, ACardListThatDoesNotComeSaysWhyAndTheOtherCardsStay)
         {"missing", missing.string(), {"audio host program is missing", missing.string()}},
         {"not executable", notExecutable.string(), {notExecutable.string(), "not executable"}},
         {"hangs", hang.path(), {"did not list the sound cards within 1.5 s"}},
+        {"writes on and on, slowly", trickle.path(), {"did not list the sound cards within 1.5 s"}},
         {"floods", flood.path(), {"card list longer than 2048 KiB"}},
         {"writes without a line end", noEnd.path(), {"card list longer than 2048 KiB"}},
         {"ends without its end line", cut.path(), {"card list is incomplete or garbled"}},

@@ -6,6 +6,7 @@
 //   hang      lists nothing and ignores its standard input
 //   flood     lists cards without end
 //   noend     lists without a line end, without end
+//   trickle   lists channel after channel, a few bytes a millisecond, without end
 //   run-hang, run-noend       the same at the start of a run
 //   fds       names its open descriptors (as its card's name, or as a run's error)
 //   nan, inf  records that from the middle of the run on
@@ -101,6 +102,13 @@ int List()
             lines += "card\t1\tFlood\nin\tIn 1\nout\tOut 1\n";
         for (;;)
             Say(lines);
+    }
+    if (mode == "trickle") {
+        Say("card\t1\tTrickle\n");
+        for (;;) {
+            Say("in\tIn\n");
+            usleep(1000);
+        }
     }
     if (mode == "noend") {
         Say("card\t1\t");
