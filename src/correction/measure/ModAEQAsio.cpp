@@ -10,6 +10,9 @@
 #include <QEventLoop>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -28,6 +31,8 @@ struct KeptNames
 std::optional<KeptNames> keptNames;
 
 constexpr std::size_t KeptChoiceMaxBytes = 4096;
+// Below what a user notices as a window that stands still.
+constexpr int QuietWaitMs = 200;
 const QString DriverKey = QStringLiteral("Driver=");
 const QString InputKey = QStringLiteral("Input=");
 const QString OutputKey = QStringLiteral("Output=");
@@ -72,20 +77,37 @@ QStringList ToList(const std::vector<std::string>& names)
     return out;
 }
 
-// The card list, taken once on a thread of its own while this thread's event loop runs: an audio
-// host that hangs holds it for the host's bound, and the windows go on painting and polling
+// The card list, taken once on a thread of its own: a list that comes at once (the usual case) is
+// simply waited for; past QuietWaitMs this thread's event loop runs until it comes, so that an
+// audio host that hangs holds it for the host's bound with the windows painting and polling
 // meanwhile. What the user clicks waits until the list is there.
 std::vector<std::string> ListCards()
 {
     if (!QCoreApplication::instance())
         return host().DriverNames();
     std::vector<std::string> names;
+    std::mutex mutex;
+    std::condition_variable listed;
+    bool done = false;
     QEventLoop loop;
     std::thread lister([&] {
-        names = host().DriverNames();
+        std::vector<std::string> got = host().DriverNames();
+        {
+            std::lock_guard lock(mutex);
+            names = std::move(got);
+            done = true;
+        }
+        listed.notify_all();
+        // Dropped with the loop when the list came within the quiet wait.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool quick;
+    {
+        std::unique_lock lock(mutex);
+        quick = listed.wait_for(lock, std::chrono::milliseconds(QuietWaitMs), [&] { return done; });
+    }
+    if (!quick)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     lister.join();
     return names;
 }

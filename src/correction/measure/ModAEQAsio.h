@@ -57,8 +57,9 @@ void setKeptChoiceFile(const std::filesystem::path& file);
 // empty.
 void RestoreKeptChoice();
 
-// Takes the card list (once, within the audio host's bound, with the event loop running and user
-// input held back) and fills the driver combos from it. Cards that could not be listed are named in
+// Takes the card list (once, within the audio host's bound; a list that does not come at once is
+// waited for with the event loop running and user input held back) and fills the driver combos
+// from it. Cards that could not be listed are named in
 // a message that starts with ListingFailedText.
 void FillAsioDrivers();
 inline const QString ListingFailedText = QStringLiteral("Not every sound card could be listed.\n");
