@@ -1,14 +1,15 @@
 // Channels whose host records may differ from what their amplifier holds.
 #pragma once
 
+#include "core/DeviceImage.h"
 #include "core/DeviceTable.h"
 
 #include <array>
 #include <cstdint>
 
 // Bit c of a slot: the records of channel c (its FIR table and image fields) may differ from what
-// the amplifier holds, because a write into the channel was cut off. The next connect reads the
-// amplifier instead of loading these records into it, and the read clears the marks.
+// the amplifier holds, because a write into the channel was cut off. The next connect reads these
+// channels back from the amplifier before anything is loaded into it, and the read clears the marks.
 struct UnknownChannelsTable
 {
     std::array<std::uint16_t, DeviceSlotCount> bits{};
@@ -19,3 +20,7 @@ struct UnknownChannelsTable
     void reset() { bits = {}; }
 };
 UnknownChannelsTable& unknownChannels();
+
+// The image fields a correction store writes into channel c (its FIR name, length, design type,
+// data and mask, its FIR and EQ switches, its PEQ bands), copied from one image into another.
+void CopyStoreFields(const DeviceImage& from, DeviceImage& to, int channel);

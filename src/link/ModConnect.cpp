@@ -105,14 +105,37 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
     return ModDevice::TrimSpaces(name);
 }
 
+// The channels whose records are not known to match the amplifier (a store into them was cut off)
+// take what the amplifier holds, read into copies first: the fields the store writes and the FIR
+// taps. The records of every other channel stay as they are, off-line edits and all.
+bool ReadBackUnknownChannels(int device)
+{
+    const std::uint16_t marks = unknownChannels().bits[static_cast<std::size_t>(device)];
+    if (!ModVar::ReadDeviceImage(device, true))
+        return false;
+    const DeviceImage amp = ModVar::ScratchImage();
+    DeviceRecord& record = ModVar::RecordOf(device);
+    auto table = record.FirTable;
+    for (int c = 0; c < 16; ++c)
+        if ((marks & 1u << c) && !ModVar::ReadFirTapsInto(device, c, table))
+            return false;
+    record.FirTable = table;
+    for (int c = 0; c < 16; ++c)
+        if (marks & 1u << c) {
+            CopyStoreFields(amp, ModVar::ImageOf(device), c);
+            ModVar::UpdateFirResponseIfShown(device, c);
+        }
+    unknownChannels().clear(device);
+    return true;
+}
+
 // The load sequence; sets the fail reason itself.
 bool LoadMode(int device, bool& readInstead)
 {
-    // Channels whose records are not known to match the amplifier (a store into them was cut off)
-    // must not be written back from those records: the amplifier is read instead.
-    readInstead = unknownChannels().any(device);
-    if (readInstead)
-        return true;
+    // Records not known to match the amplifier must not be written over it: those channels are read
+    // back first, then everything is loaded as usual.
+    if (unknownChannels().any(device) && !ReadBackUnknownChannels(device))
+        return Fail(device, FailNone);
     if (ModAccess::AnyProgramLockBit(ModVar::ImageOf(device).bytes.data())) {
         if (!AskLockedLoad(device))
             return Stop(device, FailStopped);

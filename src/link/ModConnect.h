@@ -74,8 +74,8 @@ Hooks& hooks();
 // The road for one slot. true when the slot is on-line afterwards (also when it was not used
 // or was on-line already); false with state().ConnectFailReason telling why. It stops at the
 // first failed exchange; the slot is then off-line. The load mode reads the amplifier instead
-// when a locked program asks for it or when the slot has channels whose records are unknown
-// (unknownChannels()).
+// when a locked program asks for it; channels whose records are unknown (unknownChannels()) are
+// read back from the amplifier first, and the rest is loaded.
 bool SendConnectDevice(int device, ConnectMode mode);
 
 // The read mode: the amplifier's settings, image, program headers and FIR tables, read into

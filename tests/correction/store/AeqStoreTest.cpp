@@ -620,7 +620,8 @@ Heard HeardOn(const Sim::SimAmp& amp, int channel)
 
 } // namespace
 
-TEST_F(AeqStoreTest, ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNoneAndItsRecordsAreReadBack)
+TEST_F(AeqStoreTest,
+       ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNoneAndOnlyItsChannelsAreReadBack)
 {
     // A FIR+IIR store on a paired input (2 with 3), cut after each of its frames in turn.
     const int channel = 2, partner = 3;
@@ -698,10 +699,24 @@ TEST_F(AeqStoreTest, ALinkCutAtAnyPointLeavesEachChannelPlayingOneCorrectionOrNo
         if (!(unknown & 1u << partner)) {
             EXPECT_EQ(played[1], "AA");
         }
-        // Either connect mode reads them back (a load would write the records over the amplifier).
-        ASSERT_TRUE(ModConnect::SendConnectDevice(1, cut % 2 ? ModConnect::ConnectMode::Load
-                                                             : ModConnect::ConnectMode::Read));
+        // Either connect mode reads them back (a load would write the records over the amplifier);
+        // a load reads back those channels alone and loads the rest, so an edit made off-line to
+        // another channel reaches the amplifier, where a read replaces it.
+        const bool load = cut % 2 != 0;
+        const auto ampGain = [&] {
+            const auto bytes = Amp().ReadMemory(ModVar::ImageBaseAddress, DeviceImage::Size);
+            return ModVar::UnpackDeviceImage(
+                       std::span<const std::uint8_t, DeviceImage::Size>(bytes.data(), DeviceImage::Size))
+                .channelByte(ImageSide::Gain, 6);
+        };
+        const std::uint8_t before = ampGain();
+        const std::uint8_t edited = static_cast<std::uint8_t>(before > 0 ? before - 1 : before + 1);
+        ModVar::ImageOf(1).channelByte(ImageSide::Gain, 6) = edited;
+        ASSERT_TRUE(ModConnect::SendConnectDevice(1, load ? ModConnect::ConnectMode::Load
+                                                          : ModConnect::ConnectMode::Read));
         EXPECT_EQ(unknownChannels().bits[1], 0);
+        EXPECT_EQ(ampGain(), load ? edited : before);
+        EXPECT_EQ(ModVar::ImageOf(1).channelByte(ImageSide::Gain, 6), load ? edited : before);
         for (int ch : {channel, partner}) {
             const Heard h = HeardOn(Amp(), ch);
             const auto table = ModVar::FirTapsToBytes(std::vector<std::int32_t>(
