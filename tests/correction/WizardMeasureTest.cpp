@@ -135,12 +135,12 @@ TEST_F(WizardMeasureTest, MeasuredResponseReachesTheEngineAndTheNextOpeningStart
         EXPECT_EQ(tmp->name, "tmpIRMis");
     }
     // Opening again, in the next run of the program, starts from the measured response under its
-    // name, with the sound card chosen before.
+    // name, still marked as not exported, with the sound card chosen before.
     ModAEQAsio::state().reset();
     FrmWizTonvera again(Dev, Channel, AeqChannel::Resources{}, source);
     again.show();
     ASSERT_TRUE(WaitDrawn(again, 1));
-    EXPECT_EQ(again.measurePanel()->LabelImportExportIR->text(), "tmpIRMis");
+    EXPECT_EQ(again.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
     EXPECT_EQ(again.lastResult()->Ir->Magn, measuredMagn);
     EXPECT_TRUE(ModAEQAsio::state().complete());
     for (int page : {FrmWizTonvera::PageIr, FrmWizTonvera::PageListen})
@@ -384,6 +384,52 @@ TEST_F(WizardMeasureTest, AnImportAsksForAnUnsavedMeasurementHasNoOriginAndIsSho
     w.show();
     ASSERT_TRUE(WaitDrawn(w, 1));
     ASSERT_NO_FATAL_FAILURE(ExpectNoOriginAtStore(w));
+}
+
+// A measurement not yet exported keeps its mark when the wizard closes: the next opening shows it
+// marked and IMPORT still asks before replacing it; once exported, the opening after asks nothing.
+TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
+{
+    const QString question = "The measured response has not been exported.\r\nDo you want to replace it?";
+    const std::string title = "kept-" + std::to_string(::getpid());
+    const fs::path exported = fs::temp_directory_path() / (title + ".air");
+    DefaultStateSource source;
+    {
+        FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
+        ASSERT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+    {
+        FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
+        dialogs_->clear();
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(w.measurePanel()->ImageBtnIr[0]);
+        EXPECT_TRUE(dialogs_->sawMessage(question));
+        EXPECT_TRUE(dialogs_->fileRequests().empty());
+        EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        dialogs_->queueSaveFile(QString::fromStdString(exported.string()));
+        Click(w.measurePanel()->ImageBtnIr[1]);
+        ASSERT_TRUE(fs::exists(exported)) << dialogs_->transcript().join("|").toStdString();
+        EXPECT_EQ(w.measurePanel()->irName().toStdString(), title);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    w.ShowWizardPage(FrmWizTonvera::PageIr);
+    ASSERT_TRUE(WaitDrawn(w, 1));
+    EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis");
+    dialogs_->clear();
+    dialogs_->queueOpenFile(std::nullopt);
+    Click(w.measurePanel()->ImageBtnIr[0]);
+    EXPECT_FALSE(dialogs_->sawMessage(question));
+    EXPECT_EQ(dialogs_->fileRequests().size(), 1u);
+    fs::remove(exported);
 }
 
 // PANEL on a card without a settings window of its own says so.

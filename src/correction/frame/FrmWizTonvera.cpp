@@ -133,7 +133,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     engine().setSettings(state_.Settings);
     QString irName;
     if (ModAEQProject::LoadLastIr(engine(), irName) && !irName.isEmpty())
-        measurePanel_->setIrName(irName);
+        measurePanel_->showLastIr(irName);
 
     PopupMenus::receivers().wizardModeItemSelected = [this](int index) { AEQModeItemSelected(index); };
     // As wide as the INFO page and as tall as the pages below the tool bar were designed: the plots

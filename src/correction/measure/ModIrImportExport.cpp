@@ -118,6 +118,8 @@ bool ExportIr(IrImportState& state)
         WrongFile(why);
         return false;
     }
+    // A measurement exported has a copy of its own: replacing it no longer loses it.
+    IrOrigin::MarkSaved(ModAEQProject::AeqFolderPath());
     state.CurrentIrName = *title;
     return true;
 }

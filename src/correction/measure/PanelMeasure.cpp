@@ -5,6 +5,8 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "correction/measure/MeasureLook.h"
+#include "correction/session/IrOrigin.h"
+#include "correction/session/ModAEQProject.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>
@@ -65,6 +67,14 @@ void PanelMeasure::setIrName(const QString& name)
     import_.CurrentIrName = name;
     LabelImportExportIR->setText(name);
     LabelImportExportIR->setToolTip(name);
+}
+
+void PanelMeasure::showLastIr(const QString& name)
+{
+    const auto origin = IrOrigin::Read(ModAEQProject::AeqFolderPath());
+    const bool unsaved = name == MeasureButtons::MeasuredIrName && origin && origin->unsaved;
+    ctx_.currentIrName = name;
+    setIrName(unsaved ? MeasureButtons::UnexportedIrLabel : name);
 }
 
 void PanelMeasure::importClick()

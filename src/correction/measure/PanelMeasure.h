@@ -29,6 +29,9 @@ class PanelMeasure : public QWidget
     // The caption and tool tip of the response label.
     void setIrName(const QString& name);
     QString irName() const { return import_.CurrentIrName; }
+    // The response the wizard opened with, by the name its file keeps: a measurement not yet
+    // exported comes back with its mark, so that IMPORT still asks before replacing it.
+    void showLastIr(const QString& name);
 
     std::array<UCButton*, 2> UCBtnAsio{};  // MEASURE, MIC TEST
     std::array<UCButton*, 2> ImageBtnIr{}; // IMPORT, EXPORT

@@ -52,9 +52,19 @@ std::filesystem::path OriginPath(const std::filesystem::path& aeqFolder)
 bool Write(const std::filesystem::path& aeqFolder, const Origin& origin)
 {
     const std::string text = "device=" + origin.device + "\nname=" + origin.name +
-                             "\nchannel=" + std::to_string(origin.channel) + "\n";
+                             "\nchannel=" + std::to_string(origin.channel) +
+                             "\nunsaved=" + (origin.unsaved ? "1" : "0") + "\n";
     return FileBytes::WriteAtomically(OriginPath(aeqFolder),
                                       {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+bool MarkSaved(const std::filesystem::path& aeqFolder)
+{
+    std::optional<Origin> o = Read(aeqFolder);
+    if (!o || !o->unsaved)
+        return true;
+    o->unsaved = false;
+    return Write(aeqFolder, *o);
 }
 
 void Forget(const std::filesystem::path& aeqFolder)
@@ -72,6 +82,8 @@ std::optional<Origin> Read(const std::filesystem::path& aeqFolder)
     Origin o;
     o.device = field(text, "device");
     o.name = field(text, "name");
+    // A file of an earlier version carries no mark: nothing is asked about it, as before.
+    o.unsaved = field(text, "unsaved") == "1";
     // The whole value is the number: "3x" or " 3" is no channel.
     const std::string channel = field(text, "channel");
     const char* end = channel.data() + channel.size();

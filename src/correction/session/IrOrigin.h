@@ -9,9 +9,10 @@ namespace IrOrigin {
 
 struct Origin
 {
-    std::string device; // the amplifier's unique id, or its slot while it has none
-    std::string name;   // the amplifier's name, for the user
-    int channel = -1;   // 0..15
+    std::string device;  // the amplifier's unique id, or its slot while it has none
+    std::string name;    // the amplifier's name, for the user
+    int channel = -1;    // 0..15
+    bool unsaved = true; // not exported yet: the only copy is Tmp\Ir.tmp
 };
 
 // The origin of a measurement on (device slot, channel) as it is now.
@@ -21,6 +22,8 @@ Origin Of(int device, int channel);
 std::filesystem::path OriginPath(const std::filesystem::path& aeqFolder);
 // Written after a measurement's response became the working one; false when it cannot be.
 bool Write(const std::filesystem::path& aeqFolder, const Origin& origin);
+// The measurement was exported: its origin stays, its unsaved mark goes.
+bool MarkSaved(const std::filesystem::path& aeqFolder);
 // Any other response (the built-in one, an import, a correction's) has no known origin.
 void Forget(const std::filesystem::path& aeqFolder);
 // Nothing when no measurement is recorded or the file cannot be read.
