@@ -5,6 +5,7 @@
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "core/DeviceCommands.h"
+#include "core/DeviceImage.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/files/IrFile.h"
@@ -19,8 +20,13 @@
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/ModAEQSession.h"
+#include "correction/session/WizardStateFiles.h"
+#include "correction/store/ModAEQDevice.h"
+#include "link/ModConnect.h"
+#include "link/ModRxTx.h"
 #include "tests/correction/WizardAmpFixture.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/ProgramState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -500,6 +506,49 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheDesignThatMovedOnAfterIt)
     EXPECT_TRUE(p->fileIsStored());
     EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
     EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
+}
+
+// An IIR store over a FIR+IIR one leaves the FIR its taps and its switch: the success says what the
+// channel plays, and LISTEN shows the taps the channel plays beside the lit FIR button, until the FIR
+// is switched off.
+TEST_F(ListenPageTest, AnIirStoreOverAFirSaysTheFirPlaysOnAndListenShowsItsTaps)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    ASSERT_TRUE(WaitDrawn(w));
+    w.ShowWizardPage(FrmWizTonvera::PageAeq);
+    for (int type : {2, 1}) {
+        const int drawn = w.resultsDrawn();
+        Click(w.typeButton(type));
+        ASSERT_TRUE(WaitDrawn(w, drawn + 1));
+        dialogs_->clear();
+        Click(w.storeButton());
+        ASSERT_EQ(dialogs_->messages().size(), 1u) << dialogs_->transcript().join("|").toStdString();
+    }
+    const int taps = ModVar::ImageOf(Dev).firLength(Channel);
+    ASSERT_GT(taps, 0);
+    ASSERT_EQ(ModAEQDevice::GetFirEnabled(Dev, Channel), 0);
+    EXPECT_EQ(
+        dialogs_->messages()[0].text,
+        QStringLiteral("Successfully stored\r\n\r\nThe FIR of %1 is switched on and keeps the %2 taps "
+                       "stored before: the channel plays them with the new IIR filters. Store FIR+IIR to "
+                       "replace them, or switch the FIR off (LISTEN page, FIR button) to hear the IIR "
+                       "correction alone.")
+            .arg(QString::fromStdString(AeqChannel::ChannelName(Channel)))
+            .arg(taps));
+
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    ASSERT_TRUE(p->fileIsStored());
+    EXPECT_EQ(p->LabelInfos[0]->text(), "IIR");
+    EXPECT_EQ(w.bypassButton(1)->status(), 1);
+    EXPECT_EQ(p->LabelInfos[2]->text(), QString::number(taps) + " (kept)");
+    EXPECT_TRUE(p->LabelInfos[2]->toolTip().contains("plays the " + QString::number(taps) + " taps"));
+    Click(w.bypassButton(1));
+    EXPECT_EQ(w.bypassButton(1)->status(), 0);
+    EXPECT_EQ(p->LabelInfos[2]->text(), "0");
+    EXPECT_TRUE(p->LabelInfos[2]->toolTip().isEmpty());
 }
 
 // A file whose taps were not numbers when it was saved (every word at full scale, as the writer

@@ -122,7 +122,13 @@ TEST_F(WizardStoreTest, OutputWithItsPartnerTakesEachCorrectionTypeAndTheEditWin
         SCOPED_TRACE(c.type);
         ASSERT_NO_FATAL_FAILURE(Designed(w, c.type));
         ASSERT_TRUE(Store(w));
-        EXPECT_EQ(dialogs_->transcript().join("|"), "[STORE] Successfully stored");
+        // The IIR store leaves the FIR the taps of the store before it, and says so.
+        const QString told = dialogs_->transcript().join("|");
+        EXPECT_EQ(told == "[STORE] Successfully stored", c.type != 1) << told.toStdString();
+        EXPECT_EQ(told.startsWith(
+                      "[STORE] Successfully stored\r\n\r\nThe FIR of Out CH-1 is switched on and keeps the"),
+                  c.type == 1)
+            << told.toStdString();
         for (int ch : {8, 9}) {
             EXPECT_EQ(FirTableWrites(ch), c.fir ? 1 : 0) << "output " << ch;
             EXPECT_EQ(BandFrames(ch) > 0, c.iir) << "output " << ch;

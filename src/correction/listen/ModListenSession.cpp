@@ -66,6 +66,13 @@ std::array<std::string, 5> InfoTexts(const ModListenLoad::FileInfo& i)
     return t;
 }
 
+std::string FirTapsText(const ModListenLoad::FileInfo& info, bool inChannel, int tapsPlayed)
+{
+    if (inChannel && info.AeqType == 1 && tapsPlayed > 0)
+        return std::to_string(tapsPlayed) + " (kept)";
+    return InfoTexts(info)[2];
+}
+
 InfoOutput RefreshSessionInfo(const InfoInput& in, bool& blinkPhase)
 {
     InfoOutput o;

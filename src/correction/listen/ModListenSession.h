@@ -52,6 +52,10 @@ Fit CheckFile(const ModListenLoad::FileInfo& info, int capability, int maxTaps, 
 // "AEQ Type:", "AEQ Mode:", "FIR Taps:", "IIR Nr. Filters", "Date:" values of a loaded file.
 std::array<std::string, 5> InfoTexts(const ModListenLoad::FileInfo& info);
 
+// "FIR Taps:" of a file: its own taps, except for an IIR file in the channel whose FIR goes on
+// playing the taps an earlier store left there (tapsPlayed): those, marked as kept.
+std::string FirTapsText(const ModListenLoad::FileInfo& info, bool inChannel, int tapsPlayed);
+
 // Label colours of the facts; Keep leaves a colour as it was.
 enum class Colour { Keep, Grey, Red };
 

@@ -615,6 +615,7 @@ void PanelListen::ShowListenFileInfo(bool show)
         fileIsStored_ = false;
         for (QLabel* l : LabelInfos)
             l->setText(QStringLiteral("--"));
+        LabelInfos[2]->setToolTip(QString());
         for (std::size_t i = 2; i < 6; ++i)
             UCBtnSession[i]->eEnabled(false);
     }
@@ -662,14 +663,38 @@ void PanelListen::RefreshSessionInfo()
     UCBtnAsio[0]->eEnabled(o.verify);
     if (!o.showKeep)
         UCBtnAsio[1]->eEnabled(o.show);
-    if (sel_.Loaded)
+    if (sel_.Loaded) {
         fileIsStored_ = o.fileIsStored;
+        showFirTaps();
+    }
     if (o.showVerifyOff && showVerify_) {
         showVerify_ = false;
         emit curvesChanged();
     }
     if (o.showVerifyOff)
         UCBtnAsio[1]->eStatus(0, MeasureButtons::AsioButtonCaptions[3]);
+}
+
+void PanelListen::showFirTaps()
+{
+    // An IIR correction in the channel leaves its FIR playing what an earlier store put there: the
+    // taps shown are those the channel plays.
+    const int played = ModAEQDevice::GetFirTapsPlayed(device_, channel_,
+                                                      {resources_.LockedPeqCount, resources_.FirUnavailable});
+    const bool inChannel = pair_.is(sel_.Session, sel_.Name);
+    const QString text =
+        QString::fromStdString(ModListenSession::FirTapsText(sel_.File.Info, inChannel, played));
+    const QString tip =
+        text.endsWith(QStringLiteral("(kept)"))
+            ? QStringLiteral(
+                  "This IIR correction holds no FIR taps; the channel's FIR is switched on and plays the "
+                  "%1 taps stored before with it.")
+                  .arg(played)
+            : QString();
+    if (LabelInfos[2]->text() != text)
+        LabelInfos[2]->setText(text);
+    if (LabelInfos[2]->toolTip() != tip)
+        LabelInfos[2]->setToolTip(tip);
 }
 
 void PanelListen::RefreshListenPlots()
@@ -764,6 +789,7 @@ void PanelListen::clickBypass(int which)
         showBypass(0, l.iir);
     if (l.fir >= 0)
         showBypass(1, l.fir);
+    RefreshSessionInfo();
 }
 
 void PanelListen::clickLink()

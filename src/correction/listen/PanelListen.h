@@ -123,6 +123,8 @@ class PanelListen : public QWidget
     void clickLink();
     void showLink();
     void setLabelColour(QLabel* label, ModListenSession::Colour c);
+    // "FIR Taps:" of the loaded file, or of what the channel plays beside it.
+    void showFirTaps();
 
     WizardPanel& panel_;
     WizardModel& model_;

@@ -53,6 +53,9 @@ struct StorePlan
     bool firOff = false;               // the channel's FIR switched off: a FIR part is not heard
     bool eqOff = false;                // the channel's EQ switched off: an IIR part is not heard
     bool iirSent = false;
+    // An IIR correction alone into a channel whose FIR is on and holds taps: the store leaves them,
+    // so the channel plays these taps with the new filters.
+    int keptFirTaps = 0;
 };
 
 StorePlan planStore(StoreRequest& r)
@@ -83,6 +86,8 @@ StorePlan planStore(StoreRequest& r)
         p.filters = std::min(b.Frequency.size(), p.iirBands.size());
         p.ownBands = OwnBandsChanged(r.device, r.channel, p.iirBands, p.filters, r.resetUnused);
         p.eqOff = GetIirEnabled(r.device, r.channel) == 1;
+        if (!wantsFir)
+            p.keptFirTaps = GetFirTapsPlayed(r.device, r.channel, r.access);
     }
     return p;
 }
@@ -316,7 +321,28 @@ QString switchedOffNote(const StoreRequest& r, const StorePlan& p)
              firOff && eqOff ? QStringLiteral("they are") : QStringLiteral("it is"), buttons);
 }
 
+// The FIR taps an IIR store leaves playing beside its filters: said beside the success.
+QString keptFirNote(const StoreRequest& r, const StorePlan& p)
+{
+    if (!p.iir || p.keptFirTaps <= 0)
+        return {};
+    return QStringLiteral(
+               "\r\n\r\nThe FIR of %1 is switched on and keeps the %2 taps stored before: the channel "
+               "plays them with the new IIR filters. Store FIR+IIR to replace them, or switch the "
+               "FIR off (LISTEN page, FIR button) to hear the IIR correction alone.")
+        .arg(QString::fromStdString(AeqChannel::ChannelName(r.channel)))
+        .arg(p.keptFirTaps);
+}
+
 } // namespace
+
+int GetFirTapsPlayed(int device, int channel, const ChannelAccess& access)
+{
+    if (!ModDevice::IsDeviceSlot(device) || channel < 0 || channel > 15 ||
+        GetFirLock(device, channel, access) != Free || GetFirEnabled(device, channel) != 0)
+        return 0;
+    return ModVar::ImageOf(device).firLength(channel);
+}
 
 StoreResult StoreCorrection(StoreRequest& r)
 {
@@ -361,7 +387,7 @@ StoreResult StoreCorrection(StoreRequest& r)
         return result;
     }
     if (!r.listenPage)
-        tell(QStringLiteral("Successfully stored") + switchedOffNote(r, plan), kTitle,
+        tell(QStringLiteral("Successfully stored") + switchedOffNote(r, plan) + keptFirNote(r, plan), kTitle,
              Dialogs::Icon::Information);
     result.outcome = StoreOutcome::Stored;
     return result;

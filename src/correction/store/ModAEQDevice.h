@@ -42,6 +42,10 @@ int GetFirEnabled(int device, int channel);
 bool SetIirEnabled(int device, int channel, int state);
 bool SetFirEnabled(int device, int channel, int state);
 
+// The taps the channel's FIR plays: those it holds while it may take a correction and is switched
+// on, else 0.
+int GetFirTapsPlayed(int device, int channel, const ChannelAccess& access);
+
 // --- Lock tests (Locked or Free) ----------------------------------------------------------------
 int GetFirLock(int device, int channel, const ChannelAccess& access);
 int GetIirLock(int channel, const ChannelAccess& access);
@@ -156,7 +160,8 @@ struct StoreResult
 // edit window redraw what the writes changed. Reports "Can't upload AEQ, Device off-line", "Can't Store.
 // Filter(s) Locked." when nothing could be written, the reason when a part was refused or failed, and on the
 // AEQ page "Successfully stored" only after every part was written, with a word when the channel's FIR or EQ
-// is switched off (the correction is then not heard).
+// is switched off (the correction is then not heard) and when an IIR correction joins the FIR taps the
+// channel goes on playing.
 StoreResult StoreCorrection(StoreRequest& request);
 
 } // namespace ModAEQDevice

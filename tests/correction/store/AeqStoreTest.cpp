@@ -228,7 +228,8 @@ TEST_F(AeqStoreTest, CrossoverQuestionAndLocksDecideWhatIsWritten)
         EXPECT_EQ(Amp().FrameCount(CmdLatencyApply) > 0, c.firWritten);
         EXPECT_EQ(Amp().FrameCount(CmdPeqBand) > 0, c.iirWritten);
         EXPECT_EQ(dialogs_->pendingAnswers(), 0);
-        EXPECT_EQ(dialogs_->sawMessage("Successfully stored"), c.outcome == StoreOutcome::Stored);
+        // (An IIR store beside the taps of an earlier case adds a line after the success.)
+        EXPECT_EQ(dialogs_->countMessages("Successfully stored"), c.outcome == StoreOutcome::Stored ? 1 : 0);
         EXPECT_EQ(dialogs_->sawMessage("Can't Store. Filter(s) Locked."), c.outcome == StoreOutcome::Locked);
     }
 }
@@ -428,9 +429,13 @@ TEST_F(AeqStoreTest, TheSuccessSaysWhenASwitchedOffSectionKeepsTheCorrectionFrom
         {"FIR off", 0, true, false,
          "The FIR of Inp CH-C is switched off: the correction is not heard until it is switched on "
          "(LISTEN page, FIR button)."},
+        // The FIR keeps the 64 taps of the case before, and plays them beside the new filters.
         {"EQ off", 1, false, true,
          "The EQ of Inp CH-C is switched off: the correction is not heard until it is switched on "
-         "(LISTEN page, IIR button)."},
+         "(LISTEN page, IIR button).\r\n\r\nThe FIR of Inp CH-C is switched on and keeps the 64 taps stored "
+         "before: the channel plays them with the new IIR filters. Store FIR+IIR to replace them, or switch "
+         "the FIR off (LISTEN page, FIR button) to hear the IIR correction alone."},
+        {"IIR beside a switched-off FIR", 1, true, false, ""},
         {"both off", 2, true, true,
          "The FIR and EQ of Inp CH-C are switched off: the correction is not heard until they are "
          "switched on (LISTEN page, FIR and IIR buttons)."},
