@@ -508,6 +508,111 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheDesignThatMovedOnAfterIt)
     EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
 }
 
+// What the channel holds outlives the wizard and the program. FIR+IIR stored, IIR picked on the AEQ
+// page, Esc: the next opening's LISTEN lists the stored FIR+IIR as the autosaved entry, in the
+// channel, with VERIFY, while the AEQ page keeps IIR; so does an opening after a restart (the
+// program's records gone, the amplifier read back). A damaged record is refused with its reason and
+// costs nothing else: the page's settings come back, and the next STORE keeps a new record.
+TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
+{
+    const fs::path folder = ModAEQProject::AeqFolderPath();
+    const auto open = [&] {
+        FileWizardStateSource source(folder);
+        auto w = std::make_unique<FrmWizTonvera>(Dev, Channel, AeqChannel::Resources{}, source);
+        w->setStateWriter([folder](const WizardState& state, const std::function<void()>& layouts) {
+            SaveWizardState(state, folder, nullptr, layouts);
+        });
+        w->show();
+        return w;
+    };
+    const auto pickType = [](FrmWizTonvera& w, int type) {
+        const int drawn = w.resultsDrawn();
+        Click(w.typeButton(type));
+        return WaitDrawn(w, drawn + 1);
+    };
+    const auto expectStoredFirIir = [](FrmWizTonvera& w) {
+        w.ShowWizardPage(FrmWizTonvera::PageListen);
+        PanelListen* p = w.listenPanel();
+        ASSERT_EQ(p->selection().Name, "0_AutoSavedAeq");
+        EXPECT_EQ(p->LabelInfos[0]->text(), "FIR + IIR");
+        EXPECT_GT(p->selection().File.Info.FirTaps, 0);
+        EXPECT_TRUE(p->fileIsStored());
+        EXPECT_FALSE(p->UCBtnSession[4]->clickEnabled());
+        EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
+        EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
+    };
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(pickType(*w, 2));
+        Click(w->storeButton());
+        ASSERT_TRUE(dialogs_->sawMessage("Successfully stored"))
+            << dialogs_->transcript().join("|").toStdString();
+        ASSERT_TRUE(pickType(*w, 1));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        ASSERT_FALSE(w->isVisible());
+    }
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        EXPECT_EQ(w->state().Settings.CorrectionType, 1);
+        expectStoredFirIir(*w);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+
+    // A restart: every record of the program goes, the amplifier is connected again and read.
+    ResetProgramState();
+    ModRxTx::links() = {tcp_.get(), usb_.get()};
+    DeviceListEntry& e = deviceTable()[Dev];
+    e.Used = true;
+    e.LinkKind = LinkKindLan;
+    e.Address = AmpAddress(0);
+    e.ModelType = Amp().ModelType();
+    ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
+    ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        expectStoredFirIir(*w);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+
+    // A damaged record: refused with its reason; the settings still come back, nothing counts as
+    // stored, and the next STORE starts a new record beside the damaged one.
+    {
+        std::fstream f(folder / "Tmp" / "Stored.tmp", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(40);
+        f.put('\x5A');
+    }
+    dialogs_->clear();
+    {
+        auto w = open();
+        EXPECT_EQ(dialogs_->countMessages(
+                      "The record of the corrections stored into the amplifier channels (Tmp\\Stored.tmp) is "
+                      "refused: its check sum does not match: the file is damaged."),
+                  1)
+            << dialogs_->transcript().join("|").toStdString();
+        ASSERT_TRUE(WaitDrawn(*w));
+        EXPECT_EQ(w->state().Settings.CorrectionType, 1);
+        w->ShowWizardPage(FrmWizTonvera::PageListen);
+        EXPECT_FALSE(w->listenPanel()->fileIsStored());
+        EXPECT_EQ(w->listenPanel()->LabelInfos[0]->text(), "IIR");
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(WaitDesigned(*w));
+        ASSERT_TRUE(w->StoreCurrentCorrection());
+        EXPECT_TRUE(fs::exists(folder / "Tmp" / "Stored.damaged"));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageListen);
+        EXPECT_TRUE(w->listenPanel()->fileIsStored());
+        EXPECT_EQ(w->listenPanel()->LabelInfos[0]->text(), "IIR");
+    }
+}
+
 // An IIR store over a FIR+IIR one leaves the FIR its taps and its switch: the success says what the
 // channel plays, and LISTEN shows the taps the channel plays beside the lit FIR button, until the FIR
 // is switched off.

@@ -123,6 +123,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     });
 
     buildToolbar();
+    // What an earlier opening or run stored into the channel is what it still plays.
+    files_->RestoreStoredRecord();
     buildPages();
     setUpPlots();
     design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_, aeqPanel_, storeButton_});
@@ -299,6 +301,14 @@ QWidget* FrmWizTonvera::buildAeqPage()
     if (presetRestore_.PostUnmatched)
         postEq_->presets().showNameOnly();
     return page;
+}
+
+bool FrmWizTonvera::StoreCurrentCorrection()
+{
+    if (!channelRoad_->StoreCurrentCorrection())
+        return false;
+    files_->KeepStoredRecord();
+    return true;
 }
 
 bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir)

@@ -103,8 +103,9 @@ class FrmWizTonvera : public QDialog
     // A stored correction's design and response back on the AEQ page (the LISTEN page's EDIT, a
     // loaded project); false when the user kept the response in use.
     bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir);
-    // STORE: the latest design's FIR and IIR into the channel; true when every part was written.
-    bool StoreCurrentCorrection() { return channelRoad_->StoreCurrentCorrection(); }
+    // STORE: the latest design's FIR and IIR into the channel, and its record kept on disk; true
+    // when every part was written.
+    bool StoreCurrentCorrection();
     UCButton* storeButton() const { return storeButton_; }
     // The file road's correction files (WizardFiles).
     bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, std::string* error = nullptr)

@@ -5,9 +5,11 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "core/DeviceTable.h"
+#include "core/FileBytes.h"
 #include "correction/plots/UCVerticalPic.h"
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
+#include "correction/session/StoredRecords.h"
 #include "correction/session/WizardCorrectionFile.h"
 #include "correction/store/ModAEQDevice.h"
 #include "link/ModRxTx.h"
@@ -81,9 +83,57 @@ bool WizardFiles::SaveChannelCorrection(const fs::path& pathWithoutExtension)
 {
     // What this wizard stored stays what the LISTEN page lists for the channel, however the AEQ
     // page's design moved on since.
-    if (const std::optional<StoredCorrection>& s = model_.stored())
-        return writeCorrection(pathWithoutExtension, s->State, s->Result, s->Ranges, s->Show, nullptr);
+    if (const std::optional<StoredCorrection>& s = model_.stored()) {
+        if (s->File.empty())
+            return writeCorrection(pathWithoutExtension, s->State, s->Result, s->Ranges, s->Show, nullptr);
+        fs::path path = pathWithoutExtension;
+        path += ".aeq";
+        return FileBytes::WriteAtomically(path, s->File);
+    }
     return SaveCorrectionFile(pathWithoutExtension);
+}
+
+bool WizardFiles::KeepStoredRecord()
+{
+    const std::optional<StoredCorrection>& s = model_.stored();
+    if (!s || !s->Result)
+        return false;
+    const fs::path folder = ModAEQProject::AeqFolderPath();
+    std::string error = "No correction has been computed yet.";
+    const auto c = CorrectionOf(s->State, *s->Result, s->Ranges, s->Show, deviceTable()[device_].ModelType);
+    auto bytes =
+        c ? ModAEQSession::CorrectionFileBytes(*c, folder, ModAEQSession::Now(), &error) : std::nullopt;
+    if (bytes) {
+        StoredCorrection record = *s;
+        record.File = std::move(*bytes);
+        model_.setStored(std::move(record));
+        if (StoredRecords::Keep(folder, *model_.stored(), &error))
+            return true;
+    }
+    Dialogs::message(
+        QStringLiteral("The record of what was stored into %1 could not be written: %2\r\n"
+                       "After the wizard closes, its LISTEN page no longer knows what the "
+                       "channel plays.")
+            .arg(QString::fromStdString(AeqChannel::ChannelName(channel_)), QString::fromStdString(error)),
+        QStringLiteral("STORE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return false;
+}
+
+void WizardFiles::RestoreStoredRecord()
+{
+    std::string problem;
+    if (auto record = StoredRecords::Restore(ModAEQProject::AeqFolderPath(), device_, channel_, &problem)) {
+        model_.setStored(std::move(*record));
+        return;
+    }
+    if (!problem.empty())
+        Dialogs::message(QStringLiteral("The record of the corrections stored into the amplifier channels "
+                                        "(Tmp\\Stored.tmp) is refused: %1.\r\n"
+                                        "The LISTEN page does not know what this channel holds; the next "
+                                        "STORE starts a new record and keeps the refused file as "
+                                        "Stored.damaged.")
+                             .arg(QString::fromStdString(problem)),
+                         QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 bool WizardFiles::writeCorrection(const fs::path& pathWithoutExtension, const WizardState& state,

@@ -66,6 +66,13 @@ class WizardFiles : public QObject
     // The LISTEN page's entry for the channel: the correction last stored from here, else the one
     // on screen.
     bool SaveChannelCorrection(const std::filesystem::path& pathWithoutExtension);
+    // After a STORE from the AEQ page: the record of what went into the channel gets its correction
+    // file and is kept on disk, so that later openings and the next run know what the channel plays.
+    // A record that cannot be kept is reported; false then.
+    bool KeepStoredRecord();
+    // At opening: the record kept for the channel, when there is one for the amplifier in the slot; a
+    // record file that cannot be read is reported and left as it is.
+    void RestoreStoredRecord();
 
     UCComboLabel* sessionSelector() const { return sessionCombo_; }
     // The frame around the selector, SAVE and "+", shown on the AEQ page only.

@@ -8,6 +8,7 @@
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
 #include "core/DeviceTable.h"
+#include "core/FileBytes.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/listen/ModListenBypass.h"
 #include "correction/measure/MeasureLook.h"
@@ -15,6 +16,7 @@
 #include "correction/session/AeqNameActions.h"
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
+#include "correction/session/StoredRecords.h"
 #include "correction/state/WizardState.h"
 #include "correction/store/ModAEQDevice.h"
 #include "link/ModRxTx.h"
@@ -445,8 +447,22 @@ bool PanelListen::store()
     pair_ = {sel_.Session, sel_.Name};
     // The channel now holds the listed file, no longer what the wizard stored (which the autosaved
     // entry is, while there is such a record).
-    if (sel_.Name != AeqFolders::AutoSaveName)
+    const fs::path folder = ModAEQProject::AeqFolderPath();
+    if (sel_.Name != AeqFolders::AutoSaveName) {
         model_.forgetStored();
+        StoredRecords::Forget(folder, device_, channel_);
+    } else if (!model_.stored()) {
+        // The design on screen went in from here: kept as the AEQ page's STORE keeps it.
+        if (auto bytes =
+                FileBytes::ReadWhole(ModListenLoad::ListenFilePath(folder, sel_.Session, sel_.Name))) {
+            StoredCorrection record;
+            record.Device = device_;
+            record.Channel = channel_;
+            record.File = std::move(*bytes);
+            model_.setStored(record);
+            StoredRecords::Keep(folder, record);
+        }
+    }
     RefreshSessionInfo();
     return true;
 }

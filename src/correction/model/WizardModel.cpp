@@ -34,7 +34,7 @@ void WizardModel::takeDesign(std::shared_ptr<const aeq::DesignResult> result)
 void WizardModel::storeDesign(int device, int channel, const CorrPlot::AxisRanges& ranges)
 {
     design_.InChannel = true;
-    setStored({device, channel, state_, design_.Whole, ranges, show_});
+    setStored({device, channel, state_, design_.Whole, ranges, show_, {}});
 }
 
 void WizardModel::setStored(StoredCorrection record)

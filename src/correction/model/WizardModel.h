@@ -10,9 +10,11 @@
 #include "correction/model/ModelListeners.h"
 #include "correction/model/TraceColours.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The wizard's saved state: the design request and the view settings that bring the wizard back
 // as it was.
@@ -63,6 +65,9 @@ struct StoredCorrection
     std::shared_ptr<const aeq::DesignResult> Result;
     CorrPlot::AxisRanges Ranges; // of the calculation plots at the store
     CorrectionShow Show;
+    // The correction file written from it at the store, what the record on disk keeps. A record
+    // brought back from the disk at a later opening holds this alone (no State or Result).
+    std::vector<std::uint8_t> File;
 };
 
 class WizardModel

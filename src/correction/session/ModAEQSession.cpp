@@ -1,6 +1,7 @@
 // Saving and loading correction files: image, codec, response, design records, channel checks.
 #include "correction/session/ModAEQSession.h"
 
+#include "core/FileBytes.h"
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
 #include "correction/state/FileRefusal.h"
@@ -32,22 +33,22 @@ AeqImage::Date Now()
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min};
 }
 
-bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const CorrectionToSave& c,
-                        const std::filesystem::path& aeqFolder, const AeqImage::Date& date,
-                        std::string* error)
+std::optional<std::vector<std::uint8_t>> CorrectionFileBytes(const CorrectionToSave& c,
+                                                             const std::filesystem::path& aeqFolder,
+                                                             const AeqImage::Date& date, std::string* error)
 {
     std::string why;
     const auto ir = IrFiles::ReadIrFile(IrFiles::IrTmpPath(aeqFolder), IrFiles::VersionCheck::Ignored, &why);
     if (!ir) {
         if (error)
             *error = "The impulse response (Tmp\\Ir.tmp) cannot be read: " + why;
-        return false;
+        return std::nullopt;
     }
     AeqCorrectionFile::Contents file;
     const auto image =
         AeqImage::Build(c.design.Settings.CorrectionType, c.firTaps, c.iirBands, c.modelType, date, error);
     if (image.empty())
-        return false;
+        return std::nullopt;
     file.EncodedImage = ParameterCodec::Encode(image);
     file.Ir = {ir->freqAxis, ir->valuesA, ir->valuesB, Cp1252::ToUtf8(ir->name)};
     file.Curves = c.curves;
@@ -55,9 +56,19 @@ bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const
     file.Design.View.DeviceModelType = c.modelType;
     file.Design.View.FirLatency =
         static_cast<int>(std::lround(std::clamp(c.firLatencySamples, -32768.0, 32767.0)));
+    return AeqCorrectionFile::Encode(file);
+}
+
+bool SaveCorrectionFile(const std::filesystem::path& pathWithoutExtension, const CorrectionToSave& c,
+                        const std::filesystem::path& aeqFolder, const AeqImage::Date& date,
+                        std::string* error)
+{
+    const auto bytes = CorrectionFileBytes(c, aeqFolder, date, error);
+    if (!bytes)
+        return false;
     std::filesystem::path path = pathWithoutExtension;
     path += ".aeq";
-    return AeqCorrectionFile::Write(path, file, error);
+    return FileBytes::WriteAtomically(path, *bytes, error);
 }
 
 std::optional<AeqImage::Contents> ImageOf(const AeqCorrectionFile::Contents& file, std::string& why)

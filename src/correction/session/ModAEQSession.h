@@ -27,6 +27,12 @@ struct CorrectionToSave
 // The clock's present reading for the image.
 AeqImage::Date Now();
 
+// The bytes of the correction file below: nothing (with error) when the response cannot be read
+// or the correction does not fit the image.
+std::optional<std::vector<std::uint8_t>> CorrectionFileBytes(const CorrectionToSave& c,
+                                                             const std::filesystem::path& aeqFolder,
+                                                             const AeqImage::Date& date,
+                                                             std::string* error = nullptr);
 // Writes pathWithoutExtension + ".aeq": the image of the correction, the response of
 // "Tmp\Ir.tmp" under aeqFolder, the curves and the design. False (with error) when the response
 // cannot be read or the file cannot be written; nothing is left half-written.

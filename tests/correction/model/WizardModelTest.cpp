@@ -53,7 +53,7 @@ TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
     WizardState& design = v.model.state();
     design.Settings.CorrectionType = 2;
     design.Settings.Fir.Taps = 1024;
-    v.model.setStored({1, 9, design, nullptr, {}, {true, false}});
+    v.model.setStored({1, 9, design, nullptr, {}, {true, false}, {}});
     // The AEQ page goes on: IIR is picked and the taps change.
     design.Settings.CorrectionType = 1;
     design.Settings.Fir.Taps = 256;
