@@ -15,6 +15,7 @@
 #include "correction/measure/AsioCardPanel.h"
 #include "correction/measure/FrmMeasure.h"
 #include "correction/measure/ModAEQAsio.h"
+#include "correction/measure/PanelMeasure.h"
 #include "correction/plots/GridTabFile.h"
 #include "correction/plots/UCVerticalPic.h"
 #include "correction/session/FrmAEQSaveFile.h"
@@ -508,11 +509,12 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheDesignThatMovedOnAfterIt)
     EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
 }
 
-// What the channel holds outlives the wizard and the program. FIR+IIR stored, IIR picked on the AEQ
-// page, Esc: the next opening's LISTEN lists the stored FIR+IIR as the autosaved entry, in the
-// channel, with VERIFY, while the AEQ page keeps IIR; so does an opening after a restart (the
-// program's records gone, the amplifier read back). A damaged record is refused with its reason and
-// costs nothing else: the page's settings come back, and the next STORE keeps a new record.
+// What the channel holds outlives the wizard and the program. Measured, FIR+IIR stored, IIR picked
+// on the AEQ page, Esc: the next opening's LISTEN lists the stored FIR+IIR as the autosaved entry,
+// in the channel, with VERIFY, while the AEQ page keeps IIR; so does an opening after a restart (the
+// program's records gone, the amplifier read back), where VERIFY measures it. A damaged record is refused
+// with its reason and costs nothing else: the page's settings come back, and the next STORE keeps a new
+// record.
 TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
 {
     const fs::path folder = ModAEQProject::AeqFolderPath();
@@ -541,9 +543,29 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
         EXPECT_TRUE(p->UCBtnAsio[0]->isVisible());
         EXPECT_TRUE(p->UCBtnAsio[0]->clickEnabled());
     };
+    const auto chooseSimCard = [](AsioCardPanel& card) {
+        for (UCCombo* combo : card.UCComboAsio) {
+            Click(combo);
+            ASSERT_TRUE(card.MenuAsio);
+            card.MenuAsio->actions().front()->trigger();
+        }
+    };
+    const auto startNextMeasurement = [] {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
+                Click(dialog->UCBtnStart);
+        });
+    };
     {
+        // Measured on the simulated card, designed FIR+IIR and stored; then IIR picked and Esc.
         auto w = open();
+        w->ShowWizardPage(FrmWizTonvera::PageIr);
         ASSERT_TRUE(WaitDrawn(*w));
+        ASSERT_NO_FATAL_FAILURE(chooseSimCard(*w->asioPanel(FrmWizTonvera::PageIr)));
+        int drawn = w->resultsDrawn();
+        startNextMeasurement();
+        Click(w->measurePanel()->UCBtnAsio[0]);
+        ASSERT_TRUE(WaitDrawn(*w, drawn + 1));
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
         ASSERT_TRUE(pickType(*w, 2));
         Click(w->storeButton());
@@ -572,9 +594,16 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
     ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
     ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
     {
+        // The stored correction is listed and verified through the simulated card.
         auto w = open();
         ASSERT_TRUE(WaitDrawn(*w));
         expectStoredFirIir(*w);
+        PanelListen* p = w->listenPanel();
+        ASSERT_NO_FATAL_FAILURE(chooseSimCard(*w->asioPanel(FrmWizTonvera::PageListen)));
+        startNextMeasurement();
+        Click(p->UCBtnAsio[0]);
+        ASSERT_TRUE(p->verifyShown()) << dialogs_->transcript().join("|").toStdString();
+        EXPECT_TRUE(WaitFor([&] { return w->verifyPlot(1)->curvesDrawn() > 0; }));
         QTest::keyClick(w.get(), Qt::Key_Escape);
     }
 
