@@ -514,9 +514,11 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheDesignThatMovedOnAfterIt)
 // in the channel, with VERIFY, while the AEQ page keeps IIR; so does an opening after a restart (the
 // program's records gone, the amplifier read back), where VERIFY measures it. A damaged record is refused
 // with its reason and costs nothing else: the page's settings come back, and the next STORE keeps a new
-// record.
+// record. The FIR switched off and on again leaves the record; a band changed since ends it.
 TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
 {
+    // The program's records of the amplifier as a connect leaves them.
+    ASSERT_TRUE(ModConnect::ReadAllFromDevice(Dev));
     const fs::path folder = ModAEQProject::AeqFolderPath();
     const auto open = [&] {
         FileWizardStateSource source(folder);
@@ -569,7 +571,7 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
         ASSERT_TRUE(pickType(*w, 2));
         Click(w->storeButton());
-        ASSERT_TRUE(dialogs_->sawMessage("Successfully stored"))
+        ASSERT_EQ(dialogs_->countMessages("Successfully stored"), 1)
             << dialogs_->transcript().join("|").toStdString();
         ASSERT_TRUE(pickType(*w, 1));
         QTest::keyClick(w.get(), Qt::Key_Escape);
@@ -639,6 +641,27 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
         w->ShowWizardPage(FrmWizTonvera::PageListen);
         EXPECT_TRUE(w->listenPanel()->fileIsStored());
         EXPECT_EQ(w->listenPanel()->LabelInfos[0]->text(), "IIR");
+        // Switching the FIR off and on changes nothing of what the channel holds.
+        Click(w->bypassButton(1));
+        Click(w->bypassButton(1));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageListen);
+        EXPECT_TRUE(w->listenPanel()->fileIsStored());
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    // A band of the channel changed since (as the edit window changes one): the channel no longer
+    // plays what was stored, and nothing counts as stored.
+    ModVar::ImageOf(Dev).setPeqGainByte(Channel, 11, ModVar::ImageOf(Dev).peqGainByte(Channel, 11) ^ 0x81);
+    {
+        auto w = open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageListen);
+        EXPECT_FALSE(w->listenPanel()->fileIsStored());
+        EXPECT_TRUE(w->listenPanel()->UCBtnSession[4]->clickEnabled());
     }
 }
 

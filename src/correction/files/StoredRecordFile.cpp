@@ -41,6 +41,7 @@ std::vector<std::uint8_t> Encode(const std::vector<Entry>& entries)
         w.int16(static_cast<std::int16_t>(e.Channel));
         w.string(e.UniqueId);
         w.int16(static_cast<std::int16_t>(e.ModelType));
+        w.uint32(e.ChannelPrint);
         w.int32(static_cast<std::int32_t>(e.Correction.size()));
         w.raw(e.Correction.data(), e.Correction.size());
     }
@@ -74,6 +75,7 @@ bool Decode(const std::vector<std::uint8_t>& bytes, std::vector<Entry>& entries,
         e.UniqueId.resize(static_cast<std::size_t>(idLength));
         r.raw(reinterpret_cast<std::uint8_t*>(e.UniqueId.data()), e.UniqueId.size());
         e.ModelType = r.int16();
+        e.ChannelPrint = r.uint32();
         const std::int32_t size = r.int32();
         if (!r.ok() || size < 0 || static_cast<std::size_t>(size) > r.remaining())
             return refuse(why, "an entry runs past the end of the file");

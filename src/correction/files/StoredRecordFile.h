@@ -19,6 +19,9 @@ struct Entry
     int Channel = -1;
     std::string UniqueId;
     int ModelType = 0;
+    // What the channel played of it right after the store (a check sum the store layer makes): a
+    // channel changed since no longer plays it.
+    std::uint32_t ChannelPrint = 0;
     std::vector<std::uint8_t> Correction; // a whole ".aeq" file
     bool operator==(const Entry&) const = default;
 };

@@ -3,6 +3,7 @@
 
 #include "core/DeviceTable.h"
 #include "correction/files/StoredRecordFile.h"
+#include "correction/store/ModAEQDevice.h"
 
 #include <algorithm>
 #include <system_error>
@@ -47,9 +48,11 @@ std::optional<StoredCorrection> Restore(const std::filesystem::path& aeqFolder, 
     for (const Entry& e : entries) {
         if (!sameChannel(e, device, channel))
             continue;
-        // Another amplifier behind the slot holds none of it.
+        // Another amplifier behind the slot holds none of it, and a channel whose FIR or bands were
+        // changed since (another program, the edit window, another user) no longer plays it.
         if (e.ModelType != slot.ModelType ||
-            (!e.UniqueId.empty() && !slot.UniqueId.empty() && e.UniqueId != slot.UniqueId))
+            (!e.UniqueId.empty() && !slot.UniqueId.empty() && e.UniqueId != slot.UniqueId) ||
+            e.ChannelPrint != ModAEQDevice::CorrectionPrint(device, channel))
             return std::nullopt;
         StoredCorrection s;
         s.Device = device;
@@ -77,7 +80,8 @@ bool Keep(const std::filesystem::path& aeqFolder, const StoredCorrection& record
     }
     std::erase_if(entries, [&](const Entry& e) { return sameChannel(e, record.Device, record.Channel); });
     const DeviceListEntry& slot = deviceTable()[record.Device];
-    entries.push_back({record.Device, record.Channel, slot.UniqueId, slot.ModelType, record.File});
+    entries.push_back({record.Device, record.Channel, slot.UniqueId, slot.ModelType,
+                       ModAEQDevice::CorrectionPrint(record.Device, record.Channel), record.File});
     return StoredRecordFile::Write(aeqFolder, entries, error);
 }
 

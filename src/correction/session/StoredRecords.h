@@ -11,8 +11,9 @@
 
 namespace StoredRecords {
 
-// The record of (device, channel), when one is kept and the amplifier in the slot is the one it went
-// into (same model, same unique id where both are known). A record file that cannot be read gives
+// The record of (device, channel), when one is kept, the amplifier in the slot is the one it went
+// into (same model, same unique id where both are known) and the channel's FIR taps and PEQ bands
+// are still those the store left (its switches may have changed). A record file that cannot be read gives
 // nothing, with problem saying why; it is left as it is until the next store, which moves it aside
 // to "Stored.damaged" and starts a new one.
 std::optional<StoredCorrection> Restore(const std::filesystem::path& aeqFolder, int device, int channel,

@@ -46,6 +46,10 @@ bool SetFirEnabled(int device, int channel, int state);
 // on, else 0.
 int GetFirTapsPlayed(int device, int channel, const ChannelAccess& access);
 
+// A check sum of what the channel plays of a correction as the records hold it: its FIR taps and
+// length and its PEQ bands, not its switches. Equal before and after, nothing changed them.
+std::uint32_t CorrectionPrint(int device, int channel);
+
 // --- Lock tests (Locked or Free) ----------------------------------------------------------------
 int GetFirLock(int device, int channel, const ChannelAccess& access);
 int GetIirLock(int channel, const ChannelAccess& access);

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> b)
 
 TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
 {
-    const std::vector<Entry> two{{1, 2, "0A1B2C3D4E5F", 7, ACorrection()}, {3, 9, "", 12, ACorrection()}};
+    const std::vector<Entry> two{{1, 2, "0A1B2C3D4E5F", 7, 0x12345678, ACorrection()},
+                                 {3, 9, "", 12, 0xCAFE, ACorrection()}};
     const auto good = StoredRecordFile::Encode(two);
     std::vector<Entry> read;
     ASSERT_TRUE(StoredRecordFile::Decode(good, read));
@@ -68,22 +69,23 @@ TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
          "version 2 is not 1"},
         {"a channel out of range",
          [&] {
-             return StoredRecordFile::Encode({{1, 16, "", 7, ACorrection()}});
+             return StoredRecordFile::Encode({{1, 16, "", 7, 0, ACorrection()}});
          },
          "slot 1, channel 16 is no amplifier channel"},
         {"a slot out of range",
          [&] {
-             return StoredRecordFile::Encode({{33, 0, "", 7, ACorrection()}});
+             return StoredRecordFile::Encode({{33, 0, "", 7, 0, ACorrection()}});
          },
          "slot 33, channel 0 is no amplifier channel"},
         {"a channel twice",
          [&] {
-             return StoredRecordFile::Encode({{1, 2, "", 7, ACorrection()}, {1, 2, "", 7, ACorrection()}});
+             return StoredRecordFile::Encode(
+                 {{1, 2, "", 7, 0, ACorrection()}, {1, 2, "", 7, 0, ACorrection()}});
          },
          "slot 1, channel 2 is listed twice"},
         {"a correction its reader refuses",
          [&] {
-             return StoredRecordFile::Encode({{1, 2, "", 7, {20, 0, 1}}});
+             return StoredRecordFile::Encode({{1, 2, "", 7, 0, {20, 0, 1}}});
          },
          "the correction of slot 1, channel 2 is refused: "},
         {"more entries than it holds",
