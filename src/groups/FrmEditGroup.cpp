@@ -29,8 +29,10 @@ QRect R(double left, double top, double width, double height)
     return ControlStyle::rect(left, top, width, height);
 }
 
+// The level captions keep the design's tops, each centred on the grid line it names when the
+// picture stands at the design's top.
 constexpr double PictureLeft = 500;
-constexpr double PictureTop = 120;
+constexpr double PictureTop = 240;
 constexpr double PictureWidth = 8865;
 constexpr double PictureHeight = 2340;
 
@@ -235,7 +237,7 @@ void FrmEditGroup::build()
     const char* freqs[5] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
     for (std::size_t i = 0; i < 5; ++i) {
         surface_.freqLabels[i] =
-            GroupLook::Text(frameGraph_, QString::fromLatin1(freqs[i]), 0, PictureTop + PictureHeight + 200,
+            GroupLook::Text(frameGraph_, QString::fromLatin1(freqs[i]), 0, PictureTop + PictureHeight + 60,
                             700, 220, 0xC0C0C0, false, 7.0);
     }
     for (std::size_t k = 0; k < surface_.levelLeft.size(); ++k)

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -297,6 +300,45 @@ TEST_F(GroupWindowsTest, BandPointsStandOnTheirGridLineAndDropOnTheNearestHertz)
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(point, &release);
         EXPECT_EQ(p.FreqHi[0] * 256 + p.FreqLo[0], c.hz) << "column " << c.column;
+    }
+}
+
+// Each level caption stands centred on the grid line it names (every second line from the top),
+// within 60 twips, at both screen scales; the lines are read from the drawn picture, where grid or
+// trace covers most of a row.
+TEST_F(GroupWindowsTest, LevelCaptionsStandOnTheGridLinesTheyName)
+{
+    const int g = AddInDialog(2);
+    const QStringList captions{"+30", "+20", "+10", " 0", "-10", "-20", "-30"};
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        GroupWindows::OpenGroupEditWindow(g);
+        FrmEditGroup* e = FrmEditGroup::of(g);
+        ASSERT_NE(e, nullptr);
+        const QImage& picture = e->Picture->image();
+        std::vector<double> lines; // rows in the frame that holds the picture and the captions
+        for (int y = 0; y < picture.height(); ++y) {
+            int lit = 0;
+            for (int x = 0; x < picture.width(); ++x)
+                lit += (picture.pixel(x, y) & 0xFFFFFF) != 0;
+            if (2 * lit > picture.width())
+                lines.push_back(e->Picture->y() + y + 0.5);
+        }
+        ASSERT_EQ(lines.size(), 13u); // twelve divisions and the line just above the bottom edge
+        const double tolerance = 60.0 / TwipsPerPixel * scale;
+        for (int k = 0; k < captions.size(); ++k) {
+            QLabel* caption = nullptr;
+            for (QLabel* l : e->Picture->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (l->text() == captions[k] && l->x() < e->Picture->x())
+                    caption = l;
+            ASSERT_NE(caption, nullptr) << captions[k].toStdString();
+            const double centre = caption->y() + caption->height() / 2.0;
+            EXPECT_NEAR(centre, lines[static_cast<std::size_t>(2 * k)], tolerance)
+                << captions[k].toStdString();
+        }
+        GroupWindows::CloseAllGroupWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
