@@ -76,6 +76,10 @@ std::vector<std::uint8_t> EncodeIrFile(const IrResponse& ir)
 std::optional<IrResponse> DecodeIrFile(std::span<const std::uint8_t> bytes, VersionCheck check,
                                        std::string* why)
 {
+    if (bytes.empty()) {
+        Set(why, ProblemText::EmptyFile);
+        return std::nullopt;
+    }
     ByteReader r(bytes.data(), bytes.size());
     const std::int16_t version = r.int16();
     const std::int32_t last = r.int32();

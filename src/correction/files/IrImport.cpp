@@ -21,6 +21,10 @@ using ProblemText::Set;
 
 std::optional<std::vector<double>> ParseRawIr(std::span<const std::uint8_t> bytes, std::string* why)
 {
+    if (bytes.empty()) {
+        Set(why, ProblemText::EmptyFile);
+        return std::nullopt;
+    }
     ByteReader r(bytes.data(), bytes.size());
     const std::int32_t last = r.int32();
     if (!r.ok() || last < 0) {
@@ -135,6 +139,10 @@ constexpr std::array<const char*, 3> kColumnNames = {"frequency", "level", "phas
 
 std::optional<IrResponse> ParseTextIr(std::span<const std::uint8_t> bytes, std::string* why)
 {
+    if (bytes.empty()) {
+        Set(why, ProblemText::EmptyFile);
+        return std::nullopt;
+    }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     IrResponse ir;
     std::array<double, 3> above{};

@@ -15,6 +15,10 @@ inline std::string Num(double v)
     return buf;
 }
 
+// Why a file of no bytes at all is refused, whatever its kind: the user sees it is empty rather
+// than too short for what its kind announces.
+inline constexpr const char* EmptyFile = "the file is empty";
+
 // Puts why a read was refused where the caller asked for it (nowhere when why is null).
 inline void Set(std::string* why, std::string text)
 {
