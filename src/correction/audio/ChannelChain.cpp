@@ -9,8 +9,10 @@
 #include "dsp/ChannelResponse.h"
 #include "dsp/Fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace audio {
 
@@ -46,32 +48,127 @@ ChannelChain DescribeChannel(const DeviceImage& image, std::span<const std::uint
     return c;
 }
 
-std::vector<double> ChannelChainIr(const ChannelChain& chain, std::size_t length)
+namespace {
+
+// Below this a response has died away (about -240 dB of full scale).
+constexpr double Silent = 1e-12;
+// The longest response kept, in samples at the sections' rate (about 5.5 s at 96 kHz).
+constexpr std::size_t LongestRun = std::size_t{1} << 19;
+
+// The sections one after the other on an impulse, as the difference equation runs them, until
+// their output has stayed silent for a while.
+std::vector<double> SectionsOnImpulse(const std::vector<SectionCoefficients>& sections, double rate)
 {
-    Fft::RealTransform fft(length);
-    const double scale = std::pow(10.0, chain.gainDb / 20.0) * (chain.inverted ? -1.0 : 1.0);
-    std::vector<std::complex<double>> h(fft.bins(), std::complex<double>(scale, 0.0));
-    if (!chain.fir.empty()) {
-        std::vector<std::complex<double>> spectrum;
-        fft.Forward(chain.fir.data(), std::min(chain.fir.size(), length), spectrum);
-        for (std::size_t k = 0; k < h.size(); ++k)
-            h[k] *= spectrum[k];
+    struct State
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    std::vector<State> states(sections.size());
+    const auto quiet = static_cast<std::size_t>(rate / 10); // 100 ms
+    std::vector<double> out;
+    std::size_t silentFor = 0;
+    for (std::size_t n = 0; n < LongestRun && silentFor < quiet; ++n) {
+        double v = n == 0 ? 1.0 : 0.0;
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            const SectionCoefficients& c = sections[s];
+            State& st = states[s];
+            const double y = c.b0 * v + c.b1 * st.x1 + c.b2 * st.x2 + c.a1 * st.y1 + c.a2 * st.y2;
+            st.x2 = st.x1;
+            st.x1 = v;
+            st.y2 = st.y1;
+            st.y1 = y;
+            v = y;
+        }
+        out.push_back(v);
+        silentFor = std::fabs(v) < Silent ? silentFor + 1 : 0;
     }
+    out.resize(out.size() - silentFor);
+    return out;
+}
+
+// The band limit of the rate changer at twice the card's rate: a linear-phase low pass, flat to
+// 20 kHz and below -140 dB from 24 kHz (Kaiser window, beta for 140 dB), unity at 0 Hz, centred
+// on tap 2 * ChannelChainLead.
+std::vector<double> RateChangerLowPass(double rate)
+{
+    const std::size_t centre = 2 * ChannelChainLead;
+    const double cutoff = 22000.0 / rate; // cycles per sample, halfway through the transition
+    const double beta = 0.1102 * (140.0 - 8.7);
+    const double norm = std::cyl_bessel_i(0.0, beta);
+    std::vector<double> taps(2 * centre + 1);
+    double sum = 0;
+    for (std::size_t m = 0; m < taps.size(); ++m) {
+        const double t = static_cast<double>(m) - static_cast<double>(centre);
+        const double r = t / static_cast<double>(centre);
+        const double window = std::cyl_bessel_i(0.0, beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / norm;
+        const double x = 2.0 * std::numbers::pi * cutoff * t;
+        taps[m] = window * (t == 0 ? 2.0 * cutoff : std::sin(x) / (std::numbers::pi * t));
+        sum += taps[m];
+    }
+    for (double& v : taps)
+        v /= sum;
+    return taps;
+}
+
+// The sections' response at the card's rate, time zero at ChannelChainLead. Sections at the card's
+// rate run on it directly; sections at twice the rate run between the rate changer's two halves,
+// which together are the band limit once, kept centred on time zero.
+std::vector<double> SectionsAtCardRate(const ChannelChain& chain)
+{
+    const std::vector<double> run = SectionsOnImpulse(chain.peq, chain.sectionRate);
+    if (std::lround(chain.sectionRate) != kSampleRate * 2) {
+        std::vector<double> out(ChannelChainLead, 0.0);
+        out.insert(out.end(), run.begin(), run.end());
+        return out;
+    }
+    const std::vector<double> lp = RateChangerLowPass(chain.sectionRate);
+    // Every second sample of run * lp, doubled for the samples the rise in rate put between the
+    // card's: output n is tap sum over m of run[m] * lp[2n - m].
+    const std::size_t fast = run.size() + lp.size() - 1;
+    std::vector<double> out((fast + 1) / 2, 0.0);
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        const std::size_t t = 2 * n;
+        const std::size_t from = t + 1 > lp.size() ? t + 1 - lp.size() : 0;
+        const std::size_t to = std::min(t, run.size() - 1);
+        double acc = 0;
+        for (std::size_t m = from; m <= to; ++m)
+            acc += run[m] * lp[t - m];
+        out[n] = 2.0 * acc;
+    }
+    return out;
+}
+
+// a * b without wrap.
+std::vector<double> Convolved(const std::vector<double>& a, const std::vector<double>& b)
+{
+    Fft::RealTransform fft(Fft::NextPow2(a.size() + b.size()));
+    std::vector<std::complex<double>> x, y;
+    fft.Forward(a.data(), a.size(), x);
+    fft.Forward(b.data(), b.size(), y);
+    for (std::size_t k = 0; k < x.size(); ++k)
+        x[k] *= y[k];
+    std::vector<double> out;
+    fft.Inverse(x, out, a.size() + b.size() - 1);
+    return out;
+}
+
+} // namespace
+
+std::vector<double> ChannelChainIr(const ChannelChain& chain)
+{
+    std::vector<double> ir(ChannelChainLead + 1, 0.0);
+    ir[ChannelChainLead] = std::pow(10.0, chain.gainDb / 20.0) * (chain.inverted ? -1.0 : 1.0);
     if (!chain.peq.empty()) {
-        // The bins' frequencies; the first just above 0, where the evaluator would report a flat 0 dB
-        // instead of the sections' own level (a shelf's, for one).
-        std::vector<float> freq(h.size());
-        for (std::size_t k = 0; k < freq.size(); ++k)
-            freq[k] = static_cast<float>(kSampleRate * static_cast<double>(k) / static_cast<double>(length));
-        freq[0] = 1e-3f;
-        const GridTrigTable grid(freq, chain.sectionRate);
-        std::vector<double> magDb(freq.size()), phase(freq.size());
-        EvaluateCascade(chain.peq, grid.view(), magDb, phase);
-        for (std::size_t k = 0; k < h.size(); ++k)
-            h[k] *= std::polar(std::pow(10.0, magDb[k] / 20.0), phase[k]);
+        std::vector<double> sections = SectionsAtCardRate(chain);
+        for (double& v : sections)
+            v *= ir[ChannelChainLead];
+        ir = std::move(sections);
     }
-    std::vector<double> ir;
-    fft.Inverse(h, ir);
+    if (!chain.fir.empty())
+        ir = Convolved(ir, chain.fir);
+    // The tail the transforms left below anything a card hears.
+    while (ir.size() > ChannelChainLead + 1 && std::fabs(ir.back()) < Silent)
+        ir.pop_back();
     return ir;
 }
 

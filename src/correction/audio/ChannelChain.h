@@ -30,7 +30,14 @@ struct ChannelChain
 // unless the FIR is off. Delay, dynamics and the crossover are left out.
 ChannelChain DescribeChannel(const DeviceImage& image, std::span<const std::uint8_t> firTable, int channel);
 
-// The chain's impulse response at 48 kHz over `length` samples (a power of two).
-std::vector<double> ChannelChainIr(const ChannelChain& chain, std::size_t length = 16384);
+// Samples of a chain's response before its time zero: the half of the rate changer around
+// sections that run at twice the card's rate (none is heard earlier).
+inline constexpr std::size_t ChannelChainLead = 60;
+
+// The chain's impulse response at 48 kHz as the amplifier plays it, time zero at sample
+// ChannelChainLead: the sections run in time at their own rate (between a band limit at 20..24 kHz
+// and back), the FIR taps after them. Nothing wraps around: the response ends where its tail has
+// died away.
+std::vector<double> ChannelChainIr(const ChannelChain& chain);
 
 } // namespace audio

@@ -56,6 +56,10 @@ std::vector<double> ThroughAmplifier(std::vector<double> room, const std::vector
     std::vector<double> out;
     fft.Inverse(a, out);
     out.resize(room.size() + amp.size() - 1);
+    // The amplifier's time zero stands ChannelChainLead samples into its response; what it plays
+    // before falls within the sound's travel to the microphone.
+    out.erase(out.begin(),
+              out.begin() + static_cast<std::ptrdiff_t>(std::min(ChannelChainLead, out.size() - 1)));
     return out;
 }
 

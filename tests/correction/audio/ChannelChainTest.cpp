@@ -120,15 +120,20 @@ TEST(ChannelChainTest, TheResponseIsWhatTheImageAndFirTableSay)
         const ChannelChain chain = DescribeChannel(image, FirTable(c.taps), Channel);
         EXPECT_EQ(chain.fir, c.fir);
         EXPECT_EQ(chain.peq.size(), c.withBell ? 1u : 0u);
-        const std::vector<double> ir = ChannelChainIr(chain, Length);
-        ASSERT_EQ(ir.size(), Length);
+        const std::vector<double> ir = ChannelChainIr(chain);
+        ASSERT_GT(ir.size(), ChannelChainLead);
+        ASSERT_LT(ir.size(), Length);
+        // On the transform's circle, time zero at sample 0 and what comes before it at the end.
+        std::vector<double> circle(Length, 0.0);
+        for (std::size_t i = 0; i < ir.size(); ++i)
+            circle[(i + Length - ChannelChainLead) % Length] = ir[i];
         std::vector<Complex> got, fir;
-        fft.Forward(ir.data(), ir.size(), got);
+        fft.Forward(circle.data(), circle.size(), got);
         const std::vector<double> firTaps = c.fir.empty() ? std::vector<double>{1.0} : c.fir;
         fft.Forward(firTaps.data(), firTaps.size(), fir);
         double worst = 0;
-        // Up to below 24 kHz: a real response holds only the real part there.
-        for (std::size_t k = 1; k + 1 < got.size(); ++k) {
+        // Up to 20 kHz: above it the sections' band limit takes the response down to 24 kHz.
+        for (std::size_t k = 1; 48000.0 * static_cast<double>(k) / Length <= 20000; ++k) {
             const double hz = 48000.0 * static_cast<double>(k) / Length;
             Complex want = c.scale * fir[k];
             if (c.withBell)

@@ -2,10 +2,14 @@
 #include "correction/audio/MeasureEngine.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "dsp/ChannelCurves.h"
 #include "tests/correction/audio/MeasureOracle.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace audio;
 
@@ -93,6 +97,34 @@ TEST_F(MeasureEngineTest, MeasuredResponseIsTheKnownRoomThroughTheBandWindowAtTh
         EXPECT_LT(oracle::ErrorDb(ir, aligned), -100.0);
         EXPECT_EQ(oracle::PeakIndex(ir), static_cast<std::size_t>(0.2 * 48000));
     }
+}
+
+// With PEQ bands on, the card plays the channel as the amplifier does: long after the peak, the
+// measured response holds the room's dying tail (its RT60 is 0.25 s) and noise, and nothing of the
+// bells' start comes back around.
+TEST_F(MeasureEngineTest, PeqBandsAddNothingLongAfterThePeak)
+{
+    ChannelChain chain;
+    struct Bell
+    {
+        int hz, qCode, gainCode; // gain code (dB + 15) * 2
+    };
+    for (const Bell b : {Bell{120, 21, 42}, Bell{1000, 30, 20}, Bell{6000, 10, 50}, Bell{15000, 16, 40}})
+        chain.peq.push_back(ModGraph::DesignPeqSection(
+            ModGraph::DecodePeqBand(PeqTypeBell, b.hz >> 8, b.hz & 0xFF, b.qCode, b.gainCode)));
+    simSettings().amplifier = [chain] { return chain; };
+    MeasureEngine engine(host_);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
+    ASSERT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }));
+    const std::vector<double> ir = engine.ImpulseResponse();
+    const std::size_t peak = oracle::PeakIndex(ir);
+    ASSERT_EQ(peak, static_cast<std::size_t>(0.2 * 48000));
+    // From 0.3 s after the peak the room's tail lies below -95 dB and falls into the noise.
+    double late = 0;
+    for (std::size_t i = peak + static_cast<std::size_t>(0.3 * 48000); i < ir.size(); ++i)
+        late = std::max(late, std::abs(ir[i]));
+    EXPECT_LT(20 * std::log10(late / std::abs(ir[peak])), -90.0);
 }
 
 TEST_F(MeasureEngineTest, AbortStopsARunThatNeverEnds)
