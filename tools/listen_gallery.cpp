@@ -1,6 +1,7 @@
 // Renders the correction wizard's LISTEN page after a whole session of work to PNG files: a room
 // measured through the simulated card, two corrections saved, one stored into a simulated
-// amplifier, and a verification measured through it.
+// amplifier, a verification measured through it, and a correction of a response imported at
+// absolute level.
 //
 //   listen_gallery <folder> [scale]      (uses the offscreen platform when no display is set)
 #include "controls/ControlStyle.h"
@@ -19,6 +20,7 @@
 #include "correction/session/ModAEQProject.h"
 #include "link/ModConnect.h"
 #include "link/ModRxTx.h"
+#include "platform/Dialogs.h"
 #include "platform/TcpLink.h"
 #include "platform/UsbLink.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -170,6 +173,38 @@ int main(int argc, char** argv)
             p->UCBtnAsio[1]->Click();
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+
+        // A correction designed from a response exported at absolute level (about 85 dB), as
+        // measurement programs write one, shown on the LISTEN plots where it lies.
+        const QString levelFile = QDir(home.path()).filePath(QStringLiteral("level.txt"));
+        {
+            std::FILE* f = std::fopen(levelFile.toLocal8Bit().constData(), "wb");
+            if (!f)
+                return Fail("the response at level was not written");
+            std::fprintf(f, "Frequency\tMagnitude\tPhase\r\nHz\tdB\tdeg\r\n");
+            for (int i = 0; i <= 300; ++i)
+                std::fprintf(f, "%.3f\t%.3f\t0\r\n", 10 * std::pow(2400.0, i / 300.0),
+                             85 + 3 * std::sin(i / 20.0));
+            std::fclose(f);
+        }
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        dialogs.queueAnswer(Dialogs::Answer::Yes);
+        dialogs.queueOpenFile(levelFile);
+        drawn = w.resultsDrawn();
+        w.measurePanel()->ImageBtnIr[0]->Click();
+        if (!Designed(w, drawn))
+            return Fail("the response at level was not designed from");
+        w.SaveCorrectionFile(session / "Imported at level");
+        w.ShowWizardPage(FrmWizTonvera::PageListen);
+        if (p->verifyShown())
+            p->UCBtnAsio[1]->Click();
+        for (int row = 0; row <= p->GridTabSession->maxRow(); ++row)
+            if (p->GridTabSession->row(row).Used && p->GridTabSession->row(row).Name == "Imported at level")
+                p->GridTabSession->clickName(row);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString path = QDir(folder).filePath(QStringLiteral("listen_level_%1.png").arg(scale));
+        w.grab().save(path);
+        std::printf("%s\n", path.toLocal8Bit().constData());
     }
     ModAEQAsio::setHost(nullptr);
     ModRxTx::links() = {};

@@ -8,6 +8,7 @@
 #include "core/DeviceImage.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
+#include "correction/files/AeqCorrectionFile.h"
 #include "correction/files/IrFile.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/listen/ModListenSession.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -196,9 +198,10 @@ class ListenPageTest : public WizardAmpFixture
                                          {{0, 4}, {1, 2}, {3, 4}, "room"}));
     }
 
-    // Saves a correction into a session: FIR+IIR with two taps and one band unless told.
+    // Saves a correction into a session: FIR+IIR with two taps and one band unless told, its
+    // response, target and equalized responses at `level` dB.
     static void SaveInSession(const std::string& session, const std::string& name, int taps = 2,
-                              const std::array<double, 6>& ranges = {})
+                              const std::array<double, 6>& ranges = {}, double level = 0)
     {
         ModAEQSession::CorrectionToSave c;
         c.curves.Ranges = ranges;
@@ -209,6 +212,10 @@ class ListenPageTest : public WizardAmpFixture
         for (std::size_t i = 0; i < c.curves.Arrays.size(); ++i)
             c.curves.Arrays[i] =
                 std::vector<double>(i == 0 || i == 7 || i == 8 ? 4800 : 512, i == 0 ? 0.5 : 0.0);
+        using B = AeqCorrectionFile::CurveBlock;
+        for (int i : {B::IrCMagn, B::IrCSMagn, B::TargetMagn, B::IrCEqMagn, B::IrCSEqMagn})
+            std::fill(c.curves.Arrays[static_cast<std::size_t>(i)].begin(),
+                      c.curves.Arrays[static_cast<std::size_t>(i)].end(), level);
         const fs::path folder = ModAEQProject::AeqFolderPath();
         std::string error;
         ASSERT_TRUE(ModAEQSession::SaveCorrectionFile(folder / "Sessions" / session / name, c, folder,
@@ -793,6 +800,41 @@ TEST_F(ListenPageTest, FileRangesComeFromTheFile)
                 w.listenPlot(0)->context().Ranges.Unwrap[static_cast<std::size_t>(i)];
             EXPECT_EQ(home.ResetYMin, c.unwrapLo) << i;
             EXPECT_EQ(home.ResetYMax, c.unwrapHi) << i;
+        }
+    }
+}
+
+// A correction designed from a response at absolute level (as measurement programs export one) is
+// drawn where it lies on the LISTEN plots, as on the IR and AEQ pages; one about 0 dB keeps the
+// -15..+15 dB window.
+TEST_F(ListenPageTest, MagnitudeShowsAFileAtAbsoluteLevelWhereItLies)
+{
+    using namespace CorrPlot;
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    w.show();
+    SaveInSession("s1", "level", 2, {}, 85);
+    SaveInSession("s1", "zero", 2);
+    ASSERT_TRUE(WaitDrawn(w));
+    w.ShowWizardPage(FrmWizTonvera::PageListen);
+    PanelListen* p = w.listenPanel();
+    const std::vector<std::string> rows = Rows(*p);
+    for (const char* name : {"level", "zero", "level"}) {
+        SCOPED_TRACE(name);
+        const auto row = std::find(rows.begin(), rows.end(), name);
+        ASSERT_NE(row, rows.end());
+        p->GridTabSession->clickName(static_cast<int>(row - rows.begin()));
+        ASSERT_TRUE(p->selection().Loaded);
+        const bool level = std::string(name) == "level";
+        for (int i = 0; i < 3; ++i) {
+            const AxisPair magnitude = w.listenPlot(i)->range(Magnitude);
+            if (level) {
+                EXPECT_LE(magnitude.Lo, 84) << i;
+                EXPECT_GE(magnitude.Hi, 86) << i;
+            } else {
+                EXPECT_EQ(magnitude.Lo, -15) << i;
+                EXPECT_EQ(magnitude.Hi, 15) << i;
+            }
         }
     }
 }

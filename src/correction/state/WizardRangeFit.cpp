@@ -75,9 +75,15 @@ std::pair<double, double> StoredGainRange(const CurveExtremes& magn)
     return {hi, lo};
 }
 
-void FitMagnitudeToNewResponse(const PlotCurveStore& store, AxisRanges& ranges)
+namespace {
+
+// LISTEN and verify draw every MAGNITUDE slot: their slot 2 is a drawn curve, not the calculation
+// plots' never-delivered one.
+constexpr ScanSpan ListenMagnSpan{10, 22000, -1};
+
+void FitMagnitudeOutsideWindow(const CurveExtremes& magn, AxisRanges& ranges)
 {
-    const auto [hi, lo] = StoredGainRange(MagnCurveExtremes(store));
+    const auto [hi, lo] = StoredGainRange(magn);
     if (hi <= 15 && lo >= -15)
         return;
     const CorrPlot::AxisPair fit = CorrPlot::FitMagnitude(hi, lo);
@@ -85,6 +91,13 @@ void FitMagnitudeToNewResponse(const PlotCurveStore& store, AxisRanges& ranges)
         r.YMin = r.ResetYMin = fit.Lo;
         r.YMax = r.ResetYMax = fit.Hi;
     }
+}
+
+} // namespace
+
+void FitMagnitudeToNewResponse(const PlotCurveStore& store, AxisRanges& ranges)
+{
+    FitMagnitudeOutsideWindow(MagnCurveExtremes(store), ranges);
 }
 
 namespace {
@@ -216,6 +229,7 @@ void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStor
         groupDelay = StoredOr((*stored)[4], (*stored)[5], groupDelay);
     }
     SetListenRanges(ranges, t0, t1, unwrap, groupDelay);
+    FitMagnitudeOutsideWindow(ScanExtremes(curves, CorrPlot::Magnitude, 10, -20, 20, ListenMagnSpan), ranges);
 }
 
 bool ShowListenCurves(CorrPlot::PlotCurveStore& shown, CorrPlot::AxisRanges& ranges,

@@ -90,7 +90,8 @@ void SetListenRanges(CorrPlot::AxisRanges& ranges, double t0, double t1, const F
 FitPair StoredOr(double storedMax, double storedMin, const FitPair& fallback);
 // The LISTEN or verify plots' ranges for the curves they now draw, over t0..t1: the unwrapped
 // phase in whole 180 degree steps past the curves (every element of every curve on the verify
-// plots), and a file's own home pairs (stored, as a correction file keeps them) where it brings them.
+// plots), a file's own home pairs (stored, as a correction file keeps them) where it brings them,
+// and MAGNITUDE as a new response is shown: where the curves lie when they leave -15..+15 dB.
 void FitListenRanges(CorrPlot::AxisRanges& ranges, const CorrPlot::PlotCurveStore& curves, bool verify,
                      double t0, double t1, const std::array<double, 6>* stored);
 // What the LISTEN or verify plots draw: a copy of curves (nullptr: nothing, and the ranges stay as
