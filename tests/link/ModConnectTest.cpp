@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 using namespace ModConnect;
 
@@ -72,6 +74,33 @@ class ConnectTest : public LinkTest
             n += ReadAt(f, address);
         return n;
     }
+};
+
+// While it lives, the reply time-outs are three times the amplifier's own: for a test whose every
+// exchange is answered, they only guard against a hang. The fixture's short ones are for the tests
+// that wait out a silent amplifier, and scaled down a loaded machine's late reply to an identify
+// would pass for a missing one.
+class RepliesAnswered
+{
+  public:
+    RepliesAnswered()
+    {
+        if (const char* old = std::getenv("XRA_TIMEOUT_SCALE"))
+            old_ = old;
+        setenv("XRA_TIMEOUT_SCALE", "3", 1);
+    }
+    ~RepliesAnswered()
+    {
+        if (old_)
+            setenv("XRA_TIMEOUT_SCALE", old_->c_str(), 1);
+        else
+            unsetenv("XRA_TIMEOUT_SCALE");
+    }
+    RepliesAnswered(const RepliesAnswered&) = delete;
+    RepliesAnswered& operator=(const RepliesAnswered&) = delete;
+
+  private:
+    std::optional<std::string> old_;
 };
 
 } // namespace
@@ -636,6 +665,7 @@ TEST_F(ConnectTest, GroupStoreTakesFreeMembersAndLeavesTakenOnes)
 
 TEST_F(ConnectTest, ConnectAllIsSilentPerSlotAndReportsWhenNoneConnected)
 {
+    const RepliesAnswered answered; // the mismatched slot is refused on its answer, not its silence
     StartSim({TcpAmp(), TcpAmp()});
     AddSlot(1, 0);
     AddSlot(2, 1);
