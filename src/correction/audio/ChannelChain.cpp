@@ -123,7 +123,7 @@ std::vector<double> SectionsAtCardRate(const ChannelChain& chain)
     }
     const std::vector<double> lp = RateChangerLowPass(chain.sectionRate);
     // Every second sample of run * lp, doubled for the samples the rise in rate put between the
-    // card's: output n is tap sum over m of run[m] * lp[2n - m].
+    // card's: output n is the sum over m of run[m] * lp[2n - m].
     const std::size_t fast = run.size() + lp.size() - 1;
     std::vector<double> out((fast + 1) / 2, 0.0);
     for (std::size_t n = 0; n < out.size(); ++n) {

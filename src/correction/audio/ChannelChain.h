@@ -35,9 +35,9 @@ ChannelChain DescribeChannel(const DeviceImage& image, std::span<const std::uint
 inline constexpr std::size_t ChannelChainLead = 60;
 
 // The chain's impulse response at 48 kHz as the amplifier plays it, time zero at sample
-// ChannelChainLead: the sections run in time at their own rate (between a band limit at 20..24 kHz
-// and back), the FIR taps after them. Nothing wraps around: the response ends where its tail has
-// died away.
+// ChannelChainLead: the sections run in time at their own rate, on the sound raised to it and
+// brought back through a band limit flat to 20 kHz and closed from 24 kHz, the FIR taps after
+// them. Nothing wraps around: the response ends where its tail has died away.
 std::vector<double> ChannelChainIr(const ChannelChain& chain);
 
 } // namespace audio
