@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -573,6 +575,43 @@ TEST_F(MeasureWindowsTest, TheSimCardHearsTheChannelAsTheAmplifierHoldsItAtEachR
         ModRxTx::SendCommand(Dev, ModRxTx::CmdPolarity, 0, 2, c.inverted ? 1 : 0);
         EXPECT_NEAR(peak() / asStarted, c.ratio, 1e-3);
     }
+}
+
+// PEQ bands on in the amplifier are heard as it plays them: long after the peak, where the room's
+// tail (RT60 0.25 s) has died away, the measured response holds nothing of the bells' start coming
+// back around.
+TEST_F(MeasureWindowsTest, TheSimCardHearsTheChannelsBandsWithNoLateEcho)
+{
+    Start();
+    DeviceImage& img = ModVar::ImageOf(Dev);
+    struct Bell
+    {
+        int hz, qCode, gainCode; // gain code (dB + 15) * 2, bit 7 clear: active
+    };
+    const Bell bells[] = {{120, 21, 42}, {1000, 30, 20}, {6000, 10, 50}, {15000, 16, 40}};
+    for (int b = 0; b < 4; ++b) {
+        img.setPeqType(2, b, 0); // Bell
+        img.setPeqFrequency(2, b, bells[b].hz);
+        img.setPeqQByte(2, b, bells[b].qCode);
+        img.setPeqGainByte(2, b, bells[b].gainCode);
+    }
+    ASSERT_TRUE(ModVar::WriteDeviceImage(Dev, false));
+    SimCardChannel::Through card(Dev, 2);
+    const auto chain = SimCardChannel::ReadChannelChain(Dev, 2);
+    ASSERT_TRUE(chain);
+    ASSERT_EQ(chain->peq.size(), 4u);
+    audio::MeasureEngine engine(host_);
+    int rate = 0;
+    ASSERT_EQ(engine.StartMeasurement(0, 1, 1, rate, 1000), "");
+    ASSERT_TRUE(WaitFor([&] { return engine.MeasureState() == 3; }));
+    const std::vector<double> ir = engine.ImpulseResponse();
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < ir.size(); ++i)
+        peak = std::fabs(ir[i]) > std::fabs(ir[peak]) ? i : peak;
+    double late = 0;
+    for (std::size_t i = peak + static_cast<std::size_t>(0.3 * 48000); i < ir.size(); ++i)
+        late = std::max(late, std::fabs(ir[i]));
+    EXPECT_LT(20 * std::log10(late / std::fabs(ir[peak])), -90.0);
 }
 
 } // namespace
