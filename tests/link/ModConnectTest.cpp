@@ -76,10 +76,10 @@ class ConnectTest : public LinkTest
     }
 };
 
-// While it lives, the reply time-outs are three times the amplifier's own: for a test whose every
-// exchange is answered, they only guard against a hang. The fixture's short ones are for the tests
-// that wait out a silent amplifier, and scaled down a loaded machine's late reply to an identify
-// would pass for a missing one.
+// While it lives, the reply time-outs are three times the amplifier's own: where every exchange is
+// answered, they only guard against a hang. The fixture's short ones are for waiting out a silent
+// amplifier; scaled down (an identify's to 100 ms), a loaded machine's late reply passes for a
+// missing one.
 class RepliesAnswered
 {
   public:
@@ -235,6 +235,7 @@ TEST_F(ConnectTest, FailReasonsTable)
         int reason;
         const char* message; // shown text, or nullptr for none
         bool endSession;
+        bool silent = false; // an exchange is left unanswered or cut short: waited out, kept short
     };
     const Case cases[] = {
         {"TCP connect fails", [&] { deviceTable()[1].Address = "127.0.0.250"; }, ConnectMode::Read,
@@ -242,7 +243,7 @@ TEST_F(ConnectTest, FailReasonsTable)
         {"other model", [&] { deviceTable()[1].ModelType = 0; }, ConnectMode::Read, FailModelMismatch,
          "Device mismatch", true},
         {"no identify reply", [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdIdentify); },
-         ConnectMode::Read, FailNone, nullptr, false},
+         ConnectMode::Read, FailNone, nullptr, false, true},
         {"unmarked identify reply", [&] { Amp().SetFault(Sim::FaultKind::BadIdentify); }, ConnectMode::Read,
          FailNone, nullptr, false},
         {"firmware 6.9 in read mode", [&] { AddSlot(1, 1); }, ConnectMode::Read, FailStopped,
@@ -251,13 +252,13 @@ TEST_F(ConnectTest, FailReasonsTable)
          OldFirmwareLoadText, false},
         {"settings read gets no reply",
          [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdMemoryRead); }, ConnectMode::Read,
-         FailStopped, nullptr, false},
+         FailStopped, nullptr, false, true},
         {"short memory read reply",
          [&] { Amp().SetFault(Sim::FaultKind::ShortReply, ModRxTx::CmdMemoryRead); }, ConnectMode::Read,
-         FailStopped, nullptr, false},
+         FailStopped, nullptr, false, true},
         {"program loaded not acknowledged",
          [&] { Amp().SetFault(Sim::FaultKind::NoReply, ModRxTx::CmdProgramLoaded); }, ConnectMode::Load,
-         FailNone, nullptr, false},
+         FailNone, nullptr, false, true},
         {"unique id differs, answer No",
          [&] {
              deviceTable()[1].UniqueId = "000000000001";
@@ -267,6 +268,9 @@ TEST_F(ConnectTest, FailReasonsTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<RepliesAnswered> answered;
+        if (!c.silent)
+            answered.emplace();
         for (std::size_t i = 0; i < 3; ++i) {
             Amp(i).ClearFault();
             Amp(i).ClearFrames();
