@@ -362,6 +362,7 @@ TEST_F(ConnectTest, AReadThatFailsHalfWayLeavesTheHostRecordsAsTheyWere)
 
     // The same slot reads whole once the amplifier answers.
     Amp().ClearFault();
+    const RepliesAnswered answered;
     ASSERT_TRUE(Connect(1, ConnectMode::Read));
     EXPECT_EQ(ModVar::RecordOf(1).firTap(0, 0),
               Pattern(3, 3)[0] << 16 | Pattern(3, 3)[1] << 8 | Pattern(3, 3)[2]);
