@@ -138,9 +138,12 @@ std::vector<double> SectionsAtCardRate(const ChannelChain& chain)
     return out;
 }
 
-// a * b without wrap.
+} // namespace
+
 std::vector<double> Convolved(const std::vector<double>& a, const std::vector<double>& b)
 {
+    if (a.empty() || b.empty())
+        return {};
     Fft::RealTransform fft(Fft::NextPow2(a.size() + b.size()));
     std::vector<std::complex<double>> x, y;
     fft.Forward(a.data(), a.size(), x);
@@ -151,8 +154,6 @@ std::vector<double> Convolved(const std::vector<double>& a, const std::vector<do
     fft.Inverse(x, out, a.size() + b.size() - 1);
     return out;
 }
-
-} // namespace
 
 std::vector<double> ChannelChainIr(const ChannelChain& chain)
 {

@@ -40,4 +40,7 @@ inline constexpr std::size_t ChannelChainLead = 60;
 // them. Nothing wraps around: the response ends where its tail has died away.
 std::vector<double> ChannelChainIr(const ChannelChain& chain);
 
+// The linear convolution of a and b, a.size() + b.size() - 1 samples: nothing wraps around.
+std::vector<double> Convolved(const std::vector<double>& a, const std::vector<double>& b);
+
 } // namespace audio

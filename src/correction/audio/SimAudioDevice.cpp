@@ -1,6 +1,7 @@
 // The simulated sound card "SIM": a loudspeaker in a room between its outputs and inputs.
 #include "correction/audio/SimAudioDevice.h"
 
+#include "correction/audio/ChannelChain.h"
 #include "correction/audio/Sweep.h"
 #include "dsp/Fft.h"
 
@@ -47,15 +48,7 @@ std::vector<double> ThroughAmplifier(std::vector<double> room, const std::vector
 {
     if (amp.empty())
         return room;
-    Fft::RealTransform fft(Fft::NextPow2(room.size() + amp.size()));
-    std::vector<std::complex<double>> a, b;
-    fft.Forward(room.data(), room.size(), a);
-    fft.Forward(amp.data(), amp.size(), b);
-    for (std::size_t k = 0; k < a.size(); ++k)
-        a[k] *= b[k];
-    std::vector<double> out;
-    fft.Inverse(a, out);
-    out.resize(room.size() + amp.size() - 1);
+    std::vector<double> out = Convolved(room, amp);
     // The amplifier's time zero stands ChannelChainLead samples into its response; what it plays
     // before falls within the sound's travel to the microphone.
     out.erase(out.begin(),
