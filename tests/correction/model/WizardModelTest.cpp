@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,4 +120,30 @@ TEST(WizardModel, TheDesignKeepsEveryGroupOfTheLatestAndTheStoreRecordsItWhole)
     EXPECT_EQ(v.model.stored()->Result->Correction->FirTaps, std::vector<double>{0.25});
     using P = WizardModel::Part;
     EXPECT_EQ(v.told, (std::vector{P::Design, P::Stored, P::Design, P::Stored, P::Design}));
+}
+
+TEST(WizardModel, AViewThatLeavesWhileTheModelTellsIsNotToldAfterItLeft)
+{
+    WizardModel model;
+    std::vector<std::string> told;
+    // The first view closes a second one (a panel deleting a view it owns) and subscribes a third.
+    std::optional<WizardModel::Subscription> second, third;
+    WizardModel::Subscription self;
+    WizardModel::Subscription first = model.listen([&](const WizardModel::Change&) {
+        told.push_back("first");
+        second.reset();
+        if (!third)
+            third = model.listen([&](const WizardModel::Change&) { told.push_back("third"); });
+    });
+    second = model.listen([&](const WizardModel::Change&) { told.push_back("second"); });
+    // A view that leaves from its own call finishes that call and is not told again.
+    self = model.listen([&](const WizardModel::Change&) {
+        self.reset();
+        told.push_back("self");
+    });
+    model.setShow(0, true);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "self"}));
+    told.clear();
+    model.setShow(0, false);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "third"}));
 }
