@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 
-class AeqEngine;
 class CalcEditFrame;
 class OptionCheck;
 class QWidget;
@@ -21,7 +20,6 @@ class UCButton;
 class WizardPanel;
 struct HandleContext;
 class WizardModel;
-struct WizardState;
 namespace CorrPlot {
 class UCPlot;
 }
@@ -32,7 +30,7 @@ class PanelCorrection : public QObject
   public:
     enum Block : int { Magn = 0, Phase = 1 };
 
-    PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngine& engine, int device, int channel,
+    PanelCorrection(WizardPanel& panel, WizardModel& model, int device, int channel,
                     const AeqChannel::Resources& resources, HandleContext& handles,
                     const std::array<CorrPlot::UCPlot*, 3>& plots,
                     const std::array<CalcEditFrame*, 3>& frames);
@@ -74,9 +72,8 @@ class PanelCorrection : public QObject
 
     WizardPanel& panel_;
     WizardModel& model_;
-    WizardState& state_;
+    const WizardState& state_;
     WizardModel::Subscription showView_;
-    AeqEngine& engine_;
     HandleContext& handles_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_; // filled once the plots exist
     const std::array<CalcEditFrame*, 3>& frames_;

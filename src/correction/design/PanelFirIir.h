@@ -11,7 +11,7 @@
 
 #include <array>
 
-class AeqEngine;
+class WizardModel;
 class GridTab;
 class NumberBox;
 class OptionCheck;
@@ -19,7 +19,6 @@ class QLabel;
 class QWidget;
 class UCButton;
 class UCTextUpDown;
-struct WizardState;
 
 class PanelFirIir : public QObject
 {
@@ -28,8 +27,8 @@ class PanelFirIir : public QObject
     enum Check : int { MinLatency = 0, MinError = 1, MinPhase = 2, LinearPhase = 3 };
 
     // The FIR and IIR blocks go into body; the maximum boost into magnBlock at boostTop.
-    PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state, AeqEngine& engine,
-                int device, int channel, const ModAEQDevice::ChannelAccess& access);
+    PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardModel& model, int device,
+                int channel, const ModAEQDevice::ChannelAccess& access);
 
     // The typed taps within the channel's limits; pulls a fixed latency down to the new limit.
     void SetLimitFIRTap();
@@ -37,7 +36,7 @@ class PanelFirIir : public QObject
     void SetLimitNrIIR();
     // The state's FIR, IIR and boost values into their controls; hands nothing to the engine.
     void ShowState();
-    // Makes the FIR options consistent and draws the FIR block; hands nothing to the engine.
+    // Makes the FIR options consistent (in the model) and draws the FIR block.
     void RefreshFirOptions();
     void ClickAutoLatency();
     void ToggleMinimumPhase();
@@ -72,11 +71,10 @@ class PanelFirIir : public QObject
     void iirSpun(int value);
     void applyMaxBoost();
     void showResetUnused();
-    void sendFir();
-    void sendIir();
+    // The FIR settings to the model, then the block made consistent with them.
+    void sendFir(const aeq::FirParams& f);
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     int device_, channel_;
     ModAEQDevice::ChannelAccess access_;
     double firLatencyLimit_ = 0;

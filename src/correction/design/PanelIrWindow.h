@@ -8,7 +8,7 @@
 
 #include <array>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class NumberBox;
 class QLabel;
@@ -16,7 +16,6 @@ class QWidget;
 class UCButton;
 class UCTextUpDown;
 struct HandleContext;
-struct WizardState;
 namespace CorrPlot {
 class PlotCurveStore;
 class UCPlot;
@@ -26,9 +25,8 @@ class PanelIrWindow : public QObject
 {
     Q_OBJECT
   public:
-    PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engine, HandleContext& handles,
-                  CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
-                  const std::array<CalcEditFrame*, 3>& frames);
+    PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& handles, CorrPlot::PlotCurveStore& curves,
+                  const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames);
 
     // Connects the plots' window lines; call once the handle frames exist.
     void ConnectPlots();
@@ -60,13 +58,16 @@ class PanelIrWindow : public QObject
     void showAutoIrWindow();
     void showManualIrWindow();
     void showTaper(int taper);
-    void send();
+    // The window to the model, which asks the engine for its design.
+    void send(const aeq::IrWindowParams& w);
     void redrawTrace();
-    double& pairStart();
-    double& pairStop();
+    // The manual window's start or stop of the current mode, in w.
+    double& pairStart(aeq::IrWindowParams& w) const;
+    double& pairStop(aeq::IrWindowParams& w) const;
+    double pairStart() const;
+    double pairStop() const;
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     HandleContext& handles_;
     CorrPlot::PlotCurveStore& curves_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;

@@ -100,10 +100,9 @@ void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, G
     }
 }
 
-PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
-                         AeqEngine& engine, HandleContext& handles,
-                         const std::array<CalcEditFrame*, 3>& frames)
-    : state_(state), engine_(engine), handles_(handles), frames_(frames)
+PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
+                         HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
+    : model_(model), handles_(handles), frames_(frames)
 {
     for (int kind = 0; kind < 2; ++kind) {
         auto* g = new GridTab(kind == Magn ? magnBlock : phaseBlock);
@@ -144,19 +143,19 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
     }
 }
 
-aeq::CorrectionParams& PanelPoints::params(int kind)
+const aeq::CorrectionParams& PanelPoints::params(int kind) const
 {
-    return kind == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    return kind == Magn ? model_.settings().CorrMagn : model_.settings().CorrPhase;
 }
 
 GridRowTable& PanelPoints::manual(int kind)
 {
-    return kind == Magn ? state_.Rows.CorrMagnRows : state_.Rows.CorrPhaseRows;
+    return kind == Magn ? model_.rows().CorrMagnRows : model_.rows().CorrPhaseRows;
 }
 
 GridRowTable& PanelPoints::automatic(int kind)
 {
-    return kind == Magn ? state_.Rows.AutoCorrMagnRows : state_.Rows.AutoCorrPhaseRows;
+    return kind == Magn ? model_.rows().AutoCorrMagnRows : model_.rows().AutoCorrPhaseRows;
 }
 
 GridRowTable& PanelPoints::inUse(int kind)
@@ -175,7 +174,9 @@ void PanelPoints::syncAutoFlags(int kind)
 
 void PanelPoints::leaveAutomatic(int kind)
 {
-    params(kind).AutoPoints = false;
+    aeq::CorrectionParams p = params(kind);
+    p.AutoPoints = false;
+    model_.setCorrection(kind, p);
     manual(kind) = automatic(kind);
     showRows(kind);
 }
@@ -183,10 +184,6 @@ void PanelPoints::leaveAutomatic(int kind)
 void PanelPoints::handOff(int kind, bool relayout)
 {
     syncAutoFlags(kind);
-    if (kind == Magn)
-        engine_.setCorrMagn(params(kind));
-    else
-        engine_.setCorrPhase(params(kind));
     if (relayout)
         emit layoutWanted();
 }
@@ -249,7 +246,9 @@ void PanelPoints::AddRow(int kind)
 
 void PanelPoints::rowsAddedOrRemoved(int kind)
 {
-    TransferPoints(manual(kind), params(kind));
+    aeq::CorrectionParams p = params(kind);
+    TransferPoints(manual(kind), p);
+    model_.setCorrection(kind, p);
     handOff(kind);
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     manual(kind).Changed = -1;
@@ -299,11 +298,14 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
     row->Used = row->Enabled = true;
     t.LastRow = std::max(t.LastRow, item);
     grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
+    aeq::CorrectionParams p = params(kind);
     if (!wasAuto) {
-        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(item)]);
+        TransferPoint(*row, p.Points[static_cast<std::size_t>(item)]);
+        model_.setCorrection(kind, p);
         setCursor(kind, item, Number(row->Col1), Number(row->Col3));
     } else {
-        TransferPoints(t, params(kind));
+        TransferPoints(t, p);
+        model_.setCorrection(kind, p);
         for (int i = 0; i <= t.MaxRow; ++i)
             if (const GridRow& r = t.Rows[static_cast<std::size_t>(i)]; r.Used && r.Enabled)
                 setCursor(kind, i, Number(r.Col1), Number(r.Col3));
@@ -319,8 +321,9 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
 
 void PanelPoints::AutoClicked(int kind)
 {
-    aeq::CorrectionParams& p = params(kind);
+    aeq::CorrectionParams p = params(kind);
     p.AutoPoints = !p.AutoPoints;
+    model_.setCorrection(kind, p);
     if (p.AutoPoints)
         ShowAutoCorrRows(kind);
     else
@@ -392,10 +395,12 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
         grid->redrawRow(n);
     else
         grid->refreshGrid();
+    aeq::CorrectionParams p = params(kind);
     if (wasAuto)
-        TransferPoints(t, params(kind));
+        TransferPoints(t, p);
     else
-        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(n)]);
+        TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
+    model_.setCorrection(kind, p);
     handOff(kind);
     t.Changed = n;
     syncAutoFlags(kind);

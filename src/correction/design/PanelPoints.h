@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
 struct HandleContext;
-struct WizardState;
 
 // The octaves the engine receives for the bandwidth names of the BW column, in the menu's order.
 inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
@@ -49,8 +48,8 @@ class PanelPoints : public QObject
     enum Kind : int { Magn = 0, Phase = 1 };
 
     // The grids go into the magnitude and phase blocks at gridTop (layout units).
-    PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
-                AeqEngine& engine, HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+    PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
+                HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
 
     // Grid events.
     void AddRow(int kind);
@@ -87,7 +86,7 @@ class PanelPoints : public QObject
     void layoutWanted();
 
   private:
-    aeq::CorrectionParams& params(int kind);
+    const aeq::CorrectionParams& params(int kind) const;
     GridRowTable& manual(int kind);
     GridRowTable& automatic(int kind);
     GridRowTable& inUse(int kind);
@@ -104,8 +103,7 @@ class PanelPoints : public QObject
     void showCursors(int kind, CalcEditFrame* skip = nullptr);
     void unfocusCursors(int kind);
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};

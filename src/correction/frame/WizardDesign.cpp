@@ -16,6 +16,10 @@
 WizardDesign::WizardDesign(WizardModel& model, ProcessingImage& busyImage)
     : model_(model), busyImage_(busyImage), engine_(std::make_unique<AeqEngine>())
 {
+    requests_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings)
+            request();
+    });
     connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
         if (!timerProcessing_->isActive())
             timerProcessing_->start();
@@ -39,7 +43,8 @@ WizardDesign::WizardDesign(WizardModel& model, ProcessingImage& busyImage)
 
 WizardDesign::~WizardDesign()
 {
-    // The engine's worker ends before the plots it fed go.
+    // The engine's worker ends before the plots it fed go; no edit reaches it meanwhile.
+    requests_.reset();
     engine_.reset();
 }
 

@@ -41,6 +41,8 @@ class WizardDesign : public QObject
     ~WizardDesign() override;
 
     AeqEngine& engine() { return *engine_; }
+    // Sends the model's settings as the engine's request (every edit of them does so by itself).
+    void request() { engine_->request(model_.settings()); }
     void setViews(const Views& views) { views_ = views; }
     // A new response has its own time and level ranges: the next result sets the axes afresh.
     void newIr() { firstResult_ = true; }
@@ -63,6 +65,8 @@ class WizardDesign : public QObject
     ProcessingImage& busyImage_;
     Views views_;
     std::unique_ptr<AeqEngine> engine_;
+    // Every edit of the settings asks the engine for their design.
+    WizardModel::Subscription requests_;
     bool firstResult_ = true;
     std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
     int resultsDrawn_ = 0;

@@ -33,8 +33,6 @@ struct HandleContext
     // The grids' rows. One set, owned by the wizard's state and written by its panels; the
     // handles only read it.
     const GridRowTables* rows = &NoGridRows();
-    ModAEQTabGrid::PeqItems* targetPeq = nullptr; // bands of TargetPeqRows
-    ModAEQTabGrid::PeqItems* postPeq = nullptr;   // bands of PostPeqRows
     // The SHOW flags of the correction handles: the wizard's, read only.
     const CorrectionShow* show = &NoCorrectionShow();
     bool CorrMagnAutoPoints = false; // the cursors show AutoCorrMagnRows instead of CorrMagnRows

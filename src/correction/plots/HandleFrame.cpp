@@ -331,11 +331,6 @@ const GridRowTable& CalcEditFrame::peqRows(int set) const
     return set == 0 ? ctx_->rows->TargetPeqRows : ctx_->rows->PostPeqRows;
 }
 
-ModAEQTabGrid::PeqItems* CalcEditFrame::peqItems(int set) const
-{
-    return set == 0 ? ctx_->targetPeq : ctx_->postPeq;
-}
-
 void CalcEditFrame::placeSpot(HandleSpot* spot, float left, float top)
 {
     const QPoint at(int(std::lround(left)), int(std::lround(top)));
@@ -374,14 +369,12 @@ void CalcEditFrame::ShowPeqCursors(int set, bool fmode)
         return;
     }
     emit UpdateEqScaleWanted();
-    ModAEQTabGrid::PeqItems* items = peqItems(set);
     for (int i = 0; i < 10; ++i) {
         const GridRow* r = rows.row(i);
         HandleSpot* spot = ps.spots[std::size_t(i)];
-        const bool hasItem = items && i < items->count();
-        if (fmode && r && r->Used && r->Enabled && hasItem) {
-            const auto item = items->item(i);
-            SetPeqCursor(set, i, item.Frequency, item.Gain);
+        // A band's row is its one home: the handle sits at the row's frequency and gain.
+        if (fmode && r && r->Used && r->Enabled && r->filled()) {
+            SetPeqCursor(set, i, *r->Col1, *r->Col2);
             spot->show();
             spot->raise();
         } else {

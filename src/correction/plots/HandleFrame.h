@@ -160,7 +160,6 @@ class CalcEditFrame : public QWidget
     void peqStep(int set, int i, float x, float y);
     void peqUp(int set, int i);
     const GridRowTable& peqRows(int set) const;
-    ModAEQTabGrid::PeqItems* peqItems(int set) const;
     bool peqTraceShown(int set) const { return set == 0 ? view_.targetShown : view_.postShown; }
 
     // Slope segment.

@@ -25,15 +25,12 @@ struct Frame : ::testing::Test
     HandleContext ctx;
     GridRowTables gridRows; // the rows the panels would own
     CorrectionShow show;    // the SHOW flags the wizard's model would own
-    ModAEQTabGrid::PeqItemVector target, post;
     std::unique_ptr<CalcEditFrame> frame;
 
     void SetUp() override
     {
         ctx.rows = &gridRows;
         ctx.show = &show;
-        ctx.targetPeq = &target;
-        ctx.postPeq = &post;
         frame = std::make_unique<CalcEditFrame>(&ctx);
         frame->resize(600, 400);
         HandlePlotView v;
@@ -73,7 +70,6 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
     gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, true};
     gridRows.TargetPeqRows.Rows[1] =
         GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}; // not committed
-    target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
     frame->ShowPeqCursors(0, true);
@@ -112,7 +108,6 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
     gridRows.PostPeqRows.Rows[2] = GridRow{100.0, 3.0, 1.0, true, true, true};
-    post.items[2] = {true, 100, 3, 1};
     frame->ShowPeqCursors(1, true);
     HandleSpot* h = frame->peqHandle(1, 2);
     ASSERT_TRUE(h->isVisible());
@@ -340,7 +335,7 @@ TEST_F(Frame, BandHandlesStandOnTheGridLineOfTheirFrequency)
         v.fmax = m.FreqMax;
         v.gridWidth = m.PlotWidthPx;
         frame->setView(v);
-        target.items[0] = {true, c.freq, 0, 1};
+        gridRows.TargetPeqRows.Rows[0].Col1 = c.freq;
         frame->ShowPeqCursors(0, true);
         EXPECT_EQ(frame->peqHandle(0, 0)->x() + 4, int(line)) << c.width << " px, " << c.freq << " Hz";
     }
