@@ -100,6 +100,17 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
         QTimer::singleShot(0, this, [this] { boost_->SetValues(Number(boost_->value()), boost_->value()); });
     });
 
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        const aeq::DesignResult* r = model_.design().answer();
+        if (!r || !r->Correction)
+            return;
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (model_.settings().CorrectionType != 0)
+            FillIirResultGrid(*r->Correction);
+        ShowEngineLatency(r->Correction->FirLatencyMs);
+    });
     ShowState();
 }
 

@@ -5,13 +5,13 @@
 #include "correction/state/EditorLimits.h"
 
 #include "correction/engine/Design.h"
+#include "correction/model/WizardModel.h"
 #include "correction/store/ModAEQDevice.h"
 
 #include <QObject>
 
 #include <array>
 
-class WizardModel;
 class GridTab;
 class NumberBox;
 class OptionCheck;
@@ -75,6 +75,8 @@ class PanelFirIir : public QObject
     void sendFir(const aeq::FirParams& f);
 
     WizardModel& model_;
+    // A new design's IIR bands and latency show at once.
+    WizardModel::Subscription designView_;
     int device_, channel_;
     ModAEQDevice::ChannelAccess access_;
     double firLatencyLimit_ = 0;

@@ -69,6 +69,12 @@ PanelIrWindow::PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& h
         QTimer::singleShot(0, this, [this] { showTaper(model_.settings().IrWindow.IrCutWinTaper); });
     });
     connect(auto_, &UCButton::Click, this, &PanelIrWindow::ClickAuto);
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer())
+            ShowResult(*r);
+    });
     RefreshIrWindowState();
 }
 

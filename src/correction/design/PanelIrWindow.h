@@ -3,12 +3,12 @@
 #pragma once
 
 #include "correction/engine/Design.h"
+#include "correction/model/WizardModel.h"
 
 #include <QObject>
 
 #include <array>
 
-class WizardModel;
 class CalcEditFrame;
 class NumberBox;
 class QLabel;
@@ -68,6 +68,8 @@ class PanelIrWindow : public QObject
     double pairStop() const;
 
     WizardModel& model_;
+    // What a new design says about the window shows at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     CorrPlot::PlotCurveStore& curves_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;

@@ -141,6 +141,12 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
         connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
     }
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
+            ShowResult(r->Correction->MagnAutoPoints, r->Correction->PhaseAutoPoints);
+    });
 }
 
 const aeq::CorrectionParams& PanelPoints::params(int kind) const

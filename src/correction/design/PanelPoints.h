@@ -5,6 +5,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
@@ -104,6 +104,8 @@ class PanelPoints : public QObject
     void unfocusCursors(int kind);
 
     WizardModel& model_;
+    // A new design's automatic points show at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};

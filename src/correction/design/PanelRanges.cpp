@@ -52,6 +52,12 @@ PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock
             boxes_[static_cast<std::size_t>(k)] = box;
         }
     }
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
+            ShowResult(r->Correction->MagnRange, r->Correction->PhaseRange);
+    });
     Refresh();
 }
 

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/WizardModel.h"
 
 #include <QObject>
 
 #include <array>
 #include <string>
 
-class WizardModel;
 class CalcEditFrame;
 class NumberBox;
 class QWidget;
@@ -59,6 +59,8 @@ class PanelRanges : public QObject
     void drawAutoButton(int kind);
 
     WizardModel& model_;
+    // A new design's automatic ranges show at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<NumberBox*, 4> boxes_{};

@@ -117,9 +117,14 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     // Every plot family draws in the model's trace colours and redraws when they change.
     for (CorrPlot::PlotFamilyContext* ctx : allFamilies())
         ctx->TraceColours = &model_.traceColours();
-    coloursView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What == WizardModel::Part::Colours)
+    modelView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Colours) {
             ApplyTraceColors();
+        } else if (c.What == WizardModel::Part::Design) {
+            // A design's filters can be stored; a refusal leaves the button as it was.
+            if (const aeq::DesignResult* r = model_.design().answer())
+                storeButton_->eEnabled(bool(r->Correction));
+        }
     });
 
     buildToolbar();
@@ -127,7 +132,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     files_->RestoreStoredRecord();
     buildPages();
     setUpPlots();
-    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_, aeqPanel_, storeButton_});
+    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_});
     ApplyTraceColors();
 
     // The engine's first design follows the restored state, on the last response worked on (else

@@ -40,15 +40,11 @@ void WizardModel::storeDesign(int device, int channel, const CorrPlot::AxisRange
 void WizardModel::setStored(StoredCorrection record)
 {
     stored_ = std::move(record);
-    listeners_.notify({Part::Stored});
 }
 
 void WizardModel::forgetStored()
 {
-    if (!stored_)
-        return;
     stored_.reset();
-    listeners_.notify({Part::Stored});
 }
 
 void WizardModel::setIrWindow(const aeq::IrWindowParams& p)

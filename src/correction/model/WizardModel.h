@@ -46,6 +46,11 @@ struct CurrentDesign
     // The latest design went into the channel from this wizard.
     bool InChannel = false;
 
+    // The latest answer when it is a design, not a refusal: what the views show.
+    const aeq::DesignResult* answer() const
+    {
+        return Latest && Latest->Error.empty() ? Latest.get() : nullptr;
+    }
     // The filters of the latest design (taps, bands, latency, curves); none before the first
     // design and after a refusal.
     const aeq::CorrectionGroup* correction() const
@@ -74,7 +79,8 @@ class WizardModel
 {
   public:
     // What an edit changed. Settings: the design request (every edit of it asks for a new design).
-    enum class Part { Show, Design, Stored, Colours, Settings };
+    // The record of a store tells nobody: the views read it when they are shown.
+    enum class Part { Show, Design, Colours, Settings };
     struct Change
     {
         Part What = Part::Show;

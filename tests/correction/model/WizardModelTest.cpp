@@ -69,11 +69,11 @@ TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
     EXPECT_EQ(v.model.stored()->Channel, 9);
     EXPECT_TRUE(v.model.stored()->Show.Magn);
     v.model.forgetStored();
-    v.model.forgetStored(); // nothing left to forget: nothing told
+    v.model.forgetStored(); // nothing left to forget
     EXPECT_FALSE(v.model.stored());
     using P = WizardModel::Part;
     EXPECT_EQ(v.told,
-              (std::vector{P::Settings, P::Settings, P::Stored, P::Settings, P::Settings, P::Stored}));
+              (std::vector{P::Settings, P::Settings, P::Settings, P::Settings})); // a store tells nobody
 }
 
 TEST(WizardModel, AViewThatLeavesIsNoLongerToldAndMayLeaveAfterTheModel)
@@ -125,7 +125,7 @@ TEST(WizardModel, TheDesignKeepsEveryGroupOfTheLatestAndTheStoreRecordsItWhole)
     EXPECT_TRUE(v.model.design().InChannel);
     EXPECT_EQ(v.model.stored()->Result->Correction->FirTaps, std::vector<double>{0.25});
     using P = WizardModel::Part;
-    EXPECT_EQ(v.told, (std::vector{P::Design, P::Stored, P::Design, P::Stored, P::Design}));
+    EXPECT_EQ(v.told, (std::vector{P::Design, P::Design, P::Design}));
 }
 
 TEST(WizardModel, AViewThatLeavesWhileTheModelTellsIsNotToldAfterItLeft)
