@@ -107,8 +107,8 @@ class WizardModel
     void setMode(int mode);
     void setCorrectionType(int type);
     void setMaxBoost(double db);
-    // The automatic IR windows the latest design found: kept with the settings (the state files
-    // save them) but no input of a design, so nobody is told.
+    // The automatic IR windows the latest design found: kept with the settings for the window
+    // panel to show, but no input of a design and not saved, so nobody is told.
     void keepAutoWindow(const aeq::IrWindowParams& found);
     // The same for a correction's automatic range (Hz); side 0 magnitude, 1 phase.
     void keepAutoRange(int side, double low, double high);
