@@ -178,7 +178,9 @@ int main(int argc, char** argv)
     show.Magn = true;
     ctx.show = &show;
     ctx.TextFreqMinMax = {"40", "12000", "300", "8000"};
-    auto* frame = new CalcEditFrame(&ctx, pic);
+    static DragDispatcher drag(nullptr);
+    auto* frame = new CalcEditFrame(&ctx, drag, pic);
+    drag.onStep = [frame](const DragStep& s) { frame->runStep(s); };
     frame->resize(pic->size());
     HandlePlotView v;
     v.plotType = 1;

@@ -80,7 +80,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
 {
     using namespace CorrPlot;
     QWidget* pic = plot.picture();
-    auto* frame = new CalcEditFrame(&context, pic);
+    auto* frame = new CalcEditFrame(&context, plot.dragDispatcher(), pic);
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
     // The handles pass under the trace selector: its names and marks stay readable and clickable.
@@ -131,8 +131,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         }
     };
     h.InternalScaleMode = [&plot, &context] { return InternalScaleMode(plot, context); };
-    h.DragStep = [frame](const DragStep& s) { frame->dispatcher().run(s); };
-    frame->dispatcher().schedule = [&plot](const DragStep& s) { plot.scheduleDrag(s); };
+    h.DragStep = [frame](const DragStep& s) { frame->runStep(s); };
     sync();
     return frame;
 }

@@ -75,14 +75,13 @@ void HandleSpot::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- the frame -----------------------------------------------------------------------------------
 
-CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
-    : QWidget(parent), ctx_(context), drag_(this)
+CalcEditFrame::CalcEditFrame(HandleContext* context, DragDispatcher& drag, QWidget* parent)
+    : QWidget(parent), ctx_(context), drag_(drag)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // The frame itself takes no pointer event: with tracking on, its moves (ignored by the base
     // handlers) reach the picture below, as its presses do, for the hover read-out and the zoom.
     setMouseTracking(true);
-    drag_.onStep = [this](const DragStep& s) { step(s); };
     peq_[0].colour = 0x00FF00;
     peq_[1].colour = 0xFF0000;
 
@@ -294,7 +293,7 @@ void CalcEditFrame::showReadout(bool show)
         readout_->raise();
 }
 
-void CalcEditFrame::step(const DragStep& s)
+void CalcEditFrame::runStep(const DragStep& s)
 {
     const float x = float(s.x), y = float(s.y);
     switch (s.kind) {

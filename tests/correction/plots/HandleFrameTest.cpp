@@ -22,6 +22,8 @@ namespace {
 struct Frame : ::testing::Test
 {
     ManualTimers timers;
+    // The dispatcher a plot would own: the frame's drags are deferred by its timer.
+    DragDispatcher drag{nullptr};
     HandleContext ctx;
     GridRowTables gridRows; // the rows the panels would own
     CorrectionShow show;    // the SHOW flags the wizard's model would own
@@ -31,7 +33,8 @@ struct Frame : ::testing::Test
     {
         ctx.rows = &gridRows;
         ctx.show = &show;
-        frame = std::make_unique<CalcEditFrame>(&ctx);
+        drag.onStep = [this](const DragStep& s) { frame->runStep(s); };
+        frame = std::make_unique<CalcEditFrame>(&ctx, drag);
         frame->resize(600, 400);
         HandlePlotView v;
         v.plotType = 1;
