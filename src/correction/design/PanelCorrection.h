@@ -38,7 +38,7 @@ class PanelCorrection : public QObject
     // A type the channel holds (the caller has refused the others): the blocks, options and engine
     // follow it. Does nothing when it is already the type.
     void SelectType(int type);
-    // Toggles MAGN (0) or PHASE (1) and hands that correction to the engine.
+    // Toggles MAGN (0) or PHASE (1) in the model, which asks the engine for a design.
     void ApplyCorrectionOption(int index);
     // The SHOW button of the magnitude (0) or phase (1) handles.
     void ShowClick(int index);

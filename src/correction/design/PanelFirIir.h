@@ -1,5 +1,5 @@
 // The FIR and IIR design blocks of the AEQ panel and the maximum boost: typed and clicked values
-// checked against the channel's limits, kept consistent and handed to the engine at once.
+// checked against the channel's limits, kept consistent and handed to the model at once.
 #pragma once
 
 #include "correction/state/EditorLimits.h"
@@ -34,7 +34,7 @@ class PanelFirIir : public QObject
     void SetLimitFIRTap();
     // The typed IIR filter count within the channel's limits.
     void SetLimitNrIIR();
-    // The state's FIR, IIR and boost values into their controls; hands nothing to the engine.
+    // The state's FIR, IIR and boost values into their controls (the FIR options made consistent).
     void ShowState();
     // Makes the FIR options consistent (in the model) and draws the FIR block.
     void RefreshFirOptions();

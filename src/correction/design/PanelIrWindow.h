@@ -30,17 +30,18 @@ class PanelIrWindow : public QObject
 
     // Connects the plots' window lines; call once the handle frames exist.
     void ConnectPlots();
-    // Rebuilds the "IR-C Win" trace and shows start, stop and length; no engine call.
+    // Rebuilds the "IR-C Win" trace and shows start, stop and length; changes no setting.
     void DrawIrWindowTrace(float start, float stop);
-    // A manual window with these limits for the current mode, handed to the engine.
+    // A manual window with these limits for the current mode, handed to the model.
     void ApplyIrWindow(float start, float stop);
     void ApplyIrTaper(int taper);
     void ClickAuto();
-    // The automatic state and the window of the current mode; no engine call.
+    // The automatic state and the window of the current mode; changes no setting.
     void RefreshIrWindowState();
     // A window line was moved on a plot.
     void UpdateIrCutWindow(float start, float stop);
-    // What an engine result says about the window: centre, time range, the automatic windows.
+    // What a design says about the window: centre, time range, the automatic windows (the model's
+    // Design part tells the panel).
     void ShowResult(const aeq::DesignResult& result);
     // After the plots drew a result: a dragged window keeps its own trace.
     void AfterPlotting();

@@ -130,7 +130,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         t.Changed = -1;
         automatic(kind) = GridRowTable(9);
         showRows(kind);
-        syncAutoFlags(kind);
 
         connect(g, &GridTab::CurveChanged, this,
                 [this, kind](int item, const GridRow& row) { CurveChanged(kind, item, row); });
@@ -169,15 +168,6 @@ GridRowTable& PanelPoints::inUse(int kind)
     return params(kind).AutoPoints ? automatic(kind) : manual(kind);
 }
 
-void PanelPoints::syncAutoFlags(int kind)
-{
-    if (kind == Magn) {
-        handles_.CorrMagnAutoPoints = params(kind).AutoPoints;
-    } else {
-        handles_.CorrPhaseAutoPoints = params(kind).AutoPoints;
-    }
-}
-
 void PanelPoints::leaveAutomatic(int kind)
 {
     aeq::CorrectionParams p = params(kind);
@@ -185,13 +175,6 @@ void PanelPoints::leaveAutomatic(int kind)
     model_.setCorrection(kind, p);
     manual(kind) = automatic(kind);
     showRows(kind);
-}
-
-void PanelPoints::handOff(int kind, bool relayout)
-{
-    syncAutoFlags(kind);
-    if (relayout)
-        emit layoutWanted();
 }
 
 void PanelPoints::showRows(int kind)
@@ -255,11 +238,10 @@ void PanelPoints::rowsAddedOrRemoved(int kind)
     aeq::CorrectionParams p = params(kind);
     TransferPoints(manual(kind), p);
     model_.setCorrection(kind, p);
-    handOff(kind);
+    emit layoutWanted();
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     manual(kind).Changed = -1;
     automatic(kind).Changed = -1;
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::RemoveRow(int kind)
@@ -316,9 +298,8 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
             if (const GridRow& r = t.Rows[static_cast<std::size_t>(i)]; r.Used && r.Enabled)
                 setCursor(kind, i, Number(r.Col1), Number(r.Col3));
     }
-    handOff(kind);
+    emit layoutWanted();
     t.Changed = item;
-    syncAutoFlags(kind);
     // A row committed for the first time gets its cursor now.
     showCursors(kind);
     if (row->Enabled)
@@ -334,9 +315,7 @@ void PanelPoints::AutoClicked(int kind)
         ShowAutoCorrRows(kind);
     else
         ShowCorrRows(kind);
-    handOff(kind, false);
     clearSelections(kind);
-    syncAutoFlags(kind);
     unfocusCursors(kind);
     showCursors(kind);
 }
@@ -350,7 +329,6 @@ void PanelPoints::ItemSelected(int kind, int item)
     if (!r)
         return;
     r->Selected = true;
-    syncAutoFlags(kind);
     focusCursor(kind, item);
 }
 
@@ -360,7 +338,6 @@ void PanelPoints::GridLostFocus(int kind)
     if (kind == Magn ? handles_.flags.CorrMagnDragging : handles_.flags.CorrPhaseDragging)
         return;
     clearSelections(kind);
-    syncAutoFlags(kind);
     unfocusCursors(kind);
 }
 
@@ -407,9 +384,8 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     else
         TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
     model_.setCorrection(kind, p);
-    handOff(kind);
+    emit layoutWanted();
     t.Changed = n;
-    syncAutoFlags(kind);
     if (row->Enabled) {
         // The dragging plot keeps the cursor where the mouse holds it.
         focusCursor(kind, n, from);
@@ -421,14 +397,12 @@ void PanelPoints::ShowCorrRows(int kind)
 {
     RowsFromPoints(params(kind), manual(kind));
     showRows(kind);
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowAutoCorrRows(int kind)
 {
     RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
     showRows(kind);
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
@@ -449,7 +423,6 @@ void PanelPoints::Refresh()
 {
     for (int kind = 0; kind < 2; ++kind) {
         showRows(kind);
-        syncAutoFlags(kind);
         showCursors(kind);
     }
 }

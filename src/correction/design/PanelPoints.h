@@ -1,6 +1,6 @@
 // The correction point grids of the AEQ panel: up to ten points (centre frequency, bandwidth in
 // octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones.
-// The grids show the state's tables; edits go into those tables, then to the engine and the plots'
+// The grids show the state's tables; edits go into those tables, then to the model and the plots'
 // cursors.
 #pragma once
 
@@ -91,8 +91,6 @@ class PanelPoints : public QObject
     GridRowTable& automatic(int kind);
     GridRowTable& inUse(int kind);
     void leaveAutomatic(int kind);
-    void handOff(int kind, bool relayout = true);
-    void syncAutoFlags(int kind);
     // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
     void rowsAddedOrRemoved(int kind);
     // The grid shows the table in use (manual or automatic) and AUTO lit as the flag says.

@@ -25,14 +25,16 @@ struct Frame : ::testing::Test
     // The dispatcher a plot would own: the frame's drags are deferred by its timer.
     DragDispatcher drag{nullptr};
     HandleContext ctx;
-    GridRowTables gridRows; // the rows the panels would own
-    CorrectionShow show;    // the SHOW flags the wizard's model would own
+    GridRowTables gridRows;    // the rows the panels would own
+    CorrectionShow show;       // the SHOW flags the wizard's model would own
+    aeq::AeqSettings settings; // the design settings the model would own
     std::unique_ptr<CalcEditFrame> frame;
 
     void SetUp() override
     {
         ctx.rows = &gridRows;
         ctx.show = &show;
+        ctx.settings = &settings;
         drag.onStep = [this](const DragStep& s) { frame->runStep(s); };
         frame = std::make_unique<CalcEditFrame>(&ctx, drag);
         frame->resize(600, 400);
@@ -396,7 +398,7 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     EXPECT_EQ(released.at(0).at(0), 0);
     EXPECT_FALSE(ctx.flags.CorrMagnDragging);
 
-    ctx.CorrMagnAutoPoints = true; // the engine's points replace the user's
+    settings.CorrMagn.AutoPoints = true; // the engine's points replace the user's
     frame->ShowCorrCursors(0);
     EXPECT_EQ(c->x(), int(xs(200)) - 4);
     setType(2);
