@@ -161,7 +161,7 @@ void PanelIrWindow::cutEntered(int index, const QString& text)
         return;
     }
     double v = Round(*n, 3);
-    const std::array<double, 2>& range = handles_.IrFullTimeRange;
+    const std::array<double, 2> range = model_.design().irTimeRange();
     if (index == 1) {
         if (v < 2)
             v = 2;
@@ -282,8 +282,6 @@ void PanelIrWindow::showManualIrWindow()
 void PanelIrWindow::ShowResult(const aeq::DesignResult& r)
 {
     centre_ = r.WindowCentreSample;
-    if (r.Ir && !r.Ir->TimeAxis.empty())
-        handles_.IrFullTimeRange = {r.Ir->TimeAxis.front(), r.Ir->TimeAxis.back()};
     model_.keepAutoWindow(r.Window);
     if (!dragged_ && model_.settings().IrWindow.Automatic)
         RefreshIrWindowState();

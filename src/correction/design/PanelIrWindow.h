@@ -40,7 +40,7 @@ class PanelIrWindow : public QObject
     void RefreshIrWindowState();
     // A window line was moved on a plot.
     void UpdateIrCutWindow(float start, float stop);
-    // What a design says about the window: centre, time range, the automatic windows (the model's
+    // What a design says about the window: centre and the automatic windows (the model's
     // Design part tells the panel).
     void ShowResult(const aeq::DesignResult& result);
     // After the plots drew a result: a dragged window keeps its own trace.

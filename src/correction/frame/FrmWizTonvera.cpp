@@ -113,6 +113,7 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     // The plots' handles read the grids' rows where the panels keep them.
     handles_.rows = &state_.Rows;
     handles_.settings = &model_.settings();
+    handles_.design = &model_.design();
     handles_.show = &model_.show();
     calc_.Show = &model_.show();
     // Every plot family draws in the model's trace colours and redraws when they change.

@@ -10,6 +10,7 @@
 #include "correction/model/ModelListeners.h"
 #include "correction/model/TraceColours.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,6 +47,14 @@ struct CurrentDesign
     // The latest design went into the channel from this wizard.
     bool InChannel = false;
 
+    // The first and last time (s) of the response the designs are made from; -0.2 to 1 s before
+    // the first design.
+    std::array<double, 2> irTimeRange() const
+    {
+        if (Whole && Whole->Ir && !Whole->Ir->TimeAxis.empty())
+            return {Whole->Ir->TimeAxis.front(), Whole->Ir->TimeAxis.back()};
+        return {-0.2, 1.0};
+    }
     // The latest answer when it is a design, not a refusal: what the views show.
     const aeq::DesignResult* answer() const
     {

@@ -6,6 +6,7 @@
 #include "correction/engine/AeqParams.h"
 #include "correction/model/CorrectionShow.h"
 #include "correction/model/GridRows.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/ModAEQTabGrid.h"
 
 #include <array>
@@ -36,6 +37,13 @@ inline const aeq::AeqSettings& NoAeqSettings()
     return none;
 }
 
+// The design a context reads until it is given its owner's: none yet.
+inline const CurrentDesign& NoDesign()
+{
+    static const CurrentDesign none;
+    return none;
+}
+
 struct HandleContext
 {
     // The grids' rows, the model's; the handles only read them (a band's handle stands on its
@@ -46,9 +54,10 @@ struct HandleContext
     // The design settings, the model's: a correction's AutoPoints makes its cursors show the
     // automatic rows instead of the user's.
     const aeq::AeqSettings* settings = &NoAeqSettings();
+    // The design, the model's: the window lines keep within its response's time range.
+    const CurrentDesign* design = &NoDesign();
     // Window start, stop and the reference instant the window keeps 2 ms inside it (seconds).
     std::array<double, 3> IrWindowMarks{-0.005, 0.25, 0.0};
-    std::array<double, 2> IrFullTimeRange{-0.2, 1.0}; // first and last time of the measured response
     // The correction ranges' text boxes (Hz): magnitude low, high, phase low, high.
     std::array<std::string, 4> TextFreqMinMax{"300", "8000", "300", "8000"};
     HandleDragFlags flags;

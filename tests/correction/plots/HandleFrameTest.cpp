@@ -414,7 +414,6 @@ TEST_F(Frame, IrWindowLinesKeepTheReferenceInstantInside)
     v.timeX1 = 0.5; // 1000 pixels per second
     frame->setView(v);
     ctx.IrWindowMarks = {-0.005, 0.25, 0.0};
-    ctx.IrFullTimeRange = {-0.2, 1.0};
     frame->PlaceWindowLines();
     frame->RefreshHandles();
     UCverticalLine* start = frame->windowLine(0);
