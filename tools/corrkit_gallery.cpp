@@ -167,15 +167,9 @@ int main(int argc, char** argv)
     static GridRowTables gridRows;
     static CorrectionShow show;
     ctx.rows = &gridRows;
-    static ModAEQTabGrid::PeqItemVector target, post;
-    ctx.targetPeq = &target;
-    ctx.postPeq = &post;
     gridRows.TargetPeqRows.Rows[0] = GridRow{100.0, 6.0, 1.0, true, true, true};
     gridRows.TargetPeqRows.Rows[1] = GridRow{2000.0, -4.0, 1.0, true, true, false};
-    target.items[0] = {true, 100, 6, 1};
-    target.items[1] = {true, 2000, -4, 1};
     gridRows.PostPeqRows.Rows[0] = GridRow{8000.0, 3.0, 1.0, true, true, true};
-    post.items[0] = {true, 8000, 3, 1};
     gridRows.TargetSegRows.Rows[0] = GridRow{200.0, 2000.0, -3.0, true, true, true};
     gridRows.SmoothMagnRows.Rows[0] = GridRow{300.0, 5000.0, 3.0 /* 1/3 */, true, true, true};
     gridRows.SmoothMagnRows.Changed = 0;
@@ -184,7 +178,9 @@ int main(int argc, char** argv)
     show.Magn = true;
     ctx.show = &show;
     ctx.TextFreqMinMax = {"40", "12000", "300", "8000"};
-    auto* frame = new CalcEditFrame(&ctx, pic);
+    static DragDispatcher drag(nullptr);
+    auto* frame = new CalcEditFrame(&ctx, drag, pic);
+    drag.onStep = [frame](const DragStep& s) { frame->runStep(s); };
     frame->resize(pic->size());
     HandlePlotView v;
     v.plotType = 1;

@@ -50,7 +50,9 @@ TEST(AeqEngine, DeliversStartDataEndInOrder)
     ASSERT_TRUE(rec.results[0]->Error.empty());
     EXPECT_TRUE(rec.results[0]->Ir && rec.results[0]->Correction);
 
-    engine.setMode(1);
+    aeq::AeqSettings s = engine.settings();
+    s.Mode = 1;
+    engine.request(s);
     ASSERT_TRUE(WaitIdle(engine));
     ASSERT_EQ(rec.events.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(rec.events.begin() + 3, rec.events.end()),
@@ -62,15 +64,16 @@ TEST(AeqEngine, AFirAndBellsDesignAnswersAtOnceAndThenReportsItFinished)
 {
     AeqEngine engine;
     LoadDefault(engine);
-    engine.setCorrectionType(2);
-    aeq::TargetParams t;
-    t.Peq[0] = aeq::PeqFilterParams{true, 0, 60, 8.0, 4.0}; // a bass lift for the bells to make
-    engine.setTarget(t);
+    aeq::AeqSettings s = engine.settings();
+    s.CorrectionType = 2;
+    s.Target = aeq::TargetParams{};
+    s.Target.Peq[0] = aeq::PeqFilterParams{true, 0, 60, 8.0, 4.0}; // a bass lift for the bells to make
+    engine.request(s);
     ASSERT_TRUE(WaitIdle(engine));
 
     Recorder rec(engine);
-    t.Level = 1.0;
-    engine.setTarget(t);
+    s.Target.Level = 1.0;
+    engine.request(s);
     ASSERT_TRUE(WaitIdle(engine));
     ASSERT_EQ(rec.events, (std::vector<std::string>{"start", "data", "data", "end"}));
     EXPECT_FALSE(rec.results[0]->Finished);
@@ -87,10 +90,11 @@ TEST(AeqEngine, BurstOfChangesCoalescesToTheLatestInput)
     AeqEngine engine;
     Recorder rec(engine);
     LoadDefault(engine);
-    aeq::TargetParams t;
+    aeq::AeqSettings s = engine.settings();
+    s.Target = aeq::TargetParams{};
     for (int i = 1; i <= 50; ++i) {
-        t.Level = i * 0.5;
-        engine.setTarget(t);
+        s.Target.Level = i * 0.5;
+        engine.request(s);
     }
     ASSERT_TRUE(WaitIdle(engine));
     EXPECT_LE(rec.results.size(), 2u); // the design in flight gives way to the latest input
@@ -110,7 +114,9 @@ TEST(AeqEngine, DestroyedWhileDesigningEndsCleanly)
         AeqEngine engine;
         QObject::connect(&engine, &AeqEngine::DataAvailable, [&] { ++delivered; });
         LoadDefault(engine);
-        engine.setMaxBoost(3);
+        aeq::AeqSettings s = engine.settings();
+        s.MaxBoost = 3;
+        engine.request(s);
     }
     // A report the engine had posted would be handed out before anything posted after it.
     bool drained = false;

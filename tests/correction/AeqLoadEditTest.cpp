@@ -1,5 +1,6 @@
 // Loading a stored correction's design into the wizard's state: the IR question, rows, presets, limits.
 #include "correction/files/IrFile.h"
+#include "correction/model/WizardModel.h"
 #include "correction/session/WizardLoadEdit.h"
 #include "correction/state/EditorLimits.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -133,10 +134,11 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
     const AeqCorrectionFile::IrBlock ir{{0, 1}, {2, 3}, {4, 5}, "Hall"};
     LoadEditContext ctx;
 
-    WizardState s = DefaultWizardState();
+    WizardModel model(DefaultWizardState());
+    const WizardState& s = model.state();
     std::string irName = "Other";
     dialogs.queueAnswer(Dialogs::Answer::No);
-    EXPECT_FALSE(LoadEdit(Loaded(), ir, s, irName, ctx, folder, nullptr));
+    EXPECT_FALSE(LoadEdit(Loaded(), ir, model, irName, ctx, folder, nullptr));
     EXPECT_TRUE(dialogs.sawMessage("IR Changed. do you want to contine?"));
     EXPECT_EQ(s.Settings, DefaultWizardState().Settings);
     EXPECT_FALSE(s.ResetUnusedFilters);
@@ -145,7 +147,7 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
 
     dialogs.clear();
     irName = "Hall";
-    EXPECT_TRUE(LoadEdit(Loaded(), ir, s, irName, ctx, folder, nullptr));
+    EXPECT_TRUE(LoadEdit(Loaded(), ir, model, irName, ctx, folder, nullptr));
     EXPECT_FALSE(dialogs.sawMessage("IR Changed. do you want to contine?"));
     const auto written = IrFiles::ReadIrFile(IrFiles::IrTmpPath(folder), IrFiles::VersionCheck::Required);
     ASSERT_TRUE(written);
@@ -154,10 +156,11 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
 
     // A response the engine would refuse (a frequency repeated): said, and nothing changes.
     dialogs.clear();
-    WizardState kept = DefaultWizardState();
+    WizardModel keptModel(DefaultWizardState());
+    const WizardState& kept = keptModel.state();
     irName = "Hall";
-    EXPECT_FALSE(
-        LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, kept, irName, ctx, folder, nullptr));
+    EXPECT_FALSE(LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, keptModel, irName, ctx, folder,
+                          nullptr));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,
               "Wrong file format\n\npoint 3: frequency 1 Hz is not above the previous point's 1 Hz");

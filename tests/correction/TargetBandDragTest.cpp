@@ -1,13 +1,13 @@
 // A target band's handle dragged on a calculation plot reaches the engine through the PEQ grid's
 // panel: one plot with its handles, the panel and the engine, no wizard and no amplifier.
 #include "correction/design/PanelPeqGrid.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/plots/UCTraceSel.h"
 #include "correction/state/AeqEngine.h"
-#include "correction/state/WizardState.h"
 #include "tests/correction/plots/CalcPlotFixture.h"
 #include "tests/support/WaitFor.h"
 
@@ -23,14 +23,20 @@ using namespace CorrPlot;
 
 namespace {
 
-// One calculation plot with its handles, the target's PEQ grid panel over a state holding the
-// given committed bands (frequency, gain, Q), and the engine.
+// One calculation plot with its handles, the target's PEQ grid panel over a model whose rows hold
+// the given committed bands (frequency, gain, Q), and the engine, asked for a design of the model's
+// settings at every edit as the wizard's design road does.
 struct TargetPeqBench
 {
     CalcPlotFixture calc;
-    WizardState state;
+    WizardModel model;
+    const WizardState& state = model.state();
     HandleContext ctx;
     AeqEngine engine;
+    WizardModel::Subscription requests = model.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings)
+            engine.request(model.settings());
+    });
     QWidget panelBody;
     CalcEditFrame* frame = nullptr;
     std::array<UCPlot*, 3> plots{};
@@ -39,19 +45,18 @@ struct TargetPeqBench
 
     explicit TargetPeqBench(const std::vector<std::array<double, 3>>& bands)
     {
-        GridRowTable& t = state.Rows.TargetPeqRows;
+        // The rows alone: the bands the engine gets are read from them.
+        GridRowTable& t = model.rows().TargetPeqRows;
         for (std::size_t i = 0; i < bands.size(); ++i) {
             const auto [f, g, q] = bands[i];
             t.Rows[i] = GridRow{f, g, q, true, true, false};
-            state.Settings.Target.Peq[i] = {true, 0, f, g, q};
         }
         t.LastRow = int(bands.size()) - 1;
         ctx.rows = &state.Rows;
         frame = HandleAttach::Attach(calc.plot, ctx);
         plots = {&calc.plot, nullptr, nullptr};
         frames = {frame, nullptr, nullptr};
-        panel = std::make_unique<PanelPeqGrid>(&panelBody, PanelPeqGrid::Target, state, engine, ctx, plots,
-                                               frames);
+        panel = std::make_unique<PanelPeqGrid>(&panelBody, PanelPeqGrid::Target, model, ctx, plots, frames);
         panel->ConnectPlots();
     }
 
@@ -78,7 +83,7 @@ TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
     // One committed band at 1000 Hz, +3 dB, Q 1.
     TargetPeqBench bench({{1000, 3, 1}});
     ASSERT_NE(bench.calc.selector, nullptr);
-    WizardState& state = bench.state;
+    const WizardState& state = bench.state;
     AeqEngine& engine = bench.engine;
     PanelPeqGrid& panel = *bench.panel;
     HandleSpot* h = bench.showHandle(0);
@@ -109,10 +114,10 @@ TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
 {
     TargetPeqBench bench({{100, -2, 2}, {1000, 3, 1}});
     ASSERT_NE(bench.calc.selector, nullptr);
-    WizardState& state = bench.state;
+    const WizardState& state = bench.state;
     AeqEngine& engine = bench.engine;
     PanelPeqGrid& panel = *bench.panel;
-    GridRowTable& table = state.Rows.TargetPeqRows;
+    const GridRowTable& table = state.Rows.TargetPeqRows;
     GridTab& grid = *panel.grid();
     const auto gridIsTable = [&] {
         for (int i = 0; i <= table.MaxRow; ++i)

@@ -244,7 +244,7 @@ TEST_F(WizardFilesTest, SessionSelectorAddsChoosesAndSavesIntoSessions)
 
     // While a design runs nothing is saved: its filters would not match the settings beside them.
     for (int button : {FrmWizTonvera::SaveInSession, FrmWizTonvera::SaveProject}) {
-        w.engine().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
+        w.model().setMaxBoost(button == FrmWizTonvera::SaveProject ? 12 : 15);
         // A dialog would run its own event loop inside the click, and the watch would find it there.
         bool opened = false;
         QTimer watch;

@@ -12,7 +12,9 @@
 #include "correction/kit/PanelWidgets.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/HandleMath.h"
 #include "correction/plots/UCPlot.h"
+#include "correction/plots/UCTraceSel.h"
 #include "correction/session/FrmAEQSaveFile.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/state/TargetRows.h"
@@ -255,6 +257,85 @@ TEST_F(WizardTargetTest, BandsAndHandleDragsReachTheEngine)
     EXPECT_EQ(row.Col2, sent().Target.SegStop[0]);
 }
 
+// Each road a target band takes into the wizard (a typed cell, a handle drag, a preset, a restore)
+// leaves the engine's request, the grid, the row and the band's handle on the same values.
+TEST_F(WizardTargetTest, EveryRoadOfABandLeavesTheRequestTheGridAndTheHandleAgreeing)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void()> go;
+        double freq, gain, q;
+    };
+    const auto typed = [this] {
+        Open();
+        TypeRow(target().peq().grid(), 0, "1000", "-3", "2");
+    };
+    const std::vector<Road> roads{
+        {"typed cell", typed, 1000, -3, 2},
+        // The drag keeps the Q its row holds.
+        {"drag",
+         [&] {
+             typed();
+             emit w->editFrame(1)->SendPEQ(0, 1500.4, 2.5);
+         },
+         1500, 2.5, 2},
+        {"preset",
+         [this] {
+             Open();
+             Choose(target().presets(), "good");
+         },
+         1000, -3, 0.7},
+        // A restored state holds the band in its row only.
+        {"restore",
+         [this] {
+             Open([](WizardState& s) {
+                 s.TargetPresetIndex = 3;
+                 s.TargetPresetName = "good";
+                 s.Rows.TargetPeqRows.Rows[0] = {250.0, 4.5, 1.5, true, true, false};
+                 s.Rows.TargetPeqRows.LastRow = 0;
+             });
+         },
+         250, 4.5, 1.5},
+    };
+    for (const Road& road : roads) {
+        road.go();
+        WaitIdle();
+        EXPECT_EQ(sent().Target.Peq[0], (aeq::PeqFilterParams{true, 0, road.freq, road.gain, road.q}))
+            << road.name;
+        const GridRow& row = w->state().Rows.TargetPeqRows.Rows[0];
+        EXPECT_EQ(row.Col1, road.freq) << road.name;
+        EXPECT_EQ(row.Col2, road.gain) << road.name;
+        EXPECT_EQ(row.Col3, road.q) << road.name;
+        GridTab* g = target().peq().grid();
+        const auto text = [](const GridCell& c) {
+            return QString::fromStdString(GridCells::Text(GridColumn::Number, c));
+        };
+        EXPECT_EQ(Shown(g, 0), (QStringList{text(row.Col1), text(row.Col2), text(row.Col3)})) << road.name;
+        // The band picked in the grid: its handle stands at the row's frequency and gain on the
+        // plot's own axes.
+        emit g->SendItemSelect(0);
+        CorrPlot::UCPlot* plot = w->calcPlot(1);
+        if (!plot->traceList(CorrPlot::Magnitude)[4].Shown) {
+            auto* selector = plot->picture()->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(selector, nullptr);
+            QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true)); // "Target"
+        }
+        CalcEditFrame* frame = w->editFrame(1);
+        HandleSpot* h = frame->peqHandle(0, 0);
+        ASSERT_TRUE(h->isVisible()) << road.name;
+        const AxisMap::FreqAxis axis =
+            w->calcPlot(1)->mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+        EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(CorrPlot::Round(axis.toPixel(road.freq), 0)))
+            << road.name;
+        EXPECT_EQ(h->y(),
+                  int(std::lround(float(HandleMath::PeqGainAxis(frame->view().magnHeight).toRow(road.gain) -
+                                        frame->HandleHalfSize()))))
+            << road.name;
+        w.reset();
+    }
+}
+
 TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
 {
     Open();
@@ -390,14 +471,12 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
             s.Settings.Target.SegStart = {100};
             s.Settings.Target.SegStop = {1000};
             s.Settings.Target.SegSlope = {-3};
-            s.Settings.Target.Peq[0] = {true, 0, 1000, -3, 0.7};
             s.Rows.TargetSegRows.Rows[0] = {100.0, 1000.0, -3.0, true, true, true};
             s.Rows.TargetSegRows.LastRow = 0;
             s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 0.7, false, true, false};
             s.Rows.TargetPeqRows.LastRow = 0;
             s.PostPresetIndex = 1;
             s.PostPresetName = "vocal";
-            s.Settings.PostEq.Peq[0] = {true, 0, 250, 4.5, 2};
             s.Rows.PostPeqRows.Rows[0] = {250.0, 4.5, 2.0, true, true, false};
             s.Rows.PostPeqRows.LastRow = 0;
         });
@@ -405,6 +484,7 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
         EXPECT_EQ(target().levelBox()->text(), "4.5");
         EXPECT_EQ(Shown(post().peq().grid(), 0), (QStringList{"250", "4.5", "2"}));
         EXPECT_EQ(post().presets().control()->caption(), "vocal");
+        EXPECT_EQ(a.PostEq.Peq[0], (aeq::PeqFilterParams{true, 0, 250, 4.5, 2}));
         // The plots offer the band handles of a table that has rows.
         EXPECT_TRUE(w->calcPlot(1)->ucShowCursorPost());
         EXPECT_EQ(w->calcPlot(1)->ucShowCursor(), c.restored);
@@ -415,6 +495,7 @@ TEST_F(WizardTargetTest, RestoreBringsThePanelsBackWhileThePresetStillMatches)
             EXPECT_TRUE(w->state().Rows.TargetPeqRows.Rows[0].Used);
             EXPECT_FALSE(w->state().Rows.TargetSegRows.Rows[0].Selected);
             EXPECT_EQ(Shown(target().peq().grid(), 0), (QStringList{"1000", "-3", "0.7"}));
+            EXPECT_EQ(a.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 0.7}));
             EXPECT_EQ(a.Target.SegStart, (std::vector<double>{100}));
             EXPECT_EQ(target().TargetKind(), 1);
         } else {

@@ -10,7 +10,6 @@
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
-#include "correction/state/AeqEngine.h"
 #include "correction/state/WizardState.h"
 
 #include <QLabel>
@@ -45,14 +44,13 @@ void Put(QWidget* w, double left, double top, double height)
 
 } // namespace
 
-PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngine& engine, int device,
-                                 int channel, const AeqChannel::Resources& resources, HandleContext& handles,
+PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, int device, int channel,
+                                 const AeqChannel::Resources& resources, HandleContext& handles,
                                  const std::array<CorrPlot::UCPlot*, 3>& plots,
                                  const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(&panel), panel_(panel), model_(model), state_(model.state()), engine_(engine),
-      handles_(handles), plots_(plots), frames_(frames)
+    : QObject(&panel), panel_(panel), model_(model), state_(model.state()), handles_(handles), plots_(plots),
+      frames_(frames)
 {
-    WizardState& state = state_;
     QWidget* body = panel.body();
     for (int i = 0; i < 3; ++i) {
         UCButton* b = Button(body, QString::fromLatin1(TypeCaptions[static_cast<std::size_t>(i)]),
@@ -76,12 +74,12 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngi
         blocks_[static_cast<std::size_t>(i)] = block;
     }
     firIir_ = std::make_unique<PanelFirIir>(
-        body, blocks_[0], BoostTop, state, engine, device, channel,
+        body, blocks_[0], BoostTop, model, device, channel,
         ModAEQDevice::ChannelAccess{resources.LockedPeqCount, resources.FirUnavailable});
     ranges_ = std::make_unique<PanelRanges>(blocks_[Magn], RangeTop[Magn], blocks_[Phase], RangeTop[Phase],
-                                            state, engine, handles, frames);
-    points_ = std::make_unique<PanelPoints>(blocks_[Magn], blocks_[Phase], RangeTop[Magn] + GridOffset, state,
-                                            engine, handles, frames);
+                                            model, handles, frames);
+    points_ = std::make_unique<PanelPoints>(blocks_[Magn], blocks_[Phase], RangeTop[Magn] + GridOffset, model,
+                                            handles, frames);
     points_->grid(Phase)->move(0, ControlStyle::px(RangeTop[Phase] + GridOffset));
     connect(points_.get(), &PanelPoints::layoutWanted, this, &PanelCorrection::LayoutAeqPanel);
     connect(firIir_->iirGrid(), &GridTab::AutoSizeGrid, this, &PanelCorrection::LayoutAeqPanel);
@@ -150,13 +148,12 @@ void PanelCorrection::SelectType(int type)
 {
     if (type < 0 || type > 2 || state_.Settings.CorrectionType == type)
         return;
-    state_.Settings.CorrectionType = type;
+    model_.setCorrectionType(type);
     if (type == 1)
         model_.setShow(Phase, false);
     // IIR keeps the PHASE option's value; it only shows as unavailable.
     drawPhaseOption(PanelLook::Unavailable);
     firIir_->RefreshFirOptions();
-    engine_.setCorrectionType(type);
     drawTypeButtons();
     LayoutAeqPanel();
 }
@@ -165,18 +162,15 @@ void PanelCorrection::ApplyCorrectionOption(int index)
 {
     if (index != Magn && index != Phase)
         return;
-    aeq::CorrectionParams& p = index == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    aeq::CorrectionParams p = index == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
     p.Enabled = !p.Enabled;
+    model_.setCorrection(index, p);
     options_[static_cast<std::size_t>(index)]->draw(p.Enabled);
     if (!p.Enabled)
         model_.setShow(index, false);
     if (index == Phase)
         firIir_->RefreshFirOptions();
     LayoutAeqPanel();
-    if (index == Magn)
-        engine_.setCorrMagn(p);
-    else
-        engine_.setCorrPhase(p);
 }
 
 void PanelCorrection::ShowClick(int index)

@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 
-class AeqEngine;
 class CalcEditFrame;
 class OptionCheck;
 class QWidget;
@@ -21,7 +20,6 @@ class UCButton;
 class WizardPanel;
 struct HandleContext;
 class WizardModel;
-struct WizardState;
 namespace CorrPlot {
 class UCPlot;
 }
@@ -32,7 +30,7 @@ class PanelCorrection : public QObject
   public:
     enum Block : int { Magn = 0, Phase = 1 };
 
-    PanelCorrection(WizardPanel& panel, WizardModel& model, AeqEngine& engine, int device, int channel,
+    PanelCorrection(WizardPanel& panel, WizardModel& model, int device, int channel,
                     const AeqChannel::Resources& resources, HandleContext& handles,
                     const std::array<CorrPlot::UCPlot*, 3>& plots,
                     const std::array<CalcEditFrame*, 3>& frames);
@@ -40,7 +38,7 @@ class PanelCorrection : public QObject
     // A type the channel holds (the caller has refused the others): the blocks, options and engine
     // follow it. Does nothing when it is already the type.
     void SelectType(int type);
-    // Toggles MAGN (0) or PHASE (1) and hands that correction to the engine.
+    // Toggles MAGN (0) or PHASE (1) in the model, which asks the engine for a design.
     void ApplyCorrectionOption(int index);
     // The SHOW button of the magnitude (0) or phase (1) handles.
     void ShowClick(int index);
@@ -74,9 +72,8 @@ class PanelCorrection : public QObject
 
     WizardPanel& panel_;
     WizardModel& model_;
-    WizardState& state_;
+    const WizardState& state_;
     WizardModel::Subscription showView_;
-    AeqEngine& engine_;
     HandleContext& handles_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_; // filled once the plots exist
     const std::array<CalcEditFrame*, 3>& frames_;

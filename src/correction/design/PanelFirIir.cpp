@@ -33,10 +33,9 @@ UCTextUpDown* Spinner(QWidget* parent, double left, double top, int min, int max
 
 } // namespace
 
-PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state,
-                         AeqEngine& engine, int device, int channel,
-                         const ModAEQDevice::ChannelAccess& access)
-    : state_(state), engine_(engine), device_(device), channel_(channel), access_(access)
+PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardModel& model, int device,
+                         int channel, const ModAEQDevice::ChannelAccess& access)
+    : model_(model), device_(device), channel_(channel), access_(access)
 {
     fir_ = new QWidget(body);
     fir_->resize(ControlStyle::px(BlockWidth), ControlStyle::px(1560));
@@ -59,18 +58,18 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     connect(checks_[LinearPhase], &OptionCheck::clicked, this, &PanelFirIir::ToggleLinearPhase);
     connect(taps_, &NumberBox::refused, this, [this] {
         WrongValue(QStringLiteral("Taps"));
-        taps_->setText(Number(state_.Settings.Fir.Taps));
+        taps_->setText(Number(model_.settings().Fir.Taps));
     });
     connect(latency_, &NumberBox::refused, this, [this] {
         WrongValue(QStringLiteral("Taps"));
-        latency_->setText(Number(Round(state_.Settings.Fir.Latency, 2)));
+        latency_->setText(Number(Round(model_.settings().Fir.Latency, 2)));
     });
 
     iir_ = new QWidget(body);
     iir_->resize(ControlStyle::px(BlockWidth), ControlStyle::px(900));
     Label(iir_, QStringLiteral("IIR"), 0, 0, 1000, PanelLook::On, true);
     iirCaption_ = Label(iir_, QStringLiteral("Nr. Filters"), 0, 330, 1500);
-    iirCount_ = Spinner(iir_, 1500, 300, 1, 50, state_.Settings.Iir.FilterCount);
+    iirCount_ = Spinner(iir_, 1500, 300, 1, 50, model_.settings().Iir.FilterCount);
     resetUnused_ = new OptionCheck(iir_, QStringLiteral("Reset unused filters"), 0, 660, 3000);
     connect(iirCount_, &UCTextUpDown::KeyUpDown, this, &PanelFirIir::iirSpun);
     connect(iirCount_, &UCTextUpDown::KeyPress, this, [this] { SetLimitNrIIR(); });
@@ -78,17 +77,18 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
         WrongValue(QStringLiteral("Number Filters"), true);
         // The box types the refused key after reporting it: put the value back once it has.
         QTimer::singleShot(0, this, [this] {
-            iirCount_->SetValues(Number(state_.Settings.Iir.FilterCount), state_.Settings.Iir.FilterCount);
+            iirCount_->SetValues(Number(model_.settings().Iir.FilterCount),
+                                 model_.settings().Iir.FilterCount);
         });
     });
     connect(resetUnused_, &OptionCheck::clicked, this, &PanelFirIir::ToggleResetUnused);
     iirGrid_ = new GridTab(iir_);
     iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
                        "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
-    iirGrid_->viewTable(state_.Rows.IirResultRows);
+    iirGrid_->viewTable(model_.rows().IirResultRows);
 
     Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
-    const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
+    const int boost = static_cast<int>(std::lround(model_.settings().MaxBoost));
     boost_ = Spinner(magnBlock, 1500, boostTop, 0, 30, boost);
     connect(boost_, &UCTextUpDown::KeyUpDown, this, [this] {
         if (!filling_)
@@ -100,17 +100,28 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
         QTimer::singleShot(0, this, [this] { boost_->SetValues(Number(boost_->value()), boost_->value()); });
     });
 
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        const aeq::DesignResult* r = model_.design().answer();
+        if (!r || !r->Correction)
+            return;
+        // A FIR design has no bands: the grid keeps the last IIR design's.
+        if (model_.settings().CorrectionType != 0)
+            FillIirResultGrid(*r->Correction);
+        ShowEngineLatency(r->Correction->FirLatencyMs);
+    });
     ShowState();
 }
 
 void PanelFirIir::ShowState()
 {
-    const aeq::FirParams& f = state_.Settings.Fir;
+    const aeq::FirParams& f = model_.settings().Fir;
     taps_->setText(Number(f.Taps));
     latency_->setText(Number(Round(f.Latency, 2)));
     firLatencyLimit_ = FirLatencyLimit(f.Taps);
-    iirCount_->SetValues(Number(state_.Settings.Iir.FilterCount), state_.Settings.Iir.FilterCount);
-    const int boost = static_cast<int>(std::lround(state_.Settings.MaxBoost));
+    iirCount_->SetValues(Number(model_.settings().Iir.FilterCount), model_.settings().Iir.FilterCount);
+    const int boost = static_cast<int>(std::lround(model_.settings().MaxBoost));
     filling_ = true;
     boost_->SetValues(Number(boost), boost);
     filling_ = false;
@@ -120,7 +131,12 @@ void PanelFirIir::ShowState()
 
 int PanelFirIir::maxIirFilters()
 {
-    return ModAEQDevice::GetMaxIirFilters(channel_, access_, state_.Settings.Iir);
+    // The channel's limits go into the IIR design's settings: a change of them is an edit.
+    aeq::IirParams iir = model_.settings().Iir;
+    const int max = ModAEQDevice::GetMaxIirFilters(channel_, access_, iir);
+    if (iir != model_.settings().Iir)
+        model_.setIir(iir);
+    return max;
 }
 
 void PanelFirIir::SetLimitFIRTap()
@@ -128,7 +144,7 @@ void PanelFirIir::SetLimitFIRTap()
     const int max = ModAEQDevice::GetMaxFirTaps(device_, channel_);
     limits_[0] = max;
     std::optional<double> n = Read(taps_->text());
-    aeq::FirParams& f = state_.Settings.Fir;
+    aeq::FirParams f = model_.settings().Fir;
     if (!n) {
         WrongValue(QStringLiteral("Taps"));
         taps_->setText(Number(f.Taps));
@@ -146,12 +162,12 @@ void PanelFirIir::SetLimitFIRTap()
         f.Latency = Round(firLatencyLimit_, 2);
         latency_->setText(Number(f.Latency));
     }
-    sendFir();
+    model_.setFir(f);
 }
 
 void PanelFirIir::latencyEntered(const QString& text)
 {
-    aeq::FirParams& f = state_.Settings.Fir;
+    aeq::FirParams f = model_.settings().Fir;
     std::optional<double> n = Read(text);
     if (!n) {
         WrongValue(QStringLiteral("Taps"));
@@ -165,24 +181,30 @@ void PanelFirIir::latencyEntered(const QString& text)
     f.Latency = Round(*n, 2);
     latency_->setText(Number(f.Latency));
     f.AutoLatency = false;
-    if (!state_.Settings.CorrPhase.Enabled) {
+    if (!model_.settings().CorrPhase.Enabled) {
         f.MinimumPhase = false;
         f.LinearPhase = false;
     }
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 void PanelFirIir::RefreshFirOptions()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
-    if (!state_.Settings.CorrPhase.Enabled) {
-        if (f.MinimumPhase) {
-            f.LinearPhase = false;
-            f.AutoLatency = false;
-        } else if (f.LinearPhase) {
-            f.AutoLatency = false;
+    // A phase design leaves no room for the automatic latency: the options are made consistent in
+    // the model, and the engine designs what the block shows.
+    aeq::FirParams consistent = model_.settings().Fir;
+    if (!model_.settings().CorrPhase.Enabled) {
+        if (consistent.MinimumPhase) {
+            consistent.LinearPhase = false;
+            consistent.AutoLatency = false;
+        } else if (consistent.LinearPhase) {
+            consistent.AutoLatency = false;
         }
+    }
+    if (consistent != model_.settings().Fir)
+        model_.setFir(consistent);
+    const aeq::FirParams& f = model_.settings().Fir;
+    if (!model_.settings().CorrPhase.Enabled) {
         checks_[MinPhase]->draw(f.MinimumPhase);
         checks_[LinearPhase]->draw(f.LinearPhase);
     } else {
@@ -202,42 +224,39 @@ void PanelFirIir::RefreshFirOptions()
 
 void PanelFirIir::ClickAutoLatency()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
+    aeq::FirParams f = model_.settings().Fir;
     f.AutoLatency = !f.AutoLatency;
-    if (!state_.Settings.CorrPhase.Enabled && f.AutoLatency) {
+    if (!model_.settings().CorrPhase.Enabled && f.AutoLatency) {
         f.LinearPhase = false;
         f.MinimumPhase = false;
     }
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 void PanelFirIir::ToggleMinimumPhase()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
-    if (state_.Settings.CorrPhase.Enabled)
+    aeq::FirParams f = model_.settings().Fir;
+    if (model_.settings().CorrPhase.Enabled)
         return;
     f.MinimumPhase = !f.MinimumPhase;
     if (f.MinimumPhase) {
         f.LinearPhase = false;
         f.AutoLatency = false;
     }
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 void PanelFirIir::ToggleLinearPhase()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
-    if (state_.Settings.CorrPhase.Enabled)
+    aeq::FirParams f = model_.settings().Fir;
+    if (model_.settings().CorrPhase.Enabled)
         return;
     f.LinearPhase = !f.LinearPhase;
     if (f.LinearPhase) {
         f.MinimumPhase = false;
         f.AutoLatency = false;
     }
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 namespace {
@@ -257,28 +276,26 @@ void ToggleGoal(bool& goal, bool& other)
 
 void PanelFirIir::ToggleMinimizeLatency()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
+    aeq::FirParams f = model_.settings().Fir;
     if (!f.AutoLatency)
         return;
     ToggleGoal(f.MinimizeLatency, f.MinimizeError);
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 void PanelFirIir::ToggleMinimizeError()
 {
-    aeq::FirParams& f = state_.Settings.Fir;
+    aeq::FirParams f = model_.settings().Fir;
     if (!f.AutoLatency)
         return;
     ToggleGoal(f.MinimizeError, f.MinimizeLatency);
-    RefreshFirOptions();
-    sendFir();
+    sendFir(f);
 }
 
 void PanelFirIir::ShowEngineLatency(double ms)
 {
-    const aeq::FirParams& f = state_.Settings.Fir;
-    const bool phaseDesign = !state_.Settings.CorrPhase.Enabled && (f.MinimumPhase || f.LinearPhase);
+    const aeq::FirParams& f = model_.settings().Fir;
+    const bool phaseDesign = !model_.settings().CorrPhase.Enabled && (f.MinimumPhase || f.LinearPhase);
     if (f.AutoLatency || phaseDesign)
         latency_->setText(Number(Round(ms, 2)));
 }
@@ -287,7 +304,7 @@ void PanelFirIir::SetLimitNrIIR()
 {
     const int max = maxIirFilters();
     limits_[1] = max;
-    aeq::IirParams& iir = state_.Settings.Iir;
+    aeq::IirParams iir = model_.settings().Iir;
     std::optional<double> n = Read(iirCount_->text());
     if (!n) {
         WrongValue(QStringLiteral("Number Filters"), true);
@@ -302,7 +319,7 @@ void PanelFirIir::SetLimitNrIIR()
     iir.FilterCount = static_cast<int>(std::nearbyint(*n));
     iirCount_->SetValues(Number(iir.FilterCount), iir.FilterCount);
     filling_ = false;
-    sendIir();
+    model_.setIir(iir);
 }
 
 void PanelFirIir::iirSpun(int value)
@@ -315,9 +332,10 @@ void PanelFirIir::iirSpun(int value)
         value = max;
         filling_ = false;
     }
-    state_.Settings.Iir.FilterCount = value;
+    aeq::IirParams iir = model_.settings().Iir;
+    iir.FilterCount = value;
+    model_.setIir(iir);
     iirCount_->SetValues(Number(value), value);
-    sendIir();
 }
 
 void PanelFirIir::boostEntered(const QString& text)
@@ -339,35 +357,30 @@ void PanelFirIir::applyMaxBoost()
 {
     const int v = boost_->value();
     boost_->SetValues(Number(v), v);
-    state_.Settings.MaxBoost = v;
-    engine_.setMaxBoost(v);
+    model_.setMaxBoost(v);
 }
 
 void PanelFirIir::ToggleResetUnused()
 {
-    state_.ResetUnusedFilters = !state_.ResetUnusedFilters;
+    model_.setResetUnusedFilters(!model_.state().ResetUnusedFilters);
     showResetUnused();
 }
 
 void PanelFirIir::showResetUnused()
 {
-    resetUnused_->draw(state_.ResetUnusedFilters);
+    resetUnused_->draw(model_.state().ResetUnusedFilters);
 }
 
 void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
 {
-    GridRowTable& t = state_.Rows.IirResultRows;
-    t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, state_.Settings.Iir.FilterCount);
+    GridRowTable& t = model_.rows().IirResultRows;
+    t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, model_.settings().Iir.FilterCount);
     t.Changed = -1;
     iirGrid_->refreshGrid();
 }
 
-void PanelFirIir::sendFir()
+void PanelFirIir::sendFir(const aeq::FirParams& f)
 {
-    engine_.setFir(state_.Settings.Fir);
-}
-
-void PanelFirIir::sendIir()
-{
-    engine_.setIir(state_.Settings.Iir);
+    model_.setFir(f);
+    RefreshFirOptions();
 }

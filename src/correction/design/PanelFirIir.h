@@ -1,17 +1,17 @@
 // The FIR and IIR design blocks of the AEQ panel and the maximum boost: typed and clicked values
-// checked against the channel's limits, kept consistent and handed to the engine at once.
+// checked against the channel's limits, kept consistent and handed to the model at once.
 #pragma once
 
 #include "correction/state/EditorLimits.h"
 
 #include "correction/engine/Design.h"
+#include "correction/model/WizardModel.h"
 #include "correction/store/ModAEQDevice.h"
 
 #include <QObject>
 
 #include <array>
 
-class AeqEngine;
 class GridTab;
 class NumberBox;
 class OptionCheck;
@@ -19,7 +19,6 @@ class QLabel;
 class QWidget;
 class UCButton;
 class UCTextUpDown;
-struct WizardState;
 
 class PanelFirIir : public QObject
 {
@@ -28,16 +27,16 @@ class PanelFirIir : public QObject
     enum Check : int { MinLatency = 0, MinError = 1, MinPhase = 2, LinearPhase = 3 };
 
     // The FIR and IIR blocks go into body; the maximum boost into magnBlock at boostTop.
-    PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardState& state, AeqEngine& engine,
-                int device, int channel, const ModAEQDevice::ChannelAccess& access);
+    PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, WizardModel& model, int device,
+                int channel, const ModAEQDevice::ChannelAccess& access);
 
     // The typed taps within the channel's limits; pulls a fixed latency down to the new limit.
     void SetLimitFIRTap();
     // The typed IIR filter count within the channel's limits.
     void SetLimitNrIIR();
-    // The state's FIR, IIR and boost values into their controls; hands nothing to the engine.
+    // The state's FIR, IIR and boost values into their controls (the FIR options made consistent).
     void ShowState();
-    // Makes the FIR options consistent and draws the FIR block; hands nothing to the engine.
+    // Makes the FIR options consistent (in the model) and draws the FIR block.
     void RefreshFirOptions();
     void ClickAutoLatency();
     void ToggleMinimumPhase();
@@ -72,11 +71,12 @@ class PanelFirIir : public QObject
     void iirSpun(int value);
     void applyMaxBoost();
     void showResetUnused();
-    void sendFir();
-    void sendIir();
+    // The FIR settings to the model, then the block made consistent with them.
+    void sendFir(const aeq::FirParams& f);
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
+    // A new design's IIR bands and latency show at once.
+    WizardModel::Subscription designView_;
     int device_, channel_;
     ModAEQDevice::ChannelAccess access_;
     double firLatencyLimit_ = 0;

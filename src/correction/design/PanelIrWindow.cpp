@@ -5,12 +5,11 @@
 #include "controls/UCTextUpDown.h"
 #include "core/ModCommon.h"
 #include "correction/kit/PanelWidgets.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
-#include "correction/state/AeqEngine.h"
 #include "correction/state/WizardCurves.h"
-#include "correction/state/WizardState.h"
 
 #include "controls/ControlStyle.h"
 
@@ -36,11 +35,10 @@ QString CutTimeText(float seconds)
     return t;
 }
 
-PanelIrWindow::PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engine, HandleContext& handles,
+PanelIrWindow::PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& handles,
                              CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
                              const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(body), state_(state), engine_(engine), handles_(handles), curves_(curves), plots_(plots),
-      frames_(frames)
+    : QObject(body), model_(model), handles_(handles), curves_(curves), plots_(plots), frames_(frames)
 {
     cut_[0] = new NumberBox(body, QStringLiteral("Cut Start [ms]"), 0, 90, 1830, true, true);
     cut_[1] = new NumberBox(body, QStringLiteral("Cut Stop [ms]"), 1905, 90, 1830, true, true);
@@ -68,9 +66,15 @@ PanelIrWindow::PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engin
     });
     connect(taper_, &UCTextUpDown::KeyPressError, this, [this] {
         WrongValue(TaperTitle);
-        QTimer::singleShot(0, this, [this] { showTaper(state_.Settings.IrWindow.IrCutWinTaper); });
+        QTimer::singleShot(0, this, [this] { showTaper(model_.settings().IrWindow.IrCutWinTaper); });
     });
     connect(auto_, &UCButton::Click, this, &PanelIrWindow::ClickAuto);
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer())
+            ShowResult(*r);
+    });
     RefreshIrWindowState();
 }
 
@@ -81,28 +85,38 @@ void PanelIrWindow::ConnectPlots()
             connect(f, &CalcEditFrame::UpdateIrCutWindow, this, &PanelIrWindow::UpdateIrCutWindow);
 }
 
-double& PanelIrWindow::pairStart()
+double& PanelIrWindow::pairStart(aeq::IrWindowParams& w) const
 {
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
-    return state_.Settings.Mode == 0 ? w.RoomStart : w.SpeakerStart;
+    return model_.settings().Mode == 0 ? w.RoomStart : w.SpeakerStart;
 }
 
-double& PanelIrWindow::pairStop()
+double& PanelIrWindow::pairStop(aeq::IrWindowParams& w) const
 {
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
-    return state_.Settings.Mode == 0 ? w.RoomStop : w.SpeakerStop;
+    return model_.settings().Mode == 0 ? w.RoomStop : w.SpeakerStop;
 }
 
-void PanelIrWindow::send()
+double PanelIrWindow::pairStart() const
+{
+    aeq::IrWindowParams w = model_.settings().IrWindow;
+    return pairStart(w);
+}
+
+double PanelIrWindow::pairStop() const
+{
+    aeq::IrWindowParams w = model_.settings().IrWindow;
+    return pairStop(w);
+}
+
+void PanelIrWindow::send(const aeq::IrWindowParams& w)
 {
     ++engineCalls_;
-    engine_.setIrWindow(state_.Settings.IrWindow);
+    model_.setIrWindow(w);
 }
 
 void PanelIrWindow::redrawTrace()
 {
     const aeq::WindowTrace t =
-        aeq::MakeWindowTrace(drawnStart_, drawnStop_, centre_, state_.Settings.IrWindow.IrCutWinTaper);
+        aeq::MakeWindowTrace(drawnStart_, drawnStop_, centre_, model_.settings().IrWindow.IrCutWinTaper);
     StoreWindowTrace(t, curves_);
     for (CorrPlot::UCPlot* p : plots_)
         if (p)
@@ -122,14 +136,14 @@ void PanelIrWindow::DrawIrWindowTrace(float start, float stop)
 void PanelIrWindow::ApplyIrWindow(float start, float stop)
 {
     DrawIrWindowTrace(start, stop);
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    aeq::IrWindowParams w = model_.settings().IrWindow;
     w.Automatic = false;
     if (const std::optional<double> t = Read(taper_->text()))
         w.IrCutWinTaper = static_cast<int>(std::nearbyint(*t));
     auto_->eStatus(0, QStringLiteral("ENABLE"));
-    pairStart() = start;
-    pairStop() = stop;
-    send();
+    pairStart(w) = start;
+    pairStop(w) = stop;
+    send(w);
 }
 
 void PanelIrWindow::restoreCut(int index)
@@ -147,7 +161,7 @@ void PanelIrWindow::cutEntered(int index, const QString& text)
         return;
     }
     double v = Round(*n, 3);
-    const std::array<double, 2>& range = handles_.IrFullTimeRange;
+    const std::array<double, 2> range = model_.design().irTimeRange();
     if (index == 1) {
         if (v < 2)
             v = 2;
@@ -167,9 +181,9 @@ void PanelIrWindow::cutEntered(int index, const QString& text)
         // The other field holds something unread: it shows the stored value again and is taken as such.
         restoreCut(a ? 1 : 0);
     }
-    pairStart() = Read(cut_[0]->text()).value_or(pairStart() * 1000) * 0.001;
-    pairStop() = Read(cut_[1]->text()).value_or(pairStop() * 1000) * 0.001;
-    ApplyIrWindow(static_cast<float>(pairStart()), static_cast<float>(pairStop()));
+    const double start = Read(cut_[0]->text()).value_or(pairStart() * 1000) * 0.001;
+    const double stop = Read(cut_[1]->text()).value_or(pairStop() * 1000) * 0.001;
+    ApplyIrWindow(static_cast<float>(start), static_cast<float>(stop));
 }
 
 void PanelIrWindow::UpdateIrCutWindow(float start, float stop)
@@ -193,7 +207,7 @@ void PanelIrWindow::taperEntered(const QString& text)
     const std::optional<double> n = Read(text);
     if (!n) {
         WrongValue(TaperTitle);
-        showTaper(state_.Settings.IrWindow.IrCutWinTaper);
+        showTaper(model_.settings().IrWindow.IrCutWinTaper);
         return;
     }
     const int t = std::clamp(static_cast<int>(std::nearbyint(std::clamp(*n, -1.0, 1000.0))), 0, 100);
@@ -206,33 +220,34 @@ void PanelIrWindow::taperEntered(const QString& text)
 
 void PanelIrWindow::ApplyIrTaper(int taper)
 {
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    aeq::IrWindowParams w = model_.settings().IrWindow;
     if (w.Automatic) {
         // The automatic limits on show become the manual ones.
         if (const auto a = Read(cut_[0]->text()))
-            pairStart() = *a * 0.001;
+            pairStart(w) = *a * 0.001;
         if (const auto b = Read(cut_[1]->text()))
-            pairStop() = *b * 0.001;
-        length_->setText(CutTimeText(static_cast<float>(pairStop() - pairStart())));
+            pairStop(w) = *b * 0.001;
+        length_->setText(CutTimeText(static_cast<float>(pairStop(w) - pairStart(w))));
         w.Automatic = false;
     }
     w.IrCutWinTaper = taper;
     auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
     showTaper(taper);
-    send();
+    send(w);
 }
 
 void PanelIrWindow::ClickAuto()
 {
-    state_.Settings.IrWindow.Automatic = !state_.Settings.IrWindow.Automatic;
+    aeq::IrWindowParams w = model_.settings().IrWindow;
+    w.Automatic = !w.Automatic;
+    send(w);
     RefreshIrWindowState();
-    send();
 }
 
 void PanelIrWindow::RefreshIrWindowState()
 {
-    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
-    const bool room = state_.Settings.Mode == 0;
+    const aeq::IrWindowParams& w = model_.settings().IrWindow;
+    const bool room = model_.settings().Mode == 0;
     auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
     handles_.IrWindowMarks = {
         w.Automatic ? (room ? w.AutoRoomStart : w.AutoSpeakerStart) : (room ? w.RoomStart : w.SpeakerStart),
@@ -246,36 +261,29 @@ void PanelIrWindow::RefreshIrWindowState()
 
 void PanelIrWindow::showAutoIrWindow()
 {
-    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    const aeq::IrWindowParams& w = model_.settings().IrWindow;
     showTaper(w.AutoTaper);
-    if (state_.Settings.Mode == 0)
+    if (model_.settings().Mode == 0)
         DrawIrWindowTrace(static_cast<float>(w.AutoRoomStart), static_cast<float>(w.AutoRoomStop));
-    else if (state_.Settings.Mode == 1)
+    else if (model_.settings().Mode == 1)
         DrawIrWindowTrace(static_cast<float>(w.AutoSpeakerStart), static_cast<float>(w.AutoSpeakerStop));
 }
 
 void PanelIrWindow::showManualIrWindow()
 {
-    const aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    const aeq::IrWindowParams& w = model_.settings().IrWindow;
     showTaper(w.IrCutWinTaper);
-    if (state_.Settings.Mode == 0)
+    if (model_.settings().Mode == 0)
         DrawIrWindowTrace(static_cast<float>(w.RoomStart), static_cast<float>(w.RoomStop));
-    else if (state_.Settings.Mode == 1)
+    else if (model_.settings().Mode == 1)
         DrawIrWindowTrace(static_cast<float>(w.SpeakerStart), static_cast<float>(w.SpeakerStop));
 }
 
 void PanelIrWindow::ShowResult(const aeq::DesignResult& r)
 {
     centre_ = r.WindowCentreSample;
-    if (r.Ir && !r.Ir->TimeAxis.empty())
-        handles_.IrFullTimeRange = {r.Ir->TimeAxis.front(), r.Ir->TimeAxis.back()};
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
-    w.AutoRoomStart = r.Window.AutoRoomStart;
-    w.AutoRoomStop = r.Window.AutoRoomStop;
-    w.AutoSpeakerStart = r.Window.AutoSpeakerStart;
-    w.AutoSpeakerStop = r.Window.AutoSpeakerStop;
-    w.AutoTaper = r.Window.AutoTaper;
-    if (!dragged_ && w.Automatic)
+    model_.keepAutoWindow(r.Window);
+    if (!dragged_ && model_.settings().IrWindow.Automatic)
         RefreshIrWindowState();
     else if (!dragged_)
         handles_.IrWindowMarks[2] = centre_ * SecondsPerSample;

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "correction/engine/Design.h"
+#include "correction/model/WizardModel.h"
 
 #include <QObject>
 
 #include <array>
 
-class AeqEngine;
 class CalcEditFrame;
 class NumberBox;
 class QLabel;
@@ -16,7 +16,6 @@ class QWidget;
 class UCButton;
 class UCTextUpDown;
 struct HandleContext;
-struct WizardState;
 namespace CorrPlot {
 class PlotCurveStore;
 class UCPlot;
@@ -26,23 +25,23 @@ class PanelIrWindow : public QObject
 {
     Q_OBJECT
   public:
-    PanelIrWindow(QWidget* body, WizardState& state, AeqEngine& engine, HandleContext& handles,
-                  CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
-                  const std::array<CalcEditFrame*, 3>& frames);
+    PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& handles, CorrPlot::PlotCurveStore& curves,
+                  const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames);
 
     // Connects the plots' window lines; call once the handle frames exist.
     void ConnectPlots();
-    // Rebuilds the "IR-C Win" trace and shows start, stop and length; no engine call.
+    // Rebuilds the "IR-C Win" trace and shows start, stop and length; changes no setting.
     void DrawIrWindowTrace(float start, float stop);
-    // A manual window with these limits for the current mode, handed to the engine.
+    // A manual window with these limits for the current mode, handed to the model.
     void ApplyIrWindow(float start, float stop);
     void ApplyIrTaper(int taper);
     void ClickAuto();
-    // The automatic state and the window of the current mode; no engine call.
+    // The automatic state and the window of the current mode; changes no setting.
     void RefreshIrWindowState();
     // A window line was moved on a plot.
     void UpdateIrCutWindow(float start, float stop);
-    // What an engine result says about the window: centre, time range, the automatic windows.
+    // What a design says about the window: centre and the automatic windows (the model's
+    // Design part tells the panel).
     void ShowResult(const aeq::DesignResult& result);
     // After the plots drew a result: a dragged window keeps its own trace.
     void AfterPlotting();
@@ -60,13 +59,18 @@ class PanelIrWindow : public QObject
     void showAutoIrWindow();
     void showManualIrWindow();
     void showTaper(int taper);
-    void send();
+    // The window to the model, which asks the engine for its design.
+    void send(const aeq::IrWindowParams& w);
     void redrawTrace();
-    double& pairStart();
-    double& pairStop();
+    // The manual window's start or stop of the current mode, in w.
+    double& pairStart(aeq::IrWindowParams& w) const;
+    double& pairStop(aeq::IrWindowParams& w) const;
+    double pairStart() const;
+    double pairStop() const;
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
+    // What a new design says about the window shows at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     CorrPlot::PlotCurveStore& curves_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;

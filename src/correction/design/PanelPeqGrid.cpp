@@ -3,13 +3,12 @@
 
 #include "correction/kit/PanelWidgets.h"
 #include "correction/model/PeqBands.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
 #include "correction/plots/UCPlot.h"
-#include "correction/state/AeqEngine.h"
-#include "correction/state/WizardState.h"
 
 #include <QApplication>
 
@@ -26,13 +25,11 @@ void OnGridFocusLost(GridTab* grid, QObject* context, std::function<void()> hand
                      });
 }
 
-PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngine& engine,
-                           HandleContext& handles, const std::array<CorrPlot::UCPlot*, 3>& plots,
+PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardModel& model, HandleContext& handles,
+                           const std::array<CorrPlot::UCPlot*, 3>& plots,
                            const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(parent), set_(set), state_(state), engine_(engine), handles_(handles), plots_(plots),
-      frames_(frames), bands_(set == Target ? state.Settings.Target.Peq : state.Settings.PostEq.Peq)
+    : QObject(parent), set_(set), model_(model), handles_(handles), plots_(plots), frames_(frames)
 {
-    (set_ == Target ? handles_.targetPeq : handles_.postPeq) = &bands_;
     grid_ = new GridTab(parent);
     grid_->InitGrid(TargetRows::PeqMaxRow, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
                     "EQ Frequency [Hz]", "EQ Gain [dB]", "EQ Q", true);
@@ -47,20 +44,32 @@ PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngi
 
 GridRowTable& PanelPeqGrid::rows()
 {
-    return set_ == Target ? state_.Rows.TargetPeqRows : state_.Rows.PostPeqRows;
+    return set_ == Target ? model_.rows().TargetPeqRows : model_.rows().PostPeqRows;
 }
 
-std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& PanelPeqGrid::items()
+const PeqBandList& PanelPeqGrid::bands() const
 {
-    return set_ == Target ? state_.Settings.Target.Peq : state_.Settings.PostEq.Peq;
+    return set_ == Target ? model_.settings().Target.Peq : model_.settings().PostEq.Peq;
 }
 
-void PanelPeqGrid::send()
+void PanelPeqGrid::store(const PeqBandList& bands)
 {
-    if (set_ == Target)
-        engine_.setTarget(state_.Settings.Target);
-    else
-        engine_.setPostEq(state_.Settings.PostEq);
+    if (set_ == Target) {
+        aeq::TargetParams t = model_.settings().Target;
+        t.Peq = bands;
+        model_.setTarget(t);
+    } else {
+        aeq::PostEqParams p = model_.settings().PostEq;
+        p.Peq = bands;
+        model_.setPostEq(p);
+    }
+}
+
+void PanelPeqGrid::storeFromRows()
+{
+    PeqBandList b = bands();
+    PeqBandsFromRows(rows(), b);
+    store(b);
 }
 
 void PanelPeqGrid::showHandles(int exceptPlot)
@@ -82,17 +91,11 @@ void PanelPeqGrid::unfocusPlots()
 
 void PanelPeqGrid::apply(int plot, int item)
 {
-    if (item < 0 || item >= aeq::kPeqItemCount || !items()[static_cast<std::size_t>(item)].Enabled)
+    storeFromRows();
+    if (item < 0 || item >= aeq::kPeqItemCount || !bands()[static_cast<std::size_t>(item)].Enabled)
         return;
-    // The target re-places the other plots' handles before the engine hears of it; the post EQ
-    // after. The plot that moved the band already shows it.
-    if (set_ == Target) {
-        showHandles(plot);
-        send();
-    } else {
-        send();
-        showHandles(plot);
-    }
+    // The plot that moved the band already shows it.
+    showHandles(plot);
 }
 
 void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
@@ -102,7 +105,6 @@ void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
         return;
     t.LastRow = std::max(t.LastRow, item);
     current_ = item;
-    PeqBandsFromRows(t, items());
     grid_->refreshGrid(); // the row and the buttons, which follow its flags
     apply(0, item);
     emit edited();
@@ -116,12 +118,11 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
     const double f = PanelWidgets::Round(freq, 0), g = PanelWidgets::Round(gain, 1);
     // A step that does not change the shown values changes nothing else either.
     if (r->Col1 != f || r->Col2 != g) {
+        // The band keeps the Q its row holds.
         r->Col1 = f;
         r->Col2 = g;
-        r->Col3 = items()[static_cast<std::size_t>(item)].Q;
         r->Enabled = r->Used = true;
         current_ = item;
-        PeqBandsFromRows(rows(), items());
         grid_->redrawRow(item);
         apply(plot, current_);
         emit edited();
@@ -174,28 +175,27 @@ void PanelPeqGrid::RemoveRow()
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
-        Clear();
+        store(Clear());
     } else {
+        PeqBandList b = bands();
+        PeqBandItems items(b);
         t.Rows[static_cast<std::size_t>(r)].clear();
-        items()[static_cast<std::size_t>(r)].Gain = 0;
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_, &bands_);
-        PeqBandsFromRows(t, items());
+        b[static_cast<std::size_t>(r)].Gain = 0;
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_, &items);
+        PeqBandsFromRows(t, b);
+        store(b);
     }
     LoadRemove();
     grid_->setSelection(-1);
     emit edited();
 }
 
-void PanelPeqGrid::Clear()
+PeqBandList PanelPeqGrid::Clear()
 {
-    TargetRows::ClearBands(rows(), items());
+    PeqBandList b = bands();
+    TargetRows::ClearBands(rows(), b);
     grid_->RemoveRow(true, 0); // lays the grid out again from the emptied table
-}
-
-void PanelPeqGrid::LoadRemove()
-{
-    send();
-    showHandles(-1);
+    return b;
 }
 
 void PanelPeqGrid::ShowRows()

@@ -1,7 +1,8 @@
 // One PEQ grid of the AEQ page, the target's or the post EQ's ten bands: typed rows, handle drags
-// on the calculation plots, selection, ADD and REMOVE, each handed to the engine at once.
+// on the calculation plots, selection, ADD and REMOVE, each handed to the model at once.
 #pragma once
 
+#include "correction/model/PeqBands.h"
 #include "correction/state/TargetRows.h"
 
 #include <QObject>
@@ -9,12 +10,11 @@
 #include <array>
 #include <functional>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
 struct HandleContext;
-struct WizardState;
 namespace CorrPlot {
 class UCPlot;
 }
@@ -28,7 +28,7 @@ class PanelPeqGrid : public QObject
   public:
     enum Set : int { Target = 0, Post = 1 };
 
-    PanelPeqGrid(QWidget* parent, int set, WizardState& state, AeqEngine& engine, HandleContext& handles,
+    PanelPeqGrid(QWidget* parent, int set, WizardModel& model, HandleContext& handles,
                  const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames);
 
     GridTab* grid() const { return grid_; }
@@ -43,12 +43,17 @@ class PanelPeqGrid : public QObject
     // A band handle of plot `plot` dragged to freq (Hz) and gain (dB), one decimal each.
     void PeqDragged(int plot, int item, double freq, double gain);
     void PeqPicked(int plot, int item);
-    // The whole set to the engine and the handles shown on every plot (LoadPEQRemove).
-    void LoadRemove();
+    // The handles shown again on every plot (the bands changed as a whole).
+    void LoadRemove() { showHandles(-1); }
     // The grid again from the row table, no row selected.
     void ShowRows();
-    // Empties the table: no rows, every band at 0 dB and on.
-    void Clear();
+    // Empties the table: no rows; returns the bands with every one at 0 dB and on, for the caller
+    // to hand to the model.
+    PeqBandList Clear();
+    // The set's bands as the model holds them.
+    const PeqBandList& bands() const;
+    // New bands for the set: to the model, which asks the engine for their design.
+    void store(const PeqBandList& bands);
     void ConnectPlots();
 
   signals:
@@ -57,19 +62,17 @@ class PanelPeqGrid : public QObject
 
   private:
     GridRowTable& rows();
-    std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items();
-    void send();
+    // The set's bands read again from its rows, to the model.
+    void storeFromRows();
     void apply(int plot, int item);
     void showHandles(int exceptPlot);
     void unfocusPlots();
 
     int set_;
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     HandleContext& handles_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;
     const std::array<CalcEditFrame*, 3>& frames_;
-    PeqBandItems bands_;
     GridTab* grid_ = nullptr;
     int current_ = 0;
 };

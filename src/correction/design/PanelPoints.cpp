@@ -100,10 +100,9 @@ void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, G
     }
 }
 
-PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
-                         AeqEngine& engine, HandleContext& handles,
-                         const std::array<CalcEditFrame*, 3>& frames)
-    : state_(state), engine_(engine), handles_(handles), frames_(frames)
+PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
+                         HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
+    : model_(model), handles_(handles), frames_(frames)
 {
     for (int kind = 0; kind < 2; ++kind) {
         auto* g = new GridTab(kind == Magn ? magnBlock : phaseBlock);
@@ -131,7 +130,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         t.Changed = -1;
         automatic(kind) = GridRowTable(9);
         showRows(kind);
-        syncAutoFlags(kind);
 
         connect(g, &GridTab::CurveChanged, this,
                 [this, kind](int item, const GridRow& row) { CurveChanged(kind, item, row); });
@@ -142,21 +140,27 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
         connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
     }
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
+            ShowResult(r->Correction->MagnAutoPoints, r->Correction->PhaseAutoPoints);
+    });
 }
 
-aeq::CorrectionParams& PanelPoints::params(int kind)
+const aeq::CorrectionParams& PanelPoints::params(int kind) const
 {
-    return kind == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    return kind == Magn ? model_.settings().CorrMagn : model_.settings().CorrPhase;
 }
 
 GridRowTable& PanelPoints::manual(int kind)
 {
-    return kind == Magn ? state_.Rows.CorrMagnRows : state_.Rows.CorrPhaseRows;
+    return kind == Magn ? model_.rows().CorrMagnRows : model_.rows().CorrPhaseRows;
 }
 
 GridRowTable& PanelPoints::automatic(int kind)
 {
-    return kind == Magn ? state_.Rows.AutoCorrMagnRows : state_.Rows.AutoCorrPhaseRows;
+    return kind == Magn ? model_.rows().AutoCorrMagnRows : model_.rows().AutoCorrPhaseRows;
 }
 
 GridRowTable& PanelPoints::inUse(int kind)
@@ -164,31 +168,13 @@ GridRowTable& PanelPoints::inUse(int kind)
     return params(kind).AutoPoints ? automatic(kind) : manual(kind);
 }
 
-void PanelPoints::syncAutoFlags(int kind)
-{
-    if (kind == Magn) {
-        handles_.CorrMagnAutoPoints = params(kind).AutoPoints;
-    } else {
-        handles_.CorrPhaseAutoPoints = params(kind).AutoPoints;
-    }
-}
-
 void PanelPoints::leaveAutomatic(int kind)
 {
-    params(kind).AutoPoints = false;
+    aeq::CorrectionParams p = params(kind);
+    p.AutoPoints = false;
+    model_.setCorrection(kind, p);
     manual(kind) = automatic(kind);
     showRows(kind);
-}
-
-void PanelPoints::handOff(int kind, bool relayout)
-{
-    syncAutoFlags(kind);
-    if (kind == Magn)
-        engine_.setCorrMagn(params(kind));
-    else
-        engine_.setCorrPhase(params(kind));
-    if (relayout)
-        emit layoutWanted();
 }
 
 void PanelPoints::showRows(int kind)
@@ -249,12 +235,13 @@ void PanelPoints::AddRow(int kind)
 
 void PanelPoints::rowsAddedOrRemoved(int kind)
 {
-    TransferPoints(manual(kind), params(kind));
-    handOff(kind);
+    aeq::CorrectionParams p = params(kind);
+    TransferPoints(manual(kind), p);
+    model_.setCorrection(kind, p);
+    emit layoutWanted();
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     manual(kind).Changed = -1;
     automatic(kind).Changed = -1;
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::RemoveRow(int kind)
@@ -299,18 +286,20 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
     row->Used = row->Enabled = true;
     t.LastRow = std::max(t.LastRow, item);
     grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
+    aeq::CorrectionParams p = params(kind);
     if (!wasAuto) {
-        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(item)]);
+        TransferPoint(*row, p.Points[static_cast<std::size_t>(item)]);
+        model_.setCorrection(kind, p);
         setCursor(kind, item, Number(row->Col1), Number(row->Col3));
     } else {
-        TransferPoints(t, params(kind));
+        TransferPoints(t, p);
+        model_.setCorrection(kind, p);
         for (int i = 0; i <= t.MaxRow; ++i)
             if (const GridRow& r = t.Rows[static_cast<std::size_t>(i)]; r.Used && r.Enabled)
                 setCursor(kind, i, Number(r.Col1), Number(r.Col3));
     }
-    handOff(kind);
+    emit layoutWanted();
     t.Changed = item;
-    syncAutoFlags(kind);
     // A row committed for the first time gets its cursor now.
     showCursors(kind);
     if (row->Enabled)
@@ -319,15 +308,14 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
 
 void PanelPoints::AutoClicked(int kind)
 {
-    aeq::CorrectionParams& p = params(kind);
+    aeq::CorrectionParams p = params(kind);
     p.AutoPoints = !p.AutoPoints;
+    model_.setCorrection(kind, p);
     if (p.AutoPoints)
         ShowAutoCorrRows(kind);
     else
         ShowCorrRows(kind);
-    handOff(kind, false);
     clearSelections(kind);
-    syncAutoFlags(kind);
     unfocusCursors(kind);
     showCursors(kind);
 }
@@ -341,7 +329,6 @@ void PanelPoints::ItemSelected(int kind, int item)
     if (!r)
         return;
     r->Selected = true;
-    syncAutoFlags(kind);
     focusCursor(kind, item);
 }
 
@@ -351,7 +338,6 @@ void PanelPoints::GridLostFocus(int kind)
     if (kind == Magn ? handles_.flags.CorrMagnDragging : handles_.flags.CorrPhaseDragging)
         return;
     clearSelections(kind);
-    syncAutoFlags(kind);
     unfocusCursors(kind);
 }
 
@@ -392,13 +378,14 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
         grid->redrawRow(n);
     else
         grid->refreshGrid();
+    aeq::CorrectionParams p = params(kind);
     if (wasAuto)
-        TransferPoints(t, params(kind));
+        TransferPoints(t, p);
     else
-        TransferPoint(*row, params(kind).Points[static_cast<std::size_t>(n)]);
-    handOff(kind);
+        TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
+    model_.setCorrection(kind, p);
+    emit layoutWanted();
     t.Changed = n;
-    syncAutoFlags(kind);
     if (row->Enabled) {
         // The dragging plot keeps the cursor where the mouse holds it.
         focusCursor(kind, n, from);
@@ -410,14 +397,12 @@ void PanelPoints::ShowCorrRows(int kind)
 {
     RowsFromPoints(params(kind), manual(kind));
     showRows(kind);
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowAutoCorrRows(int kind)
 {
     RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
     showRows(kind);
-    syncAutoFlags(kind);
 }
 
 void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
@@ -438,7 +423,6 @@ void PanelPoints::Refresh()
 {
     for (int kind = 0; kind < 2; ++kind) {
         showRows(kind);
-        syncAutoFlags(kind);
         showCursors(kind);
     }
 }

@@ -1,10 +1,11 @@
 // The correction point grids of the AEQ panel: up to ten points (centre frequency, bandwidth in
 // octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones.
-// The grids show the state's tables; edits go into those tables, then to the engine and the plots'
+// The grids show the state's tables; edits go into those tables, then to the model and the plots'
 // cursors.
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
 #include <QObject>
@@ -14,12 +15,10 @@
 #include <string>
 #include <vector>
 
-class AeqEngine;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
 struct HandleContext;
-struct WizardState;
 
 // The octaves the engine receives for the bandwidth names of the BW column, in the menu's order.
 inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
@@ -49,8 +48,8 @@ class PanelPoints : public QObject
     enum Kind : int { Magn = 0, Phase = 1 };
 
     // The grids go into the magnitude and phase blocks at gridTop (layout units).
-    PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardState& state,
-                AeqEngine& engine, HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+    PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
+                HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
 
     // Grid events.
     void AddRow(int kind);
@@ -87,13 +86,11 @@ class PanelPoints : public QObject
     void layoutWanted();
 
   private:
-    aeq::CorrectionParams& params(int kind);
+    const aeq::CorrectionParams& params(int kind) const;
     GridRowTable& manual(int kind);
     GridRowTable& automatic(int kind);
     GridRowTable& inUse(int kind);
     void leaveAutomatic(int kind);
-    void handOff(int kind, bool relayout = true);
-    void syncAutoFlags(int kind);
     // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
     void rowsAddedOrRemoved(int kind);
     // The grid shows the table in use (manual or automatic) and AUTO lit as the flag says.
@@ -104,8 +101,9 @@ class PanelPoints : public QObject
     void showCursors(int kind, CalcEditFrame* skip = nullptr);
     void unfocusCursors(int kind);
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
+    // A new design's automatic points show at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};

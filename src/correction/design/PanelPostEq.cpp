@@ -8,24 +8,24 @@
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/state/FileRefusal.h"
-#include "correction/state/WizardState.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>
 
-PanelPostEq::PanelPostEq(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+PanelPostEq::PanelPostEq(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                          const std::array<CorrPlot::UCPlot*, 3>& plots,
                          const std::array<CalcEditFrame*, 3>& frames, const std::filesystem::path& aeqFolder)
-    : QObject(&panel), panel_(panel), state_(state), plots_(plots)
+    : QObject(&panel), panel_(panel), model_(model), plots_(plots)
 {
     QWidget* body = panel.body();
-    presets_ = new PresetList(body, true, state, aeqFolder);
+    presets_ = new PresetList(body, true, model, aeqFolder);
     connect(presets_, &PresetList::chosen, this, &PanelPostEq::SetFileTargetPost);
     peqLabel_ = PanelWidgets::Label(body, QStringLiteral("PEQ"), 120, 0, 1500, PanelLook::Text, true);
-    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Post, state, engine, handles, plots, frames);
+    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Post, model, handles, plots, frames);
     connect(peq_, &PanelPeqGrid::edited, presets_, &PresetList::mark);
     connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelPostEq::LayoutPostEqPanel);
     presets_->showCaption();
@@ -53,16 +53,17 @@ void PanelPostEq::SetFileTargetPost(int index)
         }
     }
     presets_->applied(index);
-    aeq::PostEqParams& post = state_.Settings.PostEq;
+    aeq::PostEqParams post = model_.settings().PostEq;
     if (!file) {
         peq_->Clear();
         for (std::size_t i = 0; i < post.Peq.size(); ++i)
             post.Peq[i] = aeq::PeqFilterParams{true, 0, TargetRows::OctaveFreqs[i], 0.0, 1.0};
         peq_->grid()->setSelection(-1);
     } else {
-        TargetPresetFile::ApplyPost(*file, post, state_.Rows.PostPeqRows);
+        TargetPresetFile::ApplyPost(*file, post, model_.rows().PostPeqRows);
         peq_->ShowRows();
     }
+    model_.setPostEq(post);
     peq_->LoadRemove();
     LayoutPostEqPanel();
     showHandles();
@@ -96,6 +97,6 @@ void PanelPostEq::ShowState()
 void PanelPostEq::ConnectPlots()
 {
     peq_->ConnectPlots();
-    if (state_.Rows.PostPeqRows.LastRow >= 0)
+    if (model_.state().Rows.PostPeqRows.LastRow >= 0)
         showHandles();
 }

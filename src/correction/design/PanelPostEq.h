@@ -10,12 +10,11 @@
 #include <array>
 #include <filesystem>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class QLabel;
 class WizardPanel;
 struct HandleContext;
-struct WizardState;
 namespace CorrPlot {
 class UCPlot;
 }
@@ -24,7 +23,7 @@ class PanelPostEq : public QObject
 {
     Q_OBJECT
   public:
-    PanelPostEq(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+    PanelPostEq(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                 const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames,
                 const std::filesystem::path& aeqFolder);
 
@@ -41,7 +40,7 @@ class PanelPostEq : public QObject
     void showHandles();
 
     WizardPanel& panel_;
-    WizardState& state_;
+    WizardModel& model_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;
     PresetList* presets_ = nullptr;
     PanelPeqGrid* peq_ = nullptr;

@@ -54,8 +54,8 @@ namespace {
 constexpr double ListLeft = 1020, ListWidth = 2700, SaveWidth = 1400;
 } // namespace
 
-PresetList::PresetList(QWidget* parent, bool post, WizardState& state, std::filesystem::path aeqFolder)
-    : QObject(parent), post_(post), state_(state), folder_(std::move(aeqFolder))
+PresetList::PresetList(QWidget* parent, bool post, WizardModel& model, std::filesystem::path aeqFolder)
+    : QObject(parent), post_(post), model_(model), folder_(std::move(aeqFolder))
 {
     label_ = PanelWidgets::Label(parent, QStringLiteral("PRESET"), 120, 0, 850, PanelLook::Text, true);
     list_ = new UCButton(parent);
@@ -87,25 +87,25 @@ std::filesystem::path PresetList::presetPath(int index) const
 
 int PresetList::index() const
 {
-    return post_ ? state_.PostPresetIndex : state_.TargetPresetIndex;
+    return post_ ? model_.state().PostPresetIndex : model_.state().TargetPresetIndex;
 }
 
 bool PresetList::edited() const
 {
-    return post_ ? state_.PostPresetEdited : state_.TargetPresetEdited;
+    return post_ ? model_.state().PostPresetEdited : model_.state().TargetPresetEdited;
 }
 
 PresetList::Snapshot PresetList::snapshot() const
 {
-    return post_ ? Snapshot{state_.PostPresetIndex, state_.PostPresetName, state_.PostPresetEdited}
-                 : Snapshot{state_.TargetPresetIndex, state_.TargetPresetName, state_.TargetPresetEdited};
+    return post_ ? Snapshot{model_.state().PostPresetIndex, model_.state().PostPresetName,
+                            model_.state().PostPresetEdited}
+                 : Snapshot{model_.state().TargetPresetIndex, model_.state().TargetPresetName,
+                            model_.state().TargetPresetEdited};
 }
 
 void PresetList::restore(const Snapshot& s)
 {
-    (post_ ? state_.PostPresetIndex : state_.TargetPresetIndex) = s.index;
-    (post_ ? state_.PostPresetName : state_.TargetPresetName) = s.name;
-    (post_ ? state_.PostPresetEdited : state_.TargetPresetEdited) = s.edited;
+    model_.setPreset(post_, s.index, s.name, s.edited);
     showCaption();
 }
 
@@ -119,19 +119,21 @@ void PresetList::applied(int index)
 
 void PresetList::mark()
 {
-    (post_ ? state_.PostPresetEdited : state_.TargetPresetEdited) = true;
-    showCaption();
+    Snapshot s = snapshot();
+    s.edited = true;
+    restore(s);
 }
 
 void PresetList::showCaption()
 {
-    const std::string& name = post_ ? state_.PostPresetName : state_.TargetPresetName;
+    const std::string& name = post_ ? model_.state().PostPresetName : model_.state().TargetPresetName;
     list_->cCaption(QString::fromStdString(name) + (edited() ? QStringLiteral(" *") : QString()));
 }
 
 void PresetList::showNameOnly()
 {
-    list_->cCaption(QString::fromStdString(post_ ? state_.PostPresetName : state_.TargetPresetName));
+    list_->cCaption(
+        QString::fromStdString(post_ ? model_.state().PostPresetName : model_.state().TargetPresetName));
 }
 
 void PresetList::placeList(double top)
@@ -163,7 +165,7 @@ bool PresetList::save()
 {
     AeqNameActions::Context ctx;
     ctx.aeqFolder = folder_;
-    ctx.state = &state_;
+    ctx.model = &model_;
     (post_ ? ctx.postPresetNames : ctx.targetPresetNames) = names_;
     FrmAEQSaveFile dialog(post_ ? AeqNameActions::SavePostEq : AeqNameActions::SaveTarget, ctx, QString(),
                           list_->window());

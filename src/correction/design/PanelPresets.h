@@ -14,7 +14,7 @@
 class QLabel;
 class QWidget;
 class UCButton;
-struct WizardState;
+class WizardModel;
 
 namespace PresetMenu {
 
@@ -31,7 +31,7 @@ class PresetList : public QObject
     Q_OBJECT
   public:
     // post: the post EQ's list and state. The list is read from the AEQ folder's preset folders.
-    PresetList(QWidget* parent, bool post, WizardState& state, std::filesystem::path aeqFolder);
+    PresetList(QWidget* parent, bool post, WizardModel& model, std::filesystem::path aeqFolder);
 
     // Reads the preset folder again.
     void reload();
@@ -80,7 +80,7 @@ class PresetList : public QObject
     void openMenu();
 
     bool post_;
-    WizardState& state_;
+    WizardModel& model_;
     std::filesystem::path folder_;
     std::vector<std::string> names_;
     QLabel* label_ = nullptr;

@@ -31,9 +31,9 @@ RangeTexts ClampTypedRange(bool minEdited, RangeTexts t)
 }
 
 PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop,
-                         WizardState& state, AeqEngine& engine, HandleContext& handles,
+                         WizardModel& model, HandleContext& handles,
                          const std::array<CalcEditFrame*, 3>& frames)
-    : state_(state), engine_(engine), handles_(handles), frames_(frames)
+    : model_(model), handles_(handles), frames_(frames)
 {
     for (int kind = 0; kind < 2; ++kind) {
         QWidget* block = kind == Magn ? magnBlock : phaseBlock;
@@ -52,12 +52,18 @@ PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock
             boxes_[static_cast<std::size_t>(k)] = box;
         }
     }
+    designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Design)
+            return;
+        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
+            ShowResult(r->Correction->MagnRange, r->Correction->PhaseRange);
+    });
     Refresh();
 }
 
-aeq::CorrectionParams& PanelRanges::params(int kind)
+const aeq::CorrectionParams& PanelRanges::params(int kind) const
 {
-    return kind == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    return kind == Magn ? model_.settings().CorrMagn : model_.settings().CorrPhase;
 }
 
 void PanelRanges::setBox(int k, const QString& text)
@@ -71,14 +77,6 @@ void PanelRanges::drawAutoButton(int kind)
 {
     autoButtons_[static_cast<std::size_t>(kind)]->eStatus(params(kind).AutoRange ? 1 : 0,
                                                           QStringLiteral("ENABLE"));
-}
-
-void PanelRanges::handOff(int kind)
-{
-    if (kind == Magn)
-        engine_.setCorrMagn(params(kind));
-    else
-        engine_.setCorrPhase(params(kind));
 }
 
 void PanelRanges::Refresh()
@@ -100,8 +98,9 @@ void PanelRanges::RefreshCorrRangeLines(int kind)
 
 void PanelRanges::AutoClicked(int kind)
 {
-    aeq::CorrectionParams& p = params(kind);
+    aeq::CorrectionParams p = params(kind);
     p.AutoRange = !p.AutoRange;
+    model_.setCorrection(kind, p);
     drawAutoButton(kind);
     if (p.AutoRange) {
         setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
@@ -111,7 +110,6 @@ void PanelRanges::AutoClicked(int kind)
         setBox(kind * 2 + 1, Number(p.HighFreq));
     }
     RefreshCorrRangeLines(kind);
-    handOff(kind);
 }
 
 void PanelRanges::Typed(int k, const QString& text)
@@ -120,7 +118,7 @@ void PanelRanges::Typed(int k, const QString& text)
         return;
     const int kind = k / 2;
     const bool minBox = k % 2 == 0;
-    aeq::CorrectionParams& p = params(kind);
+    aeq::CorrectionParams p = params(kind);
     if (!Read(text)) {
         WrongValue(QStringLiteral("Frequency"));
         setBox(k, Number(minBox ? p.LowFreq : p.HighFreq));
@@ -134,17 +132,17 @@ void PanelRanges::Typed(int k, const QString& text)
         p.LowFreq = *lo;
     if (const auto hi = NumberText::ParseNumber(t.Max))
         p.HighFreq = *hi;
-    if (p.AutoRange) {
-        p.AutoRange = false;
+    const bool wasAuto = p.AutoRange;
+    p.AutoRange = false;
+    model_.setCorrection(kind, p);
+    if (wasAuto)
         drawAutoButton(kind);
-    }
     RefreshCorrRangeLines(kind);
-    handOff(kind);
 }
 
 void PanelRanges::Dragged(int kind, CalcEditFrame* from, double start, double stop)
 {
-    aeq::CorrectionParams& p = params(kind);
+    aeq::CorrectionParams p = params(kind);
     QString lo = Number(start), hi = Number(stop);
     if (stop < start)
         lo = hi;
@@ -152,11 +150,11 @@ void PanelRanges::Dragged(int kind, CalcEditFrame* from, double start, double st
     setBox(kind * 2 + 1, hi);
     p.LowFreq = Read(lo).value_or(p.LowFreq);
     p.HighFreq = Read(hi).value_or(p.HighFreq);
-    if (p.AutoRange) {
-        p.AutoRange = false;
+    const bool wasAuto = p.AutoRange;
+    p.AutoRange = false;
+    model_.setCorrection(kind, p);
+    if (wasAuto)
         drawAutoButton(kind);
-    }
-    handOff(kind);
     for (CalcEditFrame* f : frames_)
         if (f && f != from)
             kind == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
@@ -165,12 +163,11 @@ void PanelRanges::Dragged(int kind, CalcEditFrame* from, double start, double st
 void PanelRanges::ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase)
 {
     for (int kind = 0; kind < 2; ++kind) {
-        aeq::CorrectionParams& p = params(kind);
+        const aeq::CorrectionParams& p = params(kind);
         if (!p.AutoRange)
             continue;
         const aeq::CorrectionParams& r = kind == Magn ? magn : phase;
-        p.AutoLowFreq = r.AutoLowFreq;
-        p.AutoHighFreq = r.AutoHighFreq;
+        model_.keepAutoRange(kind, r.AutoLowFreq, r.AutoHighFreq);
         setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
         setBox(kind * 2 + 1, Number(Round(p.AutoHighFreq, 0)));
         RefreshCorrRangeLines(kind);

@@ -3,19 +3,18 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/WizardModel.h"
 
 #include <QObject>
 
 #include <array>
 #include <string>
 
-class AeqEngine;
 class CalcEditFrame;
 class NumberBox;
 class QWidget;
 class UCButton;
 struct HandleContext;
-struct WizardState;
 
 // The texts of a range's two boxes after Enter in one of them: a min above the max takes the max,
 // a max below the min takes the min; then the edited box is held to 20 Hz (min) or 20000 Hz (max).
@@ -33,8 +32,8 @@ class PanelRanges : public QObject
     enum Kind : int { Magn = 0, Phase = 1 };
 
     // The controls go into each block from its top (layout units); they take 720 units.
-    PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop, WizardState& state,
-                AeqEngine& engine, HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+    PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop, WizardModel& model,
+                HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
 
     // Auto Range on or off (also the loader's way to a stored flag: set the opposite, then call this).
     void AutoClicked(int kind);
@@ -55,13 +54,13 @@ class PanelRanges : public QObject
     UCButton* autoButton(int kind) const { return autoButtons_[static_cast<std::size_t>(kind)]; }
 
   private:
-    aeq::CorrectionParams& params(int kind);
+    const aeq::CorrectionParams& params(int kind) const;
     void setBox(int k, const QString& text);
     void drawAutoButton(int kind);
-    void handOff(int kind);
 
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
+    // A new design's automatic ranges show at once.
+    WizardModel::Subscription designView_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<NumberBox*, 4> boxes_{};

@@ -5,12 +5,11 @@
 #include "core/NumberText.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
-#include "correction/state/AeqEngine.h"
-#include "correction/state/WizardState.h"
 
 #include <QLabel>
 
@@ -37,9 +36,9 @@ aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
     return p;
 }
 
-PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine& engine,
-                               HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(&panel), panel_(panel), state_(state), engine_(engine), handles_(handles), frames_(frames)
+PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleContext& handles,
+                               const std::array<CalcEditFrame*, 3>& frames)
+    : QObject(&panel), panel_(panel), model_(model), handles_(handles), frames_(frames)
 {
     for (int side = 0; side < 2; ++side) {
         labels_[static_cast<std::size_t>(side)] = PanelWidgets::Label(
@@ -81,7 +80,7 @@ void PanelSmoothing::ShowState()
 
 GridRowTable& PanelSmoothing::rows(int side)
 {
-    return side == Magn ? state_.Rows.SmoothMagnRows : state_.Rows.SmoothPhaseRows;
+    return side == Magn ? model_.rows().SmoothMagnRows : model_.rows().SmoothPhaseRows;
 }
 
 void PanelSmoothing::setFullBandRow(GridRowTable& t)
@@ -111,13 +110,7 @@ void PanelSmoothing::ApplySmooth(int side)
         resetToFullBand(side);
         p = SmoothingFromRows(rows(side));
     }
-    if (side == Magn) {
-        state_.Settings.SmoothMagn = p;
-        engine_.setSmoothMagn(p);
-    } else {
-        state_.Settings.SmoothPhase = p;
-        engine_.setSmoothPhase(p);
-    }
+    model_.setSmoothing(side, p);
     for (CalcEditFrame* f : frames_)
         if (f)
             f->ucShowCursorSmooth = true;

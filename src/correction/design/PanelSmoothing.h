@@ -9,14 +9,13 @@
 
 #include <array>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
 class WizardPanel;
 struct GridRowTable;
 struct HandleContext;
-struct WizardState;
 
 // The values the engine receives for the smoothing names of the OCT column, in the menu's order.
 inline constexpr std::array<double, GridRules::SmoothingOctaveNames.size()> SmoothingOctaveValues{
@@ -32,7 +31,7 @@ class PanelSmoothing : public QObject
   public:
     enum Side : int { Magn = 0, Phase = 1 };
 
-    PanelSmoothing(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+    PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                    const std::array<CalcEditFrame*, 3>& frames);
 
     void ApplySmooth(int side);
@@ -59,8 +58,7 @@ class PanelSmoothing : public QObject
     void resetToFullBand(int side);
 
     WizardPanel& panel_;
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};

@@ -9,14 +9,13 @@
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardLayout.h"
 #include "correction/kit/WizardPanel.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
 #include "correction/plots/UCPlot.h"
-#include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
-#include "correction/state/WizardState.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>
@@ -27,17 +26,17 @@ namespace {
 const QString LevelTitle = QStringLiteral("Target Level");
 } // namespace
 
-PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                          const std::array<CorrPlot::UCPlot*, 3>& plots,
                          const std::array<CalcEditFrame*, 3>& frames, const std::filesystem::path& aeqFolder,
                          int kind)
-    : QObject(&panel), panel_(panel), state_(state), engine_(engine), handles_(handles), plots_(plots),
-      frames_(frames), kind_(kind)
+    : QObject(&panel), panel_(panel), model_(model), handles_(handles), plots_(plots), frames_(frames),
+      kind_(kind)
 {
     QWidget* body = panel.body();
-    presets_ = new PresetList(body, false, state, aeqFolder);
+    presets_ = new PresetList(body, false, model, aeqFolder);
     connect(presets_, &PresetList::chosen, this, &PanelTarget::SetFileTarget);
-    connect(presets_, &PresetList::saved, this, [this] { kind_ = state_.Settings.Target.Kind; });
+    connect(presets_, &PresetList::saved, this, [this] { kind_ = model_.settings().Target.Kind; });
 
     levelLabel_ = PanelWidgets::Label(body, QStringLiteral("Level [dB]"), 120, 0, 900);
     level_ = new UCTextUpDown(body);
@@ -69,7 +68,7 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engi
     OnGridFocusLost(segGrid_, this, [this] { SegmentGridLostFocus(); });
 
     peqLabel_ = PanelWidgets::Label(body, QStringLiteral("PEQ"), 120, 0, 1500, PanelLook::Text, true);
-    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Target, state, engine, handles, plots, frames);
+    peq_ = new PanelPeqGrid(body, PanelPeqGrid::Target, model, handles, plots, frames);
     connect(peq_, &PanelPeqGrid::edited, presets_, &PresetList::mark);
     connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelTarget::LayoutTargetPanel);
 
@@ -81,7 +80,7 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engi
 
 GridRowTable& PanelTarget::segRows()
 {
-    return state_.Rows.TargetSegRows;
+    return model_.rows().TargetSegRows;
 }
 
 template <typename F> void PanelTarget::keepingDragState(F&& f)
@@ -103,9 +102,16 @@ void PanelTarget::showHandles()
 
 void PanelTarget::SendTargetPoint()
 {
-    const int kind = state_.TargetPresetIndex <= 1 ? state_.TargetPresetIndex : kind_;
-    TargetRows::ApplySegments(state_.Settings.Target, TargetRows::SegmentsFromRows(segRows()), kind);
-    engine_.setTarget(state_.Settings.Target);
+    sendTarget(model_.settings().Target.Peq);
+}
+
+void PanelTarget::sendTarget(const PeqBandList& bands)
+{
+    const int preset = model_.state().TargetPresetIndex;
+    aeq::TargetParams target = model_.settings().Target;
+    target.Peq = bands;
+    TargetRows::ApplySegments(target, TargetRows::SegmentsFromRows(segRows()), preset <= 1 ? preset : kind_);
+    model_.setTarget(target);
 }
 
 void PanelTarget::SegmentCommitted(int item, const GridRow& row)
@@ -168,7 +174,7 @@ void PanelTarget::HideSegmentCursor()
 
 int PanelTarget::FindSelectedSegmentRow() const
 {
-    return ModAEQTabGrid::FindSelectedRow(state_.Rows.TargetSegRows);
+    return ModAEQTabGrid::FindSelectedRow(model_.state().Rows.TargetSegRows);
 }
 
 void PanelTarget::SegmentGridLostFocus()
@@ -232,7 +238,7 @@ void PanelTarget::showSegmentRows()
 
 void PanelTarget::showLevel()
 {
-    const int step = TargetRows::LevelStep(state_.Settings.Target.Level);
+    const int step = TargetRows::LevelStep(model_.settings().Target.Level);
     level_->SetValues(PanelWidgets::Number(TargetRows::LevelOfStep(step)), step);
 }
 
@@ -242,8 +248,9 @@ void PanelTarget::LoadTargetLevel()
     const QString text = PanelWidgets::Number(level);
     if (level_->text() != text)
         level_->SetValues(text, level_->value());
-    state_.Settings.Target.Level = level;
-    engine_.setTarget(state_.Settings.Target);
+    aeq::TargetParams target = model_.settings().Target;
+    target.Level = level;
+    model_.setTarget(target);
 }
 
 void PanelTarget::LevelEntered(const QString& text)
@@ -281,21 +288,22 @@ void PanelTarget::SetFileTarget(int index)
     }
     presets_->applied(index);
     HideSegmentCursor();
-    aeq::TargetParams& target = state_.Settings.Target;
     if (!file) {
         clearSegments();
         segGrid_->setSelection(-1);
-        peq_->Clear();
+        const PeqBandList cleared = peq_->Clear();
         peq_->grid()->setSelection(-1);
-        SendTargetPoint();
+        sendTarget(cleared);
     } else {
-        TargetPresetFile::ApplyTarget(*file, target, state_.Rows.TargetSegRows, state_.Rows.TargetPeqRows);
+        aeq::TargetParams target = model_.settings().Target;
+        TargetPresetFile::ApplyTarget(*file, target, model_.rows().TargetSegRows,
+                                      model_.rows().TargetPeqRows);
         kind_ = file->kind;
         target.Enabled = true;
         target.Kind = kind_;
         showSegmentRows();
         peq_->ShowRows();
-        engine_.setTarget(target);
+        model_.setTarget(target);
     }
     LayoutTargetPanel();
     showHandles();
@@ -331,7 +339,8 @@ void PanelTarget::LayoutTargetPanel()
 
 void PanelTarget::ShowState()
 {
-    kind_ = state_.TargetPresetIndex <= 1 ? state_.TargetPresetIndex : state_.Settings.Target.Kind;
+    const WizardState& s = model_.state();
+    kind_ = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex : s.Settings.Target.Kind;
     presets_->showCaption();
     HideSegmentCursor();
     showSegmentRows();
@@ -344,7 +353,7 @@ void PanelTarget::ShowState()
 void PanelTarget::ConnectPlots()
 {
     peq_->ConnectPlots();
-    if (state_.Rows.TargetPeqRows.LastRow >= 0)
+    if (model_.state().Rows.TargetPeqRows.LastRow >= 0)
         showHandles();
     for (int i = 0; i < 3; ++i) {
         CalcEditFrame* f = frames_[static_cast<std::size_t>(i)];

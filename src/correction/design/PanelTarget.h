@@ -11,14 +11,13 @@
 #include <array>
 #include <filesystem>
 
-class AeqEngine;
+class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QLabel;
 class UCTextUpDown;
 class WizardPanel;
 struct HandleContext;
-struct WizardState;
 namespace CorrPlot {
 class UCPlot;
 }
@@ -29,7 +28,7 @@ class PanelTarget : public QObject
   public:
     // The state's rows must already be restored against the preset lists (TargetRows::RestorePresets);
     // kind is the kind a file preset hands over.
-    PanelTarget(WizardPanel& panel, WizardState& state, AeqEngine& engine, HandleContext& handles,
+    PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                 const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames,
                 const std::filesystem::path& aeqFolder, int kind);
 
@@ -70,10 +69,11 @@ class PanelTarget : public QObject
     void clearSegments();
     void showHandles();
     template <typename F> void keepingDragState(F&& f);
+    // The segments from their rows with these bands: the target to the model.
+    void sendTarget(const PeqBandList& bands);
 
     WizardPanel& panel_;
-    WizardState& state_;
-    AeqEngine& engine_;
+    WizardModel& model_;
     HandleContext& handles_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;
     const std::array<CalcEditFrame*, 3>& frames_;

@@ -112,14 +112,21 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     listenPage_ = std::make_unique<WizardListenPage>(this, model_, device_, channel_, resources_, *measure_);
     // The plots' handles read the grids' rows where the panels keep them.
     handles_.rows = &state_.Rows;
+    handles_.settings = &model_.settings();
+    handles_.design = &model_.design();
     handles_.show = &model_.show();
     calc_.Show = &model_.show();
     // Every plot family draws in the model's trace colours and redraws when they change.
     for (CorrPlot::PlotFamilyContext* ctx : allFamilies())
         ctx->TraceColours = &model_.traceColours();
-    coloursView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What == WizardModel::Part::Colours)
+    modelView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Colours) {
             ApplyTraceColors();
+        } else if (c.What == WizardModel::Part::Design) {
+            // A design's filters can be stored; a refusal leaves the button as it was.
+            if (const aeq::DesignResult* r = model_.design().answer())
+                storeButton_->eEnabled(bool(r->Correction));
+        }
     });
 
     buildToolbar();
@@ -127,12 +134,12 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
     files_->RestoreStoredRecord();
     buildPages();
     setUpPlots();
-    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_, aeqPanel_, storeButton_});
+    design_->setViews({this, &calc_, &mis_, &calcPlots_, &misPlots_, irWindow_});
     ApplyTraceColors();
 
     // The engine's first design follows the restored state, on the last response worked on (else
     // the built-in one).
-    engine().setSettings(state_.Settings);
+    design_->request();
     QString irName;
     if (ModAEQProject::LoadLastIr(engine(), irName) && !irName.isEmpty())
         measurePanel_->showLastIr(irName);
@@ -276,17 +283,16 @@ QWidget* FrmWizTonvera::buildAeqPage()
     WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"),
                                 WizardChannel::DevicePanelHeight, false);
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
-    irWindow_ =
-        new PanelIrWindow(win->body(), state_, engine(), handles_, calc_.Curves, calcPlots_, editFrames_);
+    irWindow_ = new PanelIrWindow(win->body(), model_, handles_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
-    smoothing_ = new PanelSmoothing(*smooth, state_, engine(), handles_, editFrames_);
+    smoothing_ = new PanelSmoothing(*smooth, model_, handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
-    target_ = new PanelTarget(*target, state_, engine(), handles_, calcPlots_, editFrames_, folder,
+    target_ = new PanelTarget(*target, model_, handles_, calcPlots_, editFrames_, folder,
                               presetRestore_.TargetKind);
     WizardPanel* corr = addPanel(page, QStringLiteral("AEQ"), QStringLiteral("AEQ"), 9705, false);
-    aeqPanel_ = new PanelCorrection(*corr, model_, engine(), device_, channel_, resources_, handles_,
-                                    calcPlots_, editFrames_);
+    aeqPanel_ =
+        new PanelCorrection(*corr, model_, device_, channel_, resources_, handles_, calcPlots_, editFrames_);
     channelRoad_ =
         std::make_unique<WizardChannel>(*dev, *aeqPanel_, model_, calc_.Ranges, device_, channel_, resources_,
                                         [this] { return processing() || engine().isBusy(); });
@@ -294,7 +300,7 @@ QWidget* FrmWizTonvera::buildAeqPage()
         typeButtons_[static_cast<std::size_t>(i)] = aeqPanel_->typeButton(i);
     connect(aeqPanel_, &PanelCorrection::typeClicked, this, &FrmWizTonvera::LabelSelCorr_Click);
     WizardPanel* post = addPanel(page, QStringLiteral("POST EQ"), QStringLiteral("POST EQ"), 2745, false);
-    postEq_ = new PanelPostEq(*post, state_, engine(), handles_, calcPlots_, editFrames_, folder);
+    postEq_ = new PanelPostEq(*post, model_, handles_, calcPlots_, editFrames_, folder);
     // A saved preset that no longer matched comes back as FLAT, shown without its edited mark.
     if (presetRestore_.TargetUnmatched)
         target_->presets().showNameOnly();
@@ -322,7 +328,7 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     ctx.targetPresetNames = target_->presets().names();
     ctx.postPresetNames = postEq_->presets().names();
     std::string name = ModAEQProject::ToAnsi(measurePanel_->irName());
-    if (!::LoadEdit(loaded, ir, state_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
+    if (!::LoadEdit(loaded, ir, model_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
     showLoadedState();
@@ -425,7 +431,7 @@ void FrmWizTonvera::SetPlotViewCount(int count)
     // The layouts as they stand go to their files first; the pages with trace selectors then show
     // them again.
     SavePlotLayouts();
-    state_.PlotViewCount = count;
+    model_.setPlotViewCount(count);
     layoutWindow();
     if (page_ == PageAeq || page_ == PageListen)
         LoadPlotLayouts();
@@ -674,10 +680,9 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
 {
     if (index < 0 || index > 1 || state_.Settings.Mode == index)
         return;
-    state_.Settings.Mode = index;
+    model_.setMode(index);
     layoutInfoPage();
     irWindow_->RefreshIrWindowState();
-    engine().setMode(index);
 }
 
 void FrmWizTonvera::showLoadedState()

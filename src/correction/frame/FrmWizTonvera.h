@@ -261,8 +261,8 @@ class FrmWizTonvera : public QDialog
     PresetRestore presetRestore_;
     // The wizard's facts, each once; the panels, grids, handles and plots are its views.
     WizardModel model_;
-    WizardModel::Subscription coloursView_;
-    WizardState& state_;
+    WizardModel::Subscription modelView_;
+    const WizardState& state_;
     int page_ = -1;
 
     std::unique_ptr<audio::MeasureEngine> measure_;

@@ -1,9 +1,6 @@
 // The wizard's design road: the engine's results into the model, the curves and the panels.
 #include "correction/frame/WizardDesign.h"
 
-#include "controls/UCButton.h"
-#include "correction/design/PanelCorrection.h"
-#include "correction/design/PanelFirIir.h"
 #include "correction/design/PanelIrWindow.h"
 #include "correction/kit/ProcessingImage.h"
 #include "correction/state/WizardCurves.h"
@@ -16,11 +13,19 @@
 WizardDesign::WizardDesign(WizardModel& model, ProcessingImage& busyImage)
     : model_(model), busyImage_(busyImage), engine_(std::make_unique<AeqEngine>())
 {
+    modelView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings)
+            request();
+        else if (c.What == WizardModel::Part::Design)
+            onDesign();
+    });
     connect(engine_.get(), &AeqEngine::StartProcessing, this, [this] {
         if (!timerProcessing_->isActive())
             timerProcessing_->start();
     });
-    connect(engine_.get(), &AeqEngine::DataAvailable, this, &WizardDesign::onDataAvailable);
+    connect(
+        engine_.get(), &AeqEngine::DataAvailable, this,
+        [this](std::shared_ptr<const aeq::DesignResult> result) { model_.takeDesign(std::move(result)); });
     // A design queued behind this one posts its own start when the worker takes it up.
     connect(engine_.get(), &AeqEngine::EndProcessing, this, [this] {
         timerProcessing_->stop();
@@ -39,7 +44,8 @@ WizardDesign::WizardDesign(WizardModel& model, ProcessingImage& busyImage)
 
 WizardDesign::~WizardDesign()
 {
-    // The engine's worker ends before the plots it fed go.
+    // The engine's worker ends before the plots it fed go; no edit reaches it meanwhile.
+    modelView_.reset();
     engine_.reset();
 }
 
@@ -54,11 +60,8 @@ bool WizardDesign::processing() const
     return timerProcessing_->isActive();
 }
 
-void WizardDesign::onDataAvailable(std::shared_ptr<const aeq::DesignResult> result)
+void WizardDesign::onDesign()
 {
-    if (!result)
-        return;
-    model_.takeDesign(std::move(result));
     const std::shared_ptr<const aeq::DesignResult>& latest = model_.design().Latest;
     if (!latest->Error.empty()) {
         // Only the refusal of the latest input is news: an older one (the settings handed over
@@ -71,14 +74,9 @@ void WizardDesign::onDataAvailable(std::shared_ptr<const aeq::DesignResult> resu
     // Every result is read into the curve store as it arrives: a result carries only the groups
     // that changed, so one drawn after a later result would otherwise lose them (a new response's
     // curves among them).
-    if (!StoreDesignCurves(*latest, model_.state().Settings.Mode, views_.calc->Curves))
+    if (!StoreDesignCurves(*latest, model_.settings().Mode, views_.calc->Curves))
         return;
-    // The automatic ranges and points show at once; the curves follow in the plotting pass.
-    if (latest->Correction) {
-        views_.aeqPanel->ranges().ShowResult(latest->Correction->MagnRange, latest->Correction->PhaseRange);
-        views_.aeqPanel->points().ShowResult(latest->Correction->MagnAutoPoints,
-                                             latest->Correction->PhaseAutoPoints);
-    }
+    // The panels show the design at once; the curves follow in the plotting pass.
     toDraw_ = latest;
     pendingData_ = true;
     timerPlot_->start();
@@ -121,14 +119,6 @@ void WizardDesign::plotPending()
             for (CorrPlot::UCPlot* plot : *family)
                 plot->ReInitUndo();
         firstResult_ = false;
-    }
-    views_.irWindow->ShowResult(r);
-    views_.storeButton->eEnabled(bool(r.Correction));
-    if (r.Correction) {
-        // A FIR design has no bands: the grid keeps the last IIR design's.
-        if (model_.state().Settings.CorrectionType != 0)
-            views_.aeqPanel->firIir().FillIirResultGrid(*r.Correction);
-        views_.aeqPanel->firIir().ShowEngineLatency(r.Correction->FirLatencyMs);
     }
     // The IR page draws the measured response alone, from the same arrays, when they are new.
     bool irArrived = false;

@@ -1,5 +1,6 @@
-// The wizard's design road: the engine's answers go into the model, and from there onto the IR and
-// AEQ pages' plots and panels; the busy image turns while the engine designs.
+// The wizard's design road: every edit of the model's settings is sent to the engine as its request,
+// the engine's answers go into the model (whose panels show them), and the plots of the IR and AEQ
+// pages draw them in a plotting pass; the busy image turns while the engine designs.
 #pragma once
 
 #include "correction/frame/WizardPages.h"
@@ -13,18 +14,17 @@
 #include <memory>
 #include <string>
 
-class PanelCorrection;
 class PanelIrWindow;
 class ProcessingImage;
 class QTimer;
 class QWidget;
-class UCButton;
 
 class WizardDesign : public QObject
 {
     Q_OBJECT
   public:
-    // What a result is drawn into; set once the pages are built, before the first result arrives.
+    // The plots a result is drawn into; set once the pages are built, before the first result
+    // arrives.
     struct Views
     {
         QWidget* window = nullptr;
@@ -32,15 +32,16 @@ class WizardDesign : public QObject
         CorrPlot::PlotFamilyContext* mis = nullptr;
         const PlotFamily* calcPlots = nullptr;
         const PlotFamily* misPlots = nullptr;
+        // Redraws a dragged window's own trace after the plots drew.
         PanelIrWindow* irWindow = nullptr;
-        PanelCorrection* aeqPanel = nullptr;
-        UCButton* storeButton = nullptr;
     };
 
     WizardDesign(WizardModel& model, ProcessingImage& busyImage);
     ~WizardDesign() override;
 
     AeqEngine& engine() { return *engine_; }
+    // Sends the model's settings as the engine's request (every edit of them does so by itself).
+    void request() { engine_->request(model_.settings()); }
     void setViews(const Views& views) { views_ = views; }
     // A new response has its own time and level ranges: the next result sets the axes afresh.
     void newIr() { firstResult_ = true; }
@@ -54,7 +55,8 @@ class WizardDesign : public QObject
     bool drawPending() const { return pendingData_; }
 
   private:
-    void onDataAvailable(std::shared_ptr<const aeq::DesignResult> result);
+    // A new design in the model: its curves into the store and the plotting pass armed.
+    void onDesign();
     // Shows a design the engine refused, once for each new reason.
     void showEngineError(const std::string& error);
     void plotPending();
@@ -63,6 +65,8 @@ class WizardDesign : public QObject
     ProcessingImage& busyImage_;
     Views views_;
     std::unique_ptr<AeqEngine> engine_;
+    // Every edit of the settings asks the engine for their design; every design is drawn.
+    WizardModel::Subscription modelView_;
     bool firstResult_ = true;
     std::string shownEngineError_; // the refusal on screen or last shown; empty after a design
     int resultsDrawn_ = 0;

@@ -163,7 +163,7 @@ void WizardFiles::syncSessions()
             break;
         }
     if (sessions_.LastIndex >= 0)
-        state_.SessionName = sessions_.Names[static_cast<std::size_t>(currentSession_)];
+        model_.setSessionName(sessions_.Names[static_cast<std::size_t>(currentSession_)]);
     showSessionCaption();
 }
 
@@ -202,7 +202,7 @@ void WizardFiles::SessionMenuItemSelect(int index)
         return;
     currentSession_ = index;
     // The LISTEN page lists the wizard's session whenever it is shown.
-    state_.SessionName = sessions_.Names[static_cast<std::size_t>(index)];
+    model_.setSessionName(sessions_.Names[static_cast<std::size_t>(index)]);
     showSessionCaption();
 }
 
@@ -246,7 +246,7 @@ void WizardFiles::openNameDialog(int mode)
     const ModRxTx::ModalBusyGuard busy;
     AeqNameActions::Context ctx;
     ctx.aeqFolder = ModAEQProject::AeqFolderPath();
-    ctx.state = &state_;
+    ctx.model = &model_;
     ctx.sessions = sessions_;
     ctx.currentSession = currentSession_;
     ctx.saveCorrection = [this, mode](const fs::path& path) {

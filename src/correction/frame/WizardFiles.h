@@ -93,7 +93,7 @@ class WizardFiles : public QObject
 
     QWidget* window_;
     WizardModel& model_;
-    WizardState& state_;
+    const WizardState& state_;
     const CorrPlot::AxisRanges& calcRanges_;
     int device_;
     int channel_;

@@ -228,7 +228,7 @@ void PanelListen::setCurrent(int index)
 {
     current_ = index;
     if (!sessionName().empty())
-        state_.SessionName = sessionName();
+        model_.setSessionName(sessionName());
     emit sessionChanged();
 }
 
@@ -534,7 +534,7 @@ AeqNameActions::Context PanelListen::nameContext()
 {
     AeqNameActions::Context c;
     c.aeqFolder = ModAEQProject::AeqFolderPath();
-    c.state = &state_;
+    c.model = &model_;
     c.sessions = sessions_;
     c.currentSession = current_;
     return c;

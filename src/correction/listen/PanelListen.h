@@ -128,7 +128,7 @@ class PanelListen : public QWidget
 
     WizardPanel& panel_;
     WizardModel& model_;
-    WizardState& state_;
+    const WizardState& state_;
     int device_, channel_;
     AeqChannel::Resources resources_;
     Hooks hooks_;

@@ -2,6 +2,7 @@
 // what changed, for as long as it keeps the subscription the list gave it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -12,7 +13,9 @@ template <class Change> class ModelListeners
     struct Entry
     {
         int Id = 0;
-        std::function<void(const Change&)> Call;
+        // Shared so that a call runs on its own reference: a view that leaves while it is told
+        // does not destroy the function it is running in.
+        std::shared_ptr<const std::function<void(const Change&)>> Call;
     };
     struct List
     {
@@ -57,16 +60,27 @@ template <class Change> class ModelListeners
 
     [[nodiscard]] Subscription add(Listener listener)
     {
-        list_->Entries.push_back({++list_->LastId, std::move(listener)});
+        list_->Entries.push_back({++list_->LastId, std::make_shared<const Listener>(std::move(listener))});
         return Subscription(list_, list_->LastId);
     }
-    // Tells every view registered now; a view may subscribe or leave while it is told.
+    // Tells every view registered when the notification starts and still registered when its
+    // turn comes: a view that an earlier one removed (or that left) is not told, and one that
+    // subscribed meanwhile is told from the next notification on.
     void notify(const Change& change) const
     {
-        const std::vector<Entry> now = list_->Entries;
-        for (const Entry& e : now)
-            if (e.Call)
-                e.Call(change);
+        const std::shared_ptr<List> list = list_; // the model may go while a view is told
+        std::vector<int> ids;
+        ids.reserve(list->Entries.size());
+        for (const Entry& e : list->Entries)
+            ids.push_back(e.Id);
+        for (const int id : ids) {
+            const auto it = std::find_if(list->Entries.begin(), list->Entries.end(),
+                                         [id](const Entry& e) { return e.Id == id; });
+            if (it == list->Entries.end() || !*it->Call)
+                continue;
+            const std::shared_ptr<const Listener> call = it->Call;
+            (*call)(change);
+        }
     }
     std::size_t size() const { return list_->Entries.size(); }
 

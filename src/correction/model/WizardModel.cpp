@@ -40,13 +40,102 @@ void WizardModel::storeDesign(int device, int channel, const CorrPlot::AxisRange
 void WizardModel::setStored(StoredCorrection record)
 {
     stored_ = std::move(record);
-    listeners_.notify({Part::Stored});
 }
 
 void WizardModel::forgetStored()
 {
-    if (!stored_)
-        return;
     stored_.reset();
-    listeners_.notify({Part::Stored});
+}
+
+void WizardModel::setIrWindow(const aeq::IrWindowParams& p)
+{
+    state_.Settings.IrWindow = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setSmoothing(int side, const aeq::SmoothingParams& p)
+{
+    (side == 0 ? state_.Settings.SmoothMagn : state_.Settings.SmoothPhase) = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setTarget(const aeq::TargetParams& p)
+{
+    state_.Settings.Target = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setPostEq(const aeq::PostEqParams& p)
+{
+    state_.Settings.PostEq = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setCorrection(int side, const aeq::CorrectionParams& p)
+{
+    (side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase) = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setFir(const aeq::FirParams& p)
+{
+    state_.Settings.Fir = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setIir(const aeq::IirParams& p)
+{
+    state_.Settings.Iir = p;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setMode(int mode)
+{
+    state_.Settings.Mode = mode;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setCorrectionType(int type)
+{
+    state_.Settings.CorrectionType = type;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::setMaxBoost(double db)
+{
+    state_.Settings.MaxBoost = db;
+    listeners_.notify({Part::Settings});
+}
+
+void WizardModel::keepAutoWindow(const aeq::IrWindowParams& found)
+{
+    aeq::IrWindowParams& w = state_.Settings.IrWindow;
+    w.AutoRoomStart = found.AutoRoomStart;
+    w.AutoRoomStop = found.AutoRoomStop;
+    w.AutoSpeakerStart = found.AutoSpeakerStart;
+    w.AutoSpeakerStop = found.AutoSpeakerStop;
+    w.AutoTaper = found.AutoTaper;
+}
+
+void WizardModel::keepAutoRange(int side, double low, double high)
+{
+    aeq::CorrectionParams& p = side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    p.AutoLowFreq = low;
+    p.AutoHighFreq = high;
+}
+
+void WizardModel::load(WizardState state)
+{
+    const bool colours = state.TraceColors != state_.TraceColors;
+    state_ = std::move(state);
+    listeners_.notify({Part::Settings});
+    if (colours)
+        listeners_.notify({Part::Colours});
+}
+
+void WizardModel::setPreset(bool post, int index, const std::string& name, bool edited)
+{
+    (post ? state_.PostPresetIndex : state_.TargetPresetIndex) = index;
+    (post ? state_.PostPresetName : state_.TargetPresetName) = name;
+    (post ? state_.PostPresetEdited : state_.TargetPresetEdited) = edited;
 }

@@ -10,6 +10,7 @@
 #include "correction/model/ModelListeners.h"
 #include "correction/model/TraceColours.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,6 +47,19 @@ struct CurrentDesign
     // The latest design went into the channel from this wizard.
     bool InChannel = false;
 
+    // The first and last time (s) of the response the designs are made from; -0.2 to 1 s before
+    // the first design.
+    std::array<double, 2> irTimeRange() const
+    {
+        if (Whole && Whole->Ir && !Whole->Ir->TimeAxis.empty())
+            return {Whole->Ir->TimeAxis.front(), Whole->Ir->TimeAxis.back()};
+        return {-0.2, 1.0};
+    }
+    // The latest answer when it is a design, not a refusal: what the views show.
+    const aeq::DesignResult* answer() const
+    {
+        return Latest && Latest->Error.empty() ? Latest.get() : nullptr;
+    }
     // The filters of the latest design (taps, bands, latency, curves); none before the first
     // design and after a refusal.
     const aeq::CorrectionGroup* correction() const
@@ -73,7 +87,9 @@ struct StoredCorrection
 class WizardModel
 {
   public:
-    enum class Part { Show, Design, Stored, Colours };
+    // What an edit changed. Settings: the design request (every edit of it asks for a new design).
+    // The record of a store tells nobody: the views read it when they are shown.
+    enum class Part { Show, Design, Colours, Settings };
     struct Change
     {
         Part What = Part::Show;
@@ -84,9 +100,40 @@ class WizardModel
     WizardModel(const WizardModel&) = delete;
     WizardModel& operator=(const WizardModel&) = delete;
 
-    // The saved state; the panels still write it in place.
-    WizardState& state() { return state_; }
+    // The saved state, read only: every change goes through the operations below.
     const WizardState& state() const { return state_; }
+
+    // --- the design request (each tells the views: Settings) ---
+    const aeq::AeqSettings& settings() const { return state_.Settings; }
+    void setIrWindow(const aeq::IrWindowParams& p);
+    // side 0 magnitude, 1 phase
+    void setSmoothing(int side, const aeq::SmoothingParams& p);
+    void setTarget(const aeq::TargetParams& p);
+    void setPostEq(const aeq::PostEqParams& p);
+    void setCorrection(int side, const aeq::CorrectionParams& p);
+    void setFir(const aeq::FirParams& p);
+    void setIir(const aeq::IirParams& p);
+    void setMode(int mode);
+    void setCorrectionType(int type);
+    void setMaxBoost(double db);
+    // The automatic IR windows the latest design found: kept with the settings for the window
+    // panel to show, but no input of a design and not saved, so nobody is told.
+    void keepAutoWindow(const aeq::IrWindowParams& found);
+    // The same for a correction's automatic range (Hz); side 0 magnitude, 1 phase.
+    void keepAutoRange(int side, double low, double high);
+    // A whole state at once (a restore, a loaded correction or project): tells Settings.
+    void load(WizardState state);
+
+    // --- the page's own choices (saved with the state; no view follows them) ---
+    void setPlotViewCount(int count) { state_.PlotViewCount = count; }
+    void setResetUnusedFilters(bool on) { state_.ResetUnusedFilters = on; }
+    // The target's (post false) or post EQ's preset choice.
+    void setPreset(bool post, int index, const std::string& name, bool edited);
+    void setSessionName(const std::string& name) { state_.SessionName = name; }
+
+    // --- the grids' rows ---
+    // The grids show and write their rows in place (a typed cell, a selection, an added row).
+    GridRowTables& rows() { return state_.Rows; }
 
     // --- SHOW ---
     const CorrectionShow& show() const { return show_; }

@@ -12,13 +12,7 @@ void DragDispatcher::move(DragKind kind, int index, int button, int shift, doubl
 {
     if (!active)
         return;
-    const DragStep step{kind, index, button, shift, x, y};
-    if (schedule) {
-        pending_ = step;
-        schedule(step);
-        return;
-    }
-    post(step);
+    post({kind, index, button, shift, x, y});
 }
 
 void DragDispatcher::post(const DragStep& step)

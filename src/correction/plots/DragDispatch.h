@@ -1,7 +1,7 @@
 // The deferred drag of the calculation plots: a move stores the pointer and arms a 10 ms one-shot
 // timer; the tick runs one step of the stored kind on the latest position, so fast pointers never
 // queue steps up. The plot's area zoom and every handle of its frame go through the plot's one
-// dispatcher; a frame alone (no plot) defers through its own.
+// dispatcher.
 #pragma once
 
 #include "correction/plots/KitTimer.h"
@@ -63,12 +63,8 @@ class DragDispatcher
     bool active = false; // a press on a handle until its release
     // Runs one step; DragKind::None is not passed on.
     std::function<void(const DragStep&)> onStep;
-    // When set, moves go to this scheduler instead of the own timer (the plot that runs every
-    // drag, its area zoom included, through its one dispatcher); it hands each step back through
-    // run().
-    std::function<void(const DragStep&)> schedule;
 
-    // Stores a move while a drag is active and hands it on (to the scheduler, else the own timer).
+    // Stores a move while a drag is active and arms the timer for it.
     void move(DragKind kind, int index, int button, int shift, double x, double y);
     // Stores a step and arms the timer (left running when already armed, so a stream of moves does
     // not keep postponing the step).
@@ -76,7 +72,7 @@ class DragDispatcher
     const DragStep& pending() const { return pending_; }
     // A posted step has not run yet.
     bool hasPending() const { return hasPending_; }
-    // Runs a step now (the scheduler's tick).
+    // Runs a step now.
     void run(const DragStep& step);
     KitTimer& timer() { return *timer_; }
 

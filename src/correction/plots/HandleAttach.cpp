@@ -10,11 +10,6 @@ namespace HandleAttach {
 
 namespace {
 
-bool Shown(const std::vector<TraceEntry>& list, int index)
-{
-    return index >= 0 && index < int(list.size()) && list[std::size_t(index)].Shown;
-}
-
 bool ShownByName(const std::vector<TraceEntry>& list, const char* name)
 {
     for (const auto& e : list)
@@ -58,8 +53,8 @@ HandlePlotView ViewOf(const CorrPlot::UCPlot& plot)
     v.timeX0 = time.Lo;
     v.timeX1 = time.Hi;
     v.shiftTimeMs = plot.shift(Time);
-    v.targetShown = Shown(plot.traceList(Magnitude), 4);
-    v.postShown = Shown(plot.traceList(Magnitude), 7);
+    v.targetShown = ShownByName(plot.traceList(Magnitude), "Target");
+    v.postShown = ShownByName(plot.traceList(Magnitude), "PostEQ");
     v.windowShown = ShownByName(plot.traceList(Time), "IR-C Win");
     return v;
 }
@@ -69,9 +64,9 @@ int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context
     using namespace CorrPlot;
     if (plot.ucPlotType() != Magnitude)
         return -1;
-    if (Shown(plot.traceList(Magnitude), 4) && Serves(context.rows->TargetPeqRows))
+    if (ShownByName(plot.traceList(Magnitude), "Target") && Serves(context.rows->TargetPeqRows))
         return 0;
-    if (Shown(plot.traceList(Magnitude), 7) && Serves(context.rows->PostPeqRows))
+    if (ShownByName(plot.traceList(Magnitude), "PostEQ") && Serves(context.rows->PostPeqRows))
         return 1;
     return -1;
 }
@@ -80,7 +75,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
 {
     using namespace CorrPlot;
     QWidget* pic = plot.picture();
-    auto* frame = new CalcEditFrame(&context, pic);
+    auto* frame = new CalcEditFrame(&context, plot.dragDispatcher(), pic);
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
     // The handles pass under the trace selector: its names and marks stay readable and clickable.
@@ -131,8 +126,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         }
     };
     h.InternalScaleMode = [&plot, &context] { return InternalScaleMode(plot, context); };
-    h.DragStep = [frame](const DragStep& s) { frame->dispatcher().run(s); };
-    frame->dispatcher().schedule = [&plot](const DragStep& s) { plot.scheduleDrag(s); };
+    h.DragStep = [frame](const DragStep& s) { frame->runStep(s); };
     sync();
     return frame;
 }

@@ -1,10 +1,12 @@
-// What the calculation plots' editing handles read of the wizard (rows, PEQ bands, options, the IR
+// What the calculation plots' editing handles read of the wizard (rows, options, the IR
 // window marks) and the drag flags the three plots share with it. Owned by the wizard's context and
-// passed by reference; the rows and bands are the wizard's own, reached through pointers.
+// passed by reference; the rows and flags are the model's own, reached through pointers.
 #pragma once
 
+#include "correction/engine/AeqParams.h"
 #include "correction/model/CorrectionShow.h"
 #include "correction/model/GridRows.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/ModAEQTabGrid.h"
 
 #include <array>
@@ -28,20 +30,34 @@ inline const GridRowTables& NoGridRows()
     return none;
 }
 
+// The settings a context reads until it is given its owner's: the defaults.
+inline const aeq::AeqSettings& NoAeqSettings()
+{
+    static const aeq::AeqSettings none;
+    return none;
+}
+
+// The design a context reads until it is given its owner's: none yet.
+inline const CurrentDesign& NoDesign()
+{
+    static const CurrentDesign none;
+    return none;
+}
+
 struct HandleContext
 {
-    // The grids' rows. One set, owned by the wizard's state and written by its panels; the
-    // handles only read it.
+    // The grids' rows, the model's; the handles only read them (a band's handle stands on its
+    // row).
     const GridRowTables* rows = &NoGridRows();
-    ModAEQTabGrid::PeqItems* targetPeq = nullptr; // bands of TargetPeqRows
-    ModAEQTabGrid::PeqItems* postPeq = nullptr;   // bands of PostPeqRows
     // The SHOW flags of the correction handles: the wizard's, read only.
     const CorrectionShow* show = &NoCorrectionShow();
-    bool CorrMagnAutoPoints = false; // the cursors show AutoCorrMagnRows instead of CorrMagnRows
-    bool CorrPhaseAutoPoints = false;
+    // The design settings, the model's: a correction's AutoPoints makes its cursors show the
+    // automatic rows instead of the user's.
+    const aeq::AeqSettings* settings = &NoAeqSettings();
+    // The design, the model's: the window lines keep within its response's time range.
+    const CurrentDesign* design = &NoDesign();
     // Window start, stop and the reference instant the window keeps 2 ms inside it (seconds).
     std::array<double, 3> IrWindowMarks{-0.005, 0.25, 0.0};
-    std::array<double, 2> IrFullTimeRange{-0.2, 1.0}; // first and last time of the measured response
     // The correction ranges' text boxes (Hz): magnitude low, high, phase low, high.
     std::array<std::string, 4> TextFreqMinMax{"300", "8000", "300", "8000"};
     HandleDragFlags flags;

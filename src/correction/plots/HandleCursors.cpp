@@ -18,8 +18,8 @@ double Number(const GridCell& cell)
 const GridRowTable& CalcEditFrame::cursorRows(int phase) const
 {
     if (phase == 0)
-        return ctx_->CorrMagnAutoPoints ? ctx_->rows->AutoCorrMagnRows : ctx_->rows->CorrMagnRows;
-    return ctx_->CorrPhaseAutoPoints ? ctx_->rows->AutoCorrPhaseRows : ctx_->rows->CorrPhaseRows;
+        return ctx_->settings->CorrMagn.AutoPoints ? ctx_->rows->AutoCorrMagnRows : ctx_->rows->CorrMagnRows;
+    return ctx_->settings->CorrPhase.AutoPoints ? ctx_->rows->AutoCorrPhaseRows : ctx_->rows->CorrPhaseRows;
 }
 
 void CalcEditFrame::SetCorrCursor(int phase, int n, double f, double value)

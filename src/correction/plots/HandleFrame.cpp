@@ -75,14 +75,13 @@ void HandleSpot::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- the frame -----------------------------------------------------------------------------------
 
-CalcEditFrame::CalcEditFrame(HandleContext* context, QWidget* parent)
-    : QWidget(parent), ctx_(context), drag_(this)
+CalcEditFrame::CalcEditFrame(HandleContext* context, DragDispatcher& drag, QWidget* parent)
+    : QWidget(parent), ctx_(context), drag_(drag)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // The frame itself takes no pointer event: with tracking on, its moves (ignored by the base
     // handlers) reach the picture below, as its presses do, for the hover read-out and the zoom.
     setMouseTracking(true);
-    drag_.onStep = [this](const DragStep& s) { step(s); };
     peq_[0].colour = 0x00FF00;
     peq_[1].colour = 0xFF0000;
 
@@ -294,7 +293,7 @@ void CalcEditFrame::showReadout(bool show)
         readout_->raise();
 }
 
-void CalcEditFrame::step(const DragStep& s)
+void CalcEditFrame::runStep(const DragStep& s)
 {
     const float x = float(s.x), y = float(s.y);
     switch (s.kind) {
@@ -329,11 +328,6 @@ void CalcEditFrame::step(const DragStep& s)
 const GridRowTable& CalcEditFrame::peqRows(int set) const
 {
     return set == 0 ? ctx_->rows->TargetPeqRows : ctx_->rows->PostPeqRows;
-}
-
-ModAEQTabGrid::PeqItems* CalcEditFrame::peqItems(int set) const
-{
-    return set == 0 ? ctx_->targetPeq : ctx_->postPeq;
 }
 
 void CalcEditFrame::placeSpot(HandleSpot* spot, float left, float top)
@@ -374,14 +368,12 @@ void CalcEditFrame::ShowPeqCursors(int set, bool fmode)
         return;
     }
     emit UpdateEqScaleWanted();
-    ModAEQTabGrid::PeqItems* items = peqItems(set);
     for (int i = 0; i < 10; ++i) {
         const GridRow* r = rows.row(i);
         HandleSpot* spot = ps.spots[std::size_t(i)];
-        const bool hasItem = items && i < items->count();
-        if (fmode && r && r->Used && r->Enabled && hasItem) {
-            const auto item = items->item(i);
-            SetPeqCursor(set, i, item.Frequency, item.Gain);
+        // A band's row is its one home: the handle sits at the row's frequency and gain.
+        if (fmode && r && r->Used && r->Enabled && r->filled()) {
+            SetPeqCursor(set, i, *r->Col1, *r->Col2);
             spot->show();
             spot->raise();
         } else {

@@ -23,8 +23,9 @@ class CalcEditFrame : public QWidget
 {
     Q_OBJECT
   public:
-    // context: shared by the three plots and the wizard; must outlive the frame.
-    CalcEditFrame(HandleContext* context, QWidget* parent = nullptr);
+    // context: shared by the three plots and the wizard; drag: the plot's dispatcher, which defers
+    // the frame's drag steps and hands each back through runStep. Both must outlive the frame.
+    CalcEditFrame(HandleContext* context, DragDispatcher& drag, QWidget* parent = nullptr);
     ~CalcEditFrame() override;
 
     void setView(const HandlePlotView& view);
@@ -90,6 +91,8 @@ class CalcEditFrame : public QWidget
     UCCursor* corrCursor(int phase, int i) const { return cursors_[std::size_t(phase)][std::size_t(i)]; }
     QLineF segmentLine() const { return segLine_; }
     DragDispatcher& dispatcher() { return drag_; }
+    // One deferred step of a handle drag, as the plot's dispatcher hands it back.
+    void runStep(const DragStep& s);
     int HandleHalfSize() const { return handleHalf_; }
     int lineHalfWidth() const { return lineHalf_; }
     double DragValueA() const { return valueA_; }
@@ -141,8 +144,6 @@ class CalcEditFrame : public QWidget
         quint32 colour = 0;
     };
 
-    // Shared steps.
-    void step(const DragStep& s);
     // The plot's frequency axis as its grid was last drawn.
     AxisMap::FreqAxis axis() const;
     // The TIME axis of the IR window over the frame as it is now.
@@ -160,7 +161,6 @@ class CalcEditFrame : public QWidget
     void peqStep(int set, int i, float x, float y);
     void peqUp(int set, int i);
     const GridRowTable& peqRows(int set) const;
-    ModAEQTabGrid::PeqItems* peqItems(int set) const;
     bool peqTraceShown(int set) const { return set == 0 ? view_.targetShown : view_.postShown; }
 
     // Slope segment.
@@ -194,7 +194,7 @@ class CalcEditFrame : public QWidget
 
     HandleContext* ctx_;
     HandlePlotView view_;
-    DragDispatcher drag_;
+    DragDispatcher& drag_;
     QLabel* readout_ = nullptr;
     GridTab* corrGrids_[2] = {nullptr, nullptr};
     int handleHalf_ = 4, lineHalf_ = 8, cursorOffset_ = 4;

@@ -294,12 +294,12 @@ void CalcEditFrame::windowDown(int i, float x)
         valueB_ = lineTime;
         valueA_ = Round(ctx_->IrWindowMarks[0], 6);
         irMin_ = irTime_.toPixel(ref + 0.002);
-        irMax_ = irTime_.toPixel(std::min(ctx_->IrFullTimeRange[1], 0.5));
+        irMax_ = irTime_.toPixel(std::min(ctx_->design->irTimeRange()[1], 0.5));
     } else {
         valueA_ = lineTime;
         valueB_ = Round(ctx_->IrWindowMarks[1], 6);
         irMax_ = irTime_.toPixel(ref - 0.002);
-        irMin_ = irTime_.toPixel(std::max(ctx_->IrFullTimeRange[0], -0.1));
+        irMin_ = irTime_.toPixel(std::max(ctx_->design->irTimeRange()[0], -0.1));
     }
     handlePosX_ = windowLeft_[std::size_t(i)] + float(lineHalf_);
     windowReadout();

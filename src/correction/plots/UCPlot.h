@@ -19,8 +19,8 @@
 //   shows it while drawing is on.
 // - the editing handles (handles()): children of picture(); they read mapping(), ranges(),
 //   xAxisMode(), shifts and trace flags, and are told after every redraw, type switch, Log/Lin
-//   change and layout. Their drag steps go through scheduleDrag (one step per 10 ms, with the
-//   latest position) and come back through `dragStep`.
+//   change and layout. Their drag steps go through the plot's one dispatcher (dragDispatcher(): one
+//   step per 10 ms, with the latest position) and come back through the DragStep hook.
 #pragma once
 
 #include "correction/model/CorrectionShow.h"
@@ -169,6 +169,8 @@ class UCPlot : public QWidget
     void scheduleDrag(const ::DragStep& step);
     // True while a stored drag step waits for its 10 ms tick.
     bool dragStepPending() const { return drag_->hasPending(); }
+    // The one dispatcher of the plot's drags, its area zoom's and its handles'.
+    DragDispatcher& dragDispatcher() { return *drag_; }
 
     // --- state the handles, the wizard and tests read ---
     QWidget* picture() const;

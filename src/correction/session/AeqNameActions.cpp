@@ -48,7 +48,7 @@ int indexOf(const std::vector<std::string>& list, const std::string& name)
 
 Result savePreset(bool target, const std::string& name, Context& c)
 {
-    WizardState& s = *c.state;
+    const WizardState& s = c.model->state();
     std::vector<std::string>& names = target ? c.targetPresetNames : c.postPresetNames;
     if (indexOf(names, name) >= 0 && !askReplace(name, Caption(target ? SaveTarget : SavePostEq)))
         return Result::StayOpen;
@@ -76,15 +76,7 @@ Result savePreset(bool target, const std::string& name, Context& c)
     names =
         target ? TargetPresetFile::ListTargets(c.aeqFolder) : TargetPresetFile::ListPostTargets(c.aeqFolder);
     const int at = std::max(0, indexOf(names, name));
-    if (target) {
-        s.TargetPresetIndex = at;
-        s.TargetPresetName = names[static_cast<std::size_t>(at)];
-        s.TargetPresetEdited = false;
-    } else {
-        s.PostPresetIndex = at;
-        s.PostPresetName = names[static_cast<std::size_t>(at)];
-        s.PostPresetEdited = false;
-    }
+    c.model->setPreset(!target, at, names[static_cast<std::size_t>(at)], false);
     return Result::Done;
 }
 
@@ -111,7 +103,7 @@ bool saveProjectFiles(const fs::path& folder, const std::string& name, Context& 
         return false;
     }
     const AeqStateFiles::TraceColors colors =
-        c.state ? c.state->TraceColors : AeqStateFiles::DefaultTraceColors();
+        c.model ? c.model->traceColours() : AeqStateFiles::DefaultTraceColors();
     if (!AeqStateFiles::WriteTraceColorFile(pendingClr, colors)) {
         dropPending();
         sayFailed(Caption(SaveProject), "The project cannot be saved.",
@@ -168,8 +160,8 @@ std::string currentSessionName(const Context& c)
 void selectSession(Context& c, int index)
 {
     c.currentSession = index;
-    if (c.state && hasSession(c))
-        c.state->SessionName = currentSessionName(c);
+    if (c.model && hasSession(c))
+        c.model->setSessionName(currentSessionName(c));
 }
 
 } // namespace
@@ -214,7 +206,7 @@ Result Act(int mode, const std::string& typedName, Context& c)
     switch (mode) {
     case SaveTarget:
     case SavePostEq:
-        return c.state ? savePreset(mode == SaveTarget, name, c) : Result::StayOpen;
+        return c.model ? savePreset(mode == SaveTarget, name, c) : Result::StayOpen;
     case AddSession: {
         const fs::path folder = sessions / name;
         if (AeqFolders::FileOrDirExists(folder)) {

@@ -30,7 +30,7 @@ const char* ButtonCaption(int mode);
 struct Context
 {
     std::filesystem::path aeqFolder;
-    WizardState* state = nullptr;
+    WizardModel* model = nullptr;
     std::vector<std::string> targetPresetNames{"FLAT", "AUTO"};
     std::vector<std::string> postPresetNames{"FLAT"};
     AeqFolders::SessionList sessions;

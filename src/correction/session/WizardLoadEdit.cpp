@@ -3,6 +3,7 @@
 
 #include "correction/files/Cp1252.h"
 #include "correction/files/IrFile.h"
+#include "correction/model/WizardModel.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/FileRefusal.h"
@@ -11,7 +12,7 @@
 #include <QString>
 
 bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::IrBlock& ir,
-              WizardState& state, std::string& currentIrName, const LoadEditContext& ctx,
+              WizardModel& model, std::string& currentIrName, const LoadEditContext& ctx,
               const std::filesystem::path& aeqFolder, AeqEngine* engine)
 {
     // Checked before anything changes: a response the engine refuses would replace Ir.tmp while
@@ -27,16 +28,16 @@ bool LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCorrectionFile::I
                          Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return false;
     currentIrName = ir.Name;
+    WizardState state = model.state();
     ApplyLoadedCorrection(loaded, state, ctx);
+    model.load(std::move(state));
     if (!aeqFolder.empty()) {
         IrFiles::WriteIrFile(IrFiles::IrTmpPath(aeqFolder),
                              {ir.FreqAxis, ir.ValuesA, ir.ValuesB, Cp1252::FromUtf8(ir.Name)});
         // A correction file does not say where its response was measured.
         IrOrigin::Forget(aeqFolder);
     }
-    if (engine) {
+    if (engine)
         engine->loadIr(ir.FreqAxis, ir.ValuesA, ir.ValuesB);
-        engine->setSettings(state.Settings);
-    }
     return true;
 }

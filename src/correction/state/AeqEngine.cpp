@@ -103,7 +103,7 @@ void AeqEngine::post(std::shared_ptr<const aeq::DesignResult> result, bool last)
         Qt::QueuedConnection);
 }
 
-void AeqEngine::setSettings(const aeq::AeqSettings& settings)
+void AeqEngine::request(const aeq::AeqSettings& settings)
 {
     input_.Settings = settings;
     submit();
@@ -113,78 +113,6 @@ void AeqEngine::loadIr(const std::vector<double>& freq, const std::vector<double
                        const std::vector<double>& phaseDeg)
 {
     input_.Ir = std::make_shared<const aeq::IrArrays>(aeq::IrArrays{freq, magnDb, phaseDeg});
-    submit();
-}
-
-void AeqEngine::setIrWindow(const aeq::IrWindowParams& p)
-{
-    input_.Settings.IrWindow = p;
-    submit();
-}
-
-void AeqEngine::setSmoothMagn(const aeq::SmoothingParams& p)
-{
-    input_.Settings.SmoothMagn = p;
-    submit();
-}
-
-void AeqEngine::setSmoothPhase(const aeq::SmoothingParams& p)
-{
-    input_.Settings.SmoothPhase = p;
-    submit();
-}
-
-void AeqEngine::setTarget(const aeq::TargetParams& p)
-{
-    input_.Settings.Target = p;
-    submit();
-}
-
-void AeqEngine::setPostEq(const aeq::PostEqParams& p)
-{
-    input_.Settings.PostEq = p;
-    submit();
-}
-
-void AeqEngine::setCorrMagn(const aeq::CorrectionParams& p)
-{
-    input_.Settings.CorrMagn = p;
-    submit();
-}
-
-void AeqEngine::setCorrPhase(const aeq::CorrectionParams& p)
-{
-    input_.Settings.CorrPhase = p;
-    submit();
-}
-
-void AeqEngine::setFir(const aeq::FirParams& p)
-{
-    input_.Settings.Fir = p;
-    submit();
-}
-
-void AeqEngine::setIir(const aeq::IirParams& p)
-{
-    input_.Settings.Iir = p;
-    submit();
-}
-
-void AeqEngine::setMode(int mode)
-{
-    input_.Settings.Mode = mode;
-    submit();
-}
-
-void AeqEngine::setCorrectionType(int type)
-{
-    input_.Settings.CorrectionType = type;
-    submit();
-}
-
-void AeqEngine::setMaxBoost(double db)
-{
-    input_.Settings.MaxBoost = db;
     submit();
 }
 

@@ -1,6 +1,7 @@
-// The correction engine as the wizard sees it: set operations and properties that each start a
-// design on one worker thread ("latest input wins"), and the three processing signals with an
-// immutable result snapshot. The analysis, LISTEN and verify helpers run synchronously.
+// The correction engine as the wizard sees it: a request (the settings, built by the caller when it
+// sends them) or a new response starts a design on one worker thread ("latest input wins"), and
+// the three processing signals carry an immutable result snapshot. The analysis, LISTEN and verify
+// helpers run synchronously.
 #pragma once
 
 #include "correction/engine/AeqParams.h"
@@ -30,24 +31,15 @@ class AeqEngine : public QObject
 
     // Each starts a design; StartProcessing, DataAvailable and EndProcessing follow in that order.
     // A FIR+IIR design reports twice: its quick answer, then the finished design (Finished set).
-    void setSettings(const aeq::AeqSettings& settings);
+    // A design of these settings on the response held.
+    void request(const aeq::AeqSettings& settings);
+    // A new response, designed with the settings of the latest request.
     void loadIr(const std::vector<double>& freq, const std::vector<double>& magnDb,
                 const std::vector<double>& phaseDeg);
-    void setIrWindow(const aeq::IrWindowParams& p);
-    void setSmoothMagn(const aeq::SmoothingParams& p);
-    void setSmoothPhase(const aeq::SmoothingParams& p);
-    void setTarget(const aeq::TargetParams& p);
-    void setPostEq(const aeq::PostEqParams& p);
-    void setCorrMagn(const aeq::CorrectionParams& p);
-    void setCorrPhase(const aeq::CorrectionParams& p);
-    void setFir(const aeq::FirParams& p);
-    void setIir(const aeq::IirParams& p);
-    void setMode(int mode);
-    void setCorrectionType(int type);
-    void setMaxBoost(double db);
 
+    // The settings of the latest request, as sent.
     const aeq::AeqSettings& settings() const { return input_.Settings; }
-    // True from a set operation until the EndProcessing of the last design it caused.
+    // True from a request or a new response until the EndProcessing of the last design it caused.
     bool isBusy() const;
 
     // Synchronous operations.
@@ -74,7 +66,7 @@ class AeqEngine : public QObject
     // input's results ends its processing.
     void post(std::shared_ptr<const aeq::DesignResult> result, bool last);
 
-    aeq::DesignInput input_; // the window thread's copy of every input
+    aeq::DesignInput input_; // the latest request and response, as sent to the worker
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<aeq::DesignInput> pending_;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using namespace AeqStateFiles;
 namespace fs = std::filesystem;
@@ -267,4 +269,119 @@ TEST(AeqStateFiles, EveryFormHasAGoodAndABrokenFixture)
     fs::copy_file(FixturePath("correction/extra_broken.tmp"), TmpFolder(folder.path()) / "extra.tmp",
                   fs::copy_options::overwrite_existing);
     EXPECT_FALSE(ReadExtra(folder.path()));
+}
+
+namespace {
+
+// The number of fields an aggregate is brace-initialised with (an array member counts once): a
+// fingerprint of a settings group's shape that changes when a field is added.
+struct AnyField
+{
+    template <class T> operator T() const;
+};
+template <class T, class... Fields> constexpr std::size_t FieldCount()
+{
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return FieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
+} // namespace
+
+// The table of the design settings: one row per group, with the group's shape as it was when its
+// row was written and a change of every field its files keep. A field added to a group fails here
+// until its row changes it too, and the round trip then fails until the files write and read it
+// (README, "Correction wizard": where a new setting goes).
+TEST(AeqStateFiles, EverySettingOfTheTableComesBackFromTheFiles)
+{
+    using aeq::AeqSettings;
+    struct Row
+    {
+        const char* group;
+        std::size_t shape, shapeWhenWritten;
+        std::function<void(AeqSettings&)> change;
+    };
+    const std::vector<Row> table{
+        {"AeqSettings", FieldCount<AeqSettings>(), 12,
+         [](AeqSettings& s) {
+             s.Mode = 1;
+             s.CorrectionType = 2;
+             s.MaxBoost = 7.5;
+         }},
+        // The Auto* fields are the engine's results, shown and not kept.
+        {"IrWindowParams", FieldCount<aeq::IrWindowParams>(), 16,
+         [](AeqSettings& s) {
+             s.IrWindow.Automatic = false;
+             s.IrWindow.RoomStart = -0.03;
+             s.IrWindow.RoomStop = 0.2;
+             s.IrWindow.Aux1 = 1.5;
+             s.IrWindow.Aux2 = 2.5;
+             s.IrWindow.SpeakerStart = -0.004;
+             s.IrWindow.SpeakerStop = 0.006;
+             s.IrWindow.Aux3 = 3.5;
+             s.IrWindow.Aux4 = 4.5;
+             s.IrWindow.IrCutWinTaper = 35;
+             s.IrWindow.AuxInt = 6;
+         }},
+        {"SmoothingParams", FieldCount<aeq::SmoothingParams>(), 3,
+         [](AeqSettings& s) {
+             s.SmoothMagn = {{0, 500}, {500, 24000}, {0.5, 0.166}};
+             s.SmoothPhase = {{20}, {2000}, {1}};
+         }},
+        {"TargetParams", FieldCount<aeq::TargetParams>(), 7,
+         [](AeqSettings& s) {
+             s.Target.Enabled = false;
+             s.Target.Level = -2.5;
+             s.Target.Kind = 2;
+             s.Target.SegStart = {100, 2000};
+             s.Target.SegStop = {1000, 20000};
+             s.Target.SegSlope = {-3, 1.5};
+             s.Target.Peq[4] = {true, 0, 440, -6, 4.3};
+         }},
+        {"PostEqParams", FieldCount<aeq::PostEqParams>(), 1,
+         [](AeqSettings& s) {
+             s.PostEq.Peq[9] = {true, 0, 12000, 3, 0.7};
+         }},
+        {"PeqFilterParams", FieldCount<aeq::PeqFilterParams>(), 5,
+         [](AeqSettings& s) {
+             s.Target.Peq[1] = {true, 0, 63, -4.5, 2.0};
+         }},
+        // The automatic range is the engine's result, shown and not kept.
+        {"CorrectionParams", FieldCount<aeq::CorrectionParams>(), 8,
+         [](AeqSettings& s) {
+             for (aeq::CorrectionParams* c : {&s.CorrMagn, &s.CorrPhase}) {
+                 c->Enabled = false;
+                 c->AutoRange = false;
+                 c->AutoPoints = true;
+                 c->LowFreq = 120;
+                 c->HighFreq = 900;
+             }
+         }},
+        {"CorrectionPointParams", FieldCount<aeq::CorrectionPointParams>(), 3,
+         [](AeqSettings& s) {
+             s.CorrMagn.Points[2] = {250, 0.5, 1};
+         }},
+        // The design frequency is the engine's own, fixed and not kept.
+        {"FirParams", FieldCount<aeq::FirParams>(), 8,
+         [](AeqSettings& s) { s.Fir = {s.Fir.DesignValue, 1024, 7.5, true, true, false, false, true}; }},
+        {"IirParams", FieldCount<aeq::IirParams>(), 4,
+         [](AeqSettings& s) {
+             s.Iir = {96000, 6, 12, -9};
+         }},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(row.shape, row.shapeWhenWritten)
+            << row.group
+            << " has a new field: change it in its row here, write and read it in AeqRecords and "
+            << "show it in its panel";
+        TempFolder folder("aeqtable");
+        StateData saved;
+        row.change(saved.Settings);
+        EXPECT_NE(saved.Settings, AeqSettings{}) << row.group;
+        ASSERT_TRUE(WriteAll(folder.path(), saved)) << row.group;
+        StateData restored;
+        ReadAll(folder.path(), restored);
+        EXPECT_EQ(restored.Settings, saved.Settings) << row.group;
+    }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,22 +53,27 @@ TEST(WizardModel, TraceColoursAreKeptInTheStateAndANewSetTellsOnce)
 TEST(WizardModel, TheStoredRecordStaysApartFromTheDesignEditedAfterIt)
 {
     Views v;
-    WizardState& design = v.model.state();
-    design.Settings.CorrectionType = 2;
-    design.Settings.Fir.Taps = 1024;
-    v.model.setStored({1, 9, design, nullptr, {}, {true, false}, {}});
+    v.model.setCorrectionType(2);
+    aeq::FirParams fir = v.model.settings().Fir;
+    fir.Taps = 1024;
+    v.model.setFir(fir);
+    v.model.setStored({1, 9, v.model.state(), nullptr, {}, {true, false}, {}});
     // The AEQ page goes on: IIR is picked and the taps change.
-    design.Settings.CorrectionType = 1;
-    design.Settings.Fir.Taps = 256;
+    v.model.setCorrectionType(1);
+    fir.Taps = 256;
+    v.model.setFir(fir);
+    EXPECT_EQ(v.model.settings().Fir.Taps, 256);
     ASSERT_TRUE(v.model.stored());
     EXPECT_EQ(v.model.stored()->State.Settings.CorrectionType, 2);
     EXPECT_EQ(v.model.stored()->State.Settings.Fir.Taps, 1024);
     EXPECT_EQ(v.model.stored()->Channel, 9);
     EXPECT_TRUE(v.model.stored()->Show.Magn);
     v.model.forgetStored();
-    v.model.forgetStored(); // nothing left to forget: nothing told
+    v.model.forgetStored(); // nothing left to forget
     EXPECT_FALSE(v.model.stored());
-    EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Stored, WizardModel::Part::Stored}));
+    using P = WizardModel::Part;
+    EXPECT_EQ(v.told,
+              (std::vector{P::Settings, P::Settings, P::Settings, P::Settings})); // a store tells nobody
 }
 
 TEST(WizardModel, AViewThatLeavesIsNoLongerToldAndMayLeaveAfterTheModel)
@@ -117,5 +125,99 @@ TEST(WizardModel, TheDesignKeepsEveryGroupOfTheLatestAndTheStoreRecordsItWhole)
     EXPECT_TRUE(v.model.design().InChannel);
     EXPECT_EQ(v.model.stored()->Result->Correction->FirTaps, std::vector<double>{0.25});
     using P = WizardModel::Part;
-    EXPECT_EQ(v.told, (std::vector{P::Design, P::Stored, P::Design, P::Stored, P::Design}));
+    EXPECT_EQ(v.told, (std::vector{P::Design, P::Design, P::Design}));
+}
+
+TEST(WizardModel, AViewThatLeavesWhileTheModelTellsIsNotToldAfterItLeft)
+{
+    WizardModel model;
+    std::vector<std::string> told;
+    // The first view closes a second one (a panel deleting a view it owns) and subscribes a third.
+    std::optional<WizardModel::Subscription> second, third;
+    WizardModel::Subscription self;
+    WizardModel::Subscription first = model.listen([&](const WizardModel::Change&) {
+        told.push_back("first");
+        second.reset();
+        if (!third)
+            third = model.listen([&](const WizardModel::Change&) { told.push_back("third"); });
+    });
+    second = model.listen([&](const WizardModel::Change&) { told.push_back("second"); });
+    // A view that leaves from its own call finishes that call and is not told again.
+    self = model.listen([&](const WizardModel::Change&) {
+        self.reset();
+        told.push_back("self");
+    });
+    model.setShow(0, true);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "self"}));
+    told.clear();
+    model.setShow(0, false);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "third"}));
+}
+
+// Each edit of the design request writes its one place and tells Settings once (the engine's
+// request follows it); the automatic results kept beside the settings tell nobody.
+TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
+{
+    using Edit = std::function<void(WizardModel&)>;
+    using Read = std::function<bool(const aeq::AeqSettings&)>;
+    aeq::IrWindowParams window;
+    window.RoomStart = -0.01;
+    aeq::SmoothingParams smooth;
+    smooth.Octaves = {3.0};
+    aeq::TargetParams target;
+    target.Level = 4;
+    aeq::PostEqParams post;
+    post.Peq[2].Gain = -2;
+    aeq::CorrectionParams corr;
+    corr.LowFreq = 123;
+    aeq::FirParams fir;
+    fir.Taps = 2048;
+    aeq::IirParams iir;
+    iir.FilterCount = 7;
+    const std::vector<std::pair<Edit, Read>> edits{
+        {[&](WizardModel& m) { m.setIrWindow(window); }, [&](auto& s) { return s.IrWindow == window; }},
+        {[&](WizardModel& m) { m.setSmoothing(0, smooth); }, [&](auto& s) { return s.SmoothMagn == smooth; }},
+        {[&](WizardModel& m) { m.setSmoothing(1, smooth); },
+         [&](auto& s) { return s.SmoothPhase == smooth; }},
+        {[&](WizardModel& m) { m.setTarget(target); }, [&](auto& s) { return s.Target == target; }},
+        {[&](WizardModel& m) { m.setPostEq(post); }, [&](auto& s) { return s.PostEq == post; }},
+        {[&](WizardModel& m) { m.setCorrection(0, corr); }, [&](auto& s) { return s.CorrMagn == corr; }},
+        {[&](WizardModel& m) { m.setCorrection(1, corr); }, [&](auto& s) { return s.CorrPhase == corr; }},
+        {[&](WizardModel& m) { m.setFir(fir); }, [&](auto& s) { return s.Fir == fir; }},
+        {[&](WizardModel& m) { m.setIir(iir); }, [&](auto& s) { return s.Iir == iir; }},
+        {[](WizardModel& m) { m.setMode(1); }, [](auto& s) { return s.Mode == 1; }},
+        {[](WizardModel& m) { m.setCorrectionType(1); }, [](auto& s) { return s.CorrectionType == 1; }},
+        {[](WizardModel& m) { m.setMaxBoost(9); }, [](auto& s) { return s.MaxBoost == 9; }},
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        Views v;
+        const aeq::AeqSettings before = v.model.settings();
+        edits[i].first(v.model);
+        EXPECT_TRUE(edits[i].second(v.model.settings())) << "edit " << i;
+        EXPECT_NE(v.model.settings(), before) << "edit " << i;
+        EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
+    }
+
+    Views v;
+    aeq::IrWindowParams found;
+    found.AutoRoomStart = -0.004;
+    found.RoomStart = 7; // not a result: stays as it was
+    v.model.keepAutoWindow(found);
+    v.model.keepAutoRange(1, 200, 9000);
+    EXPECT_EQ(v.model.settings().IrWindow.AutoRoomStart, -0.004);
+    EXPECT_NE(v.model.settings().IrWindow.RoomStart, 7);
+    EXPECT_EQ(v.model.settings().CorrPhase.AutoLowFreq, 200);
+    EXPECT_EQ(v.model.settings().CorrPhase.AutoHighFreq, 9000);
+    EXPECT_TRUE(v.told.empty());
+
+    // A whole state at once (a restore or a loaded correction) tells Settings, and Colours when
+    // its colours differ.
+    WizardState loaded = v.model.state();
+    loaded.Settings.Mode = 1;
+    v.model.load(loaded);
+    loaded.TraceColors[0] = 0x010203;
+    v.model.load(loaded);
+    using P = WizardModel::Part;
+    EXPECT_EQ(v.told, (std::vector{P::Settings, P::Settings, P::Colours}));
+    EXPECT_EQ(v.model.traceColours()[0], 0x010203u);
 }

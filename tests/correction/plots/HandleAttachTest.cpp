@@ -28,12 +28,8 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     HandleContext ctx;
     GridRowTables gridRows;
     ctx.rows = &gridRows;
-    ModAEQTabGrid::PeqItemVector target, post;
-    ctx.targetPeq = &target;
-    ctx.postPeq = &post;
     gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 3.0, 1.0, true, true, true};
     gridRows.TargetPeqRows.LastRow = 0;
-    target.items[0] = {true, 1000, 3, 1};
     CalcEditFrame* frame = HandleAttach::Attach(plot, ctx);
     plot.resize(1084, 341);
     plot.show();

@@ -22,19 +22,21 @@ namespace {
 struct Frame : ::testing::Test
 {
     ManualTimers timers;
+    // The dispatcher a plot would own: the frame's drags are deferred by its timer.
+    DragDispatcher drag{nullptr};
     HandleContext ctx;
-    GridRowTables gridRows; // the rows the panels would own
-    CorrectionShow show;    // the SHOW flags the wizard's model would own
-    ModAEQTabGrid::PeqItemVector target, post;
+    GridRowTables gridRows;    // the rows the panels would own
+    CorrectionShow show;       // the SHOW flags the wizard's model would own
+    aeq::AeqSettings settings; // the design settings the model would own
     std::unique_ptr<CalcEditFrame> frame;
 
     void SetUp() override
     {
         ctx.rows = &gridRows;
         ctx.show = &show;
-        ctx.targetPeq = &target;
-        ctx.postPeq = &post;
-        frame = std::make_unique<CalcEditFrame>(&ctx);
+        ctx.settings = &settings;
+        drag.onStep = [this](const DragStep& s) { frame->runStep(s); };
+        frame = std::make_unique<CalcEditFrame>(&ctx, drag);
         frame->resize(600, 400);
         HandlePlotView v;
         v.plotType = 1;
@@ -73,7 +75,6 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
     gridRows.TargetPeqRows.Rows[0] = GridRow{1000.0, 0.0, 1.0, true, true, true};
     gridRows.TargetPeqRows.Rows[1] =
         GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}; // not committed
-    target.items[0] = {true, 1000, 0, 1};
     frame->ucShowCursor = true;
     QSignalSpy scale(frame.get(), &CalcEditFrame::UpdateEqScaleWanted);
     frame->ShowPeqCursors(0, true);
@@ -112,7 +113,6 @@ TEST_F(Frame, PeqHandleReportsBandValuesAtEachStepWithinItsLimits)
 TEST_F(Frame, PressAndReleaseWithoutMovingRaiseNoValues)
 {
     gridRows.PostPeqRows.Rows[2] = GridRow{100.0, 3.0, 1.0, true, true, true};
-    post.items[2] = {true, 100, 3, 1};
     frame->ShowPeqCursors(1, true);
     HandleSpot* h = frame->peqHandle(1, 2);
     ASSERT_TRUE(h->isVisible());
@@ -340,7 +340,7 @@ TEST_F(Frame, BandHandlesStandOnTheGridLineOfTheirFrequency)
         v.fmax = m.FreqMax;
         v.gridWidth = m.PlotWidthPx;
         frame->setView(v);
-        target.items[0] = {true, c.freq, 0, 1};
+        gridRows.TargetPeqRows.Rows[0].Col1 = c.freq;
         frame->ShowPeqCursors(0, true);
         EXPECT_EQ(frame->peqHandle(0, 0)->x() + 4, int(line)) << c.width << " px, " << c.freq << " Hz";
     }
@@ -398,7 +398,7 @@ TEST_F(Frame, CorrectionCursorSnapsToItsRowAndStaysWithin0To100Percent)
     EXPECT_EQ(released.at(0).at(0), 0);
     EXPECT_FALSE(ctx.flags.CorrMagnDragging);
 
-    ctx.CorrMagnAutoPoints = true; // the engine's points replace the user's
+    settings.CorrMagn.AutoPoints = true; // the engine's points replace the user's
     frame->ShowCorrCursors(0);
     EXPECT_EQ(c->x(), int(xs(200)) - 4);
     setType(2);
@@ -414,7 +414,6 @@ TEST_F(Frame, IrWindowLinesKeepTheReferenceInstantInside)
     v.timeX1 = 0.5; // 1000 pixels per second
     frame->setView(v);
     ctx.IrWindowMarks = {-0.005, 0.25, 0.0};
-    ctx.IrFullTimeRange = {-0.2, 1.0};
     frame->PlaceWindowLines();
     frame->RefreshHandles();
     UCverticalLine* start = frame->windowLine(0);

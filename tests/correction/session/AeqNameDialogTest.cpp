@@ -29,9 +29,9 @@ class NameDialogTest : public ::testing::Test
         folder_ = fs::temp_directory_path() / ("aeqname-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         AeqFolders::CreateAeqFolders(folder_);
-        state_ = DefaultWizardState();
+        model_.load(DefaultWizardState());
         context_.aeqFolder = folder_;
-        context_.state = &state_;
+        context_.model = &model_;
         context_.saveCorrection = [this](const fs::path& p) {
             saved_.push_back(p);
             std::ofstream(fs::path(p).concat(".aeq")) << "aeq";
@@ -61,8 +61,17 @@ class NameDialogTest : public ::testing::Test
         context_.sessions = AeqFolders::ListSessions(folder_);
     }
 
+    // The state as the wizard's panels set it up, through the model.
+    template <typename F> void Given(F&& f)
+    {
+        WizardState s = model_.state();
+        f(s);
+        model_.load(std::move(s));
+    }
+
     fs::path folder_;
-    WizardState state_;
+    WizardModel model_;
+    const WizardState& state_ = model_.state();
     Context context_;
     std::vector<fs::path> saved_;
     ScriptedDialogs dialogs_;
@@ -106,9 +115,11 @@ TEST_F(NameDialogTest, EnterInTheNameBoxActsAsTheButton)
 
 TEST_F(NameDialogTest, PresetsAreSavedSelectedAndAskedBeforeReplacing)
 {
-    state_.Settings.Target.Peq[0] = {true, 0, 1000, -3, 2};
-    state_.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
-    state_.TargetPresetEdited = true;
+    Given([](WizardState& s) {
+        s.Settings.Target.Peq[0] = {true, 0, 1000, -3, 2};
+        s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
+        s.TargetPresetEdited = true;
+    });
     EXPECT_TRUE(Enter(SaveTarget, "  Warm "));
     EXPECT_EQ(context_.targetPresetNames, (std::vector<std::string>{"FLAT", "AUTO", "Warm"}));
     EXPECT_EQ(state_.TargetPresetIndex, 2);
@@ -169,7 +180,7 @@ TEST_F(NameDialogTest, SessionsCorrectionsFilesAndProjects)
     EXPECT_EQ(context_.listenFileName, "Best");
 
     // A project: its correction and colour files; again only after Yes.
-    state_.TraceColors[0] = 0x010203;
+    Given([](WizardState& s) { s.TraceColors[0] = 0x010203; });
     EXPECT_TRUE(Enter(SaveProject, "Club"));
     const fs::path project = AeqFolders::ProjectFolder(folder_) / "Club";
     AeqStateFiles::TraceColors colors{};
@@ -206,7 +217,7 @@ TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
     AeqStateFiles::TraceColors oldColors = AeqStateFiles::DefaultTraceColors();
     oldColors[0] = 0x0A0B0C;
     ASSERT_TRUE(AeqStateFiles::WriteTraceColorFile(other / "Bar.clr", oldColors));
-    state_.TraceColors[0] = 0x010203;
+    Given([](WizardState& s) { s.TraceColors[0] = 0x010203; });
     dialogs_.clear();
     dialogs_.queueAnswer(Dialogs::Answer::Yes);
     EXPECT_FALSE(Enter(SaveProject, "Bar"));
@@ -244,9 +255,11 @@ TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
     dialogs_.clear();
     EXPECT_FALSE(Enter(SaveTarget, "Warm"));
     EXPECT_EQ(dialogs_.countMessages("The preset cannot be saved."), 1);
-    state_.Settings.Target.SegStart = {100};
-    state_.Settings.Target.SegStop = {1000};
-    state_.Settings.Target.SegSlope = {std::nan("")};
+    Given([](WizardState& s) {
+        s.Settings.Target.SegStart = {100};
+        s.Settings.Target.SegStop = {1000};
+        s.Settings.Target.SegSlope = {std::nan("")};
+    });
     dialogs_.clear();
     EXPECT_FALSE(Enter(SaveTarget, "Steep"));
     EXPECT_EQ(dialogs_.countMessages("slope nan is outside -100..100"), 1);
