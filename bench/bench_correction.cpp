@@ -19,6 +19,7 @@
 #include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
+#include "correction/engine/StagedDesign.h"
 #include "tests/correction/support/DesignScore.h"
 #include "tests/correction/support/RoomSet.h"
 #include "tests/correction/support/SyntheticIr.h"
@@ -159,17 +160,20 @@ BENCHMARK(BM_Change)
 void BM_Stage(benchmark::State& state)
 {
     const aeq::AeqSettings set = Settings(2);
-    const auto loaded = Loaded(synth::MeasurementSet()[1].Ir);
-    const aeq::IrData ir = aeq::ReconstructIr(*loaded);
-    const aeq::AutoWindows autoWin = aeq::FindAutoWindows(ir);
-    const aeq::IrCData irc = aeq::CutIr(ir, aeq::ChooseWindow(set.IrWindow, autoWin, set.Mode));
-    const aeq::SmoothedResponse sm = aeq::SmoothForDesign(irc, set.SmoothMagn, set.SmoothPhase);
-    const aeq::CorrectionAim aim = aeq::AimCorrection(set, sm);
-    const aeq::BellsRequest bellsRequest = aeq::MakeBellsRequest(set, aim);
-    const aeq::FittedBells bells = aeq::FitBells(bellsRequest);
-    const aeq::FirDesignRequest tapsRequest = aeq::MakeTapsRequest(set, aim, bells, irc, sm);
-    const aeq::FirDesignResult taps = aeq::DesignFir(tapsRequest);
-    const aeq::LimitedTaps answer = aeq::HoldLimits(tapsRequest, taps, bells, aim.MaxBoost, aim.CutBound);
+    const aeq::DesignInput input{set, Loaded(synth::MeasurementSet()[1].Ir)};
+    const auto& loaded = input.Ir;
+    aeq::StageCache cache;
+    const aeq::StagesRun run = aeq::RunStages(input, cache, aeq::Stage::Answer);
+    const aeq::IrData& ir = run.Response->Ir;
+    const aeq::AutoWindows& autoWin = run.Response->AutoWin;
+    const aeq::IrCData& irc = run.Cut->IrC;
+    const aeq::SmoothedResponse& sm = run.Smoothing->Smoothed;
+    const aeq::CorrectionAim& aim = run.Aim;
+    const aeq::BellsRequest& bellsRequest = cache.Bells.LastKey();
+    const aeq::FittedBells& bells = *run.Bells;
+    const aeq::FirDesignRequest& tapsRequest = cache.Taps.LastKey().Request;
+    const aeq::FirDesignResult& taps = *run.FirstTaps;
+    const aeq::LimitedTaps& answer = *run.Taps;
     std::vector<double> tapsDb;
     for (const auto& h : aeq::RealFft(taps.Taps, aeq::kDesignFftSize))
         tapsDb.push_back(10.0 * std::log10(std::max(std::norm(h), 1e-30)));

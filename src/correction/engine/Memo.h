@@ -1,0 +1,37 @@
+// One stage's last output, kept with the inputs it was made from.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+namespace aeq {
+
+// Holds the value made from the last key: asked again with an equal key it hands that value back,
+// else it makes and keeps a new one. Made() counts the values made, so a later stage can name this
+// one's output in its own key.
+template <class Key, class Value> class Memo
+{
+  public:
+    // make(const Key&) -> Value, called only when key differs from the last one.
+    template <class Make> Value& Get(Key key, Make&& make)
+    {
+        if (!value_ || !(key_ == key)) {
+            value_.reset();
+            key_ = std::move(key);
+            value_.emplace(make(key_));
+            ++made_;
+        }
+        return *value_;
+    }
+    // The value held for key, or null.
+    Value* Find(const Key& key) { return value_ && key_ == key ? &*value_ : nullptr; }
+    const Key& LastKey() const { return key_; }
+    unsigned long long Made() const { return made_; }
+
+  private:
+    Key key_{};
+    std::optional<Value> value_;
+    unsigned long long made_ = 0;
+};
+
+} // namespace aeq

@@ -1,0 +1,178 @@
+// The design's stages in order, each through its memo.
+#include "correction/engine/StagedDesign.h"
+
+#include <utility>
+#include <vector>
+
+namespace aeq {
+
+namespace {
+
+bool operator==(const FirDesignRequest& a, const FirDesignRequest& b)
+{
+    return a.MagnDb == b.MagnDb && a.PhaseRad == b.PhaseRad && a.Params == b.Params &&
+           a.ErrorRange.Low == b.ErrorRange.Low && a.ErrorRange.High == b.ErrorRange.High &&
+           a.ResponseDb == b.ResponseDb && a.ResponseWidthsOct == b.ResponseWidthsOct &&
+           a.BoostLimitDb == b.BoostLimitDb && a.CutLimitDb == b.CutLimitDb && a.RefineSteps == b.RefineSteps;
+}
+
+// The design axis and its logarithms, made once.
+const std::pair<std::vector<double>, std::vector<double>>& DesignAxes()
+{
+    static const std::pair<std::vector<double>, std::vector<double>> axes = [] {
+        std::pair<std::vector<double>, std::vector<double>> a;
+        FreqAxes(kDesignPoints, a.first, a.second);
+        return a;
+    }();
+    return axes;
+}
+
+ResponseStage AnalyseResponse(const IrArrays& arrays)
+{
+    ResponseStage r;
+    IrData ir = ReconstructIr(arrays);
+    if (!ir.Error.empty()) {
+        r.Error = std::move(ir.Error);
+        return r;
+    }
+    r.AutoWin = FindAutoWindows(ir);
+    // The curves go into the group every later result shares; the stage keeps what the cut reads.
+    r.Group = std::make_shared<const IrGroup>(
+        IrGroup{std::move(ir.TimeAxis), std::move(ir.TimeLin), std::move(ir.TimeDb), std::move(ir.FreqLin),
+                std::move(ir.FreqLog), std::move(ir.Magn), std::move(ir.Phase), std::move(ir.Unwrap),
+                std::move(ir.GrpDly)});
+    r.Ir = std::move(ir);
+    return r;
+}
+
+CutStage Cut(const IrData& ir, const WindowChoice& window)
+{
+    CutStage s;
+    s.IrC = CutIr(ir, window);
+    IrCData& c = s.IrC;
+    const auto& [designLin, designLog] = DesignAxes();
+    s.Group = std::make_shared<const IrCGroup>(
+        IrCGroup{std::move(c.TimeAxis), c.TimeLin, std::move(c.TimeDb), designLin, designLog, c.FreqLin,
+                 std::move(c.FreqLog), c.Magn, std::move(c.Phase), c.Unwrap, std::move(c.GrpDly)});
+    return s;
+}
+
+SmoothingStage Smooth(const IrCData& irc, const SmoothingKey& key)
+{
+    SmoothingStage s;
+    s.Smoothed = SmoothForDesign(irc, key.Magn, key.Phase);
+    const IrCSData& cs = s.Smoothed.IrCS;
+    if (s.Smoothed.Error.empty())
+        s.Group =
+            std::make_shared<const SpectrumGroup>(SpectrumGroup{cs.Magn, cs.Phase, cs.Unwrap, cs.GrpDly});
+    return s;
+}
+
+FittedBells NoBells()
+{
+    return {{}, std::vector<double>(kDesignPoints, 0.0), {}, {}, {}};
+}
+
+} // namespace
+
+bool operator==(const TapsKey& a, const TapsKey& b)
+{
+    return a.Bells == b.Bells && a.Request == b.Request;
+}
+
+StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, const std::atomic<bool>* cancel)
+{
+    StagesRun run;
+    const auto cancelled = [&] { return run.Cancelled = cancel && cancel->load(); };
+    const auto stop = [&](Stage done) { return cancelled() || done == last; };
+    const auto fail = [&](std::string error) {
+        run.Error = std::move(error);
+        return std::move(run);
+    };
+    const AeqSettings& set = input.Settings;
+    if (!input.Ir)
+        return fail("No impulse response is loaded.");
+    const TargetParams& tp = set.Target;
+    if (tp.SegStart.empty() || tp.SegStop.size() != tp.SegStart.size() ||
+        tp.SegSlope.size() != tp.SegStart.size())
+        return fail("The target segments are empty or of unequal length.");
+
+    run.Response = &cache.Response.Get(input.Ir, [](const auto& ir) { return AnalyseResponse(*ir); });
+    if (!run.Response->Error.empty())
+        return fail(run.Response->Error);
+    if (stop(Stage::Response))
+        return run;
+
+    const WindowChoice window = ChooseWindow(set.IrWindow, run.Response->AutoWin, set.Mode);
+    run.Cut = &cache.Cut.Get({window, cache.Response.Made()},
+                             [&](const CutKey& k) { return Cut(run.Response->Ir, k.Window); });
+    const IrCData& irc = run.Cut->IrC;
+    if (stop(Stage::Cut))
+        return run;
+
+    run.Smoothing = &cache.Smoothing.Get({set.SmoothMagn, set.SmoothPhase, cache.Cut.Made()},
+                                         [&](const SmoothingKey& k) { return Smooth(irc, k); });
+    const SmoothedResponse& sm = run.Smoothing->Smoothed;
+    if (!sm.Error.empty())
+        return fail(sm.Error);
+    if (stop(Stage::Smoothing))
+        return run;
+
+    run.Aim = AimCorrection(set, sm);
+    const CorrectionAim& aim = run.Aim;
+    if (!aim.Error.empty())
+        return fail(aim.Error);
+    if (stop(Stage::Aim))
+        return run;
+
+    static const FittedBells noBells = NoBells();
+    run.Bells = &noBells;
+    unsigned long long bellsMade = 0;
+    if (aim.Type == 1 || aim.Type == 2) {
+        BellsRequest request = MakeBellsRequest(set, aim);
+        const bool withPhase = request.WithPhase;
+        FittedBells& bells = cache.Bells.Get(std::move(request), FitBells);
+        if (withPhase)
+            AddBellsPhase(bells); // the bells held were fitted for a request without it
+        run.Bells = &bells;
+        bellsMade = cache.Bells.Made();
+    }
+    if (stop(Stage::Bells) || (aim.Type != 0 && aim.Type != 2))
+        return run;
+    const FittedBells& bells = *run.Bells;
+
+    // With bells ahead the first taps take a short refinement: the finishing refines them further.
+    const bool finishing = aim.Type == 2 && !bells.Bands.empty();
+    FirDesignRequest request = MakeTapsRequest(set, aim, bells, irc, sm);
+    if (finishing)
+        request.RefineSteps = kFirstTapsRefineSteps;
+    run.FirstTaps = &cache.Taps.Get({std::move(request), bellsMade},
+                                    [](const TapsKey& k) { return DesignFir(k.Request); });
+    if (!run.FirstTaps->Error.empty())
+        return fail(run.FirstTaps->Error);
+    if (stop(Stage::Taps))
+        return run;
+
+    const FirDesignRequest& first = cache.Taps.LastKey().Request;
+    const unsigned long long tapsMade = cache.Taps.Made();
+    const auto limited = [&](unsigned long long) {
+        return HoldLimits(first, *run.FirstTaps, bells, aim.MaxBoost, aim.CutBound);
+    };
+    if (finishing && last == Stage::Answer && !cache.Finished.Find(tapsMade)) {
+        run.Taps = &cache.Answer.Get(tapsMade, limited);
+        run.Finished = false;
+    } else {
+        if (cancelled())
+            return run;
+        run.Taps = &cache.Finished.Get(tapsMade, [&](unsigned long long made) {
+            return finishing ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first,
+                                          *run.FirstTaps, cache.Answer.Get(made, limited))
+                             : limited(made);
+        });
+    }
+    if (!run.Taps->Error.empty())
+        return fail(run.Taps->Error);
+    return run;
+}
+
+} // namespace aeq
