@@ -28,6 +28,19 @@ std::size_t IndexOf(double f, std::size_t n)
 
 } // namespace
 
+std::vector<double> FallReference(const std::vector<double>& level, double midLevelDb, std::size_t top)
+{
+    const std::size_t n = std::min(top + 1, level.size());
+    std::vector<double> ref(n, midLevelDb);
+    for (std::size_t k = 1; k < n; ++k) {
+        double highest = level[k];
+        for (std::size_t j = k + 1; j <= std::min(2 * k, level.size() - 1); ++j)
+            highest = std::max(highest, level[j]);
+        ref[k] = std::min(midLevelDb, highest);
+    }
+    return ref;
+}
+
 std::vector<double> BellsDb(const std::array<PeqFilterParams, kPeqItemCount>& bells,
                             const std::vector<double>& freqHz)
 {
@@ -70,9 +83,14 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
     // the curve is back above the limit within 2/3 octave.
     const std::vector<double>& edge = broad.size() == n ? broad : third;
     const double gap = broad.size() == n ? std::exp2(2.0 / 3.0) : 1.0;
+    // The low edge is read against the level the response keeps over the octave above: under a
+    // baffle step's shelf, in a room too dead to lift it, the whole bass stands 6-10 dB under the
+    // mid level, and read against that the range began at the shelf (80-95 Hz), not where the
+    // loudspeaker stops playing.
+    const std::vector<double> lowRef = FallReference(edge, r.MidLevelDb, k1k);
     std::size_t lo = k1k;
     for (std::size_t k = k1k; k > 0 && f[k - 1] >= 20.0; --k) {
-        if (edge[k - 1] >= limit)
+        if (edge[k - 1] >= lowRef[k - 1] - 10.0)
             lo = k - 1;
         else if (f[k - 1] * gap < f[lo])
             break;
@@ -92,6 +110,32 @@ AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std:
     return r;
 }
 
+RollOff FindRollOff(const std::vector<double>& octave, double midLevelDb, std::size_t top)
+{
+    RollOff r;
+    const std::size_t n = std::min(top + 1, octave.size());
+    const std::size_t k20 = IndexOf(20.0, octave.size());
+    if (n < 4 || k20 + 1 >= n)
+        return r;
+    const std::vector<double> reference = FallReference(octave, midLevelDb, n - 1);
+    // The highest level from 20 Hz up to each point (exclusive).
+    std::vector<double> highestBelow(n, -1e300);
+    for (std::size_t k = k20 + 1; k < n; ++k)
+        highestBelow[k] = std::max(highestBelow[k - 1], octave[k - 1]);
+    r.Index = k20;
+    for (std::size_t k = n - 1; k > k20; --k) {
+        const double ref = reference[k];
+        if (ref - octave[k] > kRollOffFromDb && highestBelow[k] < ref - kRollOffBackDb &&
+            highestBelow[k / 2] < ref - kRollOffOctaveDb) {
+            r.Index = k;
+            break;
+        }
+    }
+    r.LevelDb = reference[r.Index];
+    r.Hz = kNyquist * static_cast<double>(r.Index) / static_cast<double>(octave.size() - 1);
+    return r;
+}
+
 std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
                                double midLevelDb, double* stretchTopHz)
 {
@@ -99,15 +143,17 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
         *stretchTopHz = 0.0;
     // Below its own roll-off a loudspeaker is lifted only at the cost of excursion and headroom: a
     // boost of 15 dB where it is already 10 dB down asks 5.6 times the drive where the cone's travel
-    // is the limit, for a band it hardly plays. So where it has fallen far under its mid level, the wanted
+    // is the limit, for a band it hardly plays. So under its roll-off (FindRollOff), the wanted
     // boost is held to kBoostDb over the response, whatever the target asks (a room's trough there
     // included: it costs the same excursion); modes are still cut. The fall is read off the octave
-    // mean of the response in dB, which a mode's peak lifts far less than a power mean does.
-    // From kFromDb under the mid level the hold sets in smoothly, and is whole from kFullDb on; the
-    // low stretch ends where the fall is less than kFromDb, so a room's dip further up is not
-    // taken for the roll-off. Before, the bells spent two or three bands at 27-36 Hz lifting the
-    // roll-off by 15 dB and cutting the mode that lift raised beside it.
-    constexpr double kBoostDb = 4.0, kFromDb = 7.0, kFullDb = 14.0;
+    // mean of the response in dB, which a mode's peak lifts far less than a power mean does, against
+    // the level the response keeps just above its roll-off. From kRollOffFromDb under that level the
+    // hold sets in smoothly, and is whole from kFullDb on; the low stretch ends above the roll-off
+    // where the fall is less than kRollOffFromDb. Before, the bells spent two or three bands at
+    // 27-36 Hz lifting the roll-off by 15 dB and cutting the mode that lift raised beside it; and,
+    // read against the mid level alone, a baffle step's shelf in a very dead room was held as a
+    // roll-off up to 94-111 Hz, leaving 40-80 Hz 9-12 dB under the target.
+    constexpr double kBoostDb = 4.0, kFullDb = 14.0, kRoomBassSpreadDb = 3.0;
     std::vector<double> aim = target;
     const std::size_t n = std::min(target.size(), s.size());
     if (n < 16)
@@ -115,9 +161,9 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
     const std::vector<double> f = FreqAxis(n);
     const std::size_t top = IndexOf(1000, n);
     constexpr double halfOctave = std::numbers::sqrt2;
-    for (std::size_t k = 1; k < top; ++k) {
-        // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform
-        // axis. A few dozen points at most before the low stretch ends.
+    // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform axis.
+    std::vector<double> octave(n, 0.0);
+    for (std::size_t k = 1; k <= std::min(n - 1, 2 * top); ++k) {
         const std::size_t a = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(k / halfOctave)));
         const std::size_t b = std::min(n - 1, static_cast<std::size_t>(std::floor(k * halfOctave)));
         double sum = 0.0, weight = 0.0;
@@ -125,13 +171,20 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
             sum += s[j] / static_cast<double>(j);
             weight += 1.0 / static_cast<double>(j);
         }
-        const double octave = sum / weight;
-        const double fall = midLevelDb - octave;
-        if (f[k] >= 20.0 && fall <= kFromDb)
+        octave[k] = sum / weight;
+    }
+    // Read against the level above the roll-off, give or take what a room does to a loudspeaker's
+    // bass: the large and live room's bass 2-3 dB under its mid level read as that much less fall,
+    // and 20-32 Hz was lifted by 8 dB.
+    const RollOff rollOff = FindRollOff(octave, midLevelDb, top);
+    const double level = std::min(midLevelDb, rollOff.LevelDb + kRoomBassSpreadDb);
+    for (std::size_t k = 1; k < top; ++k) {
+        const double fall = level - octave[k];
+        if (k > rollOff.Index && fall <= kRollOffFromDb)
             break;
         if (stretchTopHz)
             *stretchTopHz = f[k];
-        const double x = std::clamp((fall - kFromDb) / (kFullDb - kFromDb), 0.0, 1.0);
+        const double x = std::clamp((fall - kRollOffFromDb) / (kFullDb - kRollOffFromDb), 0.0, 1.0);
         const double hold = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
         aim[k] = target[k] - hold * std::max(0.0, target[k] - s[k] - kBoostDb);
     }

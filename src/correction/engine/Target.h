@@ -33,9 +33,32 @@ struct AutoRanges
 // With broad (the response smoothed over an octave, same length), the edges are found on it.
 AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad = {});
 
+// The level a fall at the low end is read against, at the design points up to top: the mid level,
+// or, where the curve stays lower over the octave above a point, the highest it reaches there. A
+// loudspeaker's roll-off falls away from that by 12-24 dB an octave; a baffle step's shelf falls at
+// most 6 dB an octave and levels off, a room's dip comes back up within it, and a mode lifts it no
+// higher than the mid level: read against it, neither is taken for the roll-off.
+std::vector<double> FallReference(const std::vector<double>& level, double midLevelDb, std::size_t top);
+
+// Where the loudspeaker stops playing, read off the octave mean (dB) of a design-axis curve up to
+// index top: the highest point that lies more than kRollOffFromDb under its FallReference, with
+// nothing lower (down to 20 Hz) back within kRollOffBackDb of that reference and nothing an octave
+// lower or more within kRollOffOctaveDb of it. A roll-off keeps falling, 12-24 dB an octave; a
+// room's dip comes back up under it, and a baffle step's shelf levels off 6 dB down (in a very
+// dead room a dip on the shelf read as the roll-off at 67 Hz without the octave's test). None
+// found: 20 Hz. LevelDb: the reference there, the level the loudspeaker keeps above its roll-off.
+constexpr double kRollOffFromDb = 7.0, kRollOffBackDb = 3.5, kRollOffOctaveDb = 10.0;
+struct RollOff
+{
+    std::size_t Index = 0;
+    double Hz = 0.0, LevelDb = 0.0;
+};
+RollOff FindRollOff(const std::vector<double>& octaveDb, double midLevelDb, std::size_t top);
+
 // What the wanted correction aims at on the design axis: the target, except at the low end where
-// the loudspeaker rolls off. There, where the octave mean of s (dB) lies more than 7 dB under
-// midLevelDb, a boost is held to a few dB over s, fully from 14 dB under it (see Target.cpp).
+// the loudspeaker rolls off. There, where the octave mean of s (dB) lies more than 7 dB under the
+// level kept above the roll-off (FindRollOff), a boost is held to a few dB over s, fully from 14 dB
+// under it (see Target.cpp).
 // stretchTopHz, when given, receives where that low stretch ends (0: none).
 std::vector<double> RollOffAim(const std::vector<double>& target, const std::vector<double>& s,
                                double midLevelDb, double* stretchTopHz = nullptr);

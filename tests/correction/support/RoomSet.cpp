@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <utility>
 
 namespace synth {
@@ -160,6 +161,13 @@ RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSe
             for (double& v : x)
                 v /= peak;
     }
+    m.Measured = m.Ir;
+    if (room.NoiseDb < 0) {
+        std::mt19937 gen(17);
+        std::normal_distribution<double> noise(0.0, std::pow(10.0, room.NoiseDb / 20));
+        for (double& v : m.Measured)
+            v += noise(gen);
+    }
     return m;
 }
 
@@ -187,6 +195,13 @@ std::vector<ShoeboxRoom> ShoeboxRooms()
     Loudspeaker offAxis; // heard 30 degrees off its axis: the treble falls early
     offAxis.TopHz = 9000;
     offAxis.TweeterGainDb = -3.0;
+    Loudspeaker stepped = vented; // rolling off at 42 Hz, the baffle step lowering all under 400 Hz
+    stepped.BoxHz = 42;
+    stepped.BaffleStepHz = 450;
+    stepped.TweeterGainDb = 1.5;
+    Loudspeaker tiny = office; // a small sealed box
+    tiny.BoxHz = 85;
+    tiny.BaffleStepHz = 800;
     const Point3 beside{0.12, 0.09, 0.0}; // 15 cm: a head moved sideways and forwards
     return {
         {"small room",
@@ -285,6 +300,45 @@ std::vector<ShoeboxRoom> ShoeboxRooms()
          {0.12, 0.25, 0.35},
          closed,
          0.45},
+        {"dead room, baffle step",
+         {5.0, 4.2, 2.7},
+         {1.2, 1.4, 1.0},
+         {3.6, 2.3, 1.1},
+         beside,
+         {0.85, 0.85, 0.9},
+         stepped,
+         1.0,
+         -55.0},
+        {"dead studio, baffle step",
+         {4.4, 3.6, 2.6},
+         {1.1, 1.2, 1.1},
+         {3.1, 1.9, 1.05},
+         beside,
+         {0.7, 0.8, 0.85},
+         stepped,
+         1.0,
+         -50.0},
+        {"near-square, wall 0.5 m",
+         {4.5, 4.3, 2.6},
+         {0.5, 1.6, 1.0},
+         {3.0, 2.5, 1.1},
+         beside,
+         {0.15, 0.3, 0.4},
+         closed},
+        {"narrow, two walls",
+         {6.2, 2.6, 2.5},
+         {0.4, 0.35, 1.0},
+         {3.9, 1.15, 1.1},
+         beside,
+         {0.14, 0.3, 0.4},
+         vented},
+        {"office 2.8 x 2.4, corner",
+         {2.8, 2.4, 2.5},
+         {0.3, 0.3, 1.05},
+         {1.75, 1.35, 1.1},
+         beside,
+         {0.2, 0.4, 0.5},
+         tiny},
     };
 }
 

@@ -27,12 +27,17 @@ struct ShoeboxRoom
     // The direct sound's share: below 1 the loudspeaker faces away (into a corner), and a
     // reflection arrives stronger than the sound heard straight from it.
     double DirectGain = 1.0;
+    // Measurement noise at the design point this far under the peak (white); 0: none.
+    double NoiseDb = 0.0;
 };
 
 struct RoomMeasurement
 {
     std::string Name;
-    std::vector<double> Ir;       // at the design point, peak normalised to 1
+    std::vector<double> Ir; // at the design point, peak normalised to 1
+    // What the measurement at the design point records, which a design is made from: Ir with the
+    // room's measurement noise (Ir itself where it has none). Scores read the responses without it.
+    std::vector<double> Measured;
     std::vector<double> IrSecond; // at the second point, with the same scale
     // At the points 10, 15, 20 and 30 cm from the design point (the second point among them),
     // with the same scale.
@@ -46,7 +51,11 @@ RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSe
 // About a dozen rooms: small, living, large, live, treated, a loudspeaker in a corner, a seat by a
 // wall; closed and vented boxes. Then five more: a small sealed box rolling off at 100 Hz in a
 // small office, a vented one with a port resonance, a hall of 14 x 9 m, a loudspeaker off the
-// room's axis, a corner reflection stronger than the direct sound.
+// room's axis, a corner reflection stronger than the direct sound. Then five the engine was not
+// tuned on: two very dead rooms (RT60 0.1-0.2 s) with a vented loudspeaker rolling off at 42 Hz
+// under a baffle step, measured with noise 50-60 dB down; a near-square room with the
+// loudspeaker half a metre from a wall; a narrow room with it near two walls; a small office
+// with a small sealed box near a corner.
 std::vector<ShoeboxRoom> ShoeboxRooms();
 std::vector<RoomMeasurement> RoomSet(int length = 65536);
 
