@@ -397,11 +397,13 @@ PointScores ScorePoint(const std::vector<double>& ir, const Applied& design,
     return s;
 }
 
-RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings, unsigned draw = 0)
+// scores false: the design's limits alone (no references, no points scored).
+RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& settings, unsigned draw = 0,
+                    bool scores = true)
 {
     RoomScore s;
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
-    const auto loaded = Loaded(synth::Redrawn(m.Ir, draw));
+    const auto loaded = Loaded(synth::Redrawn(m.Measured, draw));
     const auto t0 = std::chrono::steady_clock::now();
     const auto r = aeq::ComputeDesign({settings, loaded});
     s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -414,9 +416,10 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
         s.lowHz = r->Correction->MagnRange.AutoRange ? r->Correction->MagnRange.AutoLowFreq
                                                      : r->Correction->MagnRange.LowFreq;
     }
-    const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
-    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
-    for (int p = 0; p < 2; ++p) {
+    const synth::ReferenceDesign inv = scores ? synth::WindowedInverse(m.Measured) : synth::ReferenceDesign{};
+    const synth::ReferenceDesign withBells =
+        scores ? synth::PlainInverse(m.Measured, 512, 12) : synth::ReferenceDesign{};
+    for (int p = 0; p < 2 && scores; ++p) {
         const std::vector<double>& ir = p == 0 ? m.Ir : m.IrSecond;
         const std::vector<double> none = synth::SmoothedDb(synth::SpectrumDb(ir), f, 1.0 / 6);
         const PointScores got = ScorePoint(ir, design, inv, withBells, f);
@@ -591,8 +594,8 @@ void PrintOneSeatFront()
         raws[r] = synth::SpectrumDb(m.Ir);
         for (const auto& ir : m.Around)
             arounds[r].push_back(synth::SpectrumDb(ir));
-        const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
-        const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+        const synth::ReferenceDesign inv = synth::WindowedInverse(m.Measured);
+        const synth::ReferenceDesign withBells = synth::PlainInverse(m.Measured, 512, 12);
         double five[2] = {};
         for (int p = 0; p < 5; ++p) {
             const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
@@ -710,9 +713,9 @@ FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettin
     FivePoints s{};
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
     const Applied design =
-        AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(synth::Redrawn(m.Ir, draw))}));
-    const synth::ReferenceDesign inv = synth::PlainInverse(m.Ir, 512, 0);
-    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Ir, 512, 12);
+        AppliedCorrection(*aeq::ComputeDesign({settings, Loaded(synth::Redrawn(m.Measured, draw))}));
+    const synth::ReferenceDesign inv = synth::WindowedInverse(m.Measured);
+    const synth::ReferenceDesign withBells = synth::PlainInverse(m.Measured, 512, 12);
     for (int p = 0; p < 5; ++p) {
         const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
         const PointScores got = ScorePoint(ir, design, inv, withBells, f);
@@ -811,7 +814,9 @@ GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsi
         eng[1], ideal, eng[1] - ideal, met(eng[1] - ideal <= 0.05));
     std::printf("G3 worst room behind its better reference by %+.3f dB (%s), goal at most 0.15: %s\n",
                 worstG3, worstRoom.c_str(), met(worstG3 <= 0.15));
-    std::printf("G4 seat 200 Hz-16 kHz %.3f dB, goal at most 0.50: %s\n", seat, met(seat <= 0.50));
+    std::printf("G4 seat 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the seat "
+                "(%+.3f), goal at most 0.03 behind it: %s\n",
+                seat, idealSeat, seat - idealSeat, met(seat - idealSeat <= 0.03));
     std::printf(
         "G5 the four points around, 200 Hz-16 kHz: %.3f dB against %.3f dB for the plain inverse (%+.3f), "
         "goal 0.05 better: %s\n",
@@ -828,7 +833,7 @@ GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsi
     g.g1[1] = ref[1] - eng[1];
     g.g2 = eng[1] - ideal;
     g.g3 = worstG3;
-    g.g4 = seat;
+    g.g4 = seat - idealSeat;
     g.g5 = around - aroundInv;
     bool limitsMet = true;
     int limit = 0;
@@ -837,7 +842,7 @@ GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsi
         limited.MaxBoost = maxBoost;
         Limits w;
         for (const auto& m : rooms) {
-            const RoomScore s = ScoreRoom(m, limited, draw);
+            const RoomScore s = ScoreRoom(m, limited, draw, false);
             w.overDb = std::max(w.overDb, s.boostDb - maxBoost);
             if (s.deepCutDb > w.cutDb) {
                 w.cutDb = s.deepCutDb;
@@ -861,13 +866,14 @@ GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsi
 void PrintGoalsOverDraws(const char* title, const aeq::AeqSettings& settings, unsigned draws)
 {
     GoalFigures sum;
-    double worstCut[4] = {};
+    double worstCut[4] = {}, worstG3 = -300;
     for (unsigned d = 0; d < draws; ++d) {
         const GoalFigures g = PrintGoals(title, settings, d);
         for (int i = 0; i < 2; ++i)
             sum.g1[i] += g.g1[i] / draws;
         sum.g2 += g.g2 / draws;
         sum.g3 += g.g3 / draws;
+        worstG3 = std::max(worstG3, g.g3);
         sum.g4 += g.g4 / draws;
         sum.g5 += g.g5 / draws;
         for (int i = 0; i < 4; ++i) {
@@ -878,10 +884,10 @@ void PrintGoalsOverDraws(const char* title, const aeq::AeqSettings& settings, un
     if (draws < 2)
         return;
     std::printf(
-        "\n%s, means over %u draws: G1 %.3f / %.3f, G2 %+.3f, G3 %+.3f, G4 %.3f, G5 %+.3f; deepest cut "
-        "past the need at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, worst %.2f / %.2f / %.2f / "
-        "%.2f\n",
-        title, draws, sum.g1[0], sum.g1[1], sum.g2, sum.g3, sum.g4, sum.g5, sum.cut[0], sum.cut[1],
+        "\n%s, means over %u draws: G1 %.3f / %.3f, G2 %+.3f, G3 %+.3f (worst draw %+.3f), G4 %+.3f, G5 "
+        "%+.3f; deepest cut past the need at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, worst %.2f / "
+        "%.2f / %.2f / %.2f\n",
+        title, draws, sum.g1[0], sum.g1[1], sum.g2, sum.g3, worstG3, sum.g4, sum.g5, sum.cut[0], sum.cut[1],
         sum.cut[2], sum.cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3]);
 }
 
@@ -931,10 +937,10 @@ void PrintFirstDesign()
 int main(int argc, char** argv)
 {
     // --goals-only: the goals' tables alone (the flatness of a design change, judged quickly).
-    // --draws N (with it): every goal over N draws of the measurements, and their means.
+    // --draws N (with it; 8 unless given): every goal over N draws of the measurements, and their means.
     if (std::find_if(argv + 1, argv + argc,
                      [](const char* a) { return std::string_view(a) == "--goals-only"; }) != argv + argc) {
-        unsigned draws = 1;
+        unsigned draws = 8;
         for (int i = 1; i + 1 < argc; ++i)
             if (std::string_view(argv[i]) == "--draws")
                 draws = static_cast<unsigned>(std::clamp(std::atoi(argv[i + 1]), 1, 100));

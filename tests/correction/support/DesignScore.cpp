@@ -66,8 +66,9 @@ double Fade(double f, double lo, double hi)
     return d >= ramp ? 0.0 : 0.5 + 0.5 * std::cos(M_PI * d / ramp);
 }
 
-// Minimum-phase taps of a magnitude (dB) on the 8193-point 0..24000 Hz axis.
-std::vector<double> MinimumPhaseTaps(const std::vector<double>& db, int taps)
+// Minimum-phase taps of a magnitude (dB) on the 8193-point 0..24000 Hz axis, the last `fade` of
+// them faded out by a half Hann window (0: a tenth of them).
+std::vector<double> MinimumPhaseTaps(const std::vector<double>& db, int taps, int fade = 0)
 {
     const int n = 2 * (static_cast<int>(db.size()) - 1);
     std::vector<cplx> logMag(db.size());
@@ -83,7 +84,7 @@ std::vector<double> MinimumPhaseTaps(const std::vector<double>& db, int taps)
         v = std::exp(v);
     std::vector<double> h = Inverse(spec, n);
     h.resize(taps);
-    const int tail = std::max(1, taps / 10);
+    const int tail = fade > 0 ? std::min(fade, taps) : std::max(1, taps / 10);
     for (int i = 0; i < tail; ++i)
         h[taps - 1 - i] *= 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / tail);
     return h;
@@ -218,6 +219,43 @@ ReferenceDesign PlainInverse(const std::vector<double>& ir, int taps, int bells)
     }
     d.Taps = MinimumPhaseTaps(wanted, taps);
     return d;
+}
+
+ReferenceDesign WindowedInverse(const std::vector<double>& ir)
+{
+    // The response up to 200 ms after its peak, the last 5 ms faded out.
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < ir.size(); ++i)
+        if (std::fabs(ir[i]) > std::fabs(ir[peak]))
+            peak = i;
+    const std::size_t end = std::min(ir.size(), peak + kRate / 5), fade = kRate / 200;
+    std::vector<double> windowed(ir.size(), 0.0);
+    for (std::size_t i = 0; i < end; ++i) {
+        const std::size_t left = end - i;
+        windowed[i] = ir[i] * (left >= fade ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * (left - 0.5) / fade));
+    }
+    constexpr std::size_t points = 8193;
+    std::vector<double> axis(points);
+    for (std::size_t k = 0; k < points; ++k)
+        axis[k] = std::max(kRate / 2.0 * static_cast<double>(k) / (points - 1), 1.0);
+    const std::vector<double> s = SmoothedDb(SpectrumDb(windowed), axis, 1.0 / 6);
+    double level = 0, weight = 0;
+    for (std::size_t k = 1; k < points; ++k)
+        if (axis[k] >= 50 && axis[k] <= 16000) {
+            level += s[k] / axis[k];
+            weight += 1 / axis[k];
+        }
+    level /= weight;
+    // Raised cosines in log frequency: 0 under 20 Hz to 1 from 30 Hz, 1 to 18 kHz and 0 from 21 kHz.
+    const auto ramp = [](double x) { return x <= 0 ? 0.0 : x >= 1 ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * x); };
+    std::vector<double> wanted(points);
+    for (std::size_t k = 0; k < points; ++k) {
+        const double f = axis[k];
+        const double w = ramp(std::log2(f / 20) / std::log2(30.0 / 20)) *
+                         ramp(std::log2(21000 / f) / std::log2(21000.0 / 18000));
+        wanted[k] = w * std::clamp(level - s[k], -20.0, 6.0);
+    }
+    return {MinimumPhaseTaps(wanted, 512, 128), {}};
 }
 
 IdealCorrection IdealInverse(const std::vector<double>& at, const std::vector<double>& beside, int passes,

@@ -42,6 +42,12 @@ constexpr double kReferenceLowHz = 40;
 constexpr double kReferenceCapDb = 10;
 ReferenceDesign PlainInverse(const std::vector<double>& ir, int taps = 512, int bells = 0);
 
+// The plain inverse the goals measure against: the response windowed to 200 ms after its peak,
+// 1/6-octave smoothed in power, against a flat target at its mean level over 50 Hz-16 kHz, boosts
+// capped at +6 dB and cuts at -20 dB, faded to 0 dB below 30->20 Hz and above 18->21 kHz, minimum
+// phase, 512 taps with a half-Hann fade over the last 128.
+ReferenceDesign WindowedInverse(const std::vector<double>& ir);
+
 // What no filter of any length does better than by fitting one point's fine structure: the
 // steady-state responses at 1/6 octave (at freqs) of `at` and of `beside`, both corrected by a
 // filter exact on every bin of at's spectrum that inverts at's 1/6-octave response over 20 Hz-20 kHz
