@@ -578,39 +578,52 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
 namespace {
 
 // How far a design leaves IR-C from its wanted levels over the correction's range: IR-C with the
-// taps and the bells at 1/6 octave (a power mean over IR-C's bins) against IR-C's own 1/6-octave
-// level plus the wanted correction, RMS dB over 1/24-octave points, their mean removed.
-double MissOverRange(const CorrectionAim& aim, const IrCData& irc, const SmoothedResponse& s,
-                     const LimitedTaps& taps, const FittedBells& bells)
+// taps and the bells, smoothed (a power mean over IR-C's bins), against IR-C smoothed alike plus
+// the wanted correction, RMS dB over 1/24-octave points, their mean removed; at 1/6 octave, what
+// the seat's own response shows, and at 1/3 octave, what the points around it share.
+struct Miss
+{
+    double Sixth = 0.0, Third = 0.0;
+};
+
+Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTaps& taps,
+                   const FittedBells& bells)
 {
     const std::size_t n = irc.Magn.size();
     if (n < 3 || taps.Spectrum.size() != kDesignPoints)
-        return 0.0;
+        return {};
     const std::vector<double> tapsDb = LevelDb(taps.Spectrum);
     const FittedBells& used = taps.BellsMoved ? taps.Bells : bells;
     const double df = kNyquist / static_cast<double>(n - 1);
-    std::vector<double> prefix(n + 1, 0.0);
+    // Power of IR-C with the correction, and without it, summed from 0 Hz.
+    std::vector<double> with(n + 1, 0.0), without(n + 1, 0.0);
     for (std::size_t j = 0; j < n; ++j) {
         const double hz = df * static_cast<double>(j);
         const double db =
             irc.Magn[j] + AtFrequency(tapsDb, hz) + (used.Db.empty() ? 0.0 : AtFrequency(used.Db, hz));
-        prefix[j + 1] = prefix[j] + std::exp(db / kDbPerNeper);
+        with[j + 1] = with[j] + std::exp(db / kDbPerNeper);
+        without[j + 1] = without[j] + std::exp(irc.Magn[j] / kDbPerNeper);
     }
-    std::vector<double> miss;
-    for (const WantedWindow& w :
-         WantedWindows(s, aim, df, std::max(20.0, aim.Magn.Low), aim.Magn.High, 0, n - 1))
-        miss.push_back(
-            kDbPerNeper *
-            (std::log((prefix[w.z + 1] - prefix[w.a]) / static_cast<double>(w.z + 1 - w.a)) - w.want));
-    if (miss.empty())
-        return 0.0;
-    double mean = 0.0;
-    for (double m : miss)
-        mean += m / static_cast<double>(miss.size());
-    double sum = 0.0;
-    for (double m : miss)
-        sum += (m - mean) * (m - mean);
-    return std::sqrt(sum / static_cast<double>(miss.size()));
+    const auto rms = [&](double widthOct) {
+        const double half = std::exp2(widthOct / 2);
+        std::vector<double> miss;
+        for (double f = std::max(20.0, aim.Magn.Low); f <= aim.Magn.High;
+             f *= std::exp2(1.0 / kTunePointsPerOctave)) {
+            const auto a = static_cast<std::size_t>(std::ceil(f / half / df));
+            const auto z = std::min(n - 1, static_cast<std::size_t>(std::floor(f * half / df)));
+            if (z >= a)
+                miss.push_back(kDbPerNeper *
+                                   std::log((with[z + 1] - with[a]) / (without[z + 1] - without[a])) -
+                               AtFrequency(aim.Total, f));
+        }
+        double mean = 0.0, sum = 0.0;
+        for (double m : miss)
+            mean += m / static_cast<double>(miss.size());
+        for (double m : miss)
+            sum += (m - mean) * (m - mean);
+        return miss.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(miss.size()));
+    };
+    return {rms(1.0 / 6), rms(1.0 / 3)};
 }
 
 } // namespace
@@ -641,10 +654,14 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     // answer did (the large and live room's seat 0.34 -> 0.49 dB in one draw of sixteen). The
     // answer, the first taps with the fitted bells, is kept then; where the two are within
     // kKeepAnswerWithinDb of each other the finished design stays, since the taps refined further
-    // hold the seat better than that measure reads.
+    // hold the seat better than that measure reads. Nor is the finished design kept where it does
+    // not come nearer at 1/3 octave, which the points around the seat share: judged at the seat's
+    // 1/6 octave alone, it was up to 0.05 dB behind its answer over the seat and four points
+    // around it (a sealed box in a small office, a very dead room).
     if (r.Error.empty()) {
-        if (answer.Error.empty() && MissOverRange(aim, irc, s, answer, bells) + kKeepAnswerWithinDb <
-                                        MissOverRange(aim, irc, s, r, bells))
+        const Miss before = MissOverRange(aim, irc, answer, bells), after = MissOverRange(aim, irc, r, bells);
+        if (answer.Error.empty() &&
+            (before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third))
             return answer;
     }
     return r;

@@ -135,8 +135,9 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 constexpr int kFirstTapsRefineSteps = 2;
 constexpr int kFinishedTapsRefineSteps = 10;
 // answer: the first taps with the fitted bells, held under the limits (the quick answer).
-// The finishing keeps its answer only where the finished design is further than this from the
-// wanted levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed).
+// The finishing keeps its answer where the finished design is further than this from the wanted
+// levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed), or not nearer them at
+// 1/3 octave.
 constexpr double kKeepAnswerWithinDb = 0.03;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,

@@ -477,3 +477,33 @@ TEST(EngineRooms, TheFinishedDesignIsNeverFarBehindItsAnswer)
             << room.Name << ", draw " << draw;
     }
 }
+
+TEST(EngineRooms, TheFinishingGainsOverTheFivePointsOrKeepsItsAnswer)
+{
+    // Judged at the seat's own 1/6 octave, the finished design was kept where over the seat and
+    // the four points around it (the goals' five) it was behind its answer: by 0.053 dB over
+    // 50 Hz-16 kHz with a sealed box in a small office, by 0.047 dB over 200 Hz-16 kHz in a very
+    // dead room. The finishing now keeps its answer where it does not come nearer at 1/3 octave.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    for (const auto& [room, draw] : {std::pair{12u, 1u}, {18u, 0u}, {18u, 1u}, {10u, 1u}}) {
+        const synth::RoomMeasurement& m = Rooms()[room];
+        DesignCache cache;
+        const DesignInput in{StartState(2), Loaded(synth::Redrawn(m.Measured, draw))};
+        const auto answer = ComputeDesign(in, cache, DesignPass::Quick);
+        const auto done = ComputeDesign(in, cache, DesignPass::Finished);
+        ASSERT_TRUE(answer->Correction && done->Correction) << m.Name;
+        const auto fivePoints = [&](const CorrectionGroup& c, double low) {
+            double sum = 0;
+            for (int p = 0; p < 5; ++p) {
+                const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+                sum +=
+                    synth::FlatDeviation(f, synth::CorrectedDb(ir, c.FirTaps, Bells(c), f), low, 16000).Rms /
+                    5;
+            }
+            return sum;
+        };
+        for (double low : {50.0, 200.0})
+            EXPECT_LE(fivePoints(*done->Correction, low), fivePoints(*answer->Correction, low) + 0.04)
+                << m.Name << ", draw " << draw << ", from " << low << " Hz";
+    }
+}
