@@ -507,3 +507,20 @@ TEST(EngineRooms, TheFinishingGainsOverTheFivePointsOrKeepsItsAnswer)
                 << m.Name << ", draw " << draw << ", from " << low << " Hz";
     }
 }
+
+TEST(EngineRooms, TheCutBoundHoldsAtEveryMaximumBoostInEveryRoom)
+{
+    // The bound depends on the rooms: a set of other rooms found cuts 3.25-3.76 dB past the
+    // smoothed need at maximum boosts of 0 and 6 dB (a near-square room with the loudspeaker half
+    // a metre from a wall, a narrow one with it near two walls). Every room of the set, the start
+    // state, at each maximum boost.
+    for (const synth::RoomMeasurement& room : Rooms())
+        for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
+            AeqSettings s = StartState(2);
+            s.MaxBoost = maxBoost;
+            const auto r = ComputeDesign({s, Loaded(room.Measured)});
+            ASSERT_TRUE(r->Error.empty()) << r->Error;
+            const auto [worst, at] = DeepestCutPastNeed(*r);
+            EXPECT_LE(worst, 3.0) << room.Name << ", max boost " << maxBoost << ": at " << at << " Hz";
+        }
+}
