@@ -19,6 +19,8 @@ constexpr double kBoostMarginDb = 0.05;
 // The finest smoothing the correction is designed from, whatever the view's.
 constexpr double kFinestDesignOct = 1.0 / 6 - 1e-9;
 constexpr double kFillCapDb = 9.0;
+// From here up the correction follows the response no finer than this (see SmoothForDesign).
+constexpr double kWiderFromHz = 700.0, kWiderOct = 0.2;
 // How much deeper than the 1/6-octave need a cut may go.
 constexpr double kCutMarginDb = 1.0;
 // With taps after them, the bells are fitted fully only below this many periods of the taps' length
@@ -173,6 +175,17 @@ SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn
     r.Work.resize(kDesignPoints);
     for (std::size_t k = 0; k < kDesignPoints; ++k)
         r.Work[k] = widths[k] >= kFinestDesignOct ? r.S[k] : r.Sixth[k];
+    // Above kWiderFromHz it follows IR-C at kWiderOct (faded in over the octave around it): there
+    // the points 10-30 cm around the seat share less of the 1/6-octave structure than the seat's
+    // inverse assumes, and the seat is better than that inverse, so a little of it is given for
+    // them (two draws of the room set: the seat 0.495 -> 0.532 dB, 0.031 under the ideal inverse's
+    // to 0.006 over; the points around 0.036 -> 0.055 dB ahead of the plain inverse).
+    const std::vector<double> wider = SmoothFixed(irc.Magn, kWiderOct);
+    for (std::size_t k = 1; k < kDesignPoints; ++k) {
+        const double t = std::clamp(std::log2(designLin[k] / kWiderFromHz) + 0.5, 0.0, 1.0);
+        if (t > 0.0 && widths[k] < kWiderOct)
+            r.Work[k] = (1.0 - t) * r.Work[k] + t * AtFrequency(wider, designLin[k]);
+    }
     r.DesignOnIrC = ReadingAt(irc.FreqLin, kDesignPoints);
     r.ResponseWidths = SmoothingWidths(magn, irc.FreqLin);
     for (double& w : r.ResponseWidths)
