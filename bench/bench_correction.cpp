@@ -661,6 +661,12 @@ void PrintOneSeatFront()
         "(G5, against %.3f dB for the plain inverse); RMS dB at 1/6 octave, 200 Hz-16 kHz\n",
         family.size(), plainAround);
     std::printf("  seat  | around vs inv | below the crossover | above it | crossover | passes\n");
+    // G4 asks the seat at most 0.03 dB behind the ideal inverse, the family's 1/6 octave x 1.00.
+    double seatLimit = 1e9;
+    for (std::size_t i = 0; i < family.size(); ++i)
+        if (family[i].loOct == 1.0 / 6 && family[i].loFraction == 1.0 && family[i].crossHz == 0 &&
+            family[i].passes == 0)
+            seatLimit = score[i][0] + 0.03;
     double best = 1e9, bestAtG4 = 1e9, aheadOfRef = -1e9;
     std::size_t aheadMost = 0;
     double aheadAtG4 = -1e9;
@@ -671,11 +677,11 @@ void PrintOneSeatFront()
             aheadOfRef = ref - (seat + 4 * score[i][1]) / 5;
             aheadMost = i;
         }
-        if (seat <= 0.50) {
+        if (seat <= seatLimit) {
             bestAtG4 = std::min(bestAtG4, gain);
             aheadAtG4 = std::max(aheadAtG4, ref - (seat + 4 * score[i][1]) / 5);
         }
-        both = both || (seat <= 0.50 && gain <= -0.05);
+        both = both || (seat <= seatLimit && gain <= -0.05);
         if (gain >= best)
             continue;
         best = gain;
@@ -686,9 +692,9 @@ void PrintOneSeatFront()
                     seat, gain, 1 / c.loOct, c.loFraction, 1 / c.hiOct, c.hiFraction, c.crossHz, c.passes);
     }
     std::printf(
-        "With the seat at most 0.50 dB (G4), the points around gain at most %.3f dB on the plain inverse "
-        "(G5 asks 0.05): %s\n",
-        -bestAtG4, both ? "some filter meets both" : "no filter of the family meets both");
+        "With the seat at most %.3f dB (G4: 0.03 behind the ideal inverse), the points around gain at most "
+        "%.3f dB on the plain inverse (G5 asks 0.05): %s\n",
+        seatLimit, -bestAtG4, both ? "some filter meets both" : "no filter of the family meets both");
     const OneSeatFilter& a = family[aheadMost];
     std::printf(
         "Over the five points, 200 Hz-16 kHz, the best of the family is %.3f dB ahead of the better "
@@ -697,8 +703,8 @@ void PrintOneSeatFront()
         aheadOfRef, 1 / a.loOct, a.loFraction, 1 / a.hiOct, a.hiFraction, a.crossHz, a.passes,
         score[aheadMost][0]);
     std::printf(
-        "With the seat at most 0.50 dB, the family is at most %.3f dB ahead of that reference there\n",
-        aheadAtG4);
+        "With the seat at most %.3f dB, the family is at most %.3f dB ahead of that reference there\n",
+        seatLimit, aheadAtG4);
 }
 
 // The goals over the five points of every room (the seat and four points 10-30 cm around it), every
