@@ -161,17 +161,20 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
     const std::vector<double> f = FreqAxis(n);
     const std::size_t top = IndexOf(1000, n);
     constexpr double halfOctave = std::numbers::sqrt2;
-    // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform axis.
+    // The octave around f_k, each point weighed 1/k: equal weight per octave on the uniform axis
+    // (from running sums: the finder reads it up to 2 kHz).
+    const std::size_t last = std::min(n - 1, 2 * top);
+    const std::size_t reach = std::min(n - 1, static_cast<std::size_t>(std::floor(last * halfOctave)));
+    std::vector<double> sums(reach + 1, 0.0), weights(reach + 1, 0.0);
+    for (std::size_t j = 1; j <= reach; ++j) {
+        sums[j] = sums[j - 1] + s[j] / static_cast<double>(j);
+        weights[j] = weights[j - 1] + 1.0 / static_cast<double>(j);
+    }
     std::vector<double> octave(n, 0.0);
-    for (std::size_t k = 1; k <= std::min(n - 1, 2 * top); ++k) {
+    for (std::size_t k = 1; k <= last; ++k) {
         const std::size_t a = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(k / halfOctave)));
-        const std::size_t b = std::min(n - 1, static_cast<std::size_t>(std::floor(k * halfOctave)));
-        double sum = 0.0, weight = 0.0;
-        for (std::size_t j = a; j <= b; ++j) {
-            sum += s[j] / static_cast<double>(j);
-            weight += 1.0 / static_cast<double>(j);
-        }
-        octave[k] = sum / weight;
+        const std::size_t b = std::min(reach, static_cast<std::size_t>(std::floor(k * halfOctave)));
+        octave[k] = (sums[b] - sums[a - 1]) / (weights[b] - weights[a - 1]);
     }
     // Read against the level above the roll-off, give or take what a room does to a loudspeaker's
     // bass: the large and live room's bass 2-3 dB under its mid level read as that much less fall,
