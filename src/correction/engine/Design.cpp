@@ -1,12 +1,11 @@
-// The design pipeline: IR, window, smoothing, target and range, bells, taps and limits, result
-// curves, each stage's output kept while its inputs stay the same.
+// One design: the stages in order (StagedDesign), then the result and its curves, each group sent
+// again only when it changed.
 #include "correction/engine/Design.h"
 
 #include "correction/engine/StagedDesign.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace aeq {
