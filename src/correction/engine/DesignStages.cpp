@@ -180,11 +180,25 @@ SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn
     // inverse assumes, and the seat is better than that inverse, so a little of it is given for
     // them (two draws of the room set: the seat 0.495 -> 0.532 dB, 0.031 under the ideal inverse's
     // to 0.006 over; the points around 0.036 -> 0.055 dB ahead of the plain inverse).
-    const std::vector<double> wider = SmoothFixed(irc.Magn, kWiderOct);
+    // IR-C's power mean over [f 2^-w/2, f 2^w/2], read from running sums of its power at the design
+    // points alone (smoothing all of IR-C's bins took 4 ms of every new response).
+    const std::size_t n = irc.Magn.size();
+    const double df = kNyquist / static_cast<double>(n - 1), r2 = std::exp2(kWiderOct / 2);
+    const double fromHz = kWiderFromHz / std::numbers::sqrt2;
+    const auto firstBin = static_cast<std::size_t>(std::floor(fromHz / r2 / df));
+    std::vector<double> power(n + 1, 0.0); // summed from firstBin
+    for (std::size_t j = firstBin; j < n; ++j)
+        power[j + 1] = power[j] + std::exp(irc.Magn[j] / kDbPerNeper);
     for (std::size_t k = 1; k < kDesignPoints; ++k) {
         const double t = std::clamp(std::log2(designLin[k] / kWiderFromHz) + 0.5, 0.0, 1.0);
-        if (t > 0.0 && widths[k] < kWiderOct)
-            r.Work[k] = (1.0 - t) * r.Work[k] + t * AtFrequency(wider, designLin[k]);
+        if (t <= 0.0 || widths[k] >= kWiderOct)
+            continue;
+        const double bin = designLin[k] / df;
+        const auto a = std::max(firstBin, static_cast<std::size_t>(std::ceil(bin / r2)));
+        const auto e = std::max(a, std::min(static_cast<std::size_t>(std::floor(bin * r2)), n - 1));
+        const double wider =
+            kDbPerNeper * std::log((power[e + 1] - power[a]) / static_cast<double>(e + 1 - a));
+        r.Work[k] = (1.0 - t) * r.Work[k] + t * wider;
     }
     r.DesignOnIrC = ReadingAt(irc.FreqLin, kDesignPoints);
     r.ResponseWidths = SmoothingWidths(magn, irc.FreqLin);
