@@ -35,7 +35,8 @@ export XRA_HOME="${XRA_HOME:-$PWD/build/demo-home}"
 mkdir -p "$XRA_HOME"
 
 AMPS="${XRA_SIM_AMPS:-4}"
-./build/xra-sim --amps "$AMPS" &
+# The simulated amplifiers keep their memory between runs, as real ones do when switched off.
+./build/xra-sim --amps "$AMPS" --memory "$XRA_HOME/sim-memory" &
 SIM=$!
 trap 'kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true' EXIT
 sleep 0.5

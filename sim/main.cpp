@@ -1,4 +1,5 @@
 // xra-sim: runs simulated XRA amplifiers until stopped.
+#include "sim/lib/SimMemoryFile.h"
 #include "sim/lib/SimMemoryMap.h"
 #include "sim/lib/Simulator.h"
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ Options:
   --firmware M.m       firmware version (default 8.3)
   --serial             also serve each amplifier on a pseudo-terminal (a USB amplifier); the
                        paths are printed, put them in XRA_SERIAL_PORTS to reach them as COM1...
+  --memory DIR         keep each amplifier's memory (settings, channel parameters, FIR tables,
+                       stored programs) in DIR/amp-I.bin: read at start when present, written
+                       when stopped by SIGINT or SIGTERM, as a real amplifier keeps it when
+                       switched off; a file of the wrong size is refused and that amplifier
+                       starts in its factory state
   --fault I:KIND[:CMD[:COUNT]]
                        misbehave on amplifier I (1-based): KIND is no-reply, short-reply,
                        late-reply, garbage, drop-connection or bad-identify; CMD limits it to one
@@ -109,6 +116,7 @@ int main(int argc, char** argv)
     std::string namePrefix = "SIM-AMP";
     std::vector<uint8_t> models;
     std::vector<FaultOption> faults;
+    std::string memoryFolder;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -170,6 +178,11 @@ int main(int argc, char** argv)
             config.firmwareMinor = static_cast<uint8_t>(minor);
         } else if (arg == "--serial") {
             config.serial = true;
+        } else if (arg == "--memory") {
+            const char* v = value();
+            if (!v || *v == '\0')
+                return Usage("--memory needs a folder");
+            memoryFolder = v;
         } else if (arg == "--fault") {
             const char* v = value();
             FaultOption fault;
@@ -205,6 +218,23 @@ int main(int argc, char** argv)
 
     Sim::Simulator simulator(options);
     std::string error;
+    if (!memoryFolder.empty()) {
+        // Made now, not at the stop, so a folder that cannot be made is told before any memory
+        // is at stake.
+        std::error_code ec;
+        std::filesystem::create_directories(memoryFolder, ec);
+        if (ec) {
+            std::fprintf(stderr, "xra-sim: %s: %s\n", memoryFolder.c_str(), ec.message().c_str());
+            return 1;
+        }
+        // Before Start, so no client ever sees the factory memory of an amplifier that has its own.
+        for (size_t i = 0; i < simulator.AmpCount(); ++i) {
+            const std::string path = Sim::MemoryFilePath(memoryFolder, static_cast<int>(i));
+            if (Sim::LoadMemoryFile(simulator.Amp(i), path, &error) == Sim::MemoryLoad::Refused)
+                std::fprintf(stderr, "xra-sim: %s; amplifier %zu starts in its factory state\n",
+                             error.c_str(), i + 1);
+        }
+    }
     if (!simulator.Start(&error)) {
         std::fprintf(stderr, "xra-sim: %s\n", error.c_str());
         return 1;
@@ -228,6 +258,15 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&stopSignals, &received);
     simulator.Stop();
+    int status = 0;
+    if (!memoryFolder.empty())
+        for (size_t i = 0; i < simulator.AmpCount(); ++i) {
+            const std::string path = Sim::MemoryFilePath(memoryFolder, static_cast<int>(i));
+            if (!Sim::SaveMemoryFile(simulator.Amp(i), path, &error)) {
+                std::fprintf(stderr, "xra-sim: amplifier %zu's memory not kept: %s\n", i + 1, error.c_str());
+                status = 1;
+            }
+        }
     std::printf("stopped\n");
-    return 0;
+    return status;
 }
