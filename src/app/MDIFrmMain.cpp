@@ -28,6 +28,7 @@
 #include "device/EditWindow.h"
 #include "device/FrmXRA8.h"
 #include "dsp/SysData.h"
+#include "groups/GroupWindows.h"
 #include "groups/ModEditGroup.h"
 #include "link/ModConnect.h"
 #include "link/ModProject.h"
@@ -821,6 +822,10 @@ void MDIFrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The group windows go with the program, not as a user's close: on its own, each would ask
+    // whether to remove its group (and a No would leave the program running without its main
+    // window). The session already holds which of them were open.
+    GroupWindows::CloseAllGroupWindows();
     event->accept();
     emit exitRequested();
 }

@@ -158,6 +158,29 @@ TEST_F(AppTest, ExitReleasesOwnGroupBitsEndsEverySessionAndWritesTheSessionFiles
         EXPECT_TRUE(std::filesystem::exists(AppFolder::Join(file))) << file;
 }
 
+// Leaving the program with a group window and its edit window open closes them with it: no
+// question whether to remove the group, the group kept, and the session remembering the window.
+TEST_F(AppTest, ExitWithGroupWindowsOpenKeepsTheGroupAndAsksNothingMore)
+{
+    StartMain();
+    ChannelGroup& g = channelGroupTable()[1];
+    g.InUse = true;
+    g.Name = "STAGE";
+    GroupWindows::OpenGroupWindow(1);
+    GroupWindows::OpenGroupEditWindow(1);
+    ASSERT_TRUE(GroupWindows::IsGroupWindowOpen(1));
+
+    dialogs_->queueAnswer(Dialogs::Answer::Yes);
+    EXPECT_TRUE(main_->close());
+    // What the program does next (main.cpp's quit) closes every top-level window still open.
+    QApplication::closeAllWindows();
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].title, "Exit");
+    EXPECT_FALSE(GroupWindows::IsGroupWindowOpen(1));
+    EXPECT_TRUE(channelGroupTable()[1].InUse);
+    EXPECT_EQ(channelGroupTable()[1].Name, "STAGE");
+}
+
 TEST_F(AppTest, ResizeRuleKeepsTheRightFramesFlushOrAtTheirMinimum)
 {
     StartMain();
