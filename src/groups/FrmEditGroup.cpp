@@ -31,7 +31,7 @@ QRect R(double left, double top, double width, double height)
 
 // The level captions keep the design's tops, each centred on the grid line it names when the
 // picture stands at the design's top.
-constexpr double PictureLeft = 500;
+constexpr double PictureLeft = 420;
 constexpr double PictureTop = 240;
 constexpr double PictureWidth = 8865;
 constexpr double PictureHeight = 2340;
@@ -240,9 +240,17 @@ void FrmEditGroup::build()
             GroupLook::Text(frameGraph_, QString::fromLatin1(freqs[i]), 0, PictureTop + PictureHeight + 60,
                             700, 220, 0xC0C0C0, false, 7.0);
     }
-    for (std::size_t k = 0; k < surface_.levelLeft.size(); ++k)
-        surface_.levelLeft[k] =
-            GroupLook::Text(frameGraph_, QString(), 60, 0, 420, 220, 0xC0C0C0, false, 7.0);
+    // Two columns name the same levels: the left one ends where the picture starts, the right one
+    // starts at its right edge.
+    for (std::size_t k = 0; k < surface_.levelLeft.size(); ++k) {
+        surface_.levelLeft[k] = GroupLook::Text(frameGraph_, QString(), 0, 0, 390, 195, 0xC0C0C0, false, 7.0);
+        surface_.levelLeft[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        surface_.levelRight[k] =
+            GroupLook::Text(frameGraph_, QString(), k < 4 ? 9270 : 9330, 0, 390, 195, 0xC0C0C0, false, 7.0);
+        surface_.levelRight[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The upper labels start on the picture's edge: their text keeps off its border line.
+        surface_.levelRight[k]->setIndent(ControlStyle::px(k < 4 ? 75 : 15));
+    }
     surface_.picture = &image_;
     surface_.widthTwips = PictureWidth;
     surface_.heightTwips = PictureHeight;

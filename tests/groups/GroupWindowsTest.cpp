@@ -303,9 +303,9 @@ TEST_F(GroupWindowsTest, BandPointsStandOnTheirGridLineAndDropOnTheNearestHertz)
     }
 }
 
-// Each level caption stands centred on the grid line it names (every second line from the top),
-// within 60 twips, at both screen scales; the lines are read from the drawn picture, where grid or
-// trace covers most of a row.
+// Each level caption, in both columns, stands centred on the grid line it names (every second line
+// from the top), within 60 twips, at both screen scales; the lines are read from the drawn picture, where
+// grid or trace covers most of a row.
 TEST_F(GroupWindowsTest, LevelCaptionsStandOnTheGridLinesTheyName)
 {
     const int g = AddInDialog(2);
@@ -327,15 +327,29 @@ TEST_F(GroupWindowsTest, LevelCaptionsStandOnTheGridLinesTheyName)
         }
         ASSERT_EQ(lines.size(), 13u); // twelve divisions and the line just above the bottom edge
         const double tolerance = 60.0 / TwipsPerPixel * scale;
-        for (int k = 0; k < captions.size(); ++k) {
-            QLabel* caption = nullptr;
-            for (QLabel* l : e->Picture->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-                if (l->text() == captions[k] && l->x() < e->Picture->x())
-                    caption = l;
-            ASSERT_NE(caption, nullptr) << captions[k].toStdString();
-            const double centre = caption->y() + caption->height() / 2.0;
-            EXPECT_NEAR(centre, lines[static_cast<std::size_t>(2 * k)], tolerance)
-                << captions[k].toStdString();
+        // One column left of the picture, one right of it, each caption whole inside the frame.
+        const QRect frame = e->Picture->parentWidget()->rect();
+        for (const bool right : {false, true}) {
+            for (int k = 0; k < captions.size(); ++k) {
+                QLabel* caption = nullptr;
+                for (QLabel* l :
+                     e->Picture->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                    if (l->text() == captions[k] &&
+                        (right ? l->x() > e->Picture->geometry().right() - 2 : l->x() < e->Picture->x()))
+                        caption = l;
+                ASSERT_NE(caption, nullptr) << captions[k].toStdString() << (right ? " right" : " left");
+                const double centre = caption->y() + caption->height() / 2.0;
+                EXPECT_NEAR(centre, lines[static_cast<std::size_t>(2 * k)], tolerance)
+                    << captions[k].toStdString();
+                const QRect text = caption->fontMetrics().boundingRect(caption->text());
+                const int textLeft = right ? caption->x() + std::max(0, caption->indent())
+                                           : caption->geometry().right() - text.width();
+                EXPECT_GE(textLeft, 0) << captions[k].toStdString();
+                EXPECT_LE(textLeft + text.width(), frame.width()) << captions[k].toStdString();
+                if (!right) {
+                    EXPECT_LE(caption->geometry().right(), e->Picture->x()) << captions[k].toStdString();
+                }
+            }
         }
         GroupWindows::CloseAllGroupWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
