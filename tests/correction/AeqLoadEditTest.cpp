@@ -85,7 +85,8 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(s.Rows.TargetSegRows.Rows[1], (GridRow{200.0, 2000.0, -2.0, true, true, false}));
     EXPECT_FALSE(s.Rows.TargetSegRows.Rows[2].Used);
     EXPECT_EQ(s.Rows.TargetSegRows.LastRow, 1);
-    EXPECT_EQ(a.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -4, 2}));
+    EXPECT_EQ(DesignRequest(s).Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -4, 2}));
+    EXPECT_EQ(a.Target.Peq, aeq::TargetParams{}.Peq); // the band went into its row alone
     EXPECT_EQ(s.Rows.TargetPeqRows.Rows[0], (GridRow{1000.0, -4.0, 2.0, true, true, false}));
     EXPECT_EQ(a.Target.Level, -3);
     EXPECT_TRUE(a.Target.Enabled);

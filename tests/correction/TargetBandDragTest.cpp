@@ -25,7 +25,7 @@ namespace {
 
 // One calculation plot with its handles, the target's PEQ grid panel over a model whose rows hold
 // the given committed bands (frequency, gain, Q), and the engine, asked for a design of the model's
-// settings at every edit as the wizard's design road does.
+// request at every edit as the wizard's design road does.
 struct TargetPeqBench
 {
     CalcPlotFixture calc;
@@ -35,7 +35,7 @@ struct TargetPeqBench
     AeqEngine engine;
     WizardModel::Subscription requests = model.listen([this](const WizardModel::Change& c) {
         if (c.What == WizardModel::Part::Settings)
-            engine.request(model.settings());
+            engine.request(model.request());
     });
     QWidget panelBody;
     CalcEditFrame* frame = nullptr;
@@ -97,7 +97,7 @@ TEST(TargetBandDrag, AHandleDragMovesTheBandInTheRowAndTheEngine)
     const aeq::PeqFilterParams& sent = engine.settings().Target.Peq[0];
     EXPECT_DOUBLE_EQ(sent.Gain, 3);
     EXPECT_DOUBLE_EQ(sent.Q, 1);
-    EXPECT_EQ(state.Settings.Target.Peq[0], sent);
+    EXPECT_EQ(DesignRequest(state).Target.Peq[0], sent);
     // The row and the grid show the dragged band in whole hertz.
     const GridRow& row = state.Rows.TargetPeqRows.Rows[0];
     EXPECT_EQ(row.Col1, std::round(sent.Frequency));
@@ -140,7 +140,7 @@ TEST(TargetBandDrag, TheGridIsAViewOfTheStateRowTable)
     QTest::mouseRelease(h, Qt::LeftButton, {}, {24, 4});
 
     // The band's one row shows in the grid, and the handle stands where the row puts it.
-    EXPECT_EQ(table.Rows[1].Col1, std::round(state.Settings.Target.Peq[1].Frequency));
+    EXPECT_EQ(table.Rows[1].Col1, std::round(DesignRequest(state).Target.Peq[1].Frequency));
     EXPECT_TRUE(gridIsTable());
     EXPECT_GT(h->x(), startX);
     EXPECT_EQ(table.Rows[0], (GridRow{100.0, -2.0, 2.0, true, true, false}));

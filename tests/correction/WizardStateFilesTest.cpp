@@ -24,7 +24,6 @@ WizardState Edited()
     s.Settings.Target.SegStart = {50};
     s.Settings.Target.SegStop = {500};
     s.Settings.Target.SegSlope = {-2};
-    s.Settings.PostEq.Peq[2] = {true, 0, 3000, -2, 1.2};
     s.Settings.CorrPhase.Points[9].Correction = 0.25;
     s.Settings.SmoothMagn = {{0, 1000}, {1000, 24000}, {0.333, 1}};
     s.ResetUnusedFilters = true;
@@ -38,6 +37,8 @@ WizardState Edited()
     s.Rows.TargetSegRows.LastRow = 0;
     s.Rows.SmoothMagnRows.Rows[1] = {1000.0, 24000.0, 1.0 /* 1 */, true, true, true};
     s.Rows.SmoothMagnRows.Changed = 1;
+    s.Rows.PostPeqRows.Rows[0] = {3000.0, -2.0, 1.2, true, true, false}; // the band's one home
+    s.Rows.PostPeqRows.LastRow = 0;
     return s;
 }
 
@@ -54,6 +55,8 @@ TEST(WizardStateFiles, ReopeningRestoresEveryGroupAndAMissingFileOnlyItsOwn)
     WizardState restored = DefaultWizardState();
     source.restore(restored);
     EXPECT_EQ(restored.Settings, saved.Settings);
+    EXPECT_EQ(restored.Rows.PostPeqRows, saved.Rows.PostPeqRows);
+    EXPECT_EQ(DesignRequest(restored).PostEq.Peq[0], (aeq::PeqFilterParams{true, 0, 3000, -2, 1.2}));
     EXPECT_EQ(restored.PlotViewCount, 0);
     EXPECT_EQ(restored.Rows.TargetSegRows, saved.Rows.TargetSegRows);
     EXPECT_EQ(restored.Rows.SmoothMagnRows, saved.Rows.SmoothMagnRows);

@@ -633,9 +633,10 @@ TEST(TargetRowsTest, ARestoredTargetTakesItsBandsFromItsRows)
     s.Rows.PostPeqRows.Rows[1] = {250.0, 4.0, 1.5, true, true, false};
     s.Rows.PostPeqRows.LastRow = 1;
     TargetRows::RestorePresets(s, {"FLAT", "AUTO"}, {"FLAT"});
-    EXPECT_EQ(s.Settings.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 2}));
-    EXPECT_EQ(s.Settings.Target.Peq[3].Gain, 0);
-    EXPECT_EQ(s.Settings.PostEq.Peq[1], (aeq::PeqFilterParams{true, 0, 250, 4, 1.5}));
+    const aeq::AeqSettings request = DesignRequest(s);
+    EXPECT_EQ(request.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 2}));
+    EXPECT_EQ(request.Target.Peq[3].Gain, 0);
+    EXPECT_EQ(request.PostEq.Peq[1], (aeq::PeqFilterParams{true, 0, 250, 4, 1.5}));
 }
 
 } // namespace

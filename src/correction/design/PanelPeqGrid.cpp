@@ -47,31 +47,6 @@ GridRowTable& PanelPeqGrid::rows()
     return set_ == Target ? model_.rows().TargetPeqRows : model_.rows().PostPeqRows;
 }
 
-const PeqBandList& PanelPeqGrid::bands() const
-{
-    return set_ == Target ? model_.settings().Target.Peq : model_.settings().PostEq.Peq;
-}
-
-void PanelPeqGrid::store(const PeqBandList& bands)
-{
-    if (set_ == Target) {
-        aeq::TargetParams t = model_.settings().Target;
-        t.Peq = bands;
-        model_.setTarget(t);
-    } else {
-        aeq::PostEqParams p = model_.settings().PostEq;
-        p.Peq = bands;
-        model_.setPostEq(p);
-    }
-}
-
-void PanelPeqGrid::storeFromRows()
-{
-    PeqBandList b = bands();
-    PeqBandsFromRows(rows(), b);
-    store(b);
-}
-
 void PanelPeqGrid::showHandles(int exceptPlot)
 {
     for (int i = 0; i < 3; ++i) {
@@ -91,8 +66,9 @@ void PanelPeqGrid::unfocusPlots()
 
 void PanelPeqGrid::apply(int plot, int item)
 {
-    storeFromRows();
-    if (item < 0 || item >= aeq::kPeqItemCount || !bands()[static_cast<std::size_t>(item)].Enabled)
+    model_.bandsEdited();
+    const GridRow* r = rows().row(item);
+    if (!r || !r->Used || !r->Enabled || !r->filled())
         return;
     // The plot that moved the band already shows it.
     showHandles(plot);
@@ -175,27 +151,21 @@ void PanelPeqGrid::RemoveRow()
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
-        store(Clear());
+        Clear();
     } else {
-        PeqBandList b = bands();
-        PeqBandItems items(b);
         t.Rows[static_cast<std::size_t>(r)].clear();
-        b[static_cast<std::size_t>(r)].Gain = 0;
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_, &items);
-        PeqBandsFromRows(t, b);
-        store(b);
+        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
     }
+    model_.bandsEdited();
     LoadRemove();
     grid_->setSelection(-1);
     emit edited();
 }
 
-PeqBandList PanelPeqGrid::Clear()
+void PanelPeqGrid::Clear()
 {
-    PeqBandList b = bands();
-    TargetRows::ClearBands(rows(), b);
+    TargetRows::ClearBands(rows());
     grid_->RemoveRow(true, 0); // lays the grid out again from the emptied table
-    return b;
 }
 
 void PanelPeqGrid::ShowRows()

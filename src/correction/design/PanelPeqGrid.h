@@ -47,13 +47,8 @@ class PanelPeqGrid : public QObject
     void LoadRemove() { showHandles(-1); }
     // The grid again from the row table, no row selected.
     void ShowRows();
-    // Empties the table: no rows; returns the bands with every one at 0 dB and on, for the caller
-    // to hand to the model.
-    PeqBandList Clear();
-    // The set's bands as the model holds them.
-    const PeqBandList& bands() const;
-    // New bands for the set: to the model, which asks the engine for their design.
-    void store(const PeqBandList& bands);
+    // Empties the table: no rows, every band silent. The caller tells the model.
+    void Clear();
     void ConnectPlots();
 
   signals:
@@ -62,8 +57,6 @@ class PanelPeqGrid : public QObject
 
   private:
     GridRowTable& rows();
-    // The set's bands read again from its rows, to the model.
-    void storeFromRows();
     void apply(int plot, int item);
     void showHandles(int exceptPlot);
     void unfocusPlots();

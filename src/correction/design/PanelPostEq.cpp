@@ -53,17 +53,14 @@ void PanelPostEq::SetFileTargetPost(int index)
         }
     }
     presets_->applied(index);
-    aeq::PostEqParams post = model_.settings().PostEq;
     if (!file) {
         peq_->Clear();
-        for (std::size_t i = 0; i < post.Peq.size(); ++i)
-            post.Peq[i] = aeq::PeqFilterParams{true, 0, TargetRows::OctaveFreqs[i], 0.0, 1.0};
         peq_->grid()->setSelection(-1);
     } else {
-        TargetPresetFile::ApplyPost(*file, post, model_.rows().PostPeqRows);
+        TargetPresetFile::ApplyPost(*file, model_.rows().PostPeqRows);
         peq_->ShowRows();
     }
-    model_.setPostEq(post);
+    model_.bandsEdited();
     peq_->LoadRemove();
     LayoutPostEqPanel();
     showHandles();

@@ -102,14 +102,13 @@ void PanelTarget::showHandles()
 
 void PanelTarget::SendTargetPoint()
 {
-    sendTarget(model_.settings().Target.Peq);
+    sendTarget();
 }
 
-void PanelTarget::sendTarget(const PeqBandList& bands)
+void PanelTarget::sendTarget()
 {
     const int preset = model_.state().TargetPresetIndex;
     aeq::TargetParams target = model_.settings().Target;
-    target.Peq = bands;
     TargetRows::ApplySegments(target, TargetRows::SegmentsFromRows(segRows()), preset <= 1 ? preset : kind_);
     model_.setTarget(target);
 }
@@ -291,9 +290,9 @@ void PanelTarget::SetFileTarget(int index)
     if (!file) {
         clearSegments();
         segGrid_->setSelection(-1);
-        const PeqBandList cleared = peq_->Clear();
+        peq_->Clear();
         peq_->grid()->setSelection(-1);
-        sendTarget(cleared);
+        sendTarget();
     } else {
         aeq::TargetParams target = model_.settings().Target;
         TargetPresetFile::ApplyTarget(*file, target, model_.rows().TargetSegRows,

@@ -69,8 +69,8 @@ class PanelTarget : public QObject
     void clearSegments();
     void showHandles();
     template <typename F> void keepingDragState(F&& f);
-    // The segments from their rows with these bands: the target to the model.
-    void sendTarget(const PeqBandList& bands);
+    // The segments from their rows: the target to the model.
+    void sendTarget();
 
     WizardPanel& panel_;
     WizardModel& model_;

@@ -104,31 +104,26 @@ void resetTable(GridRowTable& t, int rows)
     t.Changed = -1;
 }
 
-void applyBands(const Preset& p, std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items,
-                GridRowTable& rows)
+void applyBands(const Preset& p, GridRowTable& rows)
 {
     resetTable(rows, AppliedBands);
     const std::size_t n = std::min<std::size_t>(p.bands.size(), AppliedBands);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i < n) {
-            const Line& b = p.bands[i];
-            rows.Rows[i] = usedRow(b.value[0], b.value[2], b.value[1]);
-            rows.LastRow = static_cast<int>(i);
-        } else {
-            items[i].Enabled = true;
-        }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Line& b = p.bands[i];
+        rows.Rows[i] = usedRow(b.value[0], b.value[2], b.value[1]);
+        rows.LastRow = static_cast<int>(i);
     }
-    PeqBandsFromRows(rows, items);
 }
 
-std::string bandLines(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items,
-                      const GridRowTable& rows, bool comma)
+// The committed rows' bands, one line each.
+std::string bandLines(const GridRowTable& rows, bool comma)
 {
+    const PeqBandList bands = PeqBandsOf(rows);
     std::string out;
-    for (std::size_t i = 0; i < items.size() && i < rows.Rows.size(); ++i)
+    for (std::size_t i = 0; i < bands.size() && i < rows.Rows.size(); ++i)
         if (rows.Rows[i].Used && rows.Rows[i].Enabled)
-            out += NumberText(items[i].Frequency, comma) + " " + NumberText(items[i].Q, comma) + " " +
-                   NumberText(items[i].Gain, comma) + "\r\n";
+            out += NumberText(bands[i].Frequency, comma) + " " + NumberText(bands[i].Q, comma) + " " +
+                   NumberText(bands[i].Gain, comma) + "\r\n";
     return out;
 }
 
@@ -249,13 +244,13 @@ void ApplyTarget(const Preset& p, aeq::TargetParams& target, GridRowTable& segRo
         segRows.Rows[i] = usedRow(s.value[0], s.value[1], s.value[2]);
         segRows.LastRow = static_cast<int>(i);
     }
-    applyBands(p, target.Peq, peqRows);
+    applyBands(p, peqRows);
     target.Kind = p.kind;
 }
 
-void ApplyPost(const Preset& p, aeq::PostEqParams& post, GridRowTable& peqRows)
+void ApplyPost(const Preset& p, GridRowTable& peqRows)
 {
-    applyBands(p, post.Peq, peqRows);
+    applyBands(p, peqRows);
 }
 
 std::string NumberText(double v, bool decimalComma)
@@ -276,13 +271,13 @@ std::string FormatTarget(const aeq::TargetParams& t, const GridRowTable& peqRows
     for (std::size_t i = 0; i < n && !none; ++i)
         out += NumberText(t.SegStart[i], comma) + " " + NumberText(t.SegStop[i], comma) + " " +
                NumberText(t.SegSlope[i], comma) + "\r\n";
-    out += "\r\nEQ\r\n" + bandLines(t.Peq, peqRows, comma) + "\r\n";
+    out += "\r\nEQ\r\n" + bandLines(peqRows, comma) + "\r\n";
     return out;
 }
 
-std::string FormatPost(const aeq::PostEqParams& post, const GridRowTable& peqRows, bool comma)
+std::string FormatPost(const GridRowTable& peqRows, bool comma)
 {
-    return "EQ\r\n" + bandLines(post.Peq, peqRows, comma) + "\r\n";
+    return "EQ\r\n" + bandLines(peqRows, comma) + "\r\n";
 }
 
 std::vector<std::string> ListTargets(const std::filesystem::path& aeqFolder)

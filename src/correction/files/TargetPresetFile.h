@@ -38,16 +38,16 @@ std::optional<Preset> Parse(const std::string& text, bool target, bool decimalCo
                             std::string* why = nullptr);
 
 // Applies a target preset: segments to the segment rows and arrays ("no segment" when there is
-// none), bands to the band rows and items, the kind to the target.
+// none), bands to the band rows, the kind to the target.
 void ApplyTarget(const Preset& p, aeq::TargetParams& target, GridRowTable& segRows, GridRowTable& peqRows);
-// Applies a post-EQ preset's bands.
-void ApplyPost(const Preset& p, aeq::PostEqParams& post, GridRowTable& peqRows);
+// Applies a post-EQ preset's bands to the band rows.
+void ApplyPost(const Preset& p, GridRowTable& peqRows);
 
 // The file texts, CR LF line ends, numbers in the locale's notation. A target without segments
-// is written without a segment line.
+// is written without a segment line; the bands are read from their rows.
 std::string FormatTarget(const aeq::TargetParams& target, const GridRowTable& peqRows, int kindLine,
                          bool decimalComma);
-std::string FormatPost(const aeq::PostEqParams& post, const GridRowTable& peqRows, bool decimalComma);
+std::string FormatPost(const GridRowTable& peqRows, bool decimalComma);
 
 // A number as the files write it: up to 15 significant digits, no trailing zeros.
 std::string NumberText(double v, bool decimalComma);

@@ -40,8 +40,8 @@ class WizardDesign : public QObject
     ~WizardDesign() override;
 
     AeqEngine& engine() { return *engine_; }
-    // Sends the model's settings as the engine's request (every edit of them does so by itself).
-    void request() { engine_->request(model_.settings()); }
+    // Sends the model's request to the engine (every edit of the settings does so by itself).
+    void request() { engine_->request(model_.request()); }
     void setViews(const Views& views) { views_ = views; }
     // A new response has its own time and level ranges: the next result sets the axes afresh.
     void newIr() { firstResult_ = true; }

@@ -2,6 +2,36 @@
 #include "correction/model/WizardModel.h"
 
 #include "correction/model/DesignSnapshot.h"
+#include "correction/model/PeqBands.h"
+
+namespace {
+
+// The bands live in their rows; whatever a caller brings along in the settings is not kept.
+void DropBands(aeq::AeqSettings& s)
+{
+    s.Target.Peq = {};
+    s.PostEq.Peq = {};
+}
+
+} // namespace
+
+WizardModel::WizardModel(WizardState state) : state_(std::move(state))
+{
+    DropBands(state_.Settings);
+}
+
+aeq::AeqSettings DesignRequest(const WizardState& state)
+{
+    aeq::AeqSettings r = state.Settings;
+    r.Target.Peq = PeqBandsOf(state.Rows.TargetPeqRows);
+    r.PostEq.Peq = PeqBandsOf(state.Rows.PostPeqRows);
+    return r;
+}
+
+aeq::AeqSettings WizardModel::request() const
+{
+    return DesignRequest(state_);
+}
 
 void WizardModel::setShow(int side, bool on)
 {
@@ -62,12 +92,12 @@ void WizardModel::setSmoothing(int side, const aeq::SmoothingParams& p)
 void WizardModel::setTarget(const aeq::TargetParams& p)
 {
     state_.Settings.Target = p;
+    DropBands(state_.Settings);
     listeners_.notify({Part::Settings});
 }
 
-void WizardModel::setPostEq(const aeq::PostEqParams& p)
+void WizardModel::bandsEdited()
 {
-    state_.Settings.PostEq = p;
     listeners_.notify({Part::Settings});
 }
 
@@ -128,6 +158,7 @@ void WizardModel::load(WizardState state)
 {
     const bool colours = state.TraceColors != state_.TraceColors;
     state_ = std::move(state);
+    DropBands(state_.Settings);
     listeners_.notify({Part::Settings});
     if (colours)
         listeners_.notify({Part::Colours});

@@ -37,6 +37,10 @@ struct WizardState
     TraceColour::List TraceColors = TraceColour::Defaults;
 };
 
+// The engine's request from a state: its settings with the target's and post EQ's bands read from
+// their rows, the bands' one home. Built when a request is sent or a file is written, never kept.
+aeq::AeqSettings DesignRequest(const WizardState& state);
+
 // The design on the AEQ page: the engine's answers to the request the state holds (its Settings).
 struct CurrentDesign
 {
@@ -96,7 +100,7 @@ class WizardModel
     };
 
     WizardModel() = default;
-    explicit WizardModel(WizardState state) : state_(std::move(state)) {}
+    explicit WizardModel(WizardState state);
     WizardModel(const WizardModel&) = delete;
     WizardModel& operator=(const WizardModel&) = delete;
 
@@ -104,12 +108,18 @@ class WizardModel
     const WizardState& state() const { return state_; }
 
     // --- the design request (each tells the views: Settings) ---
+    // The settings as kept: the target's and post EQ's bands are not among them (their rows are
+    // their home), so Target.Peq and PostEq.Peq here hold nothing.
     const aeq::AeqSettings& settings() const { return state_.Settings; }
+    // The engine's request: the settings with the bands read from their rows, built when it is sent.
+    aeq::AeqSettings request() const;
     void setIrWindow(const aeq::IrWindowParams& p);
     // side 0 magnitude, 1 phase
     void setSmoothing(int side, const aeq::SmoothingParams& p);
+    // The target's level, kind and segments (its bands are its rows').
     void setTarget(const aeq::TargetParams& p);
-    void setPostEq(const aeq::PostEqParams& p);
+    // The target's or the post EQ's band rows were edited: tells Settings.
+    void bandsEdited();
     void setCorrection(int side, const aeq::CorrectionParams& p);
     void setFir(const aeq::FirParams& p);
     void setIir(const aeq::IirParams& p);
@@ -132,7 +142,8 @@ class WizardModel
     void setSessionName(const std::string& name) { state_.SessionName = name; }
 
     // --- the grids' rows ---
-    // The grids show and write their rows in place (a typed cell, a selection, an added row).
+    // The grids show and write their rows in place (a typed cell, a selection, an added row); an
+    // edit of a band's row is followed by bandsEdited().
     GridRowTables& rows() { return state_.Rows; }
 
     // --- SHOW ---

@@ -56,8 +56,9 @@ Result savePreset(bool target, const std::string& name, Context& c)
         target ? AeqFolders::TargetFolder(c.aeqFolder) : AeqFolders::PostTargetFolder(c.aeqFolder);
     const char* title = Caption(target ? SaveTarget : SavePostEq);
     // A value no editor lets through (a NaN slope) would be written as "nan" and refused when read.
+    const aeq::AeqSettings request = c.model->request();
     const std::string problem =
-        target ? AeqLimits::TargetProblem(s.Settings.Target) : AeqLimits::BandsProblem(s.Settings.PostEq.Peq);
+        target ? AeqLimits::TargetProblem(request.Target) : AeqLimits::BandsProblem(request.PostEq.Peq);
     if (!problem.empty()) {
         sayFailed(title, "The preset cannot be saved.", problem);
         return Result::StayOpen;
@@ -67,7 +68,7 @@ Result savePreset(bool target, const std::string& name, Context& c)
     const std::string text =
         target ? TargetPresetFile::FormatTarget(s.Settings.Target, s.Rows.TargetPeqRows,
                                                 index <= 1 ? index : s.Settings.Target.Kind, c.decimalComma)
-               : TargetPresetFile::FormatPost(s.Settings.PostEq, s.Rows.PostPeqRows, c.decimalComma);
+               : TargetPresetFile::FormatPost(s.Rows.PostPeqRows, c.decimalComma);
     std::string error;
     if (!TargetPresetFile::Write(folder / (name + ".txt"), text, &error)) {
         sayFailed(title, "The preset cannot be saved.", error);

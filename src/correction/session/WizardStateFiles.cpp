@@ -5,7 +5,7 @@ AeqStateFiles::StateData ToStateData(const WizardState& s)
 {
     AeqStateFiles::StateData d;
     d.View.PlotViewCount = s.PlotViewCount + 1; // the files count plots, the wizard counts from 0
-    d.Settings = s.Settings;
+    d.Settings = DesignRequest(s);              // the files write the bands from their rows
     d.ResetUnusedFilters = s.ResetUnusedFilters;
     d.TargetPeqRows = s.Rows.TargetPeqRows;
     d.TargetSegRows = s.Rows.TargetSegRows;
@@ -34,6 +34,9 @@ void FromStateData(const AeqStateFiles::StateData& d, WizardState& s)
     w.Aux3 = window.Aux3;
     w.Aux4 = window.Aux4;
     w.AuxInt = window.AuxInt;
+    // The bands come back in their rows alone.
+    s.Settings.Target.Peq = {};
+    s.Settings.PostEq.Peq = {};
     s.ResetUnusedFilters = d.ResetUnusedFilters;
     s.Rows.TargetPeqRows = d.TargetPeqRows;
     s.Rows.TargetSegRows = d.TargetSegRows;

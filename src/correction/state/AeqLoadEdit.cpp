@@ -58,21 +58,16 @@ void applyCorrectionRows(const GridRowTable& loadedRows, GridRowTable& rows)
     }
 }
 
-void applyBands(const std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& loaded, int lastRow,
-                std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items, GridRowTable& rows)
+// The loaded bands up to the file's last band row become committed rows; the rest are empty.
+void applyBands(const PeqBandList& loaded, int lastRow, GridRowTable& rows)
 {
     resetRows(rows, 10);
     const int m = std::min(lastRow, aeq::kPeqItemCount - 1);
-    for (int i = 0; i < aeq::kPeqItemCount; ++i) {
-        if (i <= m) {
-            const auto& l = loaded[static_cast<std::size_t>(i)];
-            rows.Rows[static_cast<std::size_t>(i)] = {l.Frequency, l.Gain, l.Q, true, true, false};
-            rows.LastRow = i;
-        } else {
-            items[static_cast<std::size_t>(i)].Enabled = true;
-        }
+    for (int i = 0; i <= m; ++i) {
+        const auto& l = loaded[static_cast<std::size_t>(i)];
+        rows.Rows[static_cast<std::size_t>(i)] = {l.Frequency, l.Gain, l.Q, true, true, false};
+        rows.LastRow = i;
     }
-    PeqBandsFromRows(rows, items);
 }
 
 } // namespace
@@ -114,7 +109,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
                 : GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
         seg.LastRow = i;
     }
-    applyBands(l.Target.Peq, loaded.TargetPeqRows.LastRow, a.Target.Peq, s.Rows.TargetPeqRows);
+    applyBands(l.Target.Peq, loaded.TargetPeqRows.LastRow, s.Rows.TargetPeqRows);
 
     // A preset index outside the list (its file removed since) counts as FLAT.
     const int presets = static_cast<int>(ctx.targetPresetNames.size());
@@ -133,7 +128,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
         s.PostPresetIndex = static_cast<int>(post - ctx.postPresetNames.begin());
         s.PostPresetName = *post;
     }
-    applyBands(l.PostEq.Peq, loaded.PostPeqRows.LastRow, a.PostEq.Peq, s.Rows.PostPeqRows);
+    applyBands(l.PostEq.Peq, loaded.PostPeqRows.LastRow, s.Rows.PostPeqRows);
     s.PostPresetEdited = loaded.PostPresetEdited;
 
     a.Fir = l.Fir;

@@ -1,7 +1,6 @@
 // Target rows, level steps and the preset restore.
 #include "correction/state/TargetRows.h"
 
-#include "correction/model/PeqBands.h"
 #include "correction/state/WizardState.h"
 
 #include <algorithm>
@@ -74,16 +73,12 @@ bool PresetMatches(const std::vector<std::string>& names, int index, const std::
            names[static_cast<std::size_t>(index)] == name;
 }
 
-void ClearBands(GridRowTable& rows, std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items)
+void ClearBands(GridRowTable& rows)
 {
     for (GridRow& r : rows.Rows)
         r.clear();
     rows.LastRow = -1;
     rows.Changed = -1;
-    for (aeq::PeqFilterParams& item : items) {
-        item.Gain = 0;
-        item.Enabled = true;
-    }
 }
 
 int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
@@ -94,8 +89,6 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
     if (PresetMatches(targetNames, s.TargetPresetIndex, s.TargetPresetName)) {
         s.Rows.TargetPeqRows = RestoredRows(s.Rows.TargetPeqRows, PeqMaxRow);
         s.Rows.TargetSegRows = RestoredRows(s.Rows.TargetSegRows, SegmentMaxRow);
-        // The bands come back from their rows, even from a state saved with bands apart from them.
-        PeqBandsFromRows(s.Rows.TargetPeqRows, target.Peq);
         // A file preset keeps the kind its target was designed with.
         kind = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex
                                         : (target.Kind >= 0 && target.Kind <= 2 ? target.Kind : 2);
@@ -107,33 +100,15 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
         s.Rows.TargetSegRows = GridRowTable(SegmentMaxRow);
         s.Rows.TargetPeqRows = GridRowTable(PeqMaxRow);
         ApplySegments(target, SegmentsFromRows(s.Rows.TargetSegRows), 0);
-        ClearBands(s.Rows.TargetPeqRows, target.Peq);
     }
     if (PresetMatches(postNames, s.PostPresetIndex, s.PostPresetName)) {
         s.Rows.PostPeqRows = RestoredRows(s.Rows.PostPeqRows, PeqMaxRow);
-        PeqBandsFromRows(s.Rows.PostPeqRows, s.Settings.PostEq.Peq);
     } else {
         s.PostPresetIndex = 0;
         s.PostPresetName = postNames.empty() ? std::string("FLAT") : postNames.front();
         s.Rows.PostPeqRows = GridRowTable(PeqMaxRow);
-        ClearBands(s.Rows.PostPeqRows, s.Settings.PostEq.Peq);
     }
     return kind;
 }
 
 } // namespace TargetRows
-
-ModAEQTabGrid::PeqItem PeqBandItems::item(int index) const
-{
-    const aeq::PeqFilterParams& p = items_.at(static_cast<std::size_t>(index));
-    return {p.Enabled, p.Frequency, p.Gain, p.Q};
-}
-
-void PeqBandItems::setItem(int index, const ModAEQTabGrid::PeqItem& value)
-{
-    aeq::PeqFilterParams& p = items_.at(static_cast<std::size_t>(index));
-    p.Enabled = value.Enabled;
-    p.Frequency = value.Frequency;
-    p.Gain = value.Gain;
-    p.Q = value.Q;
-}

@@ -5,7 +5,6 @@
 
 #include "correction/engine/AeqParams.h"
 #include "correction/model/GridRows.h"
-#include "correction/plots/ModAEQTabGrid.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +16,6 @@ namespace TargetRows {
 inline constexpr int SegmentMaxRow = 39;
 inline constexpr int PeqMaxRow = 9;
 inline constexpr int LevelSteps = 200; // the level spinner: 0..200, level = step / 2 - 50 dB
-
-// The bands the post EQ's FLAT preset gives (Hz, by item).
-inline constexpr std::array<double, aeq::kPeqItemCount> OctaveFreqs{31,   63,   125,  250,  500,
-                                                                    1000, 2000, 4000, 8000, 16000};
 
 struct Segments
 {
@@ -44,25 +39,12 @@ bool PresetMatches(const std::vector<std::string>& names, int index, const std::
 // Restores the target and post-EQ rows against the current lists. A saved preset that still
 // matches brings back its rows (used, committed as saved, none selected); one that does not
 // (renamed, added or removed preset files) gives FLAT with empty tables (its edited flag as saved), and the
-// target or post EQ is emptied with them so that the engine designs what the page shows. Returns the target
+// target's segments are emptied with them so that the engine designs what the page shows. Returns the target
 // kind a file preset hands over (the restored target's own kind).
 int RestorePresets(WizardState& state, const std::vector<std::string>& targetNames,
                    const std::vector<std::string>& postNames);
 
-// Empties a band table: rows cleared, every band at 0 dB and on (frequency and Q kept).
-void ClearBands(GridRowTable& rows, std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items);
+// Empties a band table: rows cleared, none selected, so every band is silent.
+void ClearBands(GridRowTable& rows);
 
 } // namespace TargetRows
-
-// The ten target or post-EQ bands as the row-table operations and the plot handles see them.
-class PeqBandItems final : public ModAEQTabGrid::PeqItems
-{
-  public:
-    explicit PeqBandItems(std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items) : items_(items) {}
-    int count() const override { return aeq::kPeqItemCount; }
-    ModAEQTabGrid::PeqItem item(int index) const override;
-    void setItem(int index, const ModAEQTabGrid::PeqItem& value) override;
-
-  private:
-    std::array<aeq::PeqFilterParams, aeq::kPeqItemCount>& items_;
-};

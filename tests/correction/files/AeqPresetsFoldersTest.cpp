@@ -2,6 +2,7 @@
 #include "correction/files/AeqFolders.h"
 #include "correction/files/AeqNames.h"
 #include "correction/files/TargetPresetFile.h"
+#include "correction/model/PeqBands.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,10 +41,10 @@ TEST(TargetPresetFile, CommaLocaleFixtureAppliesKindSegmentAndBand)
     EXPECT_EQ(t.SegSlope, std::vector<double>{-3});
     EXPECT_EQ(seg.Rows[0], (GridRow{100.0, 1000.0, -3.0, true, true, false}));
     EXPECT_EQ(seg.LastRow, 0);
-    EXPECT_EQ(t.Peq[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 0.7}));
+    EXPECT_EQ(PeqBandsOf(peq)[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 0.7}));
     EXPECT_EQ(peq.Rows[0], (GridRow{1000.0, -3.0, 0.7, true, true, false}));
-    EXPECT_EQ(t.Peq[1].Gain, 0);
-    EXPECT_TRUE(t.Peq[1].Enabled);
+    EXPECT_EQ(PeqBandsOf(peq)[1].Gain, 0);
+    EXPECT_TRUE(PeqBandsOf(peq)[1].Enabled);
 
     EXPECT_FALSE(Parse(Text("correction/target-preset_broken.txt"), true, true));
 }
@@ -107,17 +108,14 @@ TEST(TargetPresetFile, LineRulesAndLimits)
     // A post-EQ file's segment section holds two numbers and is not applied.
     const auto post = Parse("TC\r\n100 -3\r\n\r\nEQ\r\n500 2 3\r\n", false, false);
     ASSERT_TRUE(post);
-    aeq::PostEqParams pe;
     GridRowTable postRows;
-    ApplyPost(*post, pe, postRows);
-    EXPECT_EQ(pe.Peq[0], (aeq::PeqFilterParams{true, 0, 500, 3, 2}));
+    ApplyPost(*post, postRows);
+    EXPECT_EQ(PeqBandsOf(postRows)[0], (aeq::PeqFilterParams{true, 0, 500, 3, 2}));
 }
 
 TEST(TargetPresetFile, WrittenPresetsReadBackAsTheyWere)
 {
-    aeq::TargetParams t; // no segment
-    t.Peq[0] = {true, 0, 1000, -3, 35.5};
-    t.Peq[3] = {true, 0, 80, 6, 0.7};
+    aeq::TargetParams t; // no segment; the bands are their rows alone
     GridRowTable rows;
     rows.Rows.resize(10);
     rows.Rows[0] = {1000.0, -3.0, 35.5, true, true, false};
@@ -134,12 +132,12 @@ TEST(TargetPresetFile, WrittenPresetsReadBackAsTheyWere)
     EXPECT_EQ(back.SegStart, std::vector<double>{-1});
     EXPECT_EQ(seg.Rows[0], (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false,
                                     false})); // the placeholder, not a segment
-    EXPECT_EQ(back.Peq[0], t.Peq[0]);
-    EXPECT_EQ(back.Peq[1], t.Peq[3]);
+    EXPECT_EQ(PeqBandsOf(peq)[0], (aeq::PeqFilterParams{true, 0, 1000, -3, 35.5}));
+    EXPECT_EQ(PeqBandsOf(peq)[1], (aeq::PeqFilterParams{true, 0, 80, 6, 0.7}));
 
     EXPECT_EQ(NumberText(0.1 + 0.2, true), "0,3");
     EXPECT_EQ(NumberText(-3.5, false), "-3.5");
-    EXPECT_EQ(FormatPost(aeq::PostEqParams{}, GridRowTable{}, false), "EQ\r\n\r\n");
+    EXPECT_EQ(FormatPost(GridRowTable{}, false), "EQ\r\n\r\n");
 }
 
 TEST(AeqFolders, ListingsInAFixedOrder)

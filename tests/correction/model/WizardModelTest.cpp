@@ -166,8 +166,7 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     smooth.Octaves = {3.0};
     aeq::TargetParams target;
     target.Level = 4;
-    aeq::PostEqParams post;
-    post.Peq[2].Gain = -2;
+    const GridRow postRow{250.0, -2.0, 1.5, true, true, false};
     aeq::CorrectionParams corr;
     corr.LowFreq = 123;
     aeq::FirParams fir;
@@ -179,8 +178,19 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
         {[&](WizardModel& m) { m.setSmoothing(0, smooth); }, [&](auto& s) { return s.SmoothMagn == smooth; }},
         {[&](WizardModel& m) { m.setSmoothing(1, smooth); },
          [&](auto& s) { return s.SmoothPhase == smooth; }},
-        {[&](WizardModel& m) { m.setTarget(target); }, [&](auto& s) { return s.Target == target; }},
-        {[&](WizardModel& m) { m.setPostEq(post); }, [&](auto& s) { return s.PostEq == post; }},
+        {[&](WizardModel& m) { m.setTarget(target); },
+         [&](auto& s) {
+             aeq::TargetParams t = s.Target;
+             t.Peq = target.Peq; // the bands are read from their rows
+             return t == target;
+         }},
+        {[&](WizardModel& m) {
+             m.rows().PostPeqRows.Rows[2] = postRow;
+             m.bandsEdited();
+         },
+         [&](auto& s) {
+             return s.PostEq.Peq[2] == aeq::PeqFilterParams{true, 0, 250, -2, 1.5};
+         }},
         {[&](WizardModel& m) { m.setCorrection(0, corr); }, [&](auto& s) { return s.CorrMagn == corr; }},
         {[&](WizardModel& m) { m.setCorrection(1, corr); }, [&](auto& s) { return s.CorrPhase == corr; }},
         {[&](WizardModel& m) { m.setFir(fir); }, [&](auto& s) { return s.Fir == fir; }},
@@ -191,10 +201,10 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         Views v;
-        const aeq::AeqSettings before = v.model.settings();
+        const aeq::AeqSettings before = v.model.request();
         edits[i].first(v.model);
-        EXPECT_TRUE(edits[i].second(v.model.settings())) << "edit " << i;
-        EXPECT_NE(v.model.settings(), before) << "edit " << i;
+        EXPECT_TRUE(edits[i].second(v.model.request())) << "edit " << i;
+        EXPECT_NE(v.model.request(), before) << "edit " << i;
         EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
     }
 
@@ -220,4 +230,34 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     using P = WizardModel::Part;
     EXPECT_EQ(v.told, (std::vector{P::Settings, P::Settings, P::Colours}));
     EXPECT_EQ(v.model.traceColours()[0], 0x010203u);
+}
+
+// A band lives in its row alone: the request reads it there, and bands handed in with the settings
+// or a loaded state are not kept beside the rows.
+TEST(WizardModel, ABandIsReadFromItsRowWhenTheRequestIsBuilt)
+{
+    WizardState s;
+    s.Settings.Target.Peq[0] = {true, 0, 500, 9, 3}; // a stale band with no row
+    s.Rows.TargetPeqRows.Rows[1] = {2000.0, 4.5, 0.7, true, true, false};
+    Views v;
+    v.model.load(s);
+    EXPECT_EQ(v.model.settings().Target.Peq, aeq::TargetParams{}.Peq);
+    const aeq::AeqSettings request = v.model.request();
+    EXPECT_EQ(request.Target.Peq[1], (aeq::PeqFilterParams{true, 0, 2000, 4.5, 0.7}));
+    EXPECT_EQ(request.Target.Peq[0], (aeq::PeqFilterParams{true, 0, 31, 0, 1})); // silent
+    EXPECT_EQ(request.PostEq.Peq[9], (aeq::PeqFilterParams{true, 0, 16000, 0, 1}));
+
+    aeq::TargetParams target = request.Target;
+    target.Level = 2;
+    target.Peq[3].Gain = 6;
+    v.model.setTarget(target);
+    EXPECT_EQ(v.model.settings().Target.Level, 2);
+    EXPECT_EQ(v.model.request().Target.Peq[3].Gain, 0);
+
+    // A row typed in, then taken away: the request follows the row each time.
+    v.model.rows().TargetPeqRows.Rows[1].Col2 = -3.0;
+    v.model.bandsEdited();
+    EXPECT_EQ(v.model.request().Target.Peq[1].Gain, -3);
+    v.model.rows().TargetPeqRows.Rows[1].clear();
+    EXPECT_EQ(v.model.request().Target.Peq[1].Gain, 0);
 }

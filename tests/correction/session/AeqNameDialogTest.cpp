@@ -116,7 +116,6 @@ TEST_F(NameDialogTest, EnterInTheNameBoxActsAsTheButton)
 TEST_F(NameDialogTest, PresetsAreSavedSelectedAndAskedBeforeReplacing)
 {
     Given([](WizardState& s) {
-        s.Settings.Target.Peq[0] = {true, 0, 1000, -3, 2};
         s.Rows.TargetPeqRows.Rows[0] = {1000.0, -3.0, 2.0, true, true, false};
         s.TargetPresetEdited = true;
     });
