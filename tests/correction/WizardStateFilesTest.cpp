@@ -57,6 +57,10 @@ TEST(WizardStateFiles, ReopeningRestoresEveryGroupAndAMissingFileOnlyItsOwn)
     EXPECT_EQ(restored.Settings, saved.Settings);
     EXPECT_EQ(restored.Rows.PostPeqRows, saved.Rows.PostPeqRows);
     EXPECT_EQ(DesignRequest(restored).PostEq.Peq[0], (aeq::PeqFilterParams{true, 0, 3000, -2, 1.2}));
+    // The file's band items, what a reader of the items alone takes, were written from the row.
+    AeqStateFiles::StateData written;
+    ASSERT_TRUE(AeqStateFiles::Read(folder, AeqStateFiles::File::PostPeq, written));
+    EXPECT_EQ(written.Settings.PostEq.Peq[0], (aeq::PeqFilterParams{true, 0, 3000, -2, 1.2}));
     EXPECT_EQ(restored.PlotViewCount, 0);
     EXPECT_EQ(restored.Rows.TargetSegRows, saved.Rows.TargetSegRows);
     EXPECT_EQ(restored.Rows.SmoothMagnRows, saved.Rows.SmoothMagnRows);
