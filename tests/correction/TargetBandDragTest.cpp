@@ -46,12 +46,13 @@ struct TargetPeqBench
     explicit TargetPeqBench(const std::vector<std::array<double, 3>>& bands)
     {
         // The rows alone: the bands the engine gets are read from them.
-        GridRowTable& t = model.rows().TargetPeqRows;
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            const auto [f, g, q] = bands[i];
-            t.Rows[i] = GridRow{f, g, q, true, true, false};
-        }
-        t.LastRow = int(bands.size()) - 1;
+        model.editRows(&GridRowTables::TargetPeqRows, [&](GridRowTable& t) {
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                const auto [f, g, q] = bands[i];
+                t.Rows[i] = GridRow{f, g, q, true, true, false};
+            }
+            t.LastRow = int(bands.size()) - 1;
+        });
         ctx.rows = &state.Rows;
         frame = HandleAttach::Attach(calc.plot, ctx);
         plots = {&calc.plot, nullptr, nullptr};

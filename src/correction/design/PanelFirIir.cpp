@@ -85,7 +85,8 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     iirGrid_ = new GridTab(iir_);
     iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
                        "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
-    iirGrid_->viewTable(model_.rows().IirResultRows);
+    iirGrid_->viewTable(model_.rows().IirResultRows,
+                        [this](const auto& edit) { model_.editRows(&GridRowTables::IirResultRows, edit); });
 
     Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
     const int boost = static_cast<int>(std::lround(model_.settings().MaxBoost));
@@ -373,9 +374,10 @@ void PanelFirIir::showResetUnused()
 
 void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
 {
-    GridRowTable& t = model_.rows().IirResultRows;
-    t = IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, model_.settings().Iir.FilterCount);
-    t.Changed = -1;
+    GridRowTable found =
+        IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, model_.settings().Iir.FilterCount);
+    found.Changed = -1;
+    model_.editRows(&GridRowTables::IirResultRows, [&found](GridRowTable& t) { t = std::move(found); });
     iirGrid_->refreshGrid();
 }
 

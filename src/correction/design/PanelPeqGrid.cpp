@@ -33,7 +33,7 @@ PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardModel& model, HandleC
     grid_ = new GridTab(parent);
     grid_->InitGrid(TargetRows::PeqMaxRow, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
                     "EQ Frequency [Hz]", "EQ Gain [dB]", "EQ Q", true);
-    grid_->viewTable(rows());
+    grid_->viewTable(rows(), [this](const auto& edit) { editRows(edit); });
     connect(grid_, &GridTab::CurveChanged, this, &PanelPeqGrid::CurveChanged);
     connect(grid_, &GridTab::SendItemSelect, this, &PanelPeqGrid::ItemSelected);
     connect(grid_, &GridTab::SendAddRow, this, &PanelPeqGrid::AddRow);
@@ -42,9 +42,14 @@ PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardModel& model, HandleC
     ShowRows();
 }
 
-GridRowTable& PanelPeqGrid::rows()
+const GridRowTable& PanelPeqGrid::rows() const
 {
     return set_ == Target ? model_.rows().TargetPeqRows : model_.rows().PostPeqRows;
+}
+
+void PanelPeqGrid::editRows(const WizardModel::RowEdit& edit)
+{
+    model_.editRows(set_ == Target ? &GridRowTables::TargetPeqRows : &GridRowTables::PostPeqRows, edit);
 }
 
 void PanelPeqGrid::showHandles(int exceptPlot)
@@ -76,10 +81,14 @@ void PanelPeqGrid::apply(int plot, int item)
 
 void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
 {
-    GridRowTable& t = rows();
-    if (!ModAEQTabGrid::Commit(t, item, row))
+    bool committed = false;
+    editRows([&](GridRowTable& t) {
+        committed = ModAEQTabGrid::Commit(t, item, row);
+        if (committed)
+            t.LastRow = std::max(t.LastRow, item);
+    });
+    if (!committed)
         return;
-    t.LastRow = std::max(t.LastRow, item);
     current_ = item;
     grid_->refreshGrid(); // the row and the buttons, which follow its flags
     apply(0, item);
@@ -88,16 +97,19 @@ void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
 
 void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
 {
-    GridRow* r = rows().row(item);
+    const GridRow* r = rows().row(item);
     if (!r)
         return;
     const double f = PanelWidgets::Round(freq, 0), g = PanelWidgets::Round(gain, 1);
     // A step that does not change the shown values changes nothing else either.
     if (r->Col1 != f || r->Col2 != g) {
         // The band keeps the Q its row holds.
-        r->Col1 = f;
-        r->Col2 = g;
-        r->Enabled = r->Used = true;
+        editRows([&](GridRowTable& t) {
+            GridRow& w = t.Rows[static_cast<std::size_t>(item)];
+            w.Col1 = f;
+            w.Col2 = g;
+            w.Enabled = w.Used = true;
+        });
         current_ = item;
         grid_->redrawRow(item);
         apply(plot, current_);
@@ -115,12 +127,14 @@ void PanelPeqGrid::PeqPicked(int plot, int item)
 
 void PanelPeqGrid::ItemSelected(int item)
 {
-    GridRowTable& t = rows();
-    ModAEQTabGrid::ClearRowSelection(t);
-    GridRow* r = t.row(item);
-    t.Changed = r ? item : -1;
-    if (r)
-        r->Selected = true;
+    editRows([item](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        GridRow* r = t.row(item);
+        t.Changed = r ? item : -1;
+        if (r)
+            r->Selected = true;
+    });
+    const GridRow* r = rows().row(item);
     unfocusPlots();
     if (r && r->Enabled)
         for (CalcEditFrame* f : frames_)
@@ -130,31 +144,31 @@ void PanelPeqGrid::ItemSelected(int item)
 
 void PanelPeqGrid::LostFocus()
 {
-    ModAEQTabGrid::ClearRowSelection(rows());
+    editRows([](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
     grid_->setSelection(-1);
     unfocusPlots();
 }
 
 void PanelPeqGrid::AddRow()
 {
-    GridRowTable& t = rows();
-    ModAEQTabGrid::AddRow(t, grid_);
+    editRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, grid_); });
     grid_->setSelection(-1);
     unfocusPlots();
 }
 
 void PanelPeqGrid::RemoveRow()
 {
-    GridRowTable& t = rows();
-    const int r = ModAEQTabGrid::FindSelectedRow(t);
-    t.Changed = r;
+    const int r = ModAEQTabGrid::FindSelectedRow(rows());
+    editRows([r](GridRowTable& t) { t.Changed = r; });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         Clear();
     } else {
-        t.Rows[static_cast<std::size_t>(r)].clear();
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
+        editRows([this, r](GridRowTable& t) {
+            t.Rows[static_cast<std::size_t>(r)].clear();
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
+        });
     }
     model_.bandsEdited();
     LoadRemove();
@@ -164,15 +178,16 @@ void PanelPeqGrid::RemoveRow()
 
 void PanelPeqGrid::Clear()
 {
-    TargetRows::ClearBands(rows());
+    editRows([](GridRowTable& t) { TargetRows::ClearBands(t); });
     grid_->RemoveRow(true, 0); // lays the grid out again from the emptied table
 }
 
 void PanelPeqGrid::ShowRows()
 {
-    GridRowTable& t = rows();
-    ModAEQTabGrid::ClearRowSelection(t);
-    t.Changed = -1;
+    editRows([](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        t.Changed = -1;
+    });
     grid_->refreshGrid();
     grid_->setSelection(-1);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "correction/model/PeqBands.h"
+#include "correction/model/WizardModel.h"
 #include "correction/state/TargetRows.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 #include <array>
 #include <functional>
 
-class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
@@ -56,7 +56,8 @@ class PanelPeqGrid : public QObject
     void edited();
 
   private:
-    GridRowTable& rows();
+    const GridRowTable& rows() const;
+    void editRows(const WizardModel::RowEdit& edit);
     void apply(int plot, int item);
     void showHandles(int exceptPlot);
     void unfocusPlots();

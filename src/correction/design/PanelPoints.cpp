@@ -113,22 +113,23 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         autoPoints_[static_cast<std::size_t>(kind)] = {aeq::CorrectionPointParams{0, 0, 0}};
 
         // The saved rows keep their own flags and lose their selection; none saved gives one point.
-        GridRowTable& t = manual(kind);
-        if (t.LastRow < 0) {
-            t = GridRowTable(9);
-            t.LastRow = 0;
-            t.Rows[0] = CorrectionDefaultRow;
-            t.Rows[0].Selected = true;
-        } else {
-            // A saved table of another size still gives ten rows.
-            t.Rows.resize(10);
-            t.MaxRow = 9;
-            t.LastRow = std::min(t.LastRow, 9);
-            for (GridRow& r : t.Rows)
-                r.Selected = false;
-        }
-        t.Changed = -1;
-        automatic(kind) = GridRowTable(9);
+        model_.editRows(manualTable(kind), [](GridRowTable& t) {
+            if (t.LastRow < 0) {
+                t = GridRowTable(9);
+                t.LastRow = 0;
+                t.Rows[0] = CorrectionDefaultRow;
+                t.Rows[0].Selected = true;
+            } else {
+                // A saved table of another size still gives ten rows.
+                t.Rows.resize(10);
+                t.MaxRow = 9;
+                t.LastRow = std::min(t.LastRow, 9);
+                for (GridRow& r : t.Rows)
+                    r.Selected = false;
+            }
+            t.Changed = -1;
+        });
+        model_.editRows(automaticTable(kind), [](GridRowTable& t) { t = GridRowTable(9); });
         showRows(kind);
 
         connect(g, &GridTab::CurveChanged, this,
@@ -153,19 +154,34 @@ const aeq::CorrectionParams& PanelPoints::params(int kind) const
     return kind == Magn ? model_.settings().CorrMagn : model_.settings().CorrPhase;
 }
 
-GridRowTable& PanelPoints::manual(int kind)
+WizardModel::RowTable PanelPoints::manualTable(int kind)
 {
-    return kind == Magn ? model_.rows().CorrMagnRows : model_.rows().CorrPhaseRows;
+    return kind == Magn ? &GridRowTables::CorrMagnRows : &GridRowTables::CorrPhaseRows;
 }
 
-GridRowTable& PanelPoints::automatic(int kind)
+WizardModel::RowTable PanelPoints::automaticTable(int kind)
 {
-    return kind == Magn ? model_.rows().AutoCorrMagnRows : model_.rows().AutoCorrPhaseRows;
+    return kind == Magn ? &GridRowTables::AutoCorrMagnRows : &GridRowTables::AutoCorrPhaseRows;
 }
 
-GridRowTable& PanelPoints::inUse(int kind)
+WizardModel::RowTable PanelPoints::inUseTable(int kind) const
 {
-    return params(kind).AutoPoints ? automatic(kind) : manual(kind);
+    return params(kind).AutoPoints ? automaticTable(kind) : manualTable(kind);
+}
+
+const GridRowTable& PanelPoints::manual(int kind) const
+{
+    return model_.rows().*manualTable(kind);
+}
+
+const GridRowTable& PanelPoints::automatic(int kind) const
+{
+    return model_.rows().*automaticTable(kind);
+}
+
+const GridRowTable& PanelPoints::inUse(int kind) const
+{
+    return model_.rows().*inUseTable(kind);
 }
 
 void PanelPoints::leaveAutomatic(int kind)
@@ -173,7 +189,8 @@ void PanelPoints::leaveAutomatic(int kind)
     aeq::CorrectionParams p = params(kind);
     p.AutoPoints = false;
     model_.setCorrection(kind, p);
-    manual(kind) = automatic(kind);
+    const GridRowTable found = automatic(kind);
+    model_.editRows(manualTable(kind), [&found](GridRowTable& t) { t = found; });
     showRows(kind);
 }
 
@@ -181,16 +198,16 @@ void PanelPoints::showRows(int kind)
 {
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
     g->BtnAutoCorr(params(kind).AutoPoints);
-    g->viewTable(inUse(kind));
+    g->viewTable(inUse(kind),
+                 [this, which = inUseTable(kind)](const auto& edit) { model_.editRows(which, edit); });
 }
 
 void PanelPoints::clearSelections(int kind)
 {
-    ModAEQTabGrid::ClearRowSelection(manual(kind));
-    ModAEQTabGrid::ClearRowSelection(automatic(kind));
+    model_.editRows(manualTable(kind), [](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
+    model_.editRows(automaticTable(kind), [](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
-    manual(kind).Changed = -1;
-    automatic(kind).Changed = -1;
+    unselect(kind);
 }
 
 void PanelPoints::setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip)
@@ -225,9 +242,10 @@ void PanelPoints::AddRow(int kind)
 {
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridRowTable& t = manual(kind);
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
-    if (!ModAEQTabGrid::Append(t, g))
+    bool appended = false;
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { appended = ModAEQTabGrid::Append(t, g); });
+    if (!appended)
         return;
     rowsAddedOrRemoved(kind);
     showCursors(kind);
@@ -240,31 +258,38 @@ void PanelPoints::rowsAddedOrRemoved(int kind)
     model_.setCorrection(kind, p);
     emit layoutWanted();
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
-    manual(kind).Changed = -1;
-    automatic(kind).Changed = -1;
+    unselect(kind);
+}
+
+void PanelPoints::unselect(int kind)
+{
+    model_.editRows(manualTable(kind), [](GridRowTable& t) { t.Changed = -1; });
+    model_.editRows(automaticTable(kind), [](GridRowTable& t) { t.Changed = -1; });
 }
 
 void PanelPoints::RemoveRow(int kind)
 {
-    GridRowTable& used = inUse(kind);
-    const int r = ModAEQTabGrid::FindSelectedRow(used);
-    used.Changed = r;
+    const int r = ModAEQTabGrid::FindSelectedRow(inUse(kind));
+    model_.editRows(inUseTable(kind), [r](GridRowTable& t) { t.Changed = r; });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridRowTable& t = manual(kind);
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
     if (r < 0) {
-        for (int i = 1; i <= t.MaxRow; ++i)
-            t.Rows[static_cast<std::size_t>(i)].clear();
-        t.LastRow = 0;
-        t.Rows[0] = CorrectionDefaultRow;
-        t.Rows[0].Selected = false;
+        model_.editRows(manualTable(kind), [](GridRowTable& t) {
+            for (int i = 1; i <= t.MaxRow; ++i)
+                t.Rows[static_cast<std::size_t>(i)].clear();
+            t.LastRow = 0;
+            t.Rows[0] = CorrectionDefaultRow;
+            t.Rows[0].Selected = false;
+        });
         g->refreshGrid();
     } else {
-        t.Rows[static_cast<std::size_t>(r)].clear();
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
+        model_.editRows(manualTable(kind), [g, r](GridRowTable& t) {
+            t.Rows[static_cast<std::size_t>(r)].clear();
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
+        });
     }
     rowsAddedOrRemoved(kind);
     unfocusCursors(kind);
@@ -273,18 +298,21 @@ void PanelPoints::RemoveRow(int kind)
 
 void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
 {
-    GridRowTable& t = manual(kind);
+    const GridRowTable& t = manual(kind);
     const bool wasAuto = params(kind).AutoPoints;
     if (wasAuto)
         leaveAutomatic(kind);
-    GridRow* row = t.row(item);
+    const GridRow* row = t.row(item);
     if (!row)
         return;
-    row->Col1 = values.Col1;
-    row->Col2 = values.Col2;
-    row->Col3 = values.Col3;
-    row->Used = row->Enabled = true;
-    t.LastRow = std::max(t.LastRow, item);
+    model_.editRows(manualTable(kind), [&](GridRowTable& w) {
+        GridRow& r = w.Rows[static_cast<std::size_t>(item)];
+        r.Col1 = values.Col1;
+        r.Col2 = values.Col2;
+        r.Col3 = values.Col3;
+        r.Used = r.Enabled = true;
+        w.LastRow = std::max(w.LastRow, item);
+    });
     grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
     aeq::CorrectionParams p = params(kind);
     if (!wasAuto) {
@@ -299,7 +327,7 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
                 setCursor(kind, i, Number(r.Col1), Number(r.Col3));
     }
     emit layoutWanted();
-    t.Changed = item;
+    model_.editRows(manualTable(kind), [item](GridRowTable& w) { w.Changed = item; });
     // A row committed for the first time gets its cursor now.
     showCursors(kind);
     if (row->Enabled)
@@ -322,13 +350,15 @@ void PanelPoints::AutoClicked(int kind)
 
 void PanelPoints::ItemSelected(int kind, int item)
 {
-    GridRowTable& t = inUse(kind);
-    ModAEQTabGrid::ClearRowSelection(t);
-    GridRow* r = t.row(item);
-    t.Changed = r ? item : -1;
-    if (!r)
+    model_.editRows(inUseTable(kind), [item](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        GridRow* r = t.row(item);
+        t.Changed = r ? item : -1;
+        if (r)
+            r->Selected = true;
+    });
+    if (!inUse(kind).row(item))
         return;
-    r->Selected = true;
     focusCursor(kind, item);
 }
 
@@ -345,8 +375,8 @@ void PanelPoints::CursorSelected(int kind, int n)
 {
     if (n < 0 || n > manual(kind).MaxRow)
         return;
-    manual(kind).Changed = n;
-    automatic(kind).Changed = n;
+    model_.editRows(manualTable(kind), [n](GridRowTable& t) { t.Changed = n; });
+    model_.editRows(automaticTable(kind), [n](GridRowTable& t) { t.Changed = n; });
     // The grid's selection runs ItemSelected before it returns.
     grids_[static_cast<std::size_t>(kind)]->setSelection(n);
     if (const GridRow* r = inUse(kind).row(n); r && r->Enabled)
@@ -355,7 +385,7 @@ void PanelPoints::CursorSelected(int kind, int n)
 
 void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double freq, double percent)
 {
-    GridRowTable& t = manual(kind);
+    const GridRowTable& t = manual(kind);
     if (!t.row(n))
         return;
     // Only a change of the whole hertz or percent goes to the engine.
@@ -364,14 +394,17 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     const bool wasAuto = params(kind).AutoPoints;
     if (wasAuto)
         leaveAutomatic(kind);
-    GridRow* row = t.row(n);
+    const GridRow* row = t.row(n);
     const bool wasUsed = row->Used;
-    row->Col1 = freq;
-    row->Col3 = percent;
-    if (!wasAuto) {
-        row->Used = row->Enabled = true;
-        t.LastRow = std::max(t.LastRow, n);
-    }
+    model_.editRows(manualTable(kind), [&](GridRowTable& w) {
+        GridRow& r = w.Rows[static_cast<std::size_t>(n)];
+        r.Col1 = freq;
+        r.Col3 = percent;
+        if (!wasAuto) {
+            r.Used = r.Enabled = true;
+            w.LastRow = std::max(w.LastRow, n);
+        }
+    });
     // A drag step redraws its own row; only a row coming into use changes the grid's length.
     GridTab* grid = grids_[static_cast<std::size_t>(kind)];
     if (wasUsed)
@@ -385,7 +418,7 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
         TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
     model_.setCorrection(kind, p);
     emit layoutWanted();
-    t.Changed = n;
+    model_.editRows(manualTable(kind), [n](GridRowTable& w) { w.Changed = n; });
     if (row->Enabled) {
         // The dragging plot keeps the cursor where the mouse holds it.
         focusCursor(kind, n, from);
@@ -395,13 +428,15 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
 
 void PanelPoints::ShowCorrRows(int kind)
 {
-    RowsFromPoints(params(kind), manual(kind));
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(params(kind), t); });
     showRows(kind);
 }
 
 void PanelPoints::ShowAutoCorrRows(int kind)
 {
-    RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], automatic(kind));
+    model_.editRows(automaticTable(kind), [&](GridRowTable& t) {
+        RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], t);
+    });
     showRows(kind);
 }
 

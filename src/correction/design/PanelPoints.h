@@ -87,12 +87,17 @@ class PanelPoints : public QObject
 
   private:
     const aeq::CorrectionParams& params(int kind) const;
-    GridRowTable& manual(int kind);
-    GridRowTable& automatic(int kind);
-    GridRowTable& inUse(int kind);
+    const GridRowTable& manual(int kind) const;
+    const GridRowTable& automatic(int kind) const;
+    const GridRowTable& inUse(int kind) const;
+    static WizardModel::RowTable manualTable(int kind);
+    static WizardModel::RowTable automaticTable(int kind);
+    WizardModel::RowTable inUseTable(int kind) const;
     void leaveAutomatic(int kind);
     // After ADD or REMOVE: the manual rows go to the engine, and no row stays selected.
     void rowsAddedOrRemoved(int kind);
+    // Neither table keeps a selected row.
+    void unselect(int kind);
     // The grid shows the table in use (manual or automatic) and AUTO lit as the flag says.
     void showRows(int kind);
     void clearSelections(int kind);

@@ -57,7 +57,8 @@ void PanelPostEq::SetFileTargetPost(int index)
         peq_->Clear();
         peq_->grid()->setSelection(-1);
     } else {
-        TargetPresetFile::ApplyPost(*file, model_.rows().PostPeqRows);
+        model_.editRows(&GridRowTables::PostPeqRows,
+                        [&](GridRowTable& rows) { TargetPresetFile::ApplyPost(*file, rows); });
         peq_->ShowRows();
     }
     model_.bandsEdited();

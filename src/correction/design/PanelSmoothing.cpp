@@ -50,7 +50,7 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleCon
         // A table with no row (a first run) starts with the whole band unsmoothed: the grid's
         // first row and the engine's ranges are then one and the same range.
         keepFullBandRow(side);
-        g->viewTable(rows(side));
+        g->viewTable(rows(side), [this, side](const auto& edit) { editRows(side, edit); });
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const GridRow& row) { CurveChanged(side, item, row); });
         connect(g, &GridTab::SendItemSelect, this, [this, side](int item) { ItemSelected(side, item); });
@@ -64,8 +64,10 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleCon
 void PanelSmoothing::keepFullBandRow(int side)
 {
     if (rows(side).highestUsed() < 0) {
-        setFullBandRow(rows(side));
-        rows(side).Changed = -1;
+        editRows(side, [](GridRowTable& t) {
+            setFullBandRow(t);
+            t.Changed = -1;
+        });
     }
 }
 
@@ -78,9 +80,14 @@ void PanelSmoothing::ShowState()
     LayoutSmoothingPanel();
 }
 
-GridRowTable& PanelSmoothing::rows(int side)
+const GridRowTable& PanelSmoothing::rows(int side) const
 {
     return side == Magn ? model_.rows().SmoothMagnRows : model_.rows().SmoothPhaseRows;
+}
+
+void PanelSmoothing::editRows(int side, const WizardModel::RowEdit& edit)
+{
+    model_.editRows(side == Magn ? &GridRowTables::SmoothMagnRows : &GridRowTables::SmoothPhaseRows, edit);
 }
 
 void PanelSmoothing::setFullBandRow(GridRowTable& t)
@@ -95,10 +102,11 @@ void PanelSmoothing::resetToFullBand(int side)
 {
     // Rows added but never filled in go too: the grid shows the table, and the table holds only
     // the whole band.
-    GridRowTable& t = rows(side);
-    for (GridRow& row : t.Rows)
-        row.clear();
-    setFullBandRow(t);
+    editRows(side, [](GridRowTable& t) {
+        for (GridRow& row : t.Rows)
+            row.clear();
+        setFullBandRow(t);
+    });
     grids_[static_cast<std::size_t>(side)]->refreshGrid();
 }
 
@@ -132,55 +140,61 @@ void PanelSmoothing::unfocusPlots(int side)
 
 void PanelSmoothing::CurveChanged(int side, int item, const GridRow& row)
 {
-    GridRowTable& t = rows(side);
-    if (!ModAEQTabGrid::Commit(t, item, row))
+    bool committed = false;
+    editRows(side, [&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
+    if (!committed)
         return;
     grids_[static_cast<std::size_t>(side)]->refreshGrid(); // the row and the buttons
     ApplySmooth(side);
     // No row selected (-1) places no lines.
-    if (const GridRow* sel = t.selectedRow(); sel && sel->Enabled)
+    if (const GridRow* sel = rows(side).selectedRow(); sel && sel->Enabled)
         focusPlots(side, item);
 }
 
 void PanelSmoothing::ItemSelected(int side, int item)
 {
-    GridRowTable& t = rows(side);
-    ModAEQTabGrid::ClearRowSelection(t);
-    GridRow* r = t.row(item);
-    t.Changed = r ? item : -1;
+    editRows(side, [item](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        GridRow* r = t.row(item);
+        t.Changed = r ? item : -1;
+        if (r)
+            r->Selected = true;
+    });
+    const GridRow* r = rows(side).row(item);
     if (!r)
         return;
-    r->Selected = true;
     if (r->Enabled)
         focusPlots(side, item);
 }
 
 void PanelSmoothing::AddRow(int side)
 {
-    GridRowTable& t = rows(side);
-    ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
+    editRows(side, [this, side](GridRowTable& t) {
+        ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
+    });
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
-    t.Changed = -1;
+    editRows(side, [](GridRowTable& t) { t.Changed = -1; });
     unfocusPlots(side);
 }
 
 void PanelSmoothing::RemoveRow(int side)
 {
-    GridRowTable& t = rows(side);
-    const int r = ModAEQTabGrid::FindSelectedRow(t);
-    t.Changed = r;
+    const int r = ModAEQTabGrid::FindSelectedRow(rows(side));
+    editRows(side, [r](GridRowTable& t) { t.Changed = r; });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         resetToFullBand(side);
     } else {
-        t.Rows[static_cast<std::size_t>(r)].clear();
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing,
-                              grids_[static_cast<std::size_t>(side)]);
+        editRows(side, [this, side, r](GridRowTable& t) {
+            t.Rows[static_cast<std::size_t>(r)].clear();
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing,
+                                  grids_[static_cast<std::size_t>(side)]);
+        });
     }
     ApplySmooth(side);
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
-    t.Changed = -1;
+    editRows(side, [](GridRowTable& t) { t.Changed = -1; });
 }
 
 void PanelSmoothing::ConnectPlots()
@@ -201,16 +215,18 @@ void PanelSmoothing::ConnectPlots()
 
 void PanelSmoothing::SmoothDragged(int side, double start, double stop)
 {
-    GridRowTable& t = rows(side);
-    const int r = t.Changed;
-    GridRow* row = t.row(r);
+    const int r = rows(side).Changed;
+    const GridRow* row = rows(side).row(r);
     if (!row)
         return;
     // The grid shows whole hertz: a step that keeps them changes nothing.
     const double a = std::nearbyint(start), b = std::nearbyint(stop);
     if (a != row->Col1 || b != row->Col2) {
-        row->Col1 = a;
-        row->Col2 = b;
+        editRows(side, [&](GridRowTable& t) {
+            GridRow& w = t.Rows[static_cast<std::size_t>(r)];
+            w.Col1 = a;
+            w.Col2 = b;
+        });
         grids_[static_cast<std::size_t>(side)]->redrawRow(r);
         ApplySmooth(side);
     }

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
 #include <QObject>
 
 #include <array>
 
-class WizardModel;
 class CalcEditFrame;
 class GridTab;
 class QWidget;
@@ -49,7 +49,8 @@ class PanelSmoothing : public QObject
     GridTab* grid(int side) const { return grids_[static_cast<std::size_t>(side)]; }
 
   private:
-    GridRowTable& rows(int side);
+    const GridRowTable& rows(int side) const;
+    void editRows(int side, const WizardModel::RowEdit& edit);
     // A table with no row gets the whole band unsmoothed.
     void keepFullBandRow(int side);
     void focusPlots(int side, int item);

@@ -58,7 +58,7 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& 
                        100, -100, 255, "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
     // The rows keep what was typed or dragged; the grid shows whole hertz and a tenth of a dB per
     // octave.
-    segGrid_->viewTable(segRows());
+    segGrid_->viewTable(segRows(), [this](const auto& edit) { editSegRows(edit); });
     segGrid_->setDisplayDecimals(0, 0, 1);
     connect(segGrid_, &GridTab::CurveChanged, this, &PanelTarget::SegmentCommitted);
     connect(segGrid_, &GridTab::SendItemSelect, this, &PanelTarget::SegmentSelected);
@@ -78,9 +78,14 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& 
     LayoutTargetPanel();
 }
 
-GridRowTable& PanelTarget::segRows()
+const GridRowTable& PanelTarget::segRows() const
 {
     return model_.rows().TargetSegRows;
+}
+
+void PanelTarget::editSegRows(const WizardModel::RowEdit& edit)
+{
+    model_.editRows(&GridRowTables::TargetSegRows, edit);
 }
 
 template <typename F> void PanelTarget::keepingDragState(F&& f)
@@ -115,10 +120,8 @@ void PanelTarget::sendTarget()
 
 void PanelTarget::SegmentCommitted(int item, const GridRow& row)
 {
-    GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::Commit(t, item, row))
+    if (!commitSegment(item, row))
         return;
-    t.LastRow = std::max(t.LastRow, item);
     presets_->mark();
     segGrid_->refreshGrid(); // the row and the buttons, which follow its flags
     ShowSegmentCursor(item);
@@ -127,10 +130,8 @@ void PanelTarget::SegmentCommitted(int item, const GridRow& row)
 
 void PanelTarget::SegmentDragged(int plot, int row, double start, double stop, double slope)
 {
-    GridRowTable& t = segRows();
-    if (!ModAEQTabGrid::Commit(t, row, GridRow{start, stop, slope}))
+    if (!commitSegment(row, GridRow{start, stop, slope}))
         return;
-    t.LastRow = std::max(t.LastRow, row);
     presets_->mark();
     segGrid_->redrawRow(row);
     keepingDragState([&] {
@@ -141,14 +142,26 @@ void PanelTarget::SegmentDragged(int plot, int row, double start, double stop, d
     SendTargetPoint();
 }
 
+bool PanelTarget::commitSegment(int item, const GridRow& row)
+{
+    bool committed = false;
+    editSegRows([&](GridRowTable& t) {
+        committed = ModAEQTabGrid::Commit(t, item, row);
+        if (committed)
+            t.LastRow = std::max(t.LastRow, item);
+    });
+    return committed;
+}
+
 void PanelTarget::SegmentSelected(int item)
 {
-    GridRowTable& t = segRows();
-    ModAEQTabGrid::ClearRowSelection(t);
-    GridRow* r = t.row(item);
-    t.Changed = r ? item : -1;
-    if (r)
-        r->Selected = true;
+    editSegRows([item](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        GridRow* r = t.row(item);
+        t.Changed = r ? item : -1;
+        if (r)
+            r->Selected = true;
+    });
     ShowSegmentCursor(item);
 }
 
@@ -182,41 +195,44 @@ void PanelTarget::SegmentGridLostFocus()
     if (handles_.flags.SegCursorState)
         return;
     HideSegmentCursor();
-    ModAEQTabGrid::ClearRowSelection(segRows());
-    segRows().Changed = -1;
+    editSegRows([](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        t.Changed = -1;
+    });
     segGrid_->setSelection(-1);
 }
 
 void PanelTarget::AddSegment()
 {
-    GridRowTable& t = segRows();
-    ModAEQTabGrid::AddRow(t, segGrid_);
+    editSegRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, segGrid_); });
     segGrid_->setSelection(-1);
     HideSegmentCursor();
 }
 
 void PanelTarget::clearSegments()
 {
-    GridRowTable& t = segRows();
-    for (GridRow& r : t.Rows)
-        r.clear();
-    t.LastRow = -1;
-    t.Changed = -1;
+    editSegRows([](GridRowTable& t) {
+        for (GridRow& r : t.Rows)
+            r.clear();
+        t.LastRow = -1;
+        t.Changed = -1;
+    });
     segGrid_->RemoveRow(true, 0);
 }
 
 void PanelTarget::RemoveSegment()
 {
-    GridRowTable& t = segRows();
     const int r = FindSelectedSegmentRow();
-    t.Changed = r;
+    editSegRows([r](GridRowTable& t) { t.Changed = r; });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
         clearSegments();
     } else {
-        t.Rows[static_cast<std::size_t>(r)].clear();
-        ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain, segGrid_);
+        editSegRows([this, r](GridRowTable& t) {
+            t.Rows[static_cast<std::size_t>(r)].clear();
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain, segGrid_);
+        });
     }
     HideSegmentCursor();
     SendTargetPoint();
@@ -226,9 +242,10 @@ void PanelTarget::RemoveSegment()
 
 void PanelTarget::showSegmentRows()
 {
-    GridRowTable& t = segRows();
-    ModAEQTabGrid::ClearRowSelection(t);
-    t.Changed = -1;
+    editSegRows([](GridRowTable& t) {
+        ModAEQTabGrid::ClearRowSelection(t);
+        t.Changed = -1;
+    });
     segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
 }
@@ -295,8 +312,11 @@ void PanelTarget::SetFileTarget(int index)
         sendTarget();
     } else {
         aeq::TargetParams target = model_.settings().Target;
-        TargetPresetFile::ApplyTarget(*file, target, model_.rows().TargetSegRows,
-                                      model_.rows().TargetPeqRows);
+        editSegRows([&](GridRowTable& seg) {
+            model_.editRows(&GridRowTables::TargetPeqRows, [&](GridRowTable& peq) {
+                TargetPresetFile::ApplyTarget(*file, target, seg, peq);
+            });
+        });
         kind_ = file->kind;
         target.Enabled = true;
         target.Kind = kind_;

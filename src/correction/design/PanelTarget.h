@@ -63,7 +63,10 @@ class PanelTarget : public QObject
     UCTextUpDown* levelBox() const { return level_; }
 
   private:
-    GridRowTable& segRows();
+    const GridRowTable& segRows() const;
+    void editSegRows(const WizardModel::RowEdit& edit);
+    // A typed or dragged segment into its row; false when the row refuses it.
+    bool commitSegment(int item, const GridRow& row);
     void showSegmentRows();
     void showLevel();
     void clearSegments();

@@ -101,6 +101,12 @@ void WizardModel::bandsEdited()
     listeners_.notify({Part::Settings});
 }
 
+void WizardModel::editRows(RowTable which, const RowEdit& edit)
+{
+    edit(state_.Rows.*which);
+    listeners_.notify({Part::Rows});
+}
+
 void WizardModel::setCorrection(int side, const aeq::CorrectionParams& p)
 {
     (side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase) = p;

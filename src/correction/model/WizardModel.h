@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,8 +93,10 @@ class WizardModel
 {
   public:
     // What an edit changed. Settings: the design request (every edit of it asks for a new design).
+    // Rows: a grid's rows, which their grid and panel already show as they edit them; an edit of
+    // rows the request reads (the bands) also tells Settings through bandsEdited().
     // The record of a store tells nobody: the views read it when they are shown.
-    enum class Part { Show, Design, Colours, Settings };
+    enum class Part { Show, Design, Colours, Settings, Rows };
     struct Change
     {
         Part What = Part::Show;
@@ -141,10 +144,14 @@ class WizardModel
     void setPreset(bool post, int index, const std::string& name, bool edited);
     void setSessionName(const std::string& name) { state_.SessionName = name; }
 
-    // --- the grids' rows ---
-    // The grids show and write their rows in place (a typed cell, a selection, an added row); an
-    // edit of a band's row is followed by bandsEdited().
-    GridRowTables& rows() { return state_.Rows; }
+    // --- the grids' rows (each edit tells Rows) ---
+    const GridRowTables& rows() const { return state_.Rows; }
+    // Which grid's rows, e.g. &GridRowTables::TargetPeqRows.
+    using RowTable = GridRowTable GridRowTables::*;
+    using RowEdit = std::function<void(GridRowTable&)>;
+    // One grid's rows edited (a typed cell, a selection, an added or removed row). The table is
+    // only written for the length of the call, so no view keeps a writable hold on it.
+    void editRows(RowTable which, const RowEdit& edit);
 
     // --- SHOW ---
     const CorrectionShow& show() const { return show_; }

@@ -157,6 +157,7 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     initialising_ = true;
     own_ = GridRowTable(nItemMax);
     table_ = &own_;
+    editViewed_ = nullptr;
     const std::array<QString, 3> t{TitleCol1, TitleCol2, TitleCol3}, tips{tooltip1, tooltip2, tooltip3};
     for (int c = 0; c < 3; ++c) {
         static_cast<QLabel*>(titles_[std::size_t(c)])->setText(t[std::size_t(c)]);
@@ -214,7 +215,7 @@ void GridTab::setDefaultRow0()
         redrawRow(0);
         return;
     }
-    GridRow& r = table_->Rows[0];
+    GridRow& r = own_.Rows[0];
     if (types_[2] == 1)
         r = SmoothingDefaultRow;
     else if (types_[1] == 1)
@@ -240,10 +241,19 @@ int GridTab::LastUsedIndex() const
     return used - 1;
 }
 
-void GridTab::viewTable(GridRowTable& table)
+void GridTab::viewTable(const GridRowTable& table, TableEditor edit)
 {
     table_ = &table;
+    editViewed_ = std::move(edit);
     refreshGrid();
+}
+
+void GridTab::editTable(const std::function<void(GridRowTable&)>& edit)
+{
+    if (!viewing())
+        edit(own_);
+    else if (editViewed_)
+        editViewed_(edit);
 }
 
 void GridTab::redrawRow(int i)
@@ -434,7 +444,7 @@ void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol
     setCellText(Item, 3, strCol3);
     if (viewing())
         return;
-    GridRow& r = table_->Rows[std::size_t(Item)];
+    GridRow& r = own_.Rows[std::size_t(Item)];
     const GridRow typed = parsedRow(strCol1, strCol2, strCol3);
     r.Col1 = typed.Col1;
     r.Col2 = typed.Col2;
@@ -449,7 +459,7 @@ void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& str
     RefreshRow(Item, strCol1, strCol2, strCol3);
     if (viewing())
         return;
-    GridRow& r = table_->Rows[std::size_t(Item)];
+    GridRow& r = own_.Rows[std::size_t(Item)];
     r.Used = RowAdded;
     r.Enabled = RowEnabled;
     r.Selected = RowSelected;
@@ -480,7 +490,7 @@ void GridTab::ShowRow(int item, const GridRow& row)
     if (item < 0 || item >= int(rowCount()))
         return;
     if (!viewing())
-        table_->Rows[std::size_t(item)] = row;
+        own_.Rows[std::size_t(item)] = row;
     redrawRow(item);
     layoutAdded();
 }
@@ -490,7 +500,7 @@ void GridTab::RemoveRowNotUsed(int RemoveItem)
     if (RemoveItem < 0 || RemoveItem >= int(rowCount()))
         return;
     if (!viewing())
-        table_->Rows[std::size_t(RemoveItem)] = GridRow{};
+        own_.Rows[std::size_t(RemoveItem)] = GridRow{};
     for (int c = 1; c <= 3; ++c)
         setCellText(RemoveItem, c, QString());
 }
@@ -530,14 +540,17 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 
 void GridTab::SelectRow(int Item)
 {
-    for (std::size_t i = 0; i < rowCount(); ++i) {
-        table_->Rows[i].Selected = false;
+    const std::size_t n = rowCount();
+    editTable([n](GridRowTable& t) {
+        for (std::size_t i = 0; i < n; ++i)
+            t.Rows[i].Selected = false;
+    });
+    for (std::size_t i = 0; i < n; ++i)
         for (auto* s : rowWidgets_[i].shapes)
             s->setBorder(NormalBorder);
-    }
     if (!editEnable_ || Item < 0 || Item >= int(rowCount()))
         return;
-    table_->Rows[std::size_t(Item)].Selected = true;
+    editTable([Item](GridRowTable& t) { t.Rows[std::size_t(Item)].Selected = true; });
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
         s->setBorder(SelectedBorder);
     emit SendItemSelect(Item);
@@ -552,7 +565,7 @@ void GridTab::setRemoveFocus(int Item)
 {
     if (Item < 0 || Item >= int(rowCount()))
         return;
-    table_->Rows[std::size_t(Item)].Selected = false;
+    editTable([Item](GridRowTable& t) { t.Rows[std::size_t(Item)].Selected = false; });
     for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
         s->setBorder(NormalBorder);
 }

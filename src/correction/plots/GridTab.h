@@ -1,7 +1,7 @@
 // The wizard's three-column parameter grid: a title strip, up to ItemMax + 1 rows of cells (five in
 // view, then a scroll bar) and ADD / REMOVE buttons. It shows a row table: its own, or one the owner
-// keeps (viewTable), which the grid then only reads and selects in; the owner writes the rows and
-// answers ADD and REMOVE. Geometry is kept in layout units.
+// keeps (viewTable), which the grid then only reads, selecting in it through the owner's editor;
+// the owner writes the rows and answers ADD and REMOVE. Geometry is kept in layout units.
 #pragma once
 
 #include "correction/model/GridRows.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -46,8 +47,10 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     // Shows the owner's table (same number of rows, outliving the grid) in place of the grid's own
     // rows. The grid no longer writes row texts or flags (only the selection): typed rows go out as
     // CurveChanged, and the owner redraws after each edit of the table. The first row of a grid
-    // without menu columns stands even while the table has it unused.
-    void viewTable(GridRowTable& table);
+    // without menu columns stands even while the table has it unused. The selection is written
+    // through edit, which runs the function it is given on the table.
+    using TableEditor = std::function<void(const std::function<void(GridRowTable&)>&)>;
+    void viewTable(const GridRowTable& table, TableEditor edit);
     // Typed columns show their numbers rounded to these decimals (-1: as typed, the default). The
     // table keeps what was typed; a cell left as shown keeps its value when the row is committed.
     void setDisplayDecimals(int col1, int col2, int col3);
@@ -140,8 +143,12 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     // The row stands in the grid.
     bool shown(std::size_t i) const;
 
+    // The table shown's rows written: the grid's own in place, a viewed one through its editor.
+    void editTable(const std::function<void(GridRowTable&)>& edit);
+
     GridRowTable own_;
-    GridRowTable* table_ = &own_;
+    const GridRowTable* table_ = &own_;
+    TableEditor editViewed_;
     std::vector<RowWidgets> rowWidgets_;
     int itemMax_ = -1;
     std::array<int, 3> types_{};

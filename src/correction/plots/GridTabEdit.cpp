@@ -176,7 +176,7 @@ bool GridTab::CommitRow(int Item)
                                         itemMax_));
         return true;
     }
-    table_->Rows[std::size_t(Item)] = row;
+    own_.Rows[std::size_t(Item)] = row;
     redrawRow(Item);
     emit CurveChanged(Item, row);
     setButtons(

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,7 +187,7 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
              return t == target;
          }},
         {[&](WizardModel& m) {
-             m.rows().PostPeqRows.Rows[2] = postRow;
+             m.editRows(&GridRowTables::PostPeqRows, [&](GridRowTable& t) { t.Rows[2] = postRow; });
              m.bandsEdited();
          },
          [&](auto& s) {
@@ -205,7 +207,12 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
         edits[i].first(v.model);
         EXPECT_TRUE(edits[i].second(v.model.request())) << "edit " << i;
         EXPECT_NE(v.model.request(), before) << "edit " << i;
-        EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
+        // The band's row is written first (its grid's Rows), then the request told once.
+        const std::size_t bandRowEdit = 4;
+        if (i == bandRowEdit)
+            EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Rows, WizardModel::Part::Settings}));
+        else
+            EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
     }
 
     Views v;
@@ -255,9 +262,25 @@ TEST(WizardModel, ABandIsReadFromItsRowWhenTheRequestIsBuilt)
     EXPECT_EQ(v.model.request().Target.Peq[3].Gain, 0);
 
     // A row typed in, then taken away: the request follows the row each time.
-    v.model.rows().TargetPeqRows.Rows[1].Col2 = -3.0;
+    v.model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[1].Col2 = -3.0; });
     v.model.bandsEdited();
     EXPECT_EQ(v.model.request().Target.Peq[1].Gain, -3);
-    v.model.rows().TargetPeqRows.Rows[1].clear();
+    v.model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[1].clear(); });
     EXPECT_EQ(v.model.request().Target.Peq[1].Gain, 0);
+}
+
+// The grids' rows are read only to the views: a row is written through the model's operation,
+// which tells Rows once and leaves the request to bandsEdited().
+TEST(WizardModel, ARowEditGoesThroughTheModelAndTellsRows)
+{
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<WizardModel&>().rows())>>);
+    Views v;
+    const GridRowTable* gridReads = &v.model.rows().SmoothMagnRows;
+    v.model.editRows(&GridRowTables::SmoothMagnRows, [](GridRowTable& t) {
+        t.Rows[3] = GridRow{100.0, 200.0, 2.0, true, true, true};
+        t.Changed = 3;
+    });
+    EXPECT_EQ(gridReads->Rows[3], (GridRow{100.0, 200.0, 2.0, true, true, true}));
+    EXPECT_EQ(v.model.state().Rows.SmoothMagnRows.Changed, 3);
+    EXPECT_EQ(v.told, std::vector{WizardModel::Part::Rows});
 }

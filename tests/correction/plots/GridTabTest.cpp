@@ -408,7 +408,7 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     table.Rows[1] = GridRow{1000.0, 3.0, 1.0, true, true, false};
     table.LastRow = 1;
     const GridRowTable restored = table;
-    g.viewTable(table);
+    g.viewTable(table, [&table](const auto& edit) { edit(table); });
     g.show();
     EXPECT_EQ(g.cellText(1, 1), "1000");
     EXPECT_TRUE(g.rowShown(1));
@@ -434,7 +434,7 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
 
     // An empty table: the first row stands, empty and unused.
     GridRowTable empty(9);
-    g.viewTable(empty);
+    g.viewTable(empty, [&empty](const auto& edit) { edit(empty); });
     EXPECT_TRUE(g.rowShown(0));
     EXPECT_FALSE(g.rowShown(1));
     EXPECT_EQ(g.cellText(0, 1), "");
@@ -444,6 +444,6 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     GridRowTable wide(14);
     for (auto& r : wide.Rows)
         r = GridRow{1000.0, 0.0, 1.0, true, true, false};
-    g.viewTable(wide);
+    g.viewTable(wide, [&wide](const auto& edit) { edit(wide); });
     EXPECT_EQ(g.LastUsedIndex(), 9);
 }
