@@ -127,13 +127,7 @@ void PanelPeqGrid::PeqPicked(int plot, int item)
 
 void PanelPeqGrid::ItemSelected(int item)
 {
-    editRows([item](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        GridRow* r = t.row(item);
-        t.Changed = r ? item : -1;
-        if (r)
-            r->Selected = true;
-    });
+    editRows([item](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, item); });
     const GridRow* r = rows().row(item);
     unfocusPlots();
     if (r && r->Enabled)
@@ -184,10 +178,7 @@ void PanelPeqGrid::Clear()
 
 void PanelPeqGrid::ShowRows()
 {
-    editRows([](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        t.Changed = -1;
-    });
+    editRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
     grid_->refreshGrid();
     grid_->setSelection(-1);
 }

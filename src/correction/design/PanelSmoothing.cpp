@@ -153,13 +153,7 @@ void PanelSmoothing::CurveChanged(int side, int item, const GridRow& row)
 
 void PanelSmoothing::ItemSelected(int side, int item)
 {
-    editRows(side, [item](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        GridRow* r = t.row(item);
-        t.Changed = r ? item : -1;
-        if (r)
-            r->Selected = true;
-    });
+    editRows(side, [item](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, item); });
     const GridRow* r = rows(side).row(item);
     if (!r)
         return;

@@ -155,13 +155,7 @@ bool PanelTarget::commitSegment(int item, const GridRow& row)
 
 void PanelTarget::SegmentSelected(int item)
 {
-    editSegRows([item](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        GridRow* r = t.row(item);
-        t.Changed = r ? item : -1;
-        if (r)
-            r->Selected = true;
-    });
+    editSegRows([item](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, item); });
     ShowSegmentCursor(item);
 }
 
@@ -195,10 +189,7 @@ void PanelTarget::SegmentGridLostFocus()
     if (handles_.flags.SegCursorState)
         return;
     HideSegmentCursor();
-    editSegRows([](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        t.Changed = -1;
-    });
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
     segGrid_->setSelection(-1);
 }
 
@@ -242,10 +233,7 @@ void PanelTarget::RemoveSegment()
 
 void PanelTarget::showSegmentRows()
 {
-    editSegRows([](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        t.Changed = -1;
-    });
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
     segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
 }

@@ -18,6 +18,15 @@ void ClearRowSelection(GridRowTable& table)
         row.Selected = false;
 }
 
+void SelectRow(GridRowTable& table, int item)
+{
+    ClearRowSelection(table);
+    GridRow* r = table.row(item);
+    table.Changed = r ? item : -1;
+    if (r)
+        r->Selected = true;
+}
+
 int FindSelectedRow(const GridRowTable& table)
 {
     for (int i = 0; i <= table.MaxRow; ++i)

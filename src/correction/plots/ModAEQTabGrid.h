@@ -65,6 +65,10 @@ enum class TableKind {
 // Selected False on every row; LastRow, Changed and the texts stay.
 void ClearRowSelection(GridRowTable& table);
 
+// Row item becomes the table's only selected row and its changed row; an item that is no row of
+// the table (-1 among them) leaves none selected and none changed.
+void SelectRow(GridRowTable& table, int item);
+
 // The first used and selected row, -1 for none.
 int FindSelectedRow(const GridRowTable& table);
 
