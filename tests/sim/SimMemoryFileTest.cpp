@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -38,7 +39,10 @@ TEST(SimMemoryFile, SavedMemoryComesBackWhole)
     // Saved a second time over the first, as every stop after the first does.
     ASSERT_TRUE(Sim::SaveMemoryFile(used, path, &error)) << error;
     EXPECT_EQ(std::filesystem::file_size(path), Sim::MemorySize);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // Nothing but the amplifier's file is left in the folder: no temporary of either write.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                            std::filesystem::directory_iterator{}),
+              1);
 
     Sim::SimAmp restarted(0, Sim::AmpConfig{}, Ip);
     ASSERT_NE(WholeMemory(restarted), WholeMemory(used));
