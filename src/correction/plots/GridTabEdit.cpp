@@ -3,6 +3,7 @@
 #include "correction/plots/GridTab.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/KeyAscii.h"
 #include "core/ModCommon.h"
 #include "core/NumberText.h"
 #include "correction/plots/GridMenus.h"
@@ -39,14 +40,20 @@ GridCellEdit::GridCellEdit(GridTab* grid, int row, int column, QWidget* parent)
 
 void GridCellEdit::keyPressEvent(QKeyEvent* e)
 {
-    const QString text = e->text();
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if ((text.isEmpty() && !enter) || isReadOnly()) {
+    const int code = KeyAscii::of(*e);
+    // Keys that type nothing (caret keys, Delete, select all) are the box's own editing.
+    if (code < 0 || isReadOnly()) {
         QLineEdit::keyPressEvent(e);
         return;
     }
+    if (code == KeyAscii::Escape) {
+        // Esc takes back the edit in progress; with nothing to take back it is the window's key.
+        if (!grid_->cancelEdit(row_, column_))
+            e->ignore();
+        return;
+    }
     bool accept = false;
-    grid_->keyTyped(row_, column_, enter ? GridRules::Return : char32_t(text.at(0).unicode()), &accept);
+    grid_->keyTyped(row_, column_, code == KeyAscii::Enter ? GridRules::Return : char32_t(code), &accept);
     if (accept)
         QLineEdit::keyPressEvent(e);
 }
@@ -67,6 +74,14 @@ void GridCellEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
     grid_->cellReleased(row_, column_);
+}
+
+void GridCellEdit::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    // A cell holds one number: a double click takes all of it, sign included, for typing over.
+    if (!isReadOnly())
+        selectAll();
 }
 
 double GridTab::limit(int column, bool max) const
@@ -102,6 +117,15 @@ void GridTab::keyTyped(int row, int column, char32_t key, bool* accept)
         refuse(row, column);
         break;
     }
+}
+
+bool GridTab::cancelEdit(int row, int column)
+{
+    const QString was = stored(row, column);
+    if (cellText(row, column) == was)
+        return false;
+    setCellText(row, column, was);
+    return true;
 }
 
 void GridTab::enterCheck(int row, int column)
