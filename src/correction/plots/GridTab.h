@@ -123,8 +123,6 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
 
     // Cell editing.
     void keyTyped(int row, int column, char32_t key, bool* accept);
-    // The cell shows its stored text again; false when it already did (nothing was being edited).
-    bool cancelEdit(int row, int column);
     void enterCheck(int row, int column);
     void focusLossCheck(int row, int column);
     void cellPressed(int row, int column);

@@ -41,15 +41,10 @@ GridCellEdit::GridCellEdit(GridTab* grid, int row, int column, QWidget* parent)
 void GridCellEdit::keyPressEvent(QKeyEvent* e)
 {
     const int code = KeyAscii::of(*e);
-    // Keys that type nothing (caret keys, Delete, select all) are the box's own editing.
+    // Keys that type no character (caret keys, Delete, select all) are the box's own editing, as
+    // in the other numeric boxes; Escape and the clipboard keys are characters, and refused.
     if (code < 0 || isReadOnly()) {
         QLineEdit::keyPressEvent(e);
-        return;
-    }
-    if (code == KeyAscii::Escape) {
-        // Esc takes back the edit in progress; with nothing to take back it is the window's key.
-        if (!grid_->cancelEdit(row_, column_))
-            e->ignore();
         return;
     }
     bool accept = false;
@@ -117,15 +112,6 @@ void GridTab::keyTyped(int row, int column, char32_t key, bool* accept)
         refuse(row, column);
         break;
     }
-}
-
-bool GridTab::cancelEdit(int row, int column)
-{
-    const QString was = stored(row, column);
-    if (cellText(row, column) == was)
-        return false;
-    setCellText(row, column, was);
-    return true;
 }
 
 void GridTab::enterCheck(int row, int column)
