@@ -5,6 +5,7 @@
 #include "controls/UCTextUpDown.h"
 #include "core/DeviceTable.h"
 #include "correction/design/PanelPostEq.h"
+#include "correction/design/PanelSmoothing.h"
 #include "correction/design/PanelTarget.h"
 #include "correction/files/AeqFolders.h"
 #include "correction/files/IrFile.h"
@@ -334,6 +335,68 @@ TEST_F(WizardTargetTest, EveryRoadOfABandLeavesTheRequestTheGridAndTheHandleAgre
             << road.name;
         w.reset();
     }
+}
+
+// An edit of the rows made through the model alone (no panel redraws after it) shows in the grid
+// of that table and moves the band's handle: one row, a whole table, and a whole state loaded.
+TEST_F(WizardTargetTest, AnEditMadeThroughTheModelShowsInItsGridAndOnItsHandleByItself)
+{
+    Open([](WizardState& s) {
+        s.Rows.TargetPeqRows.Rows[0] = {250.0, 4.5, 1.5, true, true, false};
+        s.Rows.TargetPeqRows.LastRow = 0;
+    });
+    WaitIdle();
+    GridTab* peq = target().peq().grid();
+    GridTab* seg = target().segmentGrid();
+    GridTab* smooth = w->smoothingPanel()->grid(PanelSmoothing::Magn);
+    // The band picked in the grid shows its handles; plot 1 shows the "Target" trace.
+    emit peq->SendItemSelect(0);
+    CorrPlot::UCPlot* plot = w->calcPlot(1);
+    if (!plot->traceList(CorrPlot::Magnitude)[4].Shown) {
+        auto* selector = plot->picture()->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(selector, nullptr);
+        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true)); // "Target"
+    }
+    CalcEditFrame* frame = w->editFrame(1);
+    const auto handleAt = [&](double freq, double gain) {
+        const AxisMap::FreqAxis axis = plot->mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+        const HandleSpot* h = frame->peqHandle(0, 0);
+        return h->isVisible() &&
+               h->x() + frame->HandleHalfSize() == int(CorrPlot::Round(axis.toPixel(freq), 0)) &&
+               h->y() == int(std::lround(float(HandleMath::PeqGainAxis(frame->view().magnHeight).toRow(gain) -
+                                               frame->HandleHalfSize())));
+    };
+    ASSERT_TRUE(handleAt(250, 4.5));
+
+    // One row of a table.
+    w->model().editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        t.Rows[0].Col1 = 2000.0;
+        t.Rows[0].Col2 = -6.0;
+    });
+    EXPECT_EQ(Shown(peq, 0), (QStringList{"2000", "-6", "1.5"}));
+    EXPECT_TRUE(handleAt(2000, -6));
+
+    // A row that comes into a table: the grid grows by it.
+    w->model().editRows(&GridRowTables::SmoothMagnRows, [](GridRowTable& t) {
+        t.Rows[1] = {100.0, 400.0, 3.0 /* 1/3 */, true, true, false};
+        t.LastRow = 1;
+    });
+    EXPECT_TRUE(smooth->rowShown(1));
+    EXPECT_EQ(Shown(smooth, 1), (QStringList{"100", "400", "1/3"}));
+
+    // A whole state, as a loaded correction brings it.
+    WizardState loaded = w->state();
+    loaded.Rows.TargetPeqRows.Rows[0] = {500.0, 3.0, 2.0, true, true, true};
+    loaded.Rows.TargetPeqRows.Rows[1] = {8000.0, -2.0, 0.7, true, true, false};
+    loaded.Rows.TargetPeqRows.LastRow = 1;
+    loaded.Rows.TargetSegRows.Rows[0] = {100.0, 1000.0, -3.0, true, true, false};
+    loaded.Rows.TargetSegRows.LastRow = 0;
+    w->model().load(loaded);
+    EXPECT_EQ(Shown(peq, 0), (QStringList{"500", "3", "2"}));
+    EXPECT_TRUE(peq->rowShown(1));
+    EXPECT_EQ(Shown(peq, 1), (QStringList{"8000", "-2", "0.7"}));
+    EXPECT_EQ(Shown(seg, 0), (QStringList{"100", "1000", "-3"}));
+    EXPECT_TRUE(handleAt(500, 3));
 }
 
 TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)

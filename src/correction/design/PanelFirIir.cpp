@@ -85,8 +85,7 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     iirGrid_ = new GridTab(iir_);
     iirGrid_->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
                        "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
-    iirGrid_->viewTable(model_.rows().IirResultRows,
-                        [this](const auto& edit) { model_.editRows(&GridRowTables::IirResultRows, edit); });
+    iirGrid_->viewTable(model_, &GridRowTables::IirResultRows);
 
     Label(magnBlock, QStringLiteral("Max Boost [dB]"), 0, boostTop + 30, 1500);
     const int boost = static_cast<int>(std::lround(model_.settings().MaxBoost));
@@ -378,7 +377,6 @@ void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
         IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, model_.settings().Iir.FilterCount);
     found.Changed = -1;
     model_.editRows(&GridRowTables::IirResultRows, [&found](GridRowTable& t) { t = std::move(found); });
-    iirGrid_->refreshGrid();
 }
 
 void PanelFirIir::sendFir(const aeq::FirParams& f)

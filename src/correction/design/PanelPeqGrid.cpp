@@ -33,7 +33,7 @@ PanelPeqGrid::PanelPeqGrid(QWidget* parent, int set, WizardModel& model, HandleC
     grid_ = new GridTab(parent);
     grid_->InitGrid(TargetRows::PeqMaxRow, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
                     "EQ Frequency [Hz]", "EQ Gain [dB]", "EQ Q", true);
-    grid_->viewTable(rows(), [this](const auto& edit) { editRows(edit); });
+    grid_->viewTable(model_, table());
     connect(grid_, &GridTab::CurveChanged, this, &PanelPeqGrid::CurveChanged);
     connect(grid_, &GridTab::SendItemSelect, this, &PanelPeqGrid::ItemSelected);
     connect(grid_, &GridTab::SendAddRow, this, &PanelPeqGrid::AddRow);
@@ -47,9 +47,14 @@ const GridRowTable& PanelPeqGrid::rows() const
     return set_ == Target ? model_.rows().TargetPeqRows : model_.rows().PostPeqRows;
 }
 
+WizardModel::RowTable PanelPeqGrid::table() const
+{
+    return set_ == Target ? &GridRowTables::TargetPeqRows : &GridRowTables::PostPeqRows;
+}
+
 void PanelPeqGrid::editRows(const WizardModel::RowEdit& edit)
 {
-    model_.editRows(set_ == Target ? &GridRowTables::TargetPeqRows : &GridRowTables::PostPeqRows, edit);
+    model_.editRows(table(), edit);
 }
 
 void PanelPeqGrid::showHandles(int exceptPlot)
@@ -57,6 +62,17 @@ void PanelPeqGrid::showHandles(int exceptPlot)
     for (int i = 0; i < 3; ++i) {
         CorrPlot::UCPlot* p = plots_[static_cast<std::size_t>(i)];
         if (!p || i == exceptPlot)
+            continue;
+        set_ == Target ? p->setUcShowCursor(true) : p->setUcShowCursorPost(true);
+    }
+}
+
+void PanelPeqGrid::letHandlesShow(int exceptPlot)
+{
+    // The handles already stand where the rows put them; a plot not yet showing the set shows it.
+    for (int i = 0; i < 3; ++i) {
+        CorrPlot::UCPlot* p = plots_[static_cast<std::size_t>(i)];
+        if (!p || i == exceptPlot || (set_ == Target ? p->ucShowCursor() : p->ucShowCursorPost()))
             continue;
         set_ == Target ? p->setUcShowCursor(true) : p->setUcShowCursorPost(true);
     }
@@ -75,8 +91,8 @@ void PanelPeqGrid::apply(int plot, int item)
     const GridRow* r = rows().row(item);
     if (!r || !r->Used || !r->Enabled || !r->filled())
         return;
-    // The plot that moved the band already shows it.
-    showHandles(plot);
+    // A typed row counts as plot 0's.
+    letHandlesShow(plot);
 }
 
 void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
@@ -90,7 +106,6 @@ void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
     if (!committed)
         return;
     current_ = item;
-    grid_->refreshGrid(); // the row and the buttons, which follow its flags
     apply(0, item);
     emit edited();
 }
@@ -111,7 +126,6 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
             w.Enabled = w.Used = true;
         });
         current_ = item;
-        grid_->redrawRow(item);
         apply(plot, current_);
         emit edited();
     }
@@ -173,13 +187,11 @@ void PanelPeqGrid::RemoveRow()
 void PanelPeqGrid::Clear()
 {
     editRows([](GridRowTable& t) { TargetRows::ClearBands(t); });
-    grid_->RemoveRow(true, 0); // lays the grid out again from the emptied table
 }
 
 void PanelPeqGrid::ShowRows()
 {
     editRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    grid_->refreshGrid();
     grid_->setSelection(-1);
 }
 

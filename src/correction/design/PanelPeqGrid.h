@@ -45,7 +45,7 @@ class PanelPeqGrid : public QObject
     void PeqPicked(int plot, int item);
     // The handles shown again on every plot (the bands changed as a whole).
     void LoadRemove() { showHandles(-1); }
-    // The grid again from the row table, no row selected.
+    // No row selected (the grid follows the rows by itself).
     void ShowRows();
     // Empties the table: no rows, every band silent. The caller tells the model.
     void Clear();
@@ -57,9 +57,12 @@ class PanelPeqGrid : public QObject
 
   private:
     const GridRowTable& rows() const;
+    WizardModel::RowTable table() const;
     void editRows(const WizardModel::RowEdit& edit);
+    // A band edited on plot `plot`: the request to the engine, and its handles shown elsewhere.
     void apply(int plot, int item);
     void showHandles(int exceptPlot);
+    void letHandlesShow(int exceptPlot);
     void unfocusPlots();
 
     int set_;

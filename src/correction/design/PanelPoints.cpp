@@ -198,8 +198,7 @@ void PanelPoints::showRows(int kind)
 {
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
     g->BtnAutoCorr(params(kind).AutoPoints);
-    g->viewTable(inUse(kind),
-                 [this, which = inUseTable(kind)](const auto& edit) { model_.editRows(which, edit); });
+    g->viewTable(model_, inUseTable(kind));
 }
 
 void PanelPoints::clearSelections(int kind)
@@ -208,13 +207,6 @@ void PanelPoints::clearSelections(int kind)
     model_.editRows(automaticTable(kind), [](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     unselect(kind);
-}
-
-void PanelPoints::setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip)
-{
-    for (CalcEditFrame* f : frames_)
-        if (f && f != skip)
-            f->SetCorrCursor(kind, row, freq, percent);
 }
 
 void PanelPoints::focusCursor(int kind, int row, CalcEditFrame* skip)
@@ -248,7 +240,6 @@ void PanelPoints::AddRow(int kind)
     if (!appended)
         return;
     rowsAddedOrRemoved(kind);
-    showCursors(kind);
 }
 
 void PanelPoints::rowsAddedOrRemoved(int kind)
@@ -284,7 +275,6 @@ void PanelPoints::RemoveRow(int kind)
             t.Rows[0] = CorrectionDefaultRow;
             t.Rows[0].Selected = false;
         });
-        g->refreshGrid();
     } else {
         model_.editRows(manualTable(kind), [g, r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
@@ -292,8 +282,6 @@ void PanelPoints::RemoveRow(int kind)
         });
     }
     rowsAddedOrRemoved(kind);
-    unfocusCursors(kind);
-    showCursors(kind);
 }
 
 void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
@@ -313,23 +301,15 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
         r.Used = r.Enabled = true;
         w.LastRow = std::max(w.LastRow, item);
     });
-    grids_[static_cast<std::size_t>(kind)]->refreshGrid(); // the row and the buttons
+    // The cursors followed the rows, a row committed for the first time among them.
     aeq::CorrectionParams p = params(kind);
-    if (!wasAuto) {
+    if (!wasAuto)
         TransferPoint(*row, p.Points[static_cast<std::size_t>(item)]);
-        model_.setCorrection(kind, p);
-        setCursor(kind, item, Number(row->Col1), Number(row->Col3));
-    } else {
+    else
         TransferPoints(t, p);
-        model_.setCorrection(kind, p);
-        for (int i = 0; i <= t.MaxRow; ++i)
-            if (const GridRow& r = t.Rows[static_cast<std::size_t>(i)]; r.Used && r.Enabled)
-                setCursor(kind, i, Number(r.Col1), Number(r.Col3));
-    }
+    model_.setCorrection(kind, p);
     emit layoutWanted();
     model_.editRows(manualTable(kind), [item](GridRowTable& w) { w.Changed = item; });
-    // A row committed for the first time gets its cursor now.
-    showCursors(kind);
     if (row->Enabled)
         focusCursor(kind, item);
 }
@@ -383,7 +363,7 @@ void PanelPoints::CursorSelected(int kind, int n)
         focusCursor(kind, n);
 }
 
-void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double freq, double percent)
+void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
 {
     const GridRowTable& t = manual(kind);
     if (!t.row(n))
@@ -395,7 +375,8 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     if (wasAuto)
         leaveAutomatic(kind);
     const GridRow* row = t.row(n);
-    const bool wasUsed = row->Used;
+    // The cursors on the other plots follow the row; the dragging plot keeps the cursor where the
+    // mouse holds it.
     model_.editRows(manualTable(kind), [&](GridRowTable& w) {
         GridRow& r = w.Rows[static_cast<std::size_t>(n)];
         r.Col1 = freq;
@@ -405,12 +386,6 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
             w.LastRow = std::max(w.LastRow, n);
         }
     });
-    // A drag step redraws its own row; only a row coming into use changes the grid's length.
-    GridTab* grid = grids_[static_cast<std::size_t>(kind)];
-    if (wasUsed)
-        grid->redrawRow(n);
-    else
-        grid->refreshGrid();
     aeq::CorrectionParams p = params(kind);
     if (wasAuto)
         TransferPoints(t, p);
@@ -419,11 +394,6 @@ void PanelPoints::CursorDragged(int kind, CalcEditFrame* from, int n, double fre
     model_.setCorrection(kind, p);
     emit layoutWanted();
     model_.editRows(manualTable(kind), [n](GridRowTable& w) { w.Changed = n; });
-    if (row->Enabled) {
-        // The dragging plot keeps the cursor where the mouse holds it.
-        focusCursor(kind, n, from);
-        showCursors(kind, from);
-    }
 }
 
 void PanelPoints::ShowCorrRows(int kind)
@@ -474,8 +444,8 @@ void PanelPoints::ConnectPlots()
         connect(f, &CalcEditFrame::SendAeqCorrCurPhaseSelected, this,
                 [this](int n) { CursorSelected(Phase, n); });
         connect(f, &CalcEditFrame::SendAeqCorrCurVal, this,
-                [this, f](int n, double freq, double v) { CursorDragged(Magn, f, n, freq, v); });
+                [this](int n, double freq, double v) { CursorDragged(Magn, n, freq, v); });
         connect(f, &CalcEditFrame::SendAeqCorrCurPhaseVal, this,
-                [this, f](int n, double freq, double v) { CursorDragged(Phase, f, n, freq, v); });
+                [this](int n, double freq, double v) { CursorDragged(Phase, n, freq, v); });
     }
 }

@@ -1,7 +1,7 @@
 // The correction point grids of the AEQ panel: up to ten points (centre frequency, bandwidth in
 // octaves, amount in percent) per correction, the user's own rows or the engine's automatic ones.
-// The grids show the state's tables; edits go into those tables, then to the model and the plots'
-// cursors.
+// The grids show the model's tables and edits go to the model; the grids and the plots' cursors
+// follow the rows.
 #pragma once
 
 #include "correction/engine/AeqParams.h"
@@ -62,7 +62,7 @@ class PanelPoints : public QObject
     void GridLostFocus(int kind);
     // Plot events.
     void CursorSelected(int kind, int n);
-    void CursorDragged(int kind, CalcEditFrame* from, int n, double freq, double percent);
+    void CursorDragged(int kind, int n, double freq, double percent);
 
     // Rebuild the grid from the points (manual) or from the last automatic points.
     void ShowCorrRows(int kind);
@@ -101,7 +101,6 @@ class PanelPoints : public QObject
     // The grid shows the table in use (manual or automatic) and AUTO lit as the flag says.
     void showRows(int kind);
     void clearSelections(int kind);
-    void setCursor(int kind, int row, double freq, double percent, CalcEditFrame* skip = nullptr);
     void focusCursor(int kind, int row, CalcEditFrame* skip = nullptr);
     void showCursors(int kind, CalcEditFrame* skip = nullptr);
     void unfocusCursors(int kind);

@@ -50,7 +50,7 @@ PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleCon
         // A table with no row (a first run) starts with the whole band unsmoothed: the grid's
         // first row and the engine's ranges are then one and the same range.
         keepFullBandRow(side);
-        g->viewTable(rows(side), [this, side](const auto& edit) { editRows(side, edit); });
+        g->viewTable(model_, table(side));
         connect(g, &GridTab::CurveChanged, this,
                 [this, side](int item, const GridRow& row) { CurveChanged(side, item, row); });
         connect(g, &GridTab::SendItemSelect, this, [this, side](int item) { ItemSelected(side, item); });
@@ -73,10 +73,8 @@ void PanelSmoothing::keepFullBandRow(int side)
 
 void PanelSmoothing::ShowState()
 {
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side)
         keepFullBandRow(side);
-        grids_[static_cast<std::size_t>(side)]->refreshGrid();
-    }
     LayoutSmoothingPanel();
 }
 
@@ -85,9 +83,14 @@ const GridRowTable& PanelSmoothing::rows(int side) const
     return side == Magn ? model_.rows().SmoothMagnRows : model_.rows().SmoothPhaseRows;
 }
 
+WizardModel::RowTable PanelSmoothing::table(int side)
+{
+    return side == Magn ? &GridRowTables::SmoothMagnRows : &GridRowTables::SmoothPhaseRows;
+}
+
 void PanelSmoothing::editRows(int side, const WizardModel::RowEdit& edit)
 {
-    model_.editRows(side == Magn ? &GridRowTables::SmoothMagnRows : &GridRowTables::SmoothPhaseRows, edit);
+    model_.editRows(table(side), edit);
 }
 
 void PanelSmoothing::setFullBandRow(GridRowTable& t)
@@ -107,7 +110,6 @@ void PanelSmoothing::resetToFullBand(int side)
             row.clear();
         setFullBandRow(t);
     });
-    grids_[static_cast<std::size_t>(side)]->refreshGrid();
 }
 
 void PanelSmoothing::ApplySmooth(int side)
@@ -144,7 +146,6 @@ void PanelSmoothing::CurveChanged(int side, int item, const GridRow& row)
     editRows(side, [&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
     if (!committed)
         return;
-    grids_[static_cast<std::size_t>(side)]->refreshGrid(); // the row and the buttons
     ApplySmooth(side);
     // No row selected (-1) places no lines.
     if (const GridRow* sel = rows(side).selectedRow(); sel && sel->Enabled)
@@ -221,7 +222,6 @@ void PanelSmoothing::SmoothDragged(int side, double start, double stop)
             w.Col1 = a;
             w.Col2 = b;
         });
-        grids_[static_cast<std::size_t>(side)]->redrawRow(r);
         ApplySmooth(side);
     }
     grids_[static_cast<std::size_t>(side)]->setSelection(r);

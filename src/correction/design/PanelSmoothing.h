@@ -50,6 +50,7 @@ class PanelSmoothing : public QObject
 
   private:
     const GridRowTable& rows(int side) const;
+    static WizardModel::RowTable table(int side);
     void editRows(int side, const WizardModel::RowEdit& edit);
     // A table with no row gets the whole band unsmoothed.
     void keepFullBandRow(int side);

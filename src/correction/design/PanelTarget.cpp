@@ -58,7 +58,7 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& 
                        100, -100, 255, "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
     // The rows keep what was typed or dragged; the grid shows whole hertz and a tenth of a dB per
     // octave.
-    segGrid_->viewTable(segRows(), [this](const auto& edit) { editSegRows(edit); });
+    segGrid_->viewTable(model_, &GridRowTables::TargetSegRows);
     segGrid_->setDisplayDecimals(0, 0, 1);
     connect(segGrid_, &GridTab::CurveChanged, this, &PanelTarget::SegmentCommitted);
     connect(segGrid_, &GridTab::SendItemSelect, this, &PanelTarget::SegmentSelected);
@@ -123,22 +123,16 @@ void PanelTarget::SegmentCommitted(int item, const GridRow& row)
     if (!commitSegment(item, row))
         return;
     presets_->mark();
-    segGrid_->refreshGrid(); // the row and the buttons, which follow its flags
     ShowSegmentCursor(item);
     SendTargetPoint();
 }
 
-void PanelTarget::SegmentDragged(int plot, int row, double start, double stop, double slope)
+void PanelTarget::SegmentDragged(int row, double start, double stop, double slope)
 {
     if (!commitSegment(row, GridRow{start, stop, slope}))
         return;
     presets_->mark();
-    segGrid_->redrawRow(row);
-    keepingDragState([&] {
-        for (int i = 0; i < 3; ++i)
-            if (CalcEditFrame* f = frames_[static_cast<std::size_t>(i)]; f && i != plot)
-                f->SetCursorSeg(row);
-    });
+    // The segment on the other plots followed its row.
     SendTargetPoint();
 }
 
@@ -208,7 +202,6 @@ void PanelTarget::clearSegments()
         t.LastRow = -1;
         t.Changed = -1;
     });
-    segGrid_->RemoveRow(true, 0);
 }
 
 void PanelTarget::RemoveSegment()
@@ -234,7 +227,6 @@ void PanelTarget::RemoveSegment()
 void PanelTarget::showSegmentRows()
 {
     editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    segGrid_->refreshGrid();
     segGrid_->setSelection(-1);
 }
 
@@ -367,8 +359,8 @@ void PanelTarget::ConnectPlots()
         if (!f)
             continue;
         connect(f, &CalcEditFrame::CursorSegChanged, this,
-                [this, i](int row, double start, double stop, double slope) {
-                    SegmentDragged(i, row, start, stop, slope);
+                [this](int row, double start, double stop, double slope) {
+                    SegmentDragged(row, start, stop, slope);
                 });
         connect(f, &CalcEditFrame::SendFocusToGridSeg, this, [this](int row) { segGrid_->SettaFocus(row); });
     }

@@ -35,7 +35,7 @@ class PanelTarget : public QObject
     // Segments.
     void SendTargetPoint();
     void SegmentCommitted(int item, const GridRow& row);
-    void SegmentDragged(int plot, int row, double start, double stop, double slope);
+    void SegmentDragged(int row, double start, double stop, double slope);
     void SegmentSelected(int item);
     void SegmentGridLostFocus();
     void AddSegment();

@@ -29,6 +29,7 @@
 #include "correction/measure/PanelMeasure.h"
 #include "correction/plots/HandleAttach.h"
 #include "correction/plots/HandleFrame.h"
+#include "correction/plots/HandleRows.h"
 #include "correction/session/IrOrigin.h"
 #include "correction/session/ModAEQProject.h"
 #include "correction/session/WizardLoadEdit.h"
@@ -126,6 +127,8 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
             // A design's filters can be stored; a refusal leaves the button as it was.
             if (const aeq::DesignResult* r = model_.design().answer())
                 storeButton_->eEnabled(bool(r->Correction));
+        } else if (c.What == WizardModel::Part::Rows) {
+            HandleRows::Follow(c, editFrames_);
         }
     });
 

@@ -105,4 +105,5 @@ struct GridRowTables
     GridRowTable AutoCorrMagnRows{9};
     GridRowTable AutoCorrPhaseRows{9};
     GridRowTable IirResultRows{49};
+    friend bool operator==(const GridRowTables&, const GridRowTables&) = default;
 };

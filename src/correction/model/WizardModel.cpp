@@ -13,6 +13,33 @@ void DropBands(aeq::AeqSettings& s)
     s.PostEq.Peq = {};
 }
 
+// What an edit of one table changed, from the table before and after it.
+WizardModel::Change RowsChange(WizardModel::RowTable which, const GridRowTable& before,
+                               const GridRowTable& after)
+{
+    WizardModel::Change c{WizardModel::Part::Rows, which};
+    if (before.Rows.size() != after.Rows.size() || before.LastRow != after.LastRow ||
+        before.MaxRow != after.MaxRow)
+        return c;
+    int changed = 0;
+    bool selectionOnly = true;
+    for (std::size_t i = 0; i < after.Rows.size(); ++i) {
+        const GridRow& a = before.Rows[i];
+        const GridRow& b = after.Rows[i];
+        if (a == b)
+            continue;
+        ++changed;
+        c.Row = int(i);
+        GridRow selected = a;
+        selected.Selected = b.Selected;
+        selectionOnly = selectionOnly && selected == b;
+    }
+    if (changed != 1)
+        c.Row = WizardModel::AllRows;
+    c.SelectionOnly = selectionOnly;
+    return c;
+}
+
 } // namespace
 
 WizardModel::WizardModel(WizardState state) : state_(std::move(state))
@@ -103,8 +130,11 @@ void WizardModel::bandsEdited()
 
 void WizardModel::editRows(RowTable which, const RowEdit& edit)
 {
-    edit(state_.Rows.*which);
-    listeners_.notify({Part::Rows});
+    GridRowTable& table = state_.Rows.*which;
+    const GridRowTable before = table;
+    edit(table);
+    if (table != before)
+        listeners_.notify(RowsChange(which, before, table));
 }
 
 void WizardModel::setCorrection(int side, const aeq::CorrectionParams& p)
@@ -163,9 +193,12 @@ void WizardModel::keepAutoRange(int side, double low, double high)
 void WizardModel::load(WizardState state)
 {
     const bool colours = state.TraceColors != state_.TraceColors;
+    const bool rows = state.Rows != state_.Rows;
     state_ = std::move(state);
     DropBands(state_.Settings);
     listeners_.notify({Part::Settings});
+    if (rows)
+        listeners_.notify({Part::Rows});
     if (colours)
         listeners_.notify({Part::Colours});
 }

@@ -92,14 +92,27 @@ struct StoredCorrection
 class WizardModel
 {
   public:
+    // Which grid's rows, e.g. &GridRowTables::TargetPeqRows.
+    using RowTable = GridRowTable GridRowTables::*;
+
     // What an edit changed. Settings: the design request (every edit of it asks for a new design).
-    // Rows: a grid's rows, which their grid and panel already show as they edit them; an edit of
+    // Rows: a grid's rows, which the grid showing them and the plots' handles follow; an edit of
     // rows the request reads (the bands) also tells Settings through bandsEdited().
     // The record of a store tells nobody: the views read it when they are shown.
     enum class Part { Show, Design, Colours, Settings, Rows };
+    // For Rows: a whole table, or more than one of its rows.
+    static constexpr int AllRows = -1;
     struct Change
     {
         Part What = Part::Show;
+        // Rows: the table edited; none when every table may have changed (a whole state loaded).
+        RowTable Table = nullptr;
+        // Rows: the one row that changed (a drag step, a typed row), or AllRows.
+        int Row = AllRows;
+        // Rows: only which row is selected changed (the rows' Selected flags and the table's
+        // Changed); no value, and no row came or went.
+        bool SelectionOnly = false;
+        friend bool operator==(const Change&, const Change&) = default;
     };
 
     WizardModel() = default;
@@ -134,7 +147,8 @@ class WizardModel
     void keepAutoWindow(const aeq::IrWindowParams& found);
     // The same for a correction's automatic range (Hz); side 0 magnitude, 1 phase.
     void keepAutoRange(int side, double low, double high);
-    // A whole state at once (a restore, a loaded correction or project): tells Settings.
+    // A whole state at once (a restore, a loaded correction or project): tells Settings, and Rows
+    // (every table) when the rows differ.
     void load(WizardState state);
 
     // --- the page's own choices (saved with the state; no view follows them) ---
@@ -146,11 +160,10 @@ class WizardModel
 
     // --- the grids' rows (each edit tells Rows) ---
     const GridRowTables& rows() const { return state_.Rows; }
-    // Which grid's rows, e.g. &GridRowTables::TargetPeqRows.
-    using RowTable = GridRowTable GridRowTables::*;
     using RowEdit = std::function<void(GridRowTable&)>;
-    // One grid's rows edited (a typed cell, a selection, an added or removed row). The table is
-    // only written for the length of the call, so no view keeps a writable hold on it.
+    // One grid's rows edited (a typed cell, a drag, a selection, an added or removed row). The
+    // table is only written for the length of the call, so no view keeps a writable hold on it.
+    // Tells Rows with what the edit changed; an edit that changes nothing tells nobody.
     void editRows(RowTable which, const RowEdit& edit);
 
     // --- SHOW ---

@@ -158,6 +158,8 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     own_ = GridRowTable(nItemMax);
     table_ = &own_;
     editViewed_ = nullptr;
+    rowsView_.reset();
+    followed_ = nullptr;
     const std::array<QString, 3> t{TitleCol1, TitleCol2, TitleCol3}, tips{tooltip1, tooltip2, tooltip3};
     for (int c = 0; c < 3; ++c) {
         static_cast<QLabel*>(titles_[std::size_t(c)])->setText(t[std::size_t(c)]);
@@ -243,9 +245,30 @@ int GridTab::LastUsedIndex() const
 
 void GridTab::viewTable(const GridRowTable& table, TableEditor edit)
 {
+    rowsView_.reset();
+    followed_ = nullptr;
     table_ = &table;
     editViewed_ = std::move(edit);
     refreshGrid();
+}
+
+void GridTab::viewTable(WizardModel& model, WizardModel::RowTable which)
+{
+    viewTable(model.rows().*which, [&model, which](const auto& edit) { model.editRows(which, edit); });
+    followed_ = which;
+    rowsView_ = model.listen([this](const WizardModel::Change& c) { follow(c); });
+}
+
+void GridTab::follow(const WizardModel::Change& c)
+{
+    if (c.What != WizardModel::Part::Rows || (c.Table && c.Table != followed_) || c.SelectionOnly)
+        return;
+    // A row that changed alone and kept its place needs only its cells; one that came or went,
+    // or the first row (whose flags set REMOVE), lays the grid out again.
+    if (c.Row > 0 && c.Row < int(rowCount()) && shown(std::size_t(c.Row)) == rowShown(c.Row))
+        redrawRow(c.Row);
+    else
+        refreshGrid();
 }
 
 void GridTab::editTable(const std::function<void(GridRowTable&)>& edit)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "correction/model/GridRows.h"
+#include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 #include "correction/plots/ModAEQTabGrid.h"
 
@@ -51,6 +52,10 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     // through edit, which runs the function it is given on the table.
     using TableEditor = std::function<void(const std::function<void(GridRowTable&)>&)>;
     void viewTable(const GridRowTable& table, TableEditor edit);
+    // Shows one of the model's tables, writes the selection through the model, and follows the
+    // table: every edit of it, made anywhere, is drawn again from its rows (only the row that
+    // changed, when one did). The selection's highlight stays the grid's own.
+    void viewTable(WizardModel& model, WizardModel::RowTable which);
     // Typed columns show their numbers rounded to these decimals (-1: as typed, the default). The
     // table keeps what was typed; a cell left as shown keeps its value when the row is committed.
     void setDisplayDecimals(int col1, int col2, int col3);
@@ -145,6 +150,11 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
 
     // The table shown's rows written: the grid's own in place, a viewed one through its editor.
     void editTable(const std::function<void(GridRowTable&)>& edit);
+    // An edit of the model's rows: the followed table drawn again.
+    void follow(const WizardModel::Change& change);
+
+    WizardModel::RowTable followed_ = nullptr;
+    WizardModel::Subscription rowsView_;
 
     GridRowTable own_;
     const GridRowTable* table_ = &own_;

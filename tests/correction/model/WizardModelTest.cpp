@@ -239,6 +239,72 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     EXPECT_EQ(v.model.traceColours()[0], 0x010203u);
 }
 
+// Each table's edit tells Rows with that table and, when it changed one row alone, that row: what
+// the grid showing the table and the handles standing on it need to draw again.
+TEST(WizardModel, AnEditOfATableTellsRowsWithTheTableAndTheOneRowItChanged)
+{
+    using P = WizardModel::Part;
+    const std::vector<WizardModel::RowTable> tables{
+        &GridRowTables::TargetSegRows,  &GridRowTables::TargetPeqRows,    &GridRowTables::PostPeqRows,
+        &GridRowTables::SmoothMagnRows, &GridRowTables::SmoothPhaseRows,  &GridRowTables::CorrMagnRows,
+        &GridRowTables::CorrPhaseRows,  &GridRowTables::AutoCorrMagnRows, &GridRowTables::AutoCorrPhaseRows,
+        &GridRowTables::IirResultRows};
+    struct Case
+    {
+        const char* name;
+        WizardModel::RowEdit edit;
+        int row;
+        bool selectionOnly;
+    };
+    const std::vector<Case> cases{
+        // A drag step or a typed row: one row's values.
+        {"one row", [](GridRowTable& t) { t.Rows[3].Col1 = 440.0; }, 3, false},
+        // A row coming into use also moves the table's last row: the whole table.
+        {"a row added",
+         [](GridRowTable& t) {
+             t.Rows[1].Used = true;
+             t.LastRow = 1;
+         },
+         WizardModel::AllRows, false},
+        {"two rows",
+         [](GridRowTable& t) {
+             t.Rows[0].Col2 = 1.0;
+             t.Rows[2].Col2 = 2.0;
+         },
+         WizardModel::AllRows, false},
+        {"a row selected",
+         [](GridRowTable& t) {
+             t.Rows[2].Selected = true;
+             t.Changed = 2;
+         },
+         2, true},
+        {"the changed row only", [](GridRowTable& t) { t.Changed = 4; }, WizardModel::AllRows, true},
+    };
+    for (const WizardModel::RowTable table : tables) {
+        for (const Case& c : cases) {
+            WizardModel model;
+            std::vector<WizardModel::Change> told;
+            const auto sub = model.listen([&](const WizardModel::Change& ch) { told.push_back(ch); });
+            model.editRows(table, c.edit);
+            ASSERT_EQ(told.size(), 1u) << c.name;
+            EXPECT_EQ(told[0], (WizardModel::Change{P::Rows, table, c.row, c.selectionOnly})) << c.name;
+            // The same edit again changes nothing and tells nobody.
+            model.editRows(table, c.edit);
+            EXPECT_EQ(told.size(), 1u) << c.name;
+        }
+    }
+
+    // A whole state tells Rows for every table when its rows differ, and not when they are the same.
+    WizardModel model;
+    std::vector<WizardModel::Change> told;
+    const auto sub = model.listen([&](const WizardModel::Change& ch) { told.push_back(ch); });
+    WizardState loaded = model.state();
+    model.load(loaded);
+    loaded.Rows.PostPeqRows.Rows[0] = GridRow{100.0, 3.0, 1.0, true, true, false};
+    model.load(loaded);
+    EXPECT_EQ(told, (std::vector<WizardModel::Change>{{P::Settings}, {P::Settings}, {P::Rows}}));
+}
+
 // A band lives in its row alone: the request reads it there, and bands handed in with the settings
 // or a loaded state are not kept beside the rows.
 TEST(WizardModel, ABandIsReadFromItsRowWhenTheRequestIsBuilt)
