@@ -263,12 +263,15 @@ void GridTab::follow(const WizardModel::Change& c)
 {
     if (c.What != WizardModel::Part::Rows || (c.Table && c.Table != followed_) || c.SelectionOnly)
         return;
-    // A row that changed alone and kept its place needs only its cells; one that came or went,
-    // or the first row (whose flags set REMOVE), lays the grid out again.
-    if (c.Row > 0 && c.Row < int(rowCount()) && shown(std::size_t(c.Row)) == rowShown(c.Row))
-        redrawRow(c.Row);
-    else
+    // A row that changed alone and kept its place needs only its cells (a cell being typed in
+    // another row keeps its text); one that came or went lays the grid out again.
+    if (c.Row < 0 || c.Row >= int(rowCount()) || shown(std::size_t(c.Row)) != rowShown(c.Row)) {
         refreshGrid();
+        return;
+    }
+    redrawRow(c.Row);
+    if (c.Row == 0) // whose flags set REMOVE
+        setButtons(GridRules::AddRemove(LastUsedIndex(), table_->Rows[0].Enabled, itemMax_));
 }
 
 void GridTab::editTable(const std::function<void(GridRowTable&)>& edit)

@@ -447,3 +447,45 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     g.viewTable(wide, [&wide](const auto& edit) { edit(wide); });
     EXPECT_EQ(g.LastUsedIndex(), 9);
 }
+
+// A grid viewing one of the model's tables draws every edit of that table, wherever it was made:
+// a row that changed alone is drawn alone (a cell being typed in another row keeps its text), a
+// row that comes in lays the grid out, and a change of the selection or of another table draws
+// nothing.
+TEST_F(Grid, AGridFollowingTheModelDrawsEachEditOfItsTable)
+{
+    Init(g, Kind::Peq);
+    WizardModel model;
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        t.Rows[0] = GridRow{100.0, -2.0, 2.0, true, true, false};
+        t.Rows[1] = GridRow{1000.0, 3.0, 1.0, true, true, false};
+        t.LastRow = 1;
+    });
+    g.viewTable(model, &GridRowTables::TargetPeqRows);
+    g.show();
+    ASSERT_EQ(g.cellText(1, 1), "1000");
+    Type(g, 1, 2, "7", false);
+    ASSERT_EQ(g.cellText(1, 2), "7");
+
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[0].Col1 = 250.0; });
+    EXPECT_EQ(g.cellText(0, 1), "250");
+    EXPECT_EQ(g.cellText(1, 2), "7");
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, 0); });
+    model.editRows(&GridRowTables::PostPeqRows, [](GridRowTable& t) { t.Rows[1].Col2 = 9.0; });
+    EXPECT_EQ(g.cellText(1, 2), "7");
+
+    EXPECT_FALSE(g.rowShown(2));
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        t.Rows[2] = GridRow{4000.0, 1.0, 0.7, true, true, false};
+        t.LastRow = 2;
+    });
+    EXPECT_TRUE(g.rowShown(2));
+    EXPECT_EQ(g.cellText(2, 1), "4000");
+    EXPECT_EQ(g.LastUsedIndex(), 2);
+
+    // Shown its own rows again, the grid no longer follows the model.
+    GridRowTable own(9);
+    g.viewTable(own, [&own](const auto& edit) { edit(own); });
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[3].Used = true; });
+    EXPECT_EQ(g.LastUsedIndex(), 0);
+}
