@@ -397,6 +397,18 @@ TEST_F(WizardTargetTest, AnEditMadeThroughTheModelShowsInItsGridAndOnItsHandleBy
     EXPECT_EQ(Shown(peq, 1), (QStringList{"8000", "-2", "0.7"}));
     EXPECT_EQ(Shown(seg, 0), (QStringList{"100", "1000", "-3"}));
     EXPECT_TRUE(handleAt(500, 3));
+
+    // A handle held on its plot stays under the mouse whatever edit comes meanwhile; let go, it
+    // follows its row again.
+    HandleSpot* h = frame->peqHandle(0, 0);
+    const QPoint held = h->pos();
+    QTest::mousePress(h, Qt::LeftButton, {}, QPoint(4, 4));
+    w->model().editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[0].Col1 = 1000.0; });
+    EXPECT_EQ(h->pos(), held);
+    EXPECT_EQ(Shown(peq, 0), (QStringList{"1000", "3", "2"}));
+    QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(4, 4));
+    w->model().editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[0].Col1 = 1200.0; });
+    EXPECT_TRUE(handleAt(1200, 3));
 }
 
 TEST_F(WizardTargetTest, PresetsApplyAndARefusedFileKeepsEverything)
