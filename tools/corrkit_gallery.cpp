@@ -159,13 +159,33 @@ int main(int argc, char** argv)
     c1->FillColor(1);
     c1->move(S(740), S(380));
 
-    // Handles over a magnitude picture.
+    // Handles over a magnitude picture. They map through the axes of a calculation plot of the
+    // picture's size, which lies outside the page.
+    const auto& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
+    const auto makePlot = [&d, &page](CorrPlot::PlotFamilyContext& context) {
+        context.LayoutFolder = "/nonexistent";
+        for (auto& r : context.Ranges.Magn)
+            r = {10, 22000, -30, 30, -30, 30, 0};
+        auto* plot = new CorrPlot::UCPlot(context, &page);
+        plot->setUcPlotIdx(0);
+        plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
+                        d.HighestCurve[4]);
+        plot->InitPlot(0, CorrPlot::Magnitude, false);
+        return plot;
+    };
     GalleryTitle(&page, "Editing handles on a MAGNITUDE picture", S(10), S(520));
     auto* pic = new Picture(&page);
     pic->setGeometry(S(10), S(540), S(820), S(300));
+    static CorrPlot::PlotFamilyContext axesContext{CorrPlot::Family::Calculation};
+    CorrPlot::UCPlot* axes = makePlot(axesContext);
+    axes->setGeometry(-S(4000), 0, pic->width() + S(200), pic->height() + S(100));
+    axes->InitPlot(0, CorrPlot::Magnitude, false); // lays the picture out at the new size
+    axes->resize(axes->size() + pic->size() - axes->picture()->size());
+    axes->InitPlot(0, CorrPlot::Magnitude, true);
     static HandleContext ctx;
     static GridRowTables gridRows;
     static CorrectionShow show;
+    static aeq::AeqSettings settings;
     ctx.rows = &gridRows;
     gridRows.TargetPeqRows.Rows[0] = GridRow{100.0, 6.0, 1.0, true, true, true};
     gridRows.TargetPeqRows.Rows[1] = GridRow{2000.0, -4.0, 1.0, true, true, false};
@@ -177,16 +197,12 @@ int main(int argc, char** argv)
     gridRows.CorrMagnRows.Rows[1] = GridRow{3000.0, 2.0 /* 1/3 */, 40.0, true, true, false};
     show.Magn = true;
     ctx.show = &show;
-    ctx.TextFreqMinMax = {"40", "12000", "300", "8000"};
-    static DragDispatcher drag(nullptr);
-    auto* frame = new CalcEditFrame(&ctx, drag, pic);
-    drag.onStep = [frame](const DragStep& s) { frame->runStep(s); };
+    settings.CorrMagn.AutoRange = false;
+    settings.CorrMagn.LowFreq = 40;
+    settings.CorrMagn.HighFreq = 12000;
+    ctx.settings = &settings;
+    auto* frame = new CalcEditFrame(&ctx, *axes, pic);
     frame->resize(pic->size());
-    HandlePlotView v;
-    v.plotType = 1;
-    v.gridWidth = pic->width();
-    v.magnHeight = pic->height();
-    frame->setView(v);
     frame->ucShowCursor = frame->ucShowCursorPost = frame->ucShowCursorSmooth = true;
     frame->SetFocusSmoothMagn(0);
     frame->SetCursorSeg(0);
@@ -197,15 +213,7 @@ int main(int argc, char** argv)
     // The same handles attached to a calculation plot.
     GalleryTitle(&page, "Handles on a calculation plot (MAGNITUDE)", S(10), S(860));
     static CorrPlot::PlotFamilyContext pctx{CorrPlot::Family::Calculation};
-    pctx.LayoutFolder = "/nonexistent";
-    for (auto& r : pctx.Ranges.Magn)
-        r = {10, 22000, -30, 30, -30, 30, 0};
-    auto* plot = new CorrPlot::UCPlot(pctx, &page);
-    const auto& d = CorrPlot::Describe(CorrPlot::Family::Calculation);
-    plot->setUcPlotIdx(0);
-    plot->InitCurve(d.HighestCurve[0], d.HighestCurve[1], d.HighestCurve[2], d.HighestCurve[3],
-                    d.HighestCurve[4]);
-    plot->InitPlot(0, CorrPlot::Magnitude, false);
+    CorrPlot::UCPlot* plot = makePlot(pctx);
     CorrPlot::AttachTraceSelector(*plot);
     CalcEditFrame* plotHandles = HandleAttach::Attach(*plot, ctx);
     plot->setGeometry(S(10), S(880), S(1084), S(341));

@@ -15,6 +15,7 @@
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/listen/PanelListen.h"
+#include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/PlotWidgets.h"
@@ -303,6 +304,25 @@ TEST_F(WizardPanelsTest, CutTimesAreLimitedAndSelectTheManualWindow)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].title, "IR Cut window");
     EXPECT_EQ(ir.cutBox(0)->text(), "-5.5");
+}
+
+TEST_F(WizardPanelsTest, WindowLinesStandOnTheTypedCutTimes)
+{
+    WaitIdle();
+    CorrPlot::UCPlot* plot = w->calcPlot(0);
+    plot->setUcPlotType(CorrPlot::Time);
+    PanelIrWindow& ir = *w->irWindowPanel();
+    ASSERT_TRUE(w->state().Settings.IrWindow.Automatic);
+    Type(ir.cutBox(1)->edit(), "40");
+    Type(ir.cutBox(0)->edit(), "-5.5");
+    WaitIdle();
+    CalcEditFrame* frame = w->editFrame(0);
+    const CorrPlot::AxisPair range = plot->range(CorrPlot::Time);
+    const AxisMap::TimeAxis time =
+        AxisMap::TimeAxisOver(range.Lo, range.Hi, frame->width(), plot->shift(CorrPlot::Time) / 1000);
+    ASSERT_TRUE(frame->windowLine(1)->isVisible());
+    EXPECT_NEAR(frame->windowLine(0)->x() + frame->lineHalfWidth(), time.toPixel(-0.0055), 0.5);
+    EXPECT_NEAR(frame->windowLine(1)->x() + frame->lineHalfWidth(), time.toPixel(0.04), 0.5);
 }
 
 TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)

@@ -192,6 +192,32 @@ TEST_F(WizardRangesTest, DraggedRangeLineSetsTheBoxesOnEveryPlot)
     EXPECT_LT(f2->rangeLine(CalcEditFrame::CorrMagn, 1)->x(), before2);
 }
 
+TEST_F(WizardRangesTest, RangeLinesStandOnTheModelsRangeAtTheNextDrawing)
+{
+    // A range written to the model alone, with no word from the panel: the plots' next drawing
+    // (after the design it asks for) puts the lines on it.
+    CorrPlot::UCPlot* p1 = w->calcPlot(1);
+    ASSERT_EQ(p1->ucPlotType(), CorrPlot::Magnitude);
+    Click(w->aeqPanel()->showButton(0));
+    WaitIdle();
+    aeq::CorrectionParams p = w->model().settings().CorrMagn;
+    p.AutoRange = false;
+    p.LowFreq = 150;
+    p.HighFreq = 4000;
+    w->model().setCorrection(0, p);
+    WaitIdle();
+    CalcEditFrame* frame = w->editFrame(1);
+    const CorrPlot::PlotMapping& m = p1->mapping();
+    const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
+    for (int i = 0; i < 2; ++i) {
+        UCverticalLine* line = frame->rangeLine(CalcEditFrame::CorrMagn, i);
+        ASSERT_TRUE(line->isVisible());
+        EXPECT_EQ(line->x() + frame->lineHalfWidth(),
+                  int(CorrPlot::Round(axis.toPixel(i == 0 ? 150 : 4000), 0)))
+            << i;
+    }
+}
+
 TEST_F(WizardRangesTest, ARangeLineUnderTheTraceSelectorKeepsItsGripInReach)
 {
     // A window of the designed size, so that the plot is taller than the selector.

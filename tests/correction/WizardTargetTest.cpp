@@ -325,13 +325,11 @@ TEST_F(WizardTargetTest, EveryRoadOfABandLeavesTheRequestTheGridAndTheHandleAgre
         CalcEditFrame* frame = w->editFrame(1);
         HandleSpot* h = frame->peqHandle(0, 0);
         ASSERT_TRUE(h->isVisible()) << road.name;
-        const AxisMap::FreqAxis axis =
-            w->calcPlot(1)->mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+        const CorrPlot::PlotMapping& m = w->calcPlot(1)->mapping();
+        const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
         EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(CorrPlot::Round(axis.toPixel(road.freq), 0)))
             << road.name;
-        EXPECT_EQ(h->y(),
-                  int(std::lround(float(HandleMath::PeqGainAxis(frame->view().magnHeight).toRow(road.gain) -
-                                        frame->HandleHalfSize()))))
+        EXPECT_EQ(h->y(), int(std::lround(float(m.gainAxis().toRow(road.gain) - frame->HandleHalfSize()))))
             << road.name;
         w.reset();
     }
@@ -359,12 +357,12 @@ TEST_F(WizardTargetTest, AnEditMadeThroughTheModelShowsInItsGridAndOnItsHandleBy
     }
     CalcEditFrame* frame = w->editFrame(1);
     const auto handleAt = [&](double freq, double gain) {
-        const AxisMap::FreqAxis axis = plot->mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+        const CorrPlot::PlotMapping& m = plot->mapping();
+        const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
         const HandleSpot* h = frame->peqHandle(0, 0);
         return h->isVisible() &&
                h->x() + frame->HandleHalfSize() == int(CorrPlot::Round(axis.toPixel(freq), 0)) &&
-               h->y() == int(std::lround(float(HandleMath::PeqGainAxis(frame->view().magnHeight).toRow(gain) -
-                                               frame->HandleHalfSize())));
+               h->y() == int(std::lround(float(m.gainAxis().toRow(gain) - frame->HandleHalfSize())));
     };
     ASSERT_TRUE(handleAt(250, 4.5));
 

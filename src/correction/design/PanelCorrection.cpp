@@ -77,7 +77,7 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, int dev
         body, blocks_[0], BoostTop, model, device, channel,
         ModAEQDevice::ChannelAccess{resources.LockedPeqCount, resources.FirUnavailable});
     ranges_ = std::make_unique<PanelRanges>(blocks_[Magn], RangeTop[Magn], blocks_[Phase], RangeTop[Phase],
-                                            model, handles, frames);
+                                            model, frames);
     points_ = std::make_unique<PanelPoints>(blocks_[Magn], blocks_[Phase], RangeTop[Magn] + GridOffset, model,
                                             handles, frames);
     points_->grid(Phase)->move(0, ControlStyle::px(RangeTop[Phase] + GridOffset));

@@ -5,8 +5,8 @@
 #include "controls/UCTextUpDown.h"
 #include "core/ModCommon.h"
 #include "correction/kit/PanelWidgets.h"
+#include "correction/model/DesignShown.h"
 #include "correction/model/WizardModel.h"
-#include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/UCPlot.h"
 #include "correction/state/WizardCurves.h"
@@ -24,7 +24,6 @@ using namespace PanelWidgets;
 namespace {
 const QString CutTitle = QStringLiteral("IR Cut window");
 const QString TaperTitle = QStringLiteral("Taper %");
-constexpr double SecondsPerSample = 2.08333333333333e-05;
 } // namespace
 
 QString CutTimeText(float seconds)
@@ -35,10 +34,10 @@ QString CutTimeText(float seconds)
     return t;
 }
 
-PanelIrWindow::PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& handles,
-                             CorrPlot::PlotCurveStore& curves, const std::array<CorrPlot::UCPlot*, 3>& plots,
+PanelIrWindow::PanelIrWindow(QWidget* body, WizardModel& model, CorrPlot::PlotCurveStore& curves,
+                             const std::array<CorrPlot::UCPlot*, 3>& plots,
                              const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(body), model_(model), handles_(handles), curves_(curves), plots_(plots), frames_(frames)
+    : QObject(body), model_(model), curves_(curves), plots_(plots), frames_(frames)
 {
     cut_[0] = new NumberBox(body, QStringLiteral("Cut Start [ms]"), 0, 90, 1830, true, true);
     cut_[1] = new NumberBox(body, QStringLiteral("Cut Stop [ms]"), 1905, 90, 1830, true, true);
@@ -116,7 +115,8 @@ void PanelIrWindow::send(const aeq::IrWindowParams& w)
 void PanelIrWindow::redrawTrace()
 {
     const aeq::WindowTrace t =
-        aeq::MakeWindowTrace(drawnStart_, drawnStop_, centre_, model_.settings().IrWindow.IrCutWinTaper);
+        aeq::MakeWindowTrace(drawnStart_, drawnStop_, model_.design().windowCentreSample(),
+                             model_.settings().IrWindow.IrCutWinTaper);
     StoreWindowTrace(t, curves_);
     for (CorrPlot::UCPlot* p : plots_)
         if (p)
@@ -247,46 +247,20 @@ void PanelIrWindow::ClickAuto()
 void PanelIrWindow::RefreshIrWindowState()
 {
     const aeq::IrWindowParams& w = model_.settings().IrWindow;
-    const bool room = model_.settings().Mode == 0;
+    const int mode = model_.settings().Mode;
     auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
-    handles_.IrWindowMarks = {
-        w.Automatic ? (room ? w.AutoRoomStart : w.AutoSpeakerStart) : (room ? w.RoomStart : w.SpeakerStart),
-        w.Automatic ? (room ? w.AutoRoomStop : w.AutoSpeakerStop) : (room ? w.RoomStop : w.SpeakerStop),
-        centre_ * SecondsPerSample};
-    if (w.Automatic)
-        showAutoIrWindow();
-    else
-        showManualIrWindow();
-}
-
-void PanelIrWindow::showAutoIrWindow()
-{
-    const aeq::IrWindowParams& w = model_.settings().IrWindow;
-    showTaper(w.AutoTaper);
-    if (model_.settings().Mode == 0)
-        DrawIrWindowTrace(static_cast<float>(w.AutoRoomStart), static_cast<float>(w.AutoRoomStop));
-    else if (model_.settings().Mode == 1)
-        DrawIrWindowTrace(static_cast<float>(w.AutoSpeakerStart), static_cast<float>(w.AutoSpeakerStop));
-}
-
-void PanelIrWindow::showManualIrWindow()
-{
-    const aeq::IrWindowParams& w = model_.settings().IrWindow;
-    showTaper(w.IrCutWinTaper);
-    if (model_.settings().Mode == 0)
-        DrawIrWindowTrace(static_cast<float>(w.RoomStart), static_cast<float>(w.RoomStop));
-    else if (model_.settings().Mode == 1)
-        DrawIrWindowTrace(static_cast<float>(w.SpeakerStart), static_cast<float>(w.SpeakerStop));
+    showTaper(w.Automatic ? w.AutoTaper : w.IrCutWinTaper);
+    if (mode == 0 || mode == 1) {
+        const ShownSpan shown = ShownIrWindow(w, mode);
+        DrawIrWindowTrace(static_cast<float>(shown.Low), static_cast<float>(shown.High));
+    }
 }
 
 void PanelIrWindow::ShowResult(const aeq::DesignResult& r)
 {
-    centre_ = r.WindowCentreSample;
     model_.keepAutoWindow(r.Window);
     if (!dragged_ && model_.settings().IrWindow.Automatic)
         RefreshIrWindowState();
-    else if (!dragged_)
-        handles_.IrWindowMarks[2] = centre_ * SecondsPerSample;
 }
 
 void PanelIrWindow::AfterPlotting()

@@ -15,7 +15,6 @@ class QLabel;
 class QWidget;
 class UCButton;
 class UCTextUpDown;
-struct HandleContext;
 namespace CorrPlot {
 class PlotCurveStore;
 class UCPlot;
@@ -25,7 +24,7 @@ class PanelIrWindow : public QObject
 {
     Q_OBJECT
   public:
-    PanelIrWindow(QWidget* body, WizardModel& model, HandleContext& handles, CorrPlot::PlotCurveStore& curves,
+    PanelIrWindow(QWidget* body, WizardModel& model, CorrPlot::PlotCurveStore& curves,
                   const std::array<CorrPlot::UCPlot*, 3>& plots, const std::array<CalcEditFrame*, 3>& frames);
 
     // Connects the plots' window lines; call once the handle frames exist.
@@ -40,8 +39,8 @@ class PanelIrWindow : public QObject
     void RefreshIrWindowState();
     // A window line was moved on a plot.
     void UpdateIrCutWindow(float start, float stop);
-    // What a design says about the window: centre and the automatic windows (the model's
-    // Design part tells the panel).
+    // What a design says about the window: the automatic windows (the model's Design part tells
+    // the panel).
     void ShowResult(const aeq::DesignResult& result);
     // After the plots drew a result: a dragged window keeps its own trace.
     void AfterPlotting();
@@ -56,8 +55,6 @@ class PanelIrWindow : public QObject
     void cutEntered(int index, const QString& text);
     void taperEntered(const QString& text);
     void restoreCut(int index);
-    void showAutoIrWindow();
-    void showManualIrWindow();
     void showTaper(int taper);
     // The window to the model, which asks the engine for its design.
     void send(const aeq::IrWindowParams& w);
@@ -71,7 +68,6 @@ class PanelIrWindow : public QObject
     WizardModel& model_;
     // What a new design says about the window shows at once.
     WizardModel::Subscription designView_;
-    HandleContext& handles_;
     CorrPlot::PlotCurveStore& curves_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;
     const std::array<CalcEditFrame*, 3>& frames_;
@@ -79,7 +75,6 @@ class PanelIrWindow : public QObject
     QLabel* length_ = nullptr;
     UCTextUpDown* taper_ = nullptr;
     UCButton* auto_ = nullptr;
-    long centre_ = 0; // window centre in samples at 48000 Hz
     bool filling_ = false;
     bool dragged_ = false;
     float drawnStart_ = 0, drawnStop_ = 0;

@@ -4,7 +4,7 @@
 #include "controls/UCButton.h"
 #include "core/NumberText.h"
 #include "correction/kit/PanelWidgets.h"
-#include "correction/plots/HandleContext.h"
+#include "correction/model/DesignShown.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/WizardState.h"
@@ -31,9 +31,8 @@ RangeTexts ClampTypedRange(bool minEdited, RangeTexts t)
 }
 
 PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop,
-                         WizardModel& model, HandleContext& handles,
-                         const std::array<CalcEditFrame*, 3>& frames)
-    : model_(model), handles_(handles), frames_(frames)
+                         WizardModel& model, const std::array<CalcEditFrame*, 3>& frames)
+    : model_(model), frames_(frames)
 {
     for (int kind = 0; kind < 2; ++kind) {
         QWidget* block = kind == Magn ? magnBlock : phaseBlock;
@@ -69,8 +68,13 @@ const aeq::CorrectionParams& PanelRanges::params(int kind) const
 void PanelRanges::setBox(int k, const QString& text)
 {
     boxes_[static_cast<std::size_t>(k)]->setText(text);
-    // The plots place the range lines from the boxes' texts.
-    handles_.TextFreqMinMax[static_cast<std::size_t>(k)] = text.toStdString();
+}
+
+void PanelRanges::showRange(int kind)
+{
+    const ShownSpan r = ShownCorrectionRange(params(kind));
+    setBox(kind * 2, Number(r.Low));
+    setBox(kind * 2 + 1, Number(r.High));
 }
 
 void PanelRanges::drawAutoButton(int kind)
@@ -82,8 +86,7 @@ void PanelRanges::drawAutoButton(int kind)
 void PanelRanges::Refresh()
 {
     for (int kind = 0; kind < 2; ++kind) {
-        setBox(kind * 2, Number(params(kind).LowFreq));
-        setBox(kind * 2 + 1, Number(params(kind).HighFreq));
+        showRange(kind);
         drawAutoButton(kind);
         RefreshCorrRangeLines(kind);
     }
@@ -102,13 +105,7 @@ void PanelRanges::AutoClicked(int kind)
     p.AutoRange = !p.AutoRange;
     model_.setCorrection(kind, p);
     drawAutoButton(kind);
-    if (p.AutoRange) {
-        setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
-        setBox(kind * 2 + 1, Number(Round(p.AutoHighFreq, 0)));
-    } else {
-        setBox(kind * 2, Number(p.LowFreq));
-        setBox(kind * 2 + 1, Number(p.HighFreq));
-    }
+    showRange(kind);
     RefreshCorrRangeLines(kind);
 }
 
@@ -121,7 +118,8 @@ void PanelRanges::Typed(int k, const QString& text)
     aeq::CorrectionParams p = params(kind);
     if (!Read(text)) {
         WrongValue(QStringLiteral("Frequency"));
-        setBox(k, Number(minBox ? p.LowFreq : p.HighFreq));
+        const ShownSpan shown = ShownCorrectionRange(p);
+        setBox(k, Number(minBox ? shown.Low : shown.High));
         return;
     }
     const RangeTexts t = ClampTypedRange(minBox, {boxes_[std::size_t(kind * 2)]->text().toStdString(),
@@ -168,8 +166,7 @@ void PanelRanges::ShowResult(const aeq::CorrectionParams& magn, const aeq::Corre
             continue;
         const aeq::CorrectionParams& r = kind == Magn ? magn : phase;
         model_.keepAutoRange(kind, r.AutoLowFreq, r.AutoHighFreq);
-        setBox(kind * 2, Number(Round(p.AutoLowFreq, 0)));
-        setBox(kind * 2 + 1, Number(Round(p.AutoHighFreq, 0)));
+        showRange(kind);
         RefreshCorrRangeLines(kind);
     }
 }

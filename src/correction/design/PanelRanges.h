@@ -14,7 +14,6 @@ class CalcEditFrame;
 class NumberBox;
 class QWidget;
 class UCButton;
-struct HandleContext;
 
 // The texts of a range's two boxes after Enter in one of them: a min above the max takes the max,
 // a max below the min takes the min; then the edited box is held to 20 Hz (min) or 20000 Hz (max).
@@ -33,7 +32,7 @@ class PanelRanges : public QObject
 
     // The controls go into each block from its top (layout units); they take 720 units.
     PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock, double phaseTop, WizardModel& model,
-                HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames);
+                const std::array<CalcEditFrame*, 3>& frames);
 
     // Auto Range on or off (also the loader's way to a stored flag: set the opposite, then call this).
     void AutoClicked(int kind);
@@ -41,7 +40,7 @@ class PanelRanges : public QObject
     void Typed(int k, const QString& text);
     // A range line was dragged on a plot to whole-hertz start <= stop.
     void Dragged(int kind, CalcEditFrame* from, double start, double stop);
-    // Places every plot's range lines of a correction at the boxes' frequencies.
+    // Places every plot's range lines of a correction at the range the model holds.
     void RefreshCorrRangeLines(int kind);
     // The engine's automatic ranges, taken by each correction whose Auto Range is on.
     void ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase);
@@ -56,12 +55,13 @@ class PanelRanges : public QObject
   private:
     const aeq::CorrectionParams& params(int kind) const;
     void setBox(int k, const QString& text);
+    // Both boxes of a correction at the range the model holds for it.
+    void showRange(int kind);
     void drawAutoButton(int kind);
 
     WizardModel& model_;
     // A new design's automatic ranges show at once.
     WizardModel::Subscription designView_;
-    HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<NumberBox*, 4> boxes_{};
     std::array<UCButton*, 2> autoButtons_{};

@@ -286,7 +286,7 @@ QWidget* FrmWizTonvera::buildAeqPage()
     WizardPanel* dev = addPanel(page, QStringLiteral("DEVICE INFO"), QStringLiteral("DEVICE"),
                                 WizardChannel::DevicePanelHeight, false);
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
-    irWindow_ = new PanelIrWindow(win->body(), model_, handles_, calc_.Curves, calcPlots_, editFrames_);
+    irWindow_ = new PanelIrWindow(win->body(), model_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
     smoothing_ = new PanelSmoothing(*smooth, model_, handles_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();

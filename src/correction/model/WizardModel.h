@@ -65,6 +65,15 @@ struct CurrentDesign
     {
         return Latest && Latest->Error.empty() ? Latest.get() : nullptr;
     }
+    // The sample the IR cut window is centred on, which the window keeps 2 ms inside it: the
+    // latest design's; the main peak (0) before the first design and after a refusal.
+    long windowCentreSample() const
+    {
+        const aeq::DesignResult* r = answer();
+        return r ? r->WindowCentreSample : 0;
+    }
+    // The same instant in seconds.
+    double windowCentre() const { return static_cast<double>(windowCentreSample()) / aeq::kSampleRate; }
     // The filters of the latest design (taps, bands, latency, curves); none before the first
     // design and after a refusal.
     const aeq::CorrectionGroup* correction() const

@@ -10,14 +10,6 @@ namespace HandleAttach {
 
 namespace {
 
-bool ShownByName(const std::vector<TraceEntry>& list, const char* name)
-{
-    for (const auto& e : list)
-        if (e.Name == name)
-            return e.Shown;
-    return false;
-}
-
 bool AnySelected(const GridRowTable& rows)
 {
     for (const auto& r : rows.Rows)
@@ -34,39 +26,14 @@ bool Serves(const GridRowTable& rows)
 
 } // namespace
 
-HandlePlotView ViewOf(const CorrPlot::UCPlot& plot)
-{
-    using namespace CorrPlot;
-    HandlePlotView v;
-    const PlotMapping& m = plot.mapping();
-    v.plotType = plot.ucPlotType();
-    v.fmin = m.FreqMin;
-    v.fmax = m.FreqMax;
-    v.xMode = plot.xAxisMode(v.plotType);
-    v.gridWidth = m.PlotWidthPx;
-    v.magnHeight = m.GainScale > 0 ? m.GainScale * 600 : m.PlotHeightPx;
-    const AxisPair magn = plot.range(Magnitude);
-    v.magnYmin = magn.Lo;
-    v.magnYmax = magn.Hi;
-    v.shiftMagn = plot.shift(Magnitude);
-    const AxisPair time = plot.range(Time);
-    v.timeX0 = time.Lo;
-    v.timeX1 = time.Hi;
-    v.shiftTimeMs = plot.shift(Time);
-    v.targetShown = ShownByName(plot.traceList(Magnitude), "Target");
-    v.postShown = ShownByName(plot.traceList(Magnitude), "PostEQ");
-    v.windowShown = ShownByName(plot.traceList(Time), "IR-C Win");
-    return v;
-}
-
 int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context)
 {
     using namespace CorrPlot;
     if (plot.ucPlotType() != Magnitude)
         return -1;
-    if (ShownByName(plot.traceList(Magnitude), "Target") && Serves(context.rows->TargetPeqRows))
+    if (plot.traceShown(Magnitude, "Target") && Serves(context.rows->TargetPeqRows))
         return 0;
-    if (ShownByName(plot.traceList(Magnitude), "PostEQ") && Serves(context.rows->PostPeqRows))
+    if (plot.traceShown(Magnitude, "PostEQ") && Serves(context.rows->PostPeqRows))
         return 1;
     return -1;
 }
@@ -75,7 +42,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
 {
     using namespace CorrPlot;
     QWidget* pic = plot.picture();
-    auto* frame = new CalcEditFrame(&context, plot.dragDispatcher(), pic);
+    auto* frame = new CalcEditFrame(&context, plot, pic);
     frame->setGeometry(pic->rect());
     frame->setReadoutLabel(plot.readoutLabel());
     // The handles pass under the trace selector: its names and marks stay readable and clickable.
@@ -87,6 +54,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
     }
     frame->show();
 
+    // Each hook may come with a new mapping: the handles stand again on the plot's axes.
     const auto sync = [&plot, frame] {
         // New trace colours (the settings dialog) recolour the band handles with the side scale.
         const PlotFamilyContext& ctx = plot.context();
@@ -95,7 +63,7 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         frame->ucShowCursor = plot.ucShowCursor();
         frame->ucShowCursorPost = plot.ucShowCursorPost();
         frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();
-        frame->setView(ViewOf(plot));
+        frame->MappingChanged();
     };
     PlotHandleHooks& h = plot.handles();
     h.LaidOut = [frame, sync](int w, int hgt) {
@@ -112,9 +80,9 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         sync();
         frame->ApplyPlotType();
     };
-    h.XModeChanged = [frame, sync, &context] {
+    h.XModeChanged = [frame, sync, &plot, &context] {
         sync();
-        const int type = frame->view().plotType;
+        const int type = plot.ucPlotType();
         if (type == Time)
             return;
         if (context.show->Magn && type == Magnitude) {

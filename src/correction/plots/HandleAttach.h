@@ -11,9 +11,6 @@ class CalcEditFrame;
 
 namespace HandleAttach {
 
-// The plot's state the handles map through, read from the plot.
-HandlePlotView ViewOf(const CorrPlot::UCPlot& plot);
-
 // Which handles the plot's +-15 dB side scale serves on MAGNITUDE: 0 target PEQ, 1 post EQ, -1 none.
 int InternalScaleMode(const CorrPlot::UCPlot& plot, const HandleContext& context);
 

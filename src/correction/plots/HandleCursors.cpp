@@ -5,6 +5,7 @@
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/PlotNumbers.h"
+#include "correction/plots/UCPlot.h"
 
 using CorrPlot::Round;
 
@@ -38,7 +39,7 @@ void CalcEditFrame::SetCorrCursor(int phase, int n, double f, double value)
 
 void CalcEditFrame::ShowCorrCursors(int phase)
 {
-    const bool typeFits = phase == 0 ? view_.plotType == 1 : isPhaseType();
+    const bool typeFits = phase == 0 ? plotType() == 1 : isPhaseType();
     const bool on = phase == 0 ? ctx_->show->Magn : ctx_->show->Phase;
     auto& cs = cursors_[std::size_t(phase)];
     if (!typeFits || !on) {
@@ -160,9 +161,9 @@ void CalcEditFrame::RefreshHandles()
             if (line->isVisible() != visible)
                 line->setVisible(visible);
     };
-    if (view_.plotType == 1) {
-        ShowPeqCursors(0, view_.targetShown ? ucShowCursor : false);
-        ShowPeqCursors(1, view_.postShown ? ucShowCursorPost : false);
+    if (plotType() == 1) {
+        ShowPeqCursors(0, peqTraceShown(0) ? ucShowCursor : false);
+        ShowPeqCursors(1, peqTraceShown(1) ? ucShowCursorPost : false);
         setPair(window_, false);
         setPair(lines_[CorrPhase], false);
         setPair(lines_[CorrMagn], ctx_->show->Magn);
@@ -177,7 +178,7 @@ void CalcEditFrame::RefreshHandles()
     } else {
         ShowPeqCursors(0, false);
         ShowPeqCursors(1, false);
-        setPair(window_, view_.windowShown);
+        setPair(window_, plot_.traceShown(CorrPlot::Time, "IR-C Win"));
         setPair(lines_[CorrMagn], false);
         setPair(lines_[CorrPhase], false);
     }
@@ -185,7 +186,7 @@ void CalcEditFrame::RefreshHandles()
 
 void CalcEditFrame::ApplyPlotType()
 {
-    if (view_.plotType == 1) {
+    if (plotType() == 1) {
         ShowPeqCursors(0, ucShowCursor);
         ShowPeqCursors(1, ucShowCursorPost);
         ShowCursorSmooth(ucShowCursorSmooth, 0);

@@ -7,6 +7,7 @@
 #include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/PlotNumbers.h"
+#include "correction/plots/UCPlot.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,8 +76,8 @@ void HandleSpot::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- the frame -----------------------------------------------------------------------------------
 
-CalcEditFrame::CalcEditFrame(HandleContext* context, DragDispatcher& drag, QWidget* parent)
-    : QWidget(parent), ctx_(context), drag_(drag)
+CalcEditFrame::CalcEditFrame(HandleContext* context, CorrPlot::UCPlot& plot, QWidget* parent)
+    : QWidget(parent), ctx_(context), plot_(plot), drag_(plot.dragDispatcher())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // The frame itself takes no pointer event: with tracking on, its moves (ignored by the base
@@ -166,17 +167,11 @@ CalcEditFrame::~CalcEditFrame()
             disconnect(c, nullptr, this, nullptr);
 }
 
-void CalcEditFrame::setView(const HandlePlotView& view)
+void CalcEditFrame::MappingChanged()
 {
-    const HandlePlotView& o = view_;
-    const bool remapped = view.fmin != o.fmin || view.fmax != o.fmax || view.gridWidth != o.gridWidth ||
-                          view.xMode != o.xMode || view.magnHeight != o.magnHeight ||
-                          view.magnYmin != o.magnYmin || view.magnYmax != o.magnYmax ||
-                          view.shiftMagn != o.shiftMagn;
-    view_ = view;
     // Handles placed through the old mapping (before the first drawing, before a resize or a zoom)
     // would stay where that mapping put them.
-    if (remapped && !drag_.active)
+    if (!drag_.active)
         ReplaceFromSources();
 }
 
@@ -187,7 +182,7 @@ void CalcEditFrame::ReplaceFromSources()
         if (r && lines_[std::size_t(pair)][0]->isVisible())
             SetCursorSmooth(mode, r->Col1.value_or(0), r->Col2.value_or(0));
     };
-    if (view_.plotType == 1) {
+    if (plotType() == 1) {
         SetFocusCorrMagn();
         replaceSmooth(SmoothMagn, ctx_->rows->SmoothMagnRows, 0);
         if (segShown_) {
@@ -251,12 +246,23 @@ void CalcEditFrame::paintEvent(QPaintEvent*)
 
 AxisMap::FreqAxis CalcEditFrame::axis() const
 {
-    return AxisMap::FreqAxisOver(view_.fmin, view_.fmax, view_.gridWidth, view_.xMode != 1);
+    return plot_.frequencyAxis();
 }
 
 AxisMap::TimeAxis CalcEditFrame::timeAxis() const
 {
-    return AxisMap::TimeAxisOver(view_.timeX0, view_.timeX1, width(), view_.shiftTimeMs / 1000);
+    return plot_.timeAxis(width());
+}
+
+int CalcEditFrame::plotType() const
+{
+    return plot_.ucPlotType();
+}
+
+bool CalcEditFrame::isPhaseType() const
+{
+    const int type = plotType();
+    return type >= 2 && type <= 4;
 }
 
 float CalcEditFrame::xs(double freq)
@@ -325,6 +331,11 @@ void CalcEditFrame::runStep(const DragStep& s)
 
 // ---- target and post-EQ bands --------------------------------------------------------------------
 
+bool CalcEditFrame::peqTraceShown(int set) const
+{
+    return plot_.traceShown(CorrPlot::Magnitude, set == 0 ? "Target" : "PostEQ");
+}
+
 const GridRowTable& CalcEditFrame::peqRows(int set) const
 {
     return set == 0 ? ctx_->rows->TargetPeqRows : ctx_->rows->PostPeqRows;
@@ -343,7 +354,7 @@ void CalcEditFrame::SetPeqCursor(int set, int n, double f, double g)
     if (n < 0 || n > 9)
         return;
     PeqSet& ps = peq_[std::size_t(set)];
-    ps.top[std::size_t(n)] = float(HandleMath::PeqGainAxis(view_.magnHeight).toRow(g) - handleHalf_);
+    ps.top[std::size_t(n)] = float(plot_.mapping().gainAxis().toRow(g) - handleHalf_);
     ps.left[std::size_t(n)] = xs(f) - float(handleHalf_);
     placeSpot(ps.spots[std::size_t(n)], ps.left[std::size_t(n)], ps.top[std::size_t(n)]);
 }
@@ -356,7 +367,7 @@ void CalcEditFrame::ShowPeqCursors(int set, bool fmode)
     for (int i = 0; i < 10; ++i)
         if (const GridRow* r = rows.row(i); r && r->Selected)
             anySelected = true;
-    if (view_.plotType != 1) {
+    if (plotType() != 1) {
         for (auto* spot : ps.spots)
             spot->hide();
         return;
@@ -422,7 +433,6 @@ void CalcEditFrame::peqStep(int set, int i, float x, float y)
         return;
     PeqSet& ps = peq_[std::size_t(set)];
     const float c = float(handleHalf_);
-    const double H = view_.magnHeight;
     float& left = ps.left[std::size_t(i)];
     float& top = ps.top[std::size_t(i)];
     left += x - pressX_;
@@ -431,7 +441,7 @@ void CalcEditFrame::peqStep(int set, int i, float x, float y)
     if (left + c <= xs(20))
         left = xs(20) - c;
     top += y - pressY_;
-    const AxisMap::LevelAxis gains = HandleMath::PeqGainAxis(H);
+    const AxisMap::LevelAxis gains = plot_.mapping().gainAxis();
     if (top + c < gains.toRow(15))
         top = float(gains.toRow(15) - c);
     if (top + c > gains.toRow(-15))

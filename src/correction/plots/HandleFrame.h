@@ -1,10 +1,12 @@
 // The editing handles of a calculation plot, laid over its picture: target and post-EQ bands, the
 // slope segment, the smoothing and correction range lines, the correction cursors and the IR cut
-// window. The frame is as large as the picture; it maps values through the plot's view (plain
-// values the plot hands over after each grid drawing), runs the deferred drags and reports every
-// press, step and release through its signals. It never changes a setting itself.
+// window. The frame is as large as the picture; it maps values through the plot's own axes, asked
+// for when it uses them, places the handles from the model's rows and settings, runs the deferred
+// drags and reports every press, step and release through its signals. It never changes a setting
+// itself.
 #pragma once
 
+#include "correction/model/DesignShown.h"
 #include "correction/plots/DragDispatch.h"
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleMath.h"
@@ -15,6 +17,9 @@
 
 class QLabel;
 class GridTab;
+namespace CorrPlot {
+class UCPlot;
+}
 class UCCursor;
 class UCverticalLine;
 class HandleSpot;
@@ -23,13 +28,16 @@ class CalcEditFrame : public QWidget
 {
     Q_OBJECT
   public:
-    // context: shared by the three plots and the wizard; drag: the plot's dispatcher, which defers
-    // the frame's drag steps and hands each back through runStep. Both must outlive the frame.
-    CalcEditFrame(HandleContext* context, DragDispatcher& drag, QWidget* parent = nullptr);
+    // context: shared by the three plots and the wizard; plot: the plot whose axes the handles map
+    // through and whose dispatcher defers the frame's drag steps (handing each back through
+    // runStep). Both must outlive the frame.
+    CalcEditFrame(HandleContext* context, CorrPlot::UCPlot& plot, QWidget* parent = nullptr);
     ~CalcEditFrame() override;
 
-    void setView(const HandlePlotView& view);
-    const HandlePlotView& view() const { return view_; }
+    const CorrPlot::UCPlot& plot() const { return plot_; }
+    // The plot drew, took a new size, type or Log/Lin mode: its mapping may be new, so the handles
+    // placed from the model stand again where its axes put them now (not while a drag holds one).
+    void MappingChanged();
     // The read-out label (the plot's; by default the frame's own, at its top right).
     void setReadoutLabel(QLabel* label);
     QLabel* readout() const { return readout_; }
@@ -74,13 +82,14 @@ class CalcEditFrame : public QWidget
     void ShowCorrCursor(int side, int i);
     void HideCorrCursor(int side, int i);
 
-    // IR cut window lines, placed from the window marks.
+    // IR cut window lines, placed at the model's window (a line being dragged stays where the drag
+    // put it).
     void PlaceWindowLines();
 
     // The plot's refresh of the handles for its plot type and options, and its change of type.
     void RefreshHandles();
     void ApplyPlotType();
-    // Places the handles again from their rows and range boxes (the plot's mapping changed).
+    // Places the handles again from their rows and the model's ranges.
     void ReplaceFromSources();
 
     // The controls, for the plot and for checks.
@@ -148,12 +157,13 @@ class CalcEditFrame : public QWidget
     AxisMap::FreqAxis axis() const;
     // The TIME axis of the IR window over the frame as it is now.
     AxisMap::TimeAxis timeAxis() const;
+    int plotType() const;
     float xs(double freq);
     std::optional<double> freqAt(double p) const;
     void writeReadout(const QString& text);
     void showReadout(bool show);
     static QString num(double v);
-    bool isPhaseType() const { return view_.plotType >= 2 && view_.plotType <= 4; }
+    bool isPhaseType() const;
 
     // PEQ bands.
     void placeSpot(HandleSpot* spot, float left, float top);
@@ -161,7 +171,7 @@ class CalcEditFrame : public QWidget
     void peqStep(int set, int i, float x, float y);
     void peqUp(int set, int i);
     const GridRowTable& peqRows(int set) const;
-    bool peqTraceShown(int set) const { return set == 0 ? view_.targetShown : view_.postShown; }
+    bool peqTraceShown(int set) const;
 
     // Slope segment.
     void segDown(int i, float x, float y);
@@ -170,8 +180,9 @@ class CalcEditFrame : public QWidget
     void placeSeg(int i);
     void updateSegLine();
     HandleMath::SegmentMeasure measureSeg() const;
-    // The row of a level (dB) on the MAGNITUDE axis as last drawn.
+    // The row of a level (dB) on the plot's MAGNITUDE axis over the frame.
     double levelRow(double dB) const;
+    double magnShift() const;
 
     // Range lines and window lines.
     void setLineLeft(UCverticalLine* line, float left);
@@ -184,6 +195,8 @@ class CalcEditFrame : public QWidget
     void windowStep(int i, float x);
     void windowUp();
     void windowReadout();
+    // The model's window (start, stop) and its centre (s).
+    ShownSpan shownWindow() const;
 
     // Correction cursors.
     const GridRowTable& cursorRows(int phase) const;
@@ -193,7 +206,7 @@ class CalcEditFrame : public QWidget
     void cursorLostFocus(int phase, int i);
 
     HandleContext* ctx_;
-    HandlePlotView view_;
+    const CorrPlot::UCPlot& plot_;
     DragDispatcher& drag_;
     QLabel* readout_ = nullptr;
     GridTab* corrGrids_[2] = {nullptr, nullptr};
@@ -215,6 +228,7 @@ class CalcEditFrame : public QWidget
     AxisMap::TimeAxis irTime_;
     double irMin_ = 0, irMax_ = 0;
     bool irPressed_ = false;
+    int irLine_ = 0; // the line the press took
 
     std::array<std::array<UCCursor*, 10>, 2> cursors_{};
     std::array<std::array<float, 10>, 2> cursorLeft_{}, cursorTop_{};

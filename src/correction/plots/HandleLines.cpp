@@ -2,9 +2,9 @@
 // from one set of rules) and the IR cut window.
 #include "correction/plots/HandleFrame.h"
 
-#include "core/NumberText.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/PlotNumbers.h"
+#include "correction/plots/UCPlot.h"
 
 #include <QLabel>
 
@@ -38,14 +38,14 @@ void CalcEditFrame::ShowCursorSmooth(bool fmode, int tipeGrid)
         for (auto* line : pair)
             line->setVisible(visible);
     };
-    if (view_.plotType == 0) {
+    if (plotType() == 0) {
         for (auto* pair : {&magn, &phase})
             for (auto* line : *pair)
                 if (line->height() != height())
                     line->resize(line->width(), height());
         return;
     }
-    if (view_.plotType == 1) {
+    if (plotType() == 1) {
         if (tipeGrid == 0 && ctx_->rows->SmoothMagnRows.Changed >= 0) {
             setAll(magn, fmode);
             setAll(phase, false);
@@ -67,7 +67,7 @@ void CalcEditFrame::ShowCursorSmooth(bool fmode, int tipeGrid)
 void CalcEditFrame::SetCursorSmooth(int modeSmooth, double CurFreqS, double CurFreqE)
 {
     int pair = -1;
-    if (view_.plotType == 1 && modeSmooth == 0)
+    if (plotType() == 1 && modeSmooth == 0)
         pair = SmoothMagn;
     else if (isPhaseType() && modeSmooth == 1)
         pair = SmoothPhase;
@@ -81,7 +81,7 @@ void CalcEditFrame::SetCursorSmooth(int modeSmooth, double CurFreqS, double CurF
 void CalcEditFrame::SetCursorCorr(int modeSmooth, double CurFreqS, double CurFreqE)
 {
     int pair = -1;
-    if (view_.plotType == 1 && modeSmooth == 0)
+    if (plotType() == 1 && modeSmooth == 0)
         pair = CorrMagn;
     else if (isPhaseType() && modeSmooth == 1)
         pair = CorrPhase;
@@ -95,7 +95,7 @@ void CalcEditFrame::SetCursorCorr(int modeSmooth, double CurFreqS, double CurFre
 void CalcEditFrame::SetFocusSmoothMagn(int Index)
 {
     const GridRow* r = ctx_->rows->SmoothMagnRows.row(Index);
-    if (view_.plotType != 1 || !r || !r->Used || !r->Enabled || !r->Selected)
+    if (plotType() != 1 || !r || !r->Used || !r->Enabled || !r->Selected)
         return;
     for (auto* line : lines_[SmoothMagn])
         line->show();
@@ -126,18 +126,16 @@ void CalcEditFrame::LostFocusSmoothPhase()
 
 void CalcEditFrame::SetFocusCorrMagn()
 {
-    const auto lo = NumberText::ParseNumber(ctx_->TextFreqMinMax[0]);
-    const auto hi = NumberText::ParseNumber(ctx_->TextFreqMinMax[1]);
-    if (view_.plotType == 1 && lo && hi)
-        SetCursorCorr(0, *lo, *hi);
+    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrMagn);
+    if (plotType() == 1)
+        SetCursorCorr(0, r.Low, r.High);
 }
 
 void CalcEditFrame::SetFocusCorrPhase()
 {
-    const auto lo = NumberText::ParseNumber(ctx_->TextFreqMinMax[2]);
-    const auto hi = NumberText::ParseNumber(ctx_->TextFreqMinMax[3]);
-    if (isPhaseType() && lo && hi)
-        SetCursorCorr(1, *lo, *hi);
+    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrPhase);
+    if (isPhaseType())
+        SetCursorCorr(1, r.Low, r.High);
 }
 
 // ---- range-line drags ----------------------------------------------------------------------------
@@ -262,11 +260,19 @@ void CalcEditFrame::rangeUp(int pair)
 
 // ---- IR cut window -------------------------------------------------------------------------------
 
+ShownSpan CalcEditFrame::shownWindow() const
+{
+    return ShownIrWindow(ctx_->settings->IrWindow, ctx_->settings->Mode);
+}
+
 void CalcEditFrame::PlaceWindowLines()
 {
     const AxisMap::TimeAxis t = timeAxis();
+    const ShownSpan w = shownWindow();
     for (int i = 0; i < 2; ++i) {
-        windowLeft_[std::size_t(i)] = float(t.toPixel(ctx_->IrWindowMarks[std::size_t(i)]) - lineHalf_);
+        if (irPressed_ && i == irLine_)
+            continue;
+        windowLeft_[std::size_t(i)] = float(t.toPixel(i == 0 ? w.Low : w.High) - lineHalf_);
         setLineLeft(window_[std::size_t(i)], windowLeft_[std::size_t(i)]);
     }
 }
@@ -281,23 +287,26 @@ void CalcEditFrame::windowReadout()
 void CalcEditFrame::windowDown(int i, float x)
 {
     irPressed_ = false;
-    if (view_.plotType != 0 || view_.timeX1 == view_.timeX0)
+    const CorrPlot::AxisPair time = plot_.range(CorrPlot::Time);
+    if (plotType() != 0 || time.Hi == time.Lo)
         return;
     irPressed_ = true;
+    irLine_ = i;
     drag_.active = true;
     irTime_ = timeAxis();
     pressX_ = x;
     lastDragX_ = x;
-    const double ref = ctx_->IrWindowMarks[2];
+    const ShownSpan window = shownWindow();
+    const double ref = ctx_->design->windowCentre();
     const double lineTime = Round(irTime_.toTime(windowLeft_[std::size_t(i)] + lineHalf_), 6);
     if (i == 1) {
         valueB_ = lineTime;
-        valueA_ = Round(ctx_->IrWindowMarks[0], 6);
+        valueA_ = Round(window.Low, 6);
         irMin_ = irTime_.toPixel(ref + 0.002);
         irMax_ = irTime_.toPixel(std::min(ctx_->design->irTimeRange()[1], 0.5));
     } else {
         valueA_ = lineTime;
-        valueB_ = Round(ctx_->IrWindowMarks[1], 6);
+        valueB_ = Round(window.High, 6);
         irMax_ = irTime_.toPixel(ref - 0.002);
         irMin_ = irTime_.toPixel(std::max(ctx_->design->irTimeRange()[0], -0.1));
     }
@@ -313,13 +322,15 @@ void CalcEditFrame::windowStep(int i, float x)
     lastDragX_ = x;
     handlePosX_ += x - pressX_;
     const float lo = float(irMin_), hi = float(irMax_);
+    const CorrPlot::AxisPair time = plot_.range(CorrPlot::Time);
+    const double shiftS = plot_.shift(CorrPlot::Time) / 1000;
     if (i == 1) {
         if (lo > handlePosX_)
             handlePosX_ = lo;
         if (hi < handlePosX_)
             handlePosX_ = hi;
         valueB_ = Round(irTime_.toTime(handlePosX_), 6);
-        const double end = view_.timeX1 - view_.shiftTimeMs / 1000;
+        const double end = time.Hi - shiftS;
         if (valueB_ > end)
             valueB_ = end;
     } else {
@@ -328,15 +339,15 @@ void CalcEditFrame::windowStep(int i, float x)
         if (lo > handlePosX_)
             handlePosX_ = lo;
         valueA_ = Round(irTime_.toTime(handlePosX_), 6);
-        const double start = view_.timeX0 - view_.shiftTimeMs / 1000;
+        const double start = time.Lo - shiftS;
         if (valueA_ < start)
             valueA_ = start;
     }
     const double value = i == 1 ? valueB_ : valueA_;
     handlePosX_ = float(irTime_.toPixel(value));
     windowLeft_[std::size_t(i)] = handlePosX_ - float(lineHalf_);
+    // The line stays where the drag put it until the model, told through the signal, holds it.
     setLineLeft(window_[std::size_t(i)], windowLeft_[std::size_t(i)]);
-    ctx_->IrWindowMarks[std::size_t(i)] = value;
     windowReadout();
     emit UpdateIrCutWindow(float(valueA_), float(valueB_));
 }

@@ -1,18 +1,12 @@
-// The arithmetic of the calculation plot's editing handles: their fixed level scales, the slope
-// segment's measure and limit. The axes themselves are the plot's (core/AxisMap.h). Pure functions,
-// pixels.
+// The arithmetic of the calculation plot's editing handles: the correction cursors' fixed scale,
+// the slope segment's measure and limit. The axes themselves are the plot's (core/AxisMap.h). Pure
+// functions, pixels.
 #pragma once
 
 #include "core/AxisMap.h"
 
 namespace HandleMath {
 
-// The PEQ bands' fixed +-15 dB scale on a picture H high: 0 dB in the middle, 15 dB a quarter in
-// (60 dB over the height).
-inline AxisMap::LevelAxis PeqGainAxis(double H)
-{
-    return {-30.0, 30.0, H};
-}
 // The correction cursors' 0..100 % scale: 0 % at three quarters, 100 % at a quarter, as the
 // correction-amount curve and its 100/50/0 scale are drawn.
 inline AxisMap::LevelAxis CorrAmountAxis(double H)

@@ -3,6 +3,7 @@
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/PlotNumbers.h"
+#include "correction/plots/UCPlot.h"
 
 using CorrPlot::Round;
 
@@ -38,15 +39,15 @@ void CalcEditFrame::SetCursorSeg(int indexSeg)
         segStart_ = 0.1;
     segOctaves_ = CorrPlot::Log2Floor(segStop_ / segStart_);
     segLeft_[0] = xs(segStart_) - c;
-    segTop_[0] = float(levelRow(view_.shiftMagn) - c);
+    segTop_[0] = float(levelRow(magnShift()) - c);
     const double slope = Number(row->Col3);
     segGainDelta_ = slope != 0 && segOctaves_ != 0 ? Round(slope * segOctaves_, 1) : 0;
     segLeft_[1] = xs(segStop_) - c;
-    segTop_[1] = float(levelRow(view_.shiftMagn + segGainDelta_) - c);
+    segTop_[1] = float(levelRow(magnShift() + segGainDelta_) - c);
     placeSeg(0);
     placeSeg(1);
     updateSegLine();
-    if (view_.plotType == 1) {
+    if (plotType() == 1) {
         segShown_ = true;
         for (auto* spot : seg_) {
             spot->show();
@@ -69,13 +70,17 @@ void CalcEditFrame::HideCursorSeg()
 double CalcEditFrame::levelRow(double dB) const
 {
     // The plot's own level mapping; on an empty range the handles rest on the bottom row.
-    const double H = height();
-    return AxisMap::LevelAxis{view_.magnYmin, view_.magnYmax, H}.toRow(dB);
+    return plot_.magnitudeAxis(height()).toRow(dB);
+}
+
+double CalcEditFrame::magnShift() const
+{
+    return plot_.shift(CorrPlot::Magnitude);
 }
 
 HandleMath::SegmentMeasure CalcEditFrame::measureSeg() const
 {
-    HandleMath::SegmentScale s{axis(), segK_, segY0_, view_.shiftMagn};
+    HandleMath::SegmentScale s{axis(), segK_, segY0_, magnShift()};
     return HandleMath::Measure(s, segLine_.x1(), segLine_.y1(), segLine_.x2(), segLine_.y2());
 }
 
@@ -84,7 +89,8 @@ void CalcEditFrame::segDown(int, float x, float y)
     pressX_ = x;
     pressY_ = y;
     showReadout(true);
-    const double span = view_.magnYmax - view_.magnYmin;
+    const CorrPlot::AxisPair magn = plot_.range(CorrPlot::Magnitude);
+    const double span = magn.Hi - magn.Lo;
     segK_ = span != 0 ? height() / span : 1;
     segY0_ = levelRow(0);
     segTopLimit_ = levelRow(100);
@@ -113,7 +119,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
         if (std::abs(m.slope) > 100) {
             const double f1 = HandleMath::LimitedStart(m.f2, m.g1, m.g2, HandleMath::HeldSlope(m.slope));
             segLeft_[0] = xs(f1) - c;
-            segTop_[0] = zeroTop(view_.shiftMagn);
+            segTop_[0] = zeroTop(magnShift());
             placeSeg(0);
             updateSegLine();
         }
@@ -138,7 +144,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
         updateSegLine();
         auto m = measureSeg();
         if (m.octaves == 0) {
-            segTop_[1] = zeroTop(view_.shiftMagn);
+            segTop_[1] = zeroTop(magnShift());
             placeSeg(1);
             updateSegLine();
         }
@@ -148,7 +154,7 @@ void CalcEditFrame::segStep(int i, float x, float y)
             segOctaves_ = CorrPlot::Log2Floor(f2 / m.f1);
             segGainDelta_ = std::trunc(slope * segOctaves_);
             segLeft_[1] = xs(f2) - c;
-            segTop_[1] = zeroTop(segGainDelta_ + view_.shiftMagn);
+            segTop_[1] = zeroTop(segGainDelta_ + magnShift());
             placeSeg(1);
             updateSegLine();
         }

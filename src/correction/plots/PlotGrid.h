@@ -39,6 +39,12 @@ struct PlotMapping
     {
         return AxisMap::FreqAxisOver(FreqMin, FreqMax, width, xMode != Lin);
     }
+    // The editing handles' gain axis: 60 dB over the picture as the last MAGNITUDE grid found it
+    // (over the last grid's picture before the first MAGNITUDE one).
+    AxisMap::LevelAxis gainAxis() const
+    {
+        return AxisMap::LevelAxis{-30.0, 30.0, GainScale > 0 ? GainScale * 600 : PlotHeightPx};
+    }
 };
 
 // How the TIME plot spreads dB over its height: 120 dB (0.0083 of the height per dB) or 200 dB

@@ -537,6 +537,31 @@ double UCPlot::shift(int plotType) const
     return s ? *s : 0.0;
 }
 
+AxisMap::FreqAxis UCPlot::frequencyAxis() const
+{
+    return map_.freqAxis(xAxisMode(plotType_), map_.PlotWidthPx);
+}
+
+AxisMap::LevelAxis UCPlot::magnitudeAxis(double height) const
+{
+    const AxisPair r = range(Magnitude);
+    return AxisMap::LevelAxis{r.Lo, r.Hi, height};
+}
+
+AxisMap::TimeAxis UCPlot::timeAxis(double width) const
+{
+    const AxisPair r = range(Time);
+    return AxisMap::TimeAxisOver(r.Lo, r.Hi, width, shift(Time) / 1000);
+}
+
+bool UCPlot::traceShown(int plotType, std::string_view name) const
+{
+    for (const TraceEntry& e : traceList(plotType))
+        if (e.Name == name)
+            return e.Shown;
+    return false;
+}
+
 const std::vector<TraceEntry>& UCPlot::traceList(int plotType) const
 {
     return traces_.at(static_cast<std::size_t>(std::clamp(plotType, 0, CurveTypeCount - 1)));

@@ -17,10 +17,11 @@
 //   UpdateTraceOrder(ucPlotType(), selected). `setCheckbox` receives the shown flags after a
 //   layout load or reset. The plot keeps the selector in the top right corner of its picture and
 //   shows it while drawing is on.
-// - the editing handles (handles()): children of picture(); they read mapping(), ranges(),
-//   xAxisMode(), shifts and trace flags, and are told after every redraw, type switch, Log/Lin
-//   change and layout. Their drag steps go through the plot's one dispatcher (dragDispatcher(): one
-//   step per 10 ms, with the latest position) and come back through the DragStep hook.
+// - the editing handles (handles()): children of picture(); they map through the plot's own axes
+//   (frequencyAxis(), magnitudeAxis(), timeAxis(), mapping().gainAxis()) and read its trace flags
+//   when they use them, and are told after every redraw, type switch, Log/Lin change and layout
+//   (each a possible change of the mapping). Their drag steps go through the plot's one dispatcher
+//   (dragDispatcher(): one step per 10 ms, with the latest position) and come back through the DragStep hook.
 #pragma once
 
 #include "correction/model/CorrectionShow.h"
@@ -40,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -179,6 +181,15 @@ class UCPlot : public QWidget
     AxisPair range(int plotType) const;
     int xAxisMode(int plotType) const;
     double shift(int plotType) const;
+    // The axes the editing handles map through, asked for when they are used:
+    // the frequency axis as the last grid laid it over the picture, Log or Lin as the shown type is;
+    AxisMap::FreqAxis frequencyAxis() const;
+    // the MAGNITUDE level axis (its range as it is) over `height` rows;
+    AxisMap::LevelAxis magnitudeAxis(double height) const;
+    // the TIME axis (its range and shift as they are) over `width` columns.
+    AxisMap::TimeAxis timeAxis(double width) const;
+    // Whether the trace of that name is shown on that plot type.
+    bool traceShown(int plotType, std::string_view name) const;
     bool zoomMode() const { return zoomMode_; }
     bool shiftMode() const { return shiftMode_; }
     const std::vector<TraceEntry>& traceList(int plotType) const;

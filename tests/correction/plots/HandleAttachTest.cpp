@@ -35,7 +35,6 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     plot.show();
     plot.setUcPlotEnabled(true);
     EXPECT_EQ(frame->size(), plot.picture()->size());
-    EXPECT_EQ(frame->view().fmax, 22000);
 
     plot.setUcShowCursor(true);
     HandleSpot* h = frame->peqHandle(0, 0);
@@ -50,7 +49,7 @@ TEST(HandleAttach, TargetBandDraggedOnACalculationPlot)
     ASSERT_TRUE(h->isVisible());
     EXPECT_EQ(HandleAttach::InternalScaleMode(plot, ctx), 0);
     // The handle stands on the plot's own frequency axis.
-    const AxisMap::FreqAxis axis = plot.mapping().freqAxis(CorrPlot::Log, frame->view().gridWidth);
+    const AxisMap::FreqAxis axis = plot.mapping().freqAxis(CorrPlot::Log, plot.mapping().PlotWidthPx);
     EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(CorrPlot::Round(axis.toPixel(1000), 0)));
 
     QSignalSpy values(frame, &CalcEditFrame::SendPEQ);
