@@ -8,6 +8,7 @@
 #include "correction/files/IrFile.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
+#include "correction/model/DesignShown.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridMenus.h"
 #include "correction/plots/GridTab.h"
@@ -469,6 +470,30 @@ TEST_F(WizardRangesTest, LoadedCorrectionShowsItsRangesAndPoints)
     EXPECT_EQ(g->cellText(1, 2), "1/2");
     EXPECT_EQ(g->cellText(1, 3), "40");
     EXPECT_EQ(sent().CorrMagn.Points[1], (aeq::CorrectionPointParams{250, 0.4, 0.5}));
+    WaitIdle();
+}
+
+TEST_F(WizardRangesTest, ALoadedAutomaticRangeShowsTheRangeInEffect)
+{
+    // Auto Range on with other hand-set limits: the boxes show the automatic range the engine
+    // designs with, as the lines do, and so does a box whose entry is refused.
+    WizardState saved = w->state();
+    aeq::CorrectionParams& m = saved.Settings.CorrMagn;
+    m.AutoRange = true;
+    m.LowFreq = 120;
+    m.HighFreq = 9000;
+    const IrFiles::IrResponse ir = IrFiles::DefaultIr();
+    ASSERT_TRUE(w->LoadEdit(ToStateData(saved), {ir.freqAxis, ir.valuesA, ir.valuesB, ir.name}));
+    const ShownSpan shown = ShownCorrectionRange(w->model().settings().CorrMagn);
+    ASSERT_NE(shown.Low, 120);
+    EXPECT_EQ(ranges().autoButton(0)->status(), 1);
+    EXPECT_EQ(box(0), PanelWidgets::Number(shown.Low));
+    EXPECT_EQ(box(1), PanelWidgets::Number(shown.High));
+    ranges().box(0)->setText("12");
+    QTest::keyClick(ranges().box(0)->edit(), Qt::Key_A);
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(box(0), PanelWidgets::Number(shown.Low));
+    EXPECT_TRUE(sent().CorrMagn.AutoRange);
     WaitIdle();
 }
 
