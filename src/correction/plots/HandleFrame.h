@@ -34,7 +34,6 @@ class CalcEditFrame : public QWidget
     CalcEditFrame(HandleContext* context, CorrPlot::UCPlot& plot, QWidget* parent = nullptr);
     ~CalcEditFrame() override;
 
-    const CorrPlot::UCPlot& plot() const { return plot_; }
     // The plot drew, took a new size, type or Log/Lin mode: its mapping may be new, so the handles
     // placed from the model stand again where its axes put them now (not while a drag holds one).
     void MappingChanged();
