@@ -1,5 +1,6 @@
-// The calculation plot's editing handles dragged with the mouse: what each handle kind hands on at
-// its press, its steps and its release, the deferred step, and the limits of each kind.
+// The editing handles on a real calculation plot, dragged with the mouse: what each handle kind
+// hands on at its press, its steps and its release, the deferred step, the limits of each kind, and
+// where the handles stand as the plot's axes and the model's values change.
 #include "correction/plots/HandleFrame.h"
 
 #include "correction/plots/DragMarkers.h"
