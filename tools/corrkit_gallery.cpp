@@ -203,7 +203,9 @@ int main(int argc, char** argv)
     ctx.settings = &settings;
     auto* frame = new CalcEditFrame(&ctx, *axes, pic);
     frame->resize(pic->size());
-    frame->ucShowCursor = frame->ucShowCursorPost = frame->ucShowCursorSmooth = true;
+    axes->setUcShowCursor(true);
+    axes->setUcShowCursorPost(true);
+    axes->setUcShowCursorSmooth(true);
     frame->SetFocusSmoothMagn(0);
     frame->SetCursorSeg(0);
     frame->SetFocusCorrMagn();

@@ -491,6 +491,32 @@ TEST_F(WizardPanelsTest, SmoothingGridShowsItsTableAfterAFallBackToTheWholeBand)
     EXPECT_EQ(sent().SmoothMagn.StopFreqs, (std::vector<double>{24000}));
 }
 
+TEST_F(WizardPanelsTest, AfterASmoothingEditEveryPlotKeepsItsSmoothingLinesAcrossATypeSwitch)
+{
+    // A committed smoothing row asks every plot for its smoothing lines: a plot switched to PHASE
+    // and back to MAGNITUDE shows the selected row's lines again.
+    GridTab* g = w->smoothingPanel()->grid(PanelSmoothing::Magn);
+    emit g->SendAddRow();
+    const int added = w->state().Rows.SmoothMagnRows.highestUsed();
+    emit g->SendItemSelect(added);
+    emit g->CurveChanged(added, GridRow{200.0, 2000.0, 3.0 /* 1/3 */, true, true, true});
+    WaitIdle();
+    for (int i = 0; i < 3; ++i) {
+        CorrPlot::UCPlot* plot = w->calcPlot(i);
+        EXPECT_TRUE(plot->ucShowCursorSmooth()) << i;
+        const int type = plot->ucPlotType();
+        plot->MenuPlotType(type == CorrPlot::Magnitude ? CorrPlot::Phase : CorrPlot::Magnitude);
+        WaitIdle();
+        plot->MenuPlotType(CorrPlot::Magnitude);
+        WaitIdle();
+        CalcEditFrame* f = w->editFrame(i);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_TRUE(f->rangeLine(CalcEditFrame::SmoothMagn, k)->isVisible()) << i << " " << k;
+        plot->MenuPlotType(type);
+        WaitIdle();
+    }
+}
+
 TEST_F(WizardPanelsTest, SmoothingRowsReachTheEngine)
 {
     PanelSmoothing& sm = *w->smoothingPanel();

@@ -194,7 +194,7 @@ void PanelCorrection::showHandles(int index)
         // both PEQ sets are shown.
         if (on)
             f->ShowPeqCursors(0, true);
-        else if (index == Phase || !(f->ucShowCursor && f->ucShowCursorPost))
+        else if (index == Phase || !(f->ucShowCursor() && f->ucShowCursorPost()))
             f->ShowPeqCursors(0, false);
     }
     for (CalcEditFrame* f : frames_) {

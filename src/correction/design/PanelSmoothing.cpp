@@ -10,6 +10,7 @@
 #include "correction/plots/HandleContext.h"
 #include "correction/plots/HandleFrame.h"
 #include "correction/plots/ModAEQTabGrid.h"
+#include "correction/plots/UCPlot.h"
 
 #include <QLabel>
 
@@ -37,8 +38,9 @@ aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
 }
 
 PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleContext& handles,
+                               const std::array<CorrPlot::UCPlot*, 3>& plots,
                                const std::array<CalcEditFrame*, 3>& frames)
-    : QObject(&panel), panel_(panel), model_(model), handles_(handles), frames_(frames)
+    : QObject(&panel), panel_(panel), model_(model), handles_(handles), plots_(plots), frames_(frames)
 {
     for (int side = 0; side < 2; ++side) {
         labels_[static_cast<std::size_t>(side)] = PanelWidgets::Label(
@@ -121,9 +123,10 @@ void PanelSmoothing::ApplySmooth(int side)
         p = SmoothingFromRows(rows(side));
     }
     model_.setSmoothing(side, p);
-    for (CalcEditFrame* f : frames_)
-        if (f)
-            f->ucShowCursorSmooth = true;
+    // Each plot now wants its smoothing lines of the selected row.
+    for (CorrPlot::UCPlot* plot : plots_)
+        if (plot)
+            plot->setUcShowCursorSmooth(true);
 }
 
 void PanelSmoothing::focusPlots(int side, int item)

@@ -11,6 +11,9 @@
 #include <array>
 
 class CalcEditFrame;
+namespace CorrPlot {
+class UCPlot;
+}
 class GridTab;
 class QWidget;
 class WizardPanel;
@@ -32,6 +35,7 @@ class PanelSmoothing : public QObject
     enum Side : int { Magn = 0, Phase = 1 };
 
     PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleContext& handles,
+                   const std::array<CorrPlot::UCPlot*, 3>& plots,
                    const std::array<CalcEditFrame*, 3>& frames);
 
     void ApplySmooth(int side);
@@ -62,6 +66,7 @@ class PanelSmoothing : public QObject
     WizardPanel& panel_;
     WizardModel& model_;
     HandleContext& handles_;
+    const std::array<CorrPlot::UCPlot*, 3>& plots_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};
     std::array<QWidget*, 2> labels_{};

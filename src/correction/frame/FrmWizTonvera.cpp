@@ -288,7 +288,7 @@ QWidget* FrmWizTonvera::buildAeqPage()
     WizardPanel* win = addPanel(page, QStringLiteral("IR WINDOW"), QStringLiteral("IR WIN"), 2640, false);
     irWindow_ = new PanelIrWindow(win->body(), model_, calc_.Curves, calcPlots_, editFrames_);
     WizardPanel* smooth = addPanel(page, QStringLiteral("SMOOTHING"), QStringLiteral("SMOOTH"), 3520, false);
-    smoothing_ = new PanelSmoothing(*smooth, model_, handles_, editFrames_);
+    smoothing_ = new PanelSmoothing(*smooth, model_, handles_, calcPlots_, editFrames_);
     const std::filesystem::path folder = ModAEQProject::AeqFolderPath();
     WizardPanel* target = addPanel(page, QStringLiteral("TARGET"), QStringLiteral("TARGET"), 4845, false);
     target_ = new PanelTarget(*target, model_, handles_, calcPlots_, editFrames_, folder,

@@ -60,9 +60,6 @@ CalcEditFrame* Attach(CorrPlot::UCPlot& plot, HandleContext& context)
         const PlotFamilyContext& ctx = plot.context();
         if (frame->peqColour(0) != ctx.traceColour(8) || frame->peqColour(1) != ctx.traceColour(9))
             frame->setPeqColours(ctx.traceColour(8), ctx.traceColour(9));
-        frame->ucShowCursor = plot.ucShowCursor();
-        frame->ucShowCursorPost = plot.ucShowCursorPost();
-        frame->ucShowCursorSmooth = plot.ucShowCursorSmooth();
         frame->MappingChanged();
     };
     PlotHandleHooks& h = plot.handles();

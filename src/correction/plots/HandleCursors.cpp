@@ -162,8 +162,8 @@ void CalcEditFrame::RefreshHandles()
                 line->setVisible(visible);
     };
     if (plotType() == 1) {
-        ShowPeqCursors(0, peqTraceShown(0) ? ucShowCursor : false);
-        ShowPeqCursors(1, peqTraceShown(1) ? ucShowCursorPost : false);
+        ShowPeqCursors(0, peqTraceShown(0) ? ucShowCursor() : false);
+        ShowPeqCursors(1, peqTraceShown(1) ? ucShowCursorPost() : false);
         setPair(window_, false);
         setPair(lines_[CorrPhase], false);
         setPair(lines_[CorrMagn], ctx_->show->Magn);
@@ -187,14 +187,14 @@ void CalcEditFrame::RefreshHandles()
 void CalcEditFrame::ApplyPlotType()
 {
     if (plotType() == 1) {
-        ShowPeqCursors(0, ucShowCursor);
-        ShowPeqCursors(1, ucShowCursorPost);
-        ShowCursorSmooth(ucShowCursorSmooth, 0);
+        ShowPeqCursors(0, ucShowCursor());
+        ShowPeqCursors(1, ucShowCursorPost());
+        ShowCursorSmooth(ucShowCursorSmooth(), 0);
         SetFocusCorrMagn();
     } else if (isPhaseType()) {
         ShowPeqCursors(0, false);
         ShowPeqCursors(1, false);
-        ShowCursorSmooth(ucShowCursorSmooth, 1);
+        ShowCursorSmooth(ucShowCursorSmooth(), 1);
         SetFocusCorrPhase();
     } else {
         ShowPeqCursors(0, false);

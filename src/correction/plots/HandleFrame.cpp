@@ -259,6 +259,21 @@ int CalcEditFrame::plotType() const
     return plot_.ucPlotType();
 }
 
+bool CalcEditFrame::ucShowCursor() const
+{
+    return plot_.ucShowCursor();
+}
+
+bool CalcEditFrame::ucShowCursorPost() const
+{
+    return plot_.ucShowCursorPost();
+}
+
+bool CalcEditFrame::ucShowCursorSmooth() const
+{
+    return plot_.ucShowCursorSmooth();
+}
+
 bool CalcEditFrame::isPhaseType() const
 {
     const int type = plotType();
@@ -400,7 +415,7 @@ void CalcEditFrame::SetPeqFocus(int set, int index)
     for (int i = 0; i < 10; ++i)
         ps.spots[std::size_t(i)]->setColours(i == index ? ps.colour : 0x000000,
                                              ps.spots[std::size_t(i)]->border);
-    const bool mode = set == 0 ? ucShowCursor : ucShowCursorPost;
+    const bool mode = set == 0 ? ucShowCursor() : ucShowCursorPost();
     ShowPeqCursors(set, peqTraceShown(set) ? mode : false);
 }
 
@@ -409,7 +424,7 @@ void CalcEditFrame::LostPeqFocus(int set)
     for (auto* spot : peq_[std::size_t(set)].spots)
         spot->setColours(0x000000, spot->border);
     if (peqTraceShown(set))
-        ShowPeqCursors(set, set == 0 ? ucShowCursor : ucShowCursorPost);
+        ShowPeqCursors(set, set == 0 ? ucShowCursor() : ucShowCursorPost());
 }
 
 void CalcEditFrame::peqDown(int set, int i, float x, float y)

@@ -51,9 +51,11 @@ class CalcEditFrame : public QWidget
     void SetPeqCursor(int set, int nCursor, double CurFreq, double CurGain);
     void SetPeqFocus(int set, int Index);
     void LostPeqFocus(int set);
-    bool ucShowCursor = false;
-    bool ucShowCursorPost = false;
-    bool ucShowCursorSmooth = false;
+    // Whether the plot wants its target and post-EQ handles and its smoothing lines: the plot's
+    // own properties, read where they are used.
+    bool ucShowCursor() const;
+    bool ucShowCursorPost() const;
+    bool ucShowCursorSmooth() const;
 
     // Slope segment.
     void SetCursorSeg(int indexSeg);

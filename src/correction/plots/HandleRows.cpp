@@ -21,9 +21,9 @@ void Follow(const WizardModel::Change& change, const std::array<CalcEditFrame*, 
         if (!f || f->dispatcher().active)
             continue;
         if (target)
-            f->ShowPeqCursors(0, f->ucShowCursor);
+            f->ShowPeqCursors(0, f->ucShowCursor());
         if (post)
-            f->ShowPeqCursors(1, f->ucShowCursorPost);
+            f->ShowPeqCursors(1, f->ucShowCursorPost());
         if (others)
             f->ReplaceFromSources();
     }
