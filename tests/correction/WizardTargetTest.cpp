@@ -119,6 +119,27 @@ class WizardTargetTest : public ::testing::Test
     PanelTarget& target() { return *w->targetPanel(); }
     PanelPostEq& post() { return *w->postEqPanel(); }
     const aeq::AeqSettings& sent() { return w->engine().settings(); }
+    // Plot 1 shows its "Target" trace, so the target's band handles are drawn there.
+    void ShowTargetOnPlot1()
+    {
+        CorrPlot::UCPlot* plot = w->calcPlot(1);
+        if (plot->traceList(CorrPlot::Magnitude)[4].Shown)
+            return;
+        auto* selector = plot->picture()->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(selector, nullptr);
+        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true)); // "Target"
+    }
+    // Whether plot 1 shows the first target band's handle at freq and gain on the plot's own axes.
+    bool BandHandleAt(double freq, double gain)
+    {
+        const CorrPlot::PlotMapping& m = w->calcPlot(1)->mapping();
+        const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
+        const CalcEditFrame* frame = w->editFrame(1);
+        const HandleSpot* h = frame->peqHandle(0, 0);
+        return h->isVisible() &&
+               h->x() + frame->HandleHalfSize() == int(CorrPlot::Round(axis.toPixel(freq), 0)) &&
+               h->y() == int(std::lround(float(m.gainAxis().toRow(gain) - frame->HandleHalfSize())));
+    }
 
     ScriptedDialogs dialogs;
     FillSource source;
@@ -316,21 +337,8 @@ TEST_F(WizardTargetTest, EveryRoadOfABandLeavesTheRequestTheGridAndTheHandleAgre
         // The band picked in the grid: its handle stands at the row's frequency and gain on the
         // plot's own axes.
         emit g->SendItemSelect(0);
-        CorrPlot::UCPlot* plot = w->calcPlot(1);
-        if (!plot->traceList(CorrPlot::Magnitude)[4].Shown) {
-            auto* selector = plot->picture()->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
-            ASSERT_NE(selector, nullptr);
-            QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true)); // "Target"
-        }
-        CalcEditFrame* frame = w->editFrame(1);
-        HandleSpot* h = frame->peqHandle(0, 0);
-        ASSERT_TRUE(h->isVisible()) << road.name;
-        const CorrPlot::PlotMapping& m = w->calcPlot(1)->mapping();
-        const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
-        EXPECT_EQ(h->x() + frame->HandleHalfSize(), int(CorrPlot::Round(axis.toPixel(road.freq), 0)))
-            << road.name;
-        EXPECT_EQ(h->y(), int(std::lround(float(m.gainAxis().toRow(road.gain) - frame->HandleHalfSize()))))
-            << road.name;
+        ShowTargetOnPlot1();
+        EXPECT_TRUE(BandHandleAt(road.freq, road.gain)) << road.name;
         w.reset();
     }
 }
@@ -349,21 +357,9 @@ TEST_F(WizardTargetTest, AnEditMadeThroughTheModelShowsInItsGridAndOnItsHandleBy
     GridTab* smooth = w->smoothingPanel()->grid(PanelSmoothing::Magn);
     // The band picked in the grid shows its handles; plot 1 shows the "Target" trace.
     emit peq->SendItemSelect(0);
-    CorrPlot::UCPlot* plot = w->calcPlot(1);
-    if (!plot->traceList(CorrPlot::Magnitude)[4].Shown) {
-        auto* selector = plot->picture()->findChild<UCSelTrace*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(selector, nullptr);
-        QTest::mouseClick(selector, Qt::LeftButton, {}, selector->rowPoint(4, true)); // "Target"
-    }
+    ShowTargetOnPlot1();
     CalcEditFrame* frame = w->editFrame(1);
-    const auto handleAt = [&](double freq, double gain) {
-        const CorrPlot::PlotMapping& m = plot->mapping();
-        const AxisMap::FreqAxis axis = m.freqAxis(CorrPlot::Log, m.PlotWidthPx);
-        const HandleSpot* h = frame->peqHandle(0, 0);
-        return h->isVisible() &&
-               h->x() + frame->HandleHalfSize() == int(CorrPlot::Round(axis.toPixel(freq), 0)) &&
-               h->y() == int(std::lround(float(m.gainAxis().toRow(gain) - frame->HandleHalfSize())));
-    };
+    const auto handleAt = [this](double freq, double gain) { return BandHandleAt(freq, gain); };
     ASSERT_TRUE(handleAt(250, 4.5));
 
     // One row of a table.
