@@ -47,7 +47,9 @@ void Fit(QWidget* window)
         window->move(at);
 }
 
-// Fits the window again once it is shown: only then does the platform know its frame.
+// Fits the window again once it is shown, and once more when it is first activated: a window
+// manager frames a window after it is shown, and a window placed before its frame margins were
+// known (its client at the top of the screen) would keep its title bar above the screen.
 class ShowFit : public QObject
 {
   public:
@@ -56,11 +58,15 @@ class ShowFit : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_ && event->type() == QEvent::Show) {
-            QWidget* w = window_;
+        if (watched != window_)
+            return false;
+        QWidget* w = window_;
+        if (event->type() == QEvent::Show) {
             QTimer::singleShot(0, w, [w] { Fit(w); });
+        } else if (event->type() == QEvent::WindowActivate) {
+            QTimer::singleShot(0, w, [w] { Fit(w); });
+            w->removeEventFilter(this);
             deleteLater();
-            window_->removeEventFilter(this);
         }
         return false;
     }

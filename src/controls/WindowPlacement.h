@@ -27,7 +27,8 @@ QSize FitSize(QSize wanted, QSize minimum, const QMargins& margins, const QRect&
 QSize FitSizeOnScreen(const QWidget* window, QSize wanted, QSize minimum);
 
 // Moves the window (by its frame) onto the available geometry of its screen, from where its frame
-// stands now, and once more when it is first shown and its frame margins are known.
+// stands now, and again when it is first shown and when it is first activated (by then a window
+// manager has framed it).
 void KeepOnScreen(QWidget* window);
 
 } // namespace WindowPlacement
