@@ -1,9 +1,14 @@
-// The borderless black text box inside the numeric controls' rounded frame.
+// The borderless black text box inside the numeric controls' rounded frame, and fitting a text
+// box's font to the values it holds.
 #include "controls/FieldEdit.h"
 
 #include "controls/ControlStyle.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace FieldEdit {
 
@@ -32,6 +37,64 @@ void setTextColour(QLineEdit& edit, quint32 colour)
 quint32 textColour(const QLineEdit& edit)
 {
     return ControlStyle::toBgr(edit.palette().color(QPalette::Active, QPalette::Text));
+}
+
+namespace {
+
+// QLineEdit keeps this many pixels clear on each side of its line of text, inside its contents
+// and text margins (a constant of the widget, not a style metric).
+constexpr int InnerMargin = 2;
+
+} // namespace
+
+int textRoom(const QLineEdit& edit)
+{
+    // The option QLineEdit lays its contents out with.
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                               .marginsRemoved(edit.textMargins());
+    return contents.width() - 2 * InnerMargin;
+}
+
+bool showsWhole(const QLineEdit& edit, const QString& text)
+{
+    // The box scrolls its text unless the text, one pixel for the cursor and the face's widest
+    // overhangs on both sides fit its room.
+    const QFontMetrics fm(edit.font());
+    const int overhang = std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
+    return fm.horizontalAdvance(text) + 1 + overhang <= textRoom(edit);
+}
+
+void useWholeWidth(QLineEdit& edit)
+{
+    const QMargins m = edit.textMargins();
+    edit.setTextMargins(-InnerMargin, m.top(), -InnerMargin, m.bottom());
+}
+
+bool fitFont(QLineEdit& edit, const QStringList& widest)
+{
+    edit.ensurePolished();
+    const auto allWhole = [&] {
+        return std::all_of(widest.begin(), widest.end(),
+                           [&](const QString& t) { return showsWhole(edit, t); });
+    };
+    QFont font = edit.font();
+    const double design = font.pointSizeF(); // not positive for a font sized in pixels: kept as it is
+    for (double size = design - 0.25; design > 0 && size >= design * 2.0 / 3.0 && !allWhole(); size -= 0.25) {
+        font.setPointSizeF(size);
+        edit.setFont(font);
+    }
+    return allWhole();
 }
 
 } // namespace FieldEdit
