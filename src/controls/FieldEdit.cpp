@@ -68,11 +68,9 @@ int textRoom(const QLineEdit& edit)
 
 bool showsWhole(const QLineEdit& edit, const QString& text)
 {
-    // The box scrolls its text unless the text, one pixel for the cursor and the face's widest
-    // overhangs on both sides fit its room.
-    const QFontMetrics fm(edit.font());
-    const int overhang = std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing());
-    return fm.horizontalAdvance(text) + 1 + overhang <= textRoom(edit);
+    // The box scrolls its text unless the text's rounded advance and one pixel for the cursor fit
+    // its room.
+    return qRound(QFontMetricsF(edit.font()).horizontalAdvance(text)) + 1 <= textRoom(edit);
 }
 
 void useWholeWidth(QLineEdit& edit)
@@ -84,9 +82,12 @@ void useWholeWidth(QLineEdit& edit)
 bool fitFont(QLineEdit& edit, const QStringList& widest)
 {
     edit.ensurePolished();
+    // A fitted text keeps a pixel clear of the box's edge on each side.
     const auto allWhole = [&] {
+        const QFontMetricsF fm(edit.font());
+        const int room = textRoom(edit) - 2;
         return std::all_of(widest.begin(), widest.end(),
-                           [&](const QString& t) { return showsWhole(edit, t); });
+                           [&](const QString& t) { return qRound(fm.horizontalAdvance(t)) + 1 <= room; });
     };
     QFont font = edit.font();
     const double design = font.pointSizeF(); // not positive for a font sized in pixels: kept as it is

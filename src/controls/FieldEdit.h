@@ -26,7 +26,8 @@ bool showsWhole(const QLineEdit& edit, const QString& text);
 void useWholeWidth(QLineEdit& edit);
 // A box's layout width is set in layout units for the design's narrow face; the face found here
 // may be wider. Lowers the box's font in quarter points, down to two thirds of its size at most,
-// until every text of `widest` shows whole. Returns whether they all do.
+// until every text of `widest` shows whole with a pixel to spare on each side. Returns whether
+// they all do.
 bool fitFont(QLineEdit& edit, const QStringList& widest);
 
 } // namespace FieldEdit
