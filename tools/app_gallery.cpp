@@ -71,9 +71,12 @@ int main(int argc, char** argv)
     for (int d = 1; d <= 5; ++d)
         if (main->tile(d))
             main->tile(d)->RefreshTile();
+    // Each size laid out (the tile area and its scroll bars follow the window) before its picture.
     main->resize(ControlStyle::px(21500), ControlStyle::px(7200));
+    QApplication::processEvents();
     main->grab().save(out + QStringLiteral("/main") + suffix);
     main->resize(ControlStyle::px(12000), ControlStyle::px(5000));
+    QApplication::processEvents();
     main->grab().save(out + QStringLiteral("/main_narrow") + suffix);
 
     FrmAddDevice add(6);

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     ModAddGroup::StoreGroup(0, sel);
     ChannelGroup& g = channelGroupTable()[0];
     for (int b = 0; b < 4; ++b) {
-        const int hz = std::array<int, 4>{80, 250, 1600, 8000}[static_cast<std::size_t>(b)];
+        const int hz = std::array<int, 4>{80, 3200, 12800, 20000}[static_cast<std::size_t>(b)];
         g.Params.FreqHi[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(hz / 256);
         g.Params.FreqLo[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(hz % 256);
         g.Params.QCode[static_cast<std::size_t>(b)] = 16;

@@ -270,9 +270,9 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent)
     QPalette cp = client_->palette();
     cp.setColor(QPalette::Window, QColor(0x1A, 0x1A, 0x1A));
     client_->setPalette(cp);
-    const auto& grid = ModGriglia::tileGrid().params;
-    client_->setFixedSize(px(grid.OriginLeft * 2 + ModGriglia::GridColumns * grid.CellWidth),
-                          px(grid.OriginTop * 2 + ModGriglia::GridRows * grid.CellHeight));
+    // The area fills the view and grows past it only as far as the tiles reach (fitClientToTiles),
+    // so the scroll bars show only when a tile stands out of view and move no further than the tiles.
+    scroll_->setWidgetResizable(true);
     scroll_->setWidget(client_);
     QPalette sp = scroll_->palette();
     sp.setColor(QPalette::Window, QColor(0x1A, 0x1A, 0x1A));
@@ -590,11 +590,13 @@ void MDIFrmMain::ShowDeviceTile(int device)
     FrmDevice*& t = tiles_[static_cast<std::size_t>(device)];
     if (!t) {
         t = new FrmDevice(device, client_);
+        t->installEventFilter(this);
         connect(t, &FrmDevice::removed, this, [this](int slot) { CloseTile(slot); });
     }
     e.TileWindowHandle = device;
     t->show();
     t->PlaceTile();
+    fitClientToTiles();
     t->RefreshTile();
     deviceTable().InputCount[static_cast<std::size_t>(device)] =
         static_cast<std::int16_t>(ModDevice::GetInputCount(device));
@@ -609,8 +611,38 @@ void MDIFrmMain::CloseTile(int device)
     if (!t)
         return;
     tiles_[static_cast<std::size_t>(device)] = nullptr;
+    t->removeEventFilter(this);
     t->hide();
     t->deleteLater();
+    fitClientToTiles();
+}
+
+bool MDIFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tile placed, dragged, shown or hidden changes how far the tiles reach.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        fitClientToTiles();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFrmMain::fitClientToTiles()
+{
+    // The tiles' extent, with the grid's own margin beyond the last column and row.
+    const auto& grid = ModGriglia::tileGrid().params;
+    QSize extent(0, 0);
+    for (const FrmDevice* t : tiles_)
+        if (t && !t->isHidden())
+            extent = extent.expandedTo(QSize(t->geometry().right() + 1 + px(grid.OriginLeft),
+                                             t->geometry().bottom() + 1 + px(grid.OriginTop)));
+    client_->setMinimumSize(extent);
 }
 
 void MDIFrmMain::runAction(int marker, const std::function<void()>& action)

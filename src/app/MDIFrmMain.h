@@ -99,6 +99,7 @@ class MDIFrmMain : public QMainWindow
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildToolbar();
@@ -106,6 +107,8 @@ class MDIFrmMain : public QMainWindow
     void clearHooks();
     void runAction(int marker, const std::function<void()>& action);
     void pollTick();
+    // Makes the tile area reach as far as the tiles do (and fill the view where they reach less).
+    void fitClientToTiles();
 
     std::unique_ptr<PopupMenus::MenuSet> menus_;
     QWidget* toolbar_ = nullptr;

@@ -2,6 +2,7 @@
 #include "groups/FrmEditGroup.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/FieldEdit.h"
 #include "core/CaptionTables.h"
 #include "core/Conversions.h"
 #include "groups/GroupLook.h"
@@ -47,14 +48,48 @@ void WrongValue(const char* title)
                      Dialogs::Icon::Warning);
 }
 
-QLineEdit* Field(QWidget* parent, double left, double top, double width)
+// A black text box whose font is made small enough for every text of `widest` to show whole.
+QLineEdit* Field(QWidget* parent, double left, double top, double width, const QStringList& widest)
 {
     auto* e = new QLineEdit(parent);
     e->setGeometry(R(left, top, width, 285));
     e->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, false));
     e->setAlignment(Qt::AlignCenter);
     e->setStyleSheet(QStringLiteral("background:#000; color:#fff; border:1px solid #828184; padding:0;"));
+    FieldEdit::useWholeWidth(*e);
+    FieldEdit::fitFont(*e, widest);
     return e;
+}
+
+// Every text a band's boxes show: frequencies up to 20000 Hz (the program's faces draw all digits
+// equally wide, so any five-digit value is as wide as "20000"), the Q of every type and code, and
+// every band gain. The three boxes of a band share one width and so one font.
+const QStringList& BandTexts()
+{
+    static const QStringList texts = [] {
+        QStringList t{QStringLiteral("20000")};
+        for (int type = 0; type <= 16; ++type)
+            for (int code = 0; code <= 100; ++code)
+                t << Q(ModEditGroup::BandQText(type, code));
+        for (int code = 0; code <= ModEditGroup::BandSliderMax - 1; ++code)
+            t << Q(ModEditGroup::BandGainText(code));
+        t.removeDuplicates();
+        return t;
+    }();
+    return texts;
+}
+
+// Every group gain text, and the longest delays in milliseconds and in metres.
+QStringList GainTexts()
+{
+    QStringList t;
+    for (int code = 0; code < ModEditGroup::GainSliderMax; ++code)
+        t << Q(ModCommon::GroupGainCodeText(static_cast<std::uint8_t>(code)));
+    return t;
+}
+QStringList DelayTexts()
+{
+    return {QStringLiteral("300.989"), QStringLiteral("102.336")};
 }
 
 // The edit window's buttons: a smaller face, most of them one field high.
@@ -161,7 +196,7 @@ void FrmEditGroup::build()
     Slider1->installEventFilter(this);
     Slider1->setToolTip(QStringLiteral("Double click: 0 dB"));
     Slider1->setGeometry(R(420, 360, 360, 2450));
-    GainText = Field(frameGain_, 90, 2900, 1020);
+    GainText = Field(frameGain_, 90, 2900, 1020, GainTexts());
     GroupLook::Text(frameGain_, QStringLiteral("[dB]"), 60, 3220, 1080, 240)->setAlignment(Qt::AlignCenter);
     connect(Slider1, &QSlider::valueChanged, this, [this](int pos) {
         if (!filling_)
@@ -176,7 +211,7 @@ void FrmEditGroup::build()
     LabelUnitDelay->setFont(ControlStyle::font(QStringLiteral("Arial"), 8.0, true));
     LabelUnitDelay->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
     LabelUnitDelay->setCursor(Qt::PointingHandCursor);
-    TextDly = Field(frameDly_, 90, 360, 1020);
+    TextDly = Field(frameDly_, 90, 360, 1020, DelayTexts());
     const char* adj[4] = {"-", "+", "-", "+"};
     for (int i = 0; i < 4; ++i) {
         const double top = i < 2 ? 1000 : 1560;
@@ -338,15 +373,22 @@ void FrmEditGroup::buildBands()
         auto* num = GroupLook::Text(c.frame, QString::number(b + 1), 0, 0, 540, 220, 0xC0C0C0, true, 7.0);
         num->setAlignment(Qt::AlignCenter);
         c.type = Button(c.frame, QString(), 20, 240, 500, 270);
-        c.freq = Field(c.frame, 20, 600, 500);
-        c.q = Field(c.frame, 20, 960, 500);
+        if (b == 0) {
+            c.freq = Field(c.frame, 20, 600, 500, BandTexts());
+        } else {
+            c.freq = Field(c.frame, 20, 600, 500, {});
+            c.freq->setFont(Bands[0].freq->font());
+        }
+        c.q = Field(c.frame, 20, 960, 500, {});
+        c.q->setFont(c.freq->font());
         c.qDown = Button(c.frame, QStringLiteral("-"), 20, 1260, 230, 220);
         c.qUp = Button(c.frame, QStringLiteral("+"), 290, 1260, 230, 220);
         c.gain = VSlider(c.frame, ModEditGroup::BandSliderMax);
         c.gain->installEventFilter(this);
         c.gain->setToolTip(QStringLiteral("Double click: 0 dB"));
         c.gain->setGeometry(R(150, 1520, 240, 1190));
-        c.gainText = Field(c.frame, 20, 2760, 500);
+        c.gainText = Field(c.frame, 20, 2760, 500, {});
+        c.gainText->setFont(c.freq->font());
         c.bypass = Button(c.frame, QStringLiteral("ON"), 20, 3100, 500);
         c.point = GroupLook::NewClickLabel(QString::number(b + 1), Picture);
         c.point->setFont(ControlStyle::font(QStringLiteral("Arial"), 6.5, true));

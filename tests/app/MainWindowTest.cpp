@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -411,5 +413,69 @@ TEST_F(AppTest, MainWindowPollsItsAmplifiersAndTheirMetersMove)
         QSignalSpy ticks(main_->pollTimer(), &QTimer::timeout); // heard after the window's own tick
         ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 2; }));
         EXPECT_EQ(Amp(0).FrameCount(ModPoll::CmdMeterPoll), before);
+    }
+}
+
+// The tile area scrolls as far as the tiles reach and no further: with tiles in the first row that
+// fit the view nothing scrolls (a page step, as a click in the bar's trough makes, leaves every
+// tile in view); with more than fit, the bar's end shows the last tile whole, with the grid's
+// margin after it. One row of tiles never scrolls up or down.
+TEST_F(AppTest, TileAreaScrollsAsFarAsTheTilesReach)
+{
+    struct Case
+    {
+        int tiles;
+        bool fit;
+    };
+    for (const double scale : {1.0, 1.5}) {
+        for (const Case c : {Case{1, true}, Case{3, true}, Case{6, false}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << c.tiles << " tiles");
+            delete main_;
+            ResetAll();
+            ControlStyle::setScreenScale(scale);
+            StartMain();
+            // Room for three columns of tiles and one row.
+            main_->resize(ControlStyle::px(11000), ControlStyle::px(4500));
+            main_->show();
+            for (int d = 1; d <= c.tiles; ++d) {
+                DeviceListEntry& e = deviceTable()[d];
+                e.Used = true;
+                e.Address = "10.0.0." + std::to_string(d);
+                e.ModelType = 12;
+                e.TileCell = static_cast<std::int16_t>(ModGriglia::CellIndex(d - 1, 0));
+                main_->ShowDeviceTile(d);
+            }
+            QApplication::processEvents();
+            auto* area = main_->findChild<QScrollArea*>();
+            ASSERT_NE(area, nullptr);
+            QScrollBar* bar = area->horizontalScrollBar();
+            const QWidget* view = area->viewport();
+            const auto inView = [&](int d) {
+                const FrmDevice* t = main_->tile(d);
+                return QRect(t->mapTo(view, QPoint(0, 0)), t->size());
+            };
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+            const QRect last = inView(c.tiles);
+            if (c.fit) {
+                ASSERT_LE(last.right(), view->width() - 1);
+                EXPECT_EQ(bar->maximum(), 0);
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                if (bar->isVisible())
+                    QTest::mouseDClick(bar, Qt::LeftButton, {},
+                                       QPoint(bar->width() * 3 / 4, bar->height() / 2));
+                QApplication::processEvents();
+                for (int d = 1; d <= c.tiles; ++d)
+                    EXPECT_TRUE(view->rect().contains(inView(d))) << "tile " << d;
+            } else {
+                ASSERT_GT(last.right(), view->width() - 1);
+                const int margin = ControlStyle::px(ModGriglia::tileGrid().params.OriginLeft);
+                EXPECT_EQ(bar->maximum(), last.right() + 1 + margin - view->width());
+                QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+                bar->setValue(bar->maximum());
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                QApplication::processEvents();
+                EXPECT_TRUE(view->rect().contains(inView(c.tiles)));
+            }
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "tests/groups/GroupTestSupport.h"
 
 #include "controls/ControlStyle.h"
+#include "core/Conversions.h"
 #include "groups/FrmAddGroup.h"
 #include "groups/FrmEditGroup.h"
 #include "groups/FrmGroup.h"
@@ -15,10 +16,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -406,3 +410,139 @@ TEST_F(GroupWindowsTest, ASixthEditWindowIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The first and last columns, from `from` to `to`, where light text is drawn in a picture.
+std::pair<int, int> InkColumns(const QImage& picture, int from, int to)
+{
+    std::pair<int, int> ink{-1, -1};
+    for (int x = from; x <= to; ++x)
+        for (int y = 1; y < picture.height() - 1; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 64)
+                continue;
+            if (ink.first < 0)
+                ink.first = x;
+            ink.second = x;
+        }
+    return ink;
+}
+
+// The box shows `value` whole, read from the box: it holds that text; its picture is the same with
+// the cursor at the text's start and at its end (a text too long for the box scrolls to keep the
+// cursor in view); and that picture carries the text's whole ink, as the same font draws it with
+// room to spare, clear of the box's one-pixel border on both sides.
+void ExpectShownWhole(QLineEdit* box, const QString& value)
+{
+    const std::string where = value.toStdString() + " in a box " + std::to_string(box->width()) + " px wide";
+    EXPECT_EQ(box->text(), value);
+    box->setCursorPosition(0);
+    const QImage atStart = box->grab().toImage();
+    box->end(false);
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(atStart, shown) << where;
+
+    const auto [first, last] = InkColumns(shown, 1, shown.width() - 2);
+    QImage alone(QFontMetrics(box->font()).horizontalAdvance(value) + 40, shown.height(),
+                 QImage::Format_RGB32);
+    alone.fill(Qt::black);
+    {
+        QPainter p(&alone);
+        p.setFont(box->font());
+        p.setPen(Qt::white);
+        p.drawText(alone.rect(), Qt::AlignCenter, value);
+    }
+    const auto [aloneFirst, aloneLast] = InkColumns(alone, 0, alone.width() - 1);
+    EXPECT_GT(first, 1) << where;
+    EXPECT_LT(last, shown.width() - 2) << where;
+    // A pixel either way: the two drawings may start at different fractions of a pixel.
+    EXPECT_GE(last - first, aloneLast - aloneFirst - 1) << where;
+}
+
+// The texts of `candidates` that are widest in the box's font, with the first `count` of them.
+template <typename T>
+std::vector<T> Widest(const QLineEdit* box, const std::vector<T>& candidates,
+                      const std::function<QString(const T&)>& text, std::size_t count)
+{
+    const QFontMetrics fm(box->font());
+    int widest = 0;
+    for (const T& c : candidates)
+        widest = std::max(widest, fm.horizontalAdvance(text(c)));
+    std::vector<T> out;
+    for (const T& c : candidates)
+        if (fm.horizontalAdvance(text(c)) == widest && out.size() < count)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+// Every value a box of the edit window can hold shows whole at both screen scales: the widest
+// ones (found in the box's own font) and the five-digit frequencies users met cut.
+TEST_F(GroupWindowsTest, BoxesShowTheirWidestValuesWhole)
+{
+    const int g = AddInDialog(2);
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ControlStyle::setScreenScale(scale);
+        GroupWindows::OpenGroupEditWindow(g);
+        FrmEditGroup* e = FrmEditGroup::of(g);
+        ASSERT_NE(e, nullptr);
+        FrmEditGroup::BandControls& band = e->Bands[0];
+
+        std::vector<int> hz{20, 3200, 12800, 20000};
+        std::vector<int> every(20000 - 20 + 1);
+        std::iota(every.begin(), every.end(), 20);
+        for (int v : Widest<int>(
+                 band.freq, every, [](const int& v) { return QString::number(v); }, 3))
+            hz.push_back(v);
+        for (const int v : hz) {
+            Enter(band.freq, QString::number(v));
+            ExpectShownWhole(band.freq, QString::number(v));
+        }
+
+        std::vector<std::pair<int, int>> typeCodes;
+        for (int type = 0; type <= 16; ++type)
+            for (int code = 0; code <= 100; ++code)
+                typeCodes.emplace_back(type, code);
+        const auto qText = [](const std::pair<int, int>& tc) {
+            return QString::fromStdString(ModEditGroup::BandQText(tc.first, tc.second));
+        };
+        for (const auto& [type, code] : Widest<std::pair<int, int>>(band.q, typeCodes, qText, 3)) {
+            e->PEQItemSelected(0, type);
+            ModEditGroup::SetBandQCode(g, 0, code);
+            ExpectShownWhole(band.q, qText({type, code}));
+        }
+
+        e->PEQItemSelected(0, 0);
+        std::vector<int> gainCodes(ModEditGroup::BandSliderMax);
+        std::iota(gainCodes.begin(), gainCodes.end(), 0);
+        const auto gainText = [](const int& c) {
+            return QString::fromStdString(ModEditGroup::BandGainText(c));
+        };
+        for (const int code : Widest<int>(band.gainText, gainCodes, gainText, 3)) {
+            ModEditGroup::SetBandGainCode(g, 0, code);
+            ExpectShownWhole(band.gainText, gainText(code));
+        }
+
+        std::vector<int> groupCodes(ModEditGroup::GainSliderMax);
+        std::iota(groupCodes.begin(), groupCodes.end(), 0);
+        const auto groupText = [](const int& c) {
+            return QString::fromStdString(ModCommon::GroupGainCodeText(static_cast<std::uint8_t>(c)));
+        };
+        for (const int code : Widest<int>(e->GainText, groupCodes, groupText, 3)) {
+            ModEditGroup::ApplyGroupGain(g, code);
+            ExpectShownWhole(e->GainText, groupText(code));
+        }
+
+        Enter(e->TextDly, "400");
+        ExpectShownWhole(e->TextDly, "300.989");
+        e->DelayItemSelected(1);
+        ExpectShownWhole(e->TextDly, "102.336");
+        e->DelayItemSelected(0);
+
+        GroupWindows::CloseAllGroupWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
