@@ -3,9 +3,9 @@
 
 #include "core/DeviceTable.h"
 #include "core/FileBytes.h"
+#include "core/TextLines.h"
 #include "correction/store/AeqChannel.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -24,24 +24,6 @@ std::string deviceKey(int device)
     return id.empty() ? "slot " + std::to_string(device) : id;
 }
 
-// The file's lines without their ends. A user's editor may end them in CR LF, leave blanks after
-// a value or put a byte-order mark first: none of that is part of a value.
-std::vector<std::string> Lines(std::string_view text)
-{
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
-}
-
 // One "key=value" a line; the first line of the key counts.
 std::optional<std::string> Field(const std::vector<std::string>& lines, const std::string& key)
 {
@@ -53,7 +35,7 @@ std::optional<std::string> Field(const std::vector<std::string>& lines, const st
 
 std::optional<Origin> Parse(std::string_view text)
 {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = TextLines::Split(text);
     Origin o;
     o.device = Field(lines, "device").value_or("");
     o.name = Field(lines, "name").value_or("");
