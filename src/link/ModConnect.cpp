@@ -106,9 +106,6 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
     return ModDevice::TrimSpaces(name);
 }
 
-// The channels whose records are not known to match the amplifier (a store into them was cut off)
-// take what the amplifier holds, read into copies first: the fields the store writes and the FIR
-// taps. The records of every other channel stay as they are, off-line edits and all.
 // The channels whose FIR tables a read takes: the inputs and outputs of the slot's model, and the
 // model's extra FIR channels.
 std::vector<int> FirChannels(int device)
@@ -124,6 +121,9 @@ std::vector<int> FirChannels(int device)
     return channels;
 }
 
+// The channels whose records are not known to match the amplifier (a store into them was cut off)
+// take what the amplifier holds, read into copies first: the fields the store writes and the FIR
+// taps. The records of every other channel stay as they are, off-line edits and all.
 bool ReadBackUnknownChannels(int device)
 {
     // Marks kept from an earlier run may name every channel: only those the amplifier has are read.
