@@ -915,6 +915,7 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
 // loaded over, and the file is written anew.
 TEST_F(ConnectTest, ADamagedMarksFileIsSaidAndEveryChannelIsReadBackAtTheNextLoad)
 {
+    const RepliesAnswered answered;
     TempHome home("connect-marks");
     Sim::AmpConfig c = TcpAmp();
     c.modelType = 12; // four inputs, four outputs
