@@ -10,6 +10,7 @@
 #include "core/UnknownChannels.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
+#include "link/ModUnknownChannels.h"
 #include "link/ModVarMemory.h"
 #include "platform/Dialogs.h"
 #include "platform/TcpLink.h"
@@ -105,12 +106,31 @@ std::string TrimmedName(const std::uint8_t* bytes, int n)
     return ModDevice::TrimSpaces(name);
 }
 
+// The channels whose FIR tables a read takes: the inputs and outputs of the slot's model, and the
+// model's extra FIR channels.
+std::vector<int> FirChannels(int device)
+{
+    std::vector<int> channels;
+    for (int c = 0; c < ModDevice::GetInputCount(device); ++c)
+        channels.push_back(c);
+    for (int c = 8; c < 8 + ModDevice::GetOutputCount(device); ++c)
+        channels.push_back(c);
+    for (int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
+        if (c >= 0)
+            channels.push_back(c);
+    return channels;
+}
+
 // The channels whose records are not known to match the amplifier (a store into them was cut off)
 // take what the amplifier holds, read into copies first: the fields the store writes and the FIR
 // taps. The records of every other channel stay as they are, off-line edits and all.
 bool ReadBackUnknownChannels(int device)
 {
-    const std::uint16_t marks = unknownChannels().bits[static_cast<std::size_t>(device)];
+    // Marks kept from an earlier run may name every channel: only those the amplifier has are read.
+    std::uint16_t marks = 0;
+    for (int c : FirChannels(device))
+        marks = static_cast<std::uint16_t>(marks | 1u << c);
+    marks &= unknownChannels().bits[static_cast<std::size_t>(device)];
     if (!ModVar::ReadDeviceImage(device, true))
         return false;
     const DeviceImage amp = ModVar::ScratchImage();
@@ -125,7 +145,8 @@ bool ReadBackUnknownChannels(int device)
             CopyStoreFields(amp, ModVar::ImageOf(device), c);
             ModVar::UpdateFirResponseIfShown(device, c);
         }
-    unknownChannels().clear(device);
+    // A file that keeps a stale mark costs no more than one more read-back after a restart.
+    ModUnknownChannels::Clear(device);
     return true;
 }
 
@@ -201,14 +222,7 @@ bool ReadAllFromDevice(int device)
         if (!ModVar::ReadProgramHeader(device, n, *record))
             return false;
 
-    std::vector<int> firChannels;
-    for (int c = 0; c < ModDevice::GetInputCount(device); ++c)
-        firChannels.push_back(c);
-    for (int c = 8; c < 8 + ModDevice::GetOutputCount(device); ++c)
-        firChannels.push_back(c);
-    for (int c : ModLoadSettings::ExtraFirChannels(deviceTable()[device].ModelType))
-        if (c >= 0)
-            firChannels.push_back(c);
+    const std::vector<int> firChannels = FirChannels(device);
     for (int c : firChannels)
         if (!ModVar::ReadFirTapsInto(device, c, record->FirTable))
             return false;
@@ -224,7 +238,7 @@ bool ReadAllFromDevice(int device)
     for (int c : firChannels)
         ModVar::UpdateFirResponseIfShown(device, c);
 
-    unknownChannels().clear(device);
+    ModUnknownChannels::Clear(device);
     state().FirmwareVersionText[static_cast<std::size_t>(device)] =
         std::to_string(amp.firmwareMajor()) + "." + std::to_string(amp.firmwareMinor());
 

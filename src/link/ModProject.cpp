@@ -12,6 +12,7 @@
 #include "dsp/CurveBuffers.h"
 #include "link/ModLoadSettings.h"
 #include "link/ModRxTx.h"
+#include "link/ModUnknownChannels.h"
 #include "link/ModVarMemory.h"
 #include "platform/AppFolder.h"
 #include "platform/Dialogs.h"
@@ -282,10 +283,13 @@ bool SaveSession()
     ProjectFile::ViewFileForm views{};
     std::copy(ws.ViewAllSelection.begin(), ws.ViewAllSelection.end(), views.begin());
     ok = FileBytes::WriteAtomically(AppFolder::Join(ViewFileName), ProjectFile::SerializeView(views)) && ok;
+    ok = ModUnknownChannels::Save() && ok;
     return ok;
 }
 
-bool LoadSession()
+namespace {
+
+bool LoadSessionFiles()
 {
     const std::string session = AppFolder::Join(SessionFileName);
     if (ProjectFile::FileExists(session)) {
@@ -307,6 +311,17 @@ bool LoadSession()
             std::copy(views->begin(), views->end(), ws.ViewAllSelection.begin());
     }
     return true;
+}
+
+} // namespace
+
+bool LoadSession()
+{
+    const bool loaded = LoadSessionFiles();
+    // The channels a cut store left unknown are read back at the next connect whatever the
+    // session brought back: loading the records over them could replace what the amplifier holds.
+    ModUnknownChannels::Load();
+    return loaded;
 }
 
 bool SaveProject()

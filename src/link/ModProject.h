@@ -45,11 +45,13 @@ ProjectHooks& projectHooks();
 // The file last chosen for a backup or a restore.
 std::string& BackupPath();
 
-// Writes "\tmpPrj.prj", "\tmpScalePrj.prj" and "\View.tmp" into AppFolder. false when any of
-// them could not be written (the files already there then stay as they were).
+// Writes "\tmpPrj.prj", "\tmpScalePrj.prj", "\View.tmp" and the unknown-channel marks
+// (ModUnknownChannels) into AppFolder. false when any of them could not be written (the files
+// already there then stay as they were).
 bool SaveSession();
 // Reads the session files that exist. false when "\tmpPrj.prj" is not a readable version-48
-// file; the workspace is then left as it was and the other two files are not read.
+// file; the workspace is then left as it was and the scale and view files are not read. The
+// unknown-channel marks are read in either case.
 bool LoadSession();
 // Save dialog, then the project file. false when cancelled or not written (said in a message).
 bool SaveProject();

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <unistd.h>
 
@@ -430,6 +431,51 @@ TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
     EXPECT_FALSE(dialogs_->sawMessage(question));
     EXPECT_EQ(dialogs_->fileRequests().size(), 1u);
     fs::remove(exported);
+}
+
+// The unsaved mark cannot be written (a folder stands at its name): the measurement says so. At each
+// later opening, an origin file in a form a user's editor leaves still reads as not exported, and
+// one that cannot be read at all counts as not exported: IMPORT asks before replacing the response.
+TEST_F(WizardMeasureTest, AnUnreadableOrUnwritableUnsavedMarkStillAsksBeforeImport)
+{
+    const QString question = "The measured response has not been exported.\r\nDo you want to replace it?";
+    const fs::path origin = ModAEQProject::AeqFolderPath() / "Tmp" / "IrOrigin.txt";
+    fs::create_directories(origin / "kept");
+    DefaultStateSource source;
+    {
+        FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+        ASSERT_NO_FATAL_FAILURE(MeasureOnIrPage(w));
+        EXPECT_EQ(dialogs_->countMessages("Tmp\\IrOrigin.txt could not be written: cannot replace"), 1)
+            << dialogs_->transcript().join("|").toStdString();
+        EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+    auto write = [&](const std::string& text) {
+        fs::remove_all(origin);
+        std::ofstream(origin, std::ios::binary) << text;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> forms = {
+        {"a folder", [] {}},
+        {"CR LF", [&] { write("device=slot 1\r\nname=\r\nchannel=2\r\nunsaved=1\r\n"); }},
+        {"a trailing blank", [&] { write("device=slot 1\nname=\nchannel=2\nunsaved=1 \n"); }},
+        {"a damaged channel line", [&] { write("device=slot 1\nname=\nchannel=2!\nunsaved=0\n"); }},
+        {"over 4 KiB", [&] { write("device=slot 1\nchannel=2\nunsaved=0\n" + std::string(5000, ' ')); }},
+    };
+    for (const auto& [form, make] : forms) {
+        SCOPED_TRACE(form);
+        make();
+        FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+        w.show();
+        w.ShowWizardPage(FrmWizTonvera::PageIr);
+        ASSERT_TRUE(WaitDrawn(w, 1));
+        EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
+        dialogs_->clear();
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(w.measurePanel()->ImageBtnIr[0]);
+        EXPECT_TRUE(dialogs_->sawMessage(question));
+        EXPECT_TRUE(dialogs_->fileRequests().empty());
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
 }
 
 // PANEL on a card without a settings window of its own says so.

@@ -4,12 +4,18 @@
 
 #include "core/GroupTable.h"
 #include "core/ModAccess.h"
+#include "core/UnknownChannels.h"
 #include "link/ModConnect.h"
 #include "link/ModLoadSettings.h"
+#include "link/ModProject.h"
+#include "tests/support/TempHome.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 using namespace ModConnect;
@@ -902,4 +908,52 @@ TEST_F(ConnectTest, OutputFirLockReadsFirModeOutputsBackUnlessTheAdminIsIn)
             EXPECT_EQ(Amp().MemoryByte(8192 + 1536 * 8), 0x20); // the host's unit impulse
         }
     }
+}
+
+// A marks file that cannot be read is said at start-up. Which channels a cut store left unknown is
+// lost with it, so every channel the amplifier has is read back at the next load rather than
+// loaded over, and the file is written anew.
+TEST_F(ConnectTest, ADamagedMarksFileIsSaidAndEveryChannelIsReadBackAtTheNextLoad)
+{
+    const RepliesAnswered answered;
+    TempHome home("connect-marks");
+    Sim::AmpConfig c = TcpAmp();
+    c.modelType = 12; // four inputs, four outputs
+    StartSim({c});
+    AddSlot(1);
+    ModVar::ImageOf(1) = ModVar::BuildFactoryImage();
+    ModVar::RecordOf(1).FirTable.fill(0x123456);
+    const auto ampFir = Pattern(1536 * 16, 3);
+    Amp().WriteMemory(8192, ampFir);
+    const std::filesystem::path file = home.path() / "UnknownChannels.tmp";
+    std::filesystem::create_directories(home.path());
+    std::ofstream(file, std::ios::binary) << "XRA channels to read back, version 1\nslot 1: 00C\n";
+
+    ASSERT_TRUE(ModProject::LoadSession());
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].title, "Connect");
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains(
+        "UnknownChannels.tmp cannot be read: line 2: the channels are not four hexadecimal digits."))
+        << dialogs_->messages()[0].text.toStdString();
+    EXPECT_EQ(unknownChannels().bits[1], 0xFFFF);
+    EXPECT_EQ(unknownChannels().bits[2], 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "XRA channels to read back, version 1\nslot 1: FFFF\n");
+
+    Amp().ClearFrames();
+    ASSERT_TRUE(Connect(1, ConnectMode::Load)) << dialogs_->transcript().join("|").toStdString();
+    std::set<int> read;
+    for (const auto& f : Amp().Frames(ModRxTx::CmdMemoryRead)) {
+        const int at = f.d(1) << 16 | f.d(2) << 8 | f.d(3);
+        if (at >= 8192 && at < 8192 + 1536 * 16)
+            read.insert((at - 8192) / 1536);
+    }
+    EXPECT_EQ(read, (std::set<int>{0, 1, 2, 3, 8, 9, 10, 11}));
+    for (int ch : read)
+        EXPECT_EQ(Amp().ReadMemory(8192 + 1536 * ch, 1536),
+                  std::vector<std::uint8_t>(ampFir.begin() + 1536 * ch, ampFir.begin() + 1536 * (ch + 1)))
+            << ch;
+    EXPECT_EQ(unknownChannels().bits[1], 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }

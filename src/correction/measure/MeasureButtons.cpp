@@ -26,6 +26,7 @@ void Measure(MeasureContext& ctx, int mode)
 {
     ctx.measureSucceeded = false;
     const bool verify = mode == ModMeasure::ModeVerify;
+    std::string originNotWritten;
     FrmMeasure dialog(
         ctx.device, ctx.channel, mode, *ctx.measure, Chosen(),
         [&](const std::vector<double>& ir) {
@@ -33,8 +34,11 @@ void Measure(MeasureContext& ctx, int mode)
                 return ModAEQProject::SaveMyIrVerify(VerifyIrName, ir) == VerifyIrName;
             if (ModAEQProject::SaveMyIr(MeasuredIrName, ir) != MeasuredIrName)
                 return false;
-            // A later wizard on another channel tells the user whose response it works on.
-            IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(ctx.device, ctx.channel));
+            // A later wizard on another channel tells the user whose response it works on, and the
+            // unsaved mark keeps IMPORT asking before it replaces the only copy.
+            std::string why;
+            if (!IrOrigin::Write(ModAEQProject::AeqFolderPath(), IrOrigin::Of(ctx.device, ctx.channel), &why))
+                originNotWritten = why.empty() ? std::string("unknown reason") : why;
             return true;
         },
         ctx.parent);
@@ -49,6 +53,12 @@ void Measure(MeasureContext& ctx, int mode)
     ctx.measureSucceeded = dialog.succeeded();
     if (!ctx.measureSucceeded)
         return;
+    if (!originNotWritten.empty())
+        Dialogs::message(QStringLiteral("The measured response is in use, but Tmp\\IrOrigin.txt could not be "
+                                        "written: %1.\r\nExport the response to keep a copy: once the wizard "
+                                        "is closed, IMPORT may replace it without asking.")
+                             .arg(QString::fromStdString(originNotWritten)),
+                         QStringLiteral("MEASURE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     if (verify) {
         ctx.verifyRawIr = dialog.impulseResponse();
         return;

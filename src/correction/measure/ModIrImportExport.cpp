@@ -119,7 +119,11 @@ bool ExportIr(IrImportState& state)
         return false;
     }
     // A measurement exported has a copy of its own: replacing it no longer loses it.
-    IrOrigin::MarkSaved(ModAEQProject::AeqFolderPath());
+    if (std::string notCleared; !IrOrigin::MarkSaved(ModAEQProject::AeqFolderPath(), &notCleared))
+        Dialogs::message(QStringLiteral("The response was exported, but Tmp\\IrOrigin.txt could not be "
+                                        "updated: %1.\r\nThe wizard may still call it not exported.")
+                             .arg(QString::fromStdString(notCleared)),
+                         QStringLiteral("EXPORT"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     state.CurrentIrName = *title;
     return true;
 }

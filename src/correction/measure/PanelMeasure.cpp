@@ -71,8 +71,8 @@ void PanelMeasure::setIrName(const QString& name)
 
 void PanelMeasure::showLastIr(const QString& name)
 {
-    const auto origin = IrOrigin::Read(ModAEQProject::AeqFolderPath());
-    const bool unsaved = name == MeasureButtons::MeasuredIrName && origin && origin->unsaved;
+    const bool unsaved = name == MeasureButtons::MeasuredIrName &&
+                         IrOrigin::MeasurementUnsaved(ModAEQProject::AeqFolderPath());
     ctx_.currentIrName = name;
     setIrName(unsaved ? MeasureButtons::UnexportedIrLabel : name);
 }

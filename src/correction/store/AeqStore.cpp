@@ -3,12 +3,12 @@
 
 #include "controls/Confirmations.h"
 #include "core/DeviceImage.h"
-#include "core/UnknownChannels.h"
 #include "correction/store/AeqChannel.h"
 #include "device/ModFuncCommon.h"
 #include "device/ParamViews.h"
 #include "dsp/ChannelResponse.h"
 #include "link/ModRxTx.h"
+#include "link/ModUnknownChannels.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -293,10 +293,15 @@ QString cutOffReport(const StoreRequest& r, const StoreRun& run)
         text += QStringLiteral("\r\n") + QString::fromStdString(AeqChannel::ChannelName(ch)) +
                 QStringLiteral(": ") + parts.join(QStringLiteral("; ")) + QStringLiteral(".");
     }
-    unknownChannels().mark(r.device, unknown);
     text +=
         QStringLiteral("\r\n\r\nWhen the amplifier is connected again, these channels are read back from it; "
                        "then store the correction again.");
+    // Kept on disk, so that the read-back also happens after a restart.
+    if (std::string why; !ModUnknownChannels::Mark(r.device, unknown, &why))
+        text +=
+            QStringLiteral("\r\n\r\nThe list of these channels could not be written: %1.\r\nThey are read "
+                           "back only if the amplifier is connected again before the program is closed.")
+                .arg(QString::fromStdString(why));
     return text;
 }
 

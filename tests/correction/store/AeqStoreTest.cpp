@@ -9,10 +9,14 @@
 #include "dsp/CurveBuffers.h"
 #include "dsp/FirAnalyzer.h"
 #include "link/ModConnect.h"
+#include "link/ModProject.h"
+#include "tests/support/TempHome.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include <tuple>
 
@@ -99,6 +103,8 @@ class AeqStoreTest : public LinkTest
     }
 
     std::vector<double> taps_;
+    // A cut store keeps its marks in the program's folder: never the user's own.
+    TempHome home_{"aeqstore"};
 };
 
 TEST_F(AeqStoreTest, FirGoesToTheChannelThenItsPartnerInTheAmplifiersOrder)
@@ -740,4 +746,107 @@ TEST_F(AeqStoreTest,
         StopSim();
         deviceTable()[1].Connected = false;
     }
+}
+
+namespace {
+
+// The channels whose FIR tables the amplifier was asked to read.
+std::set<int> FirChannelsRead(const Sim::SimAmp& amp)
+{
+    std::set<int> channels;
+    for (const auto& f : amp.Frames(CmdMemoryRead)) {
+        const int at = f.d(1) << 16 | f.d(2) << 8 | f.d(3);
+        if (at >= 8192 && at < 8192 + 1536 * 16)
+            channels.insert((at - 8192) / 1536);
+    }
+    return channels;
+}
+
+} // namespace
+
+// The marks of a cut store are kept with the session files: after the program was closed and started
+// again (every table afresh, new link objects, the session files read), a load reads those channels
+// back from the amplifier before loading the rest, as the cut message promised.
+TEST_F(AeqStoreTest, TheReadBackACutStorePromisesHappensAfterARestart)
+{
+    const int channel = 2, partner = 3;
+    StartAmp();
+    Pair(channel);
+    deviceTable().InputCount[1] = 8;
+    deviceTable().OutputCount[1] = 8;
+    auto request = [&](double peak, std::vector<int> frequencies) {
+        taps_.assign(64, 0.0);
+        taps_[5] = peak;
+        StoreRequest r = Request(channel, 2);
+        r.resetUnused = true;
+        r.iir.Frequency = frequencies;
+        r.iir.Gain.assign(frequencies.size(), 36);
+        r.iir.Q.assign(frequencies.size(), 10);
+        return r;
+    };
+    StoreRequest a = request(0.5, {100, 1000});
+    ASSERT_EQ(StoreCorrection(a).outcome, StoreOutcome::Stored);
+    // Cut early, with the channels' FIR and EQ switched off in the amplifier: the records no longer
+    // hold what it holds, and a load of them would write over it.
+    Amp().ClearFrames();
+    Amp().SetFault(Sim::Fault{Sim::FaultKind::DropConnection, -1, 1, 0, 4});
+    StoreRequest b = request(0.75, {200, 2000, 5000});
+    ASSERT_EQ(StoreCorrection(b).outcome, StoreOutcome::Failed);
+    ASSERT_EQ(dialogs_->countMessages("these channels are read back from it"), 1);
+    ASSERT_EQ(dialogs_->countMessages("could not be written"), 0);
+    const std::uint16_t marked = unknownChannels().bits[1];
+    ASSERT_TRUE(marked & 1u << channel);
+    const Heard cutHeard[2] = {HeardOn(Amp(), channel), HeardOn(Amp(), partner)};
+
+    // Closed: the exit road writes the session files. Started again: nothing of the old run is left
+    // in memory.
+    ASSERT_TRUE(ModProject::SaveSession());
+    ResetProgramState();
+    tcp_ = std::make_unique<TcpLink>();
+    tcp_->Init();
+    usb_ = std::make_unique<UsbLink>();
+    ModRxTx::links() = {tcp_.get(), usb_.get()};
+    ASSERT_TRUE(ModProject::LoadSession());
+    ASSERT_TRUE(deviceTable()[1].Used);
+    EXPECT_EQ(unknownChannels().bits[1], marked);
+
+    Amp().ClearFrames();
+    ASSERT_TRUE(ModConnect::SendConnectDevice(1, ModConnect::ConnectMode::Load));
+    std::set<int> expected;
+    for (int c = 0; c < 16; ++c)
+        if (marked & 1u << c)
+            expected.insert(c);
+    EXPECT_EQ(FirChannelsRead(Amp()), expected);
+    // The records took what the amplifier holds, and the load wrote that back, not the records of
+    // before the cut.
+    for (int i = 0; i < 2; ++i) {
+        const int ch = i == 0 ? channel : partner;
+        SCOPED_TRACE(ch);
+        const Heard h = HeardOn(Amp(), ch);
+        EXPECT_EQ(h.taps, cutHeard[i].taps);
+        EXPECT_EQ(h.bands, cutHeard[i].bands);
+        EXPECT_EQ(h.firOff, cutHeard[i].firOff);
+        EXPECT_EQ(h.eqOff, cutHeard[i].eqOff);
+    }
+    // Read back once: the marks are gone, in memory and on disk.
+    EXPECT_EQ(unknownChannels().bits[1], 0);
+    EXPECT_FALSE(std::filesystem::exists(home_.path() / "UnknownChannels.tmp"));
+    ResetProgramState();
+    ModProject::LoadSession();
+    EXPECT_EQ(unknownChannels().bits[1], 0);
+}
+
+// When the marks cannot be kept on disk, the cut message says so and why.
+TEST_F(AeqStoreTest, ACutStoreSaysWhenItsMarksCannotBeKept)
+{
+    StartAmp();
+    std::filesystem::create_directories(home_.path() / "UnknownChannels.tmp" / "kept");
+    taps_.assign(64, 0.0);
+    taps_[5] = 0.5;
+    Amp().SetFault(Sim::Fault{Sim::FaultKind::DropConnection, CmdMemoryWrite, 1, 0, 6});
+    StoreRequest r = Request(2, 0);
+    ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Failed);
+    EXPECT_EQ(dialogs_->countMessages("The list of these channels could not be written: cannot replace"), 1)
+        << dialogs_->transcript().join("|").toStdString();
+    EXPECT_TRUE(unknownChannels().bits[1] & 1u << 2);
 }
