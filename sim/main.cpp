@@ -1,5 +1,6 @@
 // xra-sim: runs simulated XRA amplifiers until stopped.
 #include "sim/lib/SimMemoryFile.h"
+#include "sim/lib/SimMemoryLock.h"
 #include "sim/lib/SimMemoryMap.h"
 #include "sim/lib/Simulator.h"
 
@@ -37,8 +38,10 @@ Options:
   --memory DIR         keep each amplifier's memory (settings, channel parameters, FIR tables,
                        stored programs) in DIR/amp-I.bin: read at start when present, written
                        when stopped by SIGINT or SIGTERM, as a real amplifier keeps it when
-                       switched off; a file of the wrong size is refused and that amplifier
-                       starts in its factory state
+                       switched off; a file of the wrong size, or anything but a regular file,
+                       is refused and renamed to DIR/amp-I.bin.refused-N (never over an earlier
+                       one), and that amplifier starts in its factory state; one simulator at a
+                       time uses DIR (another is refused while it runs)
   --fault I:KIND[:CMD[:COUNT]]
                        misbehave on amplifier I (1-based): KIND is no-reply, short-reply,
                        late-reply, garbage, drop-connection or bad-identify; CMD limits it to one
@@ -218,6 +221,11 @@ int main(int argc, char** argv)
 
     Sim::Simulator simulator(options);
     std::string error;
+    // Held until the memory is written at the stop (and by the system until this process ends).
+    Sim::MemoryFolderLock memoryLock;
+    // The amplifiers whose memory is written at the stop: not one whose refused file is still at
+    // its name.
+    std::vector<bool> keepMemory(simulator.AmpCount(), true);
     if (!memoryFolder.empty()) {
         // Made now, not at the stop, so a folder that cannot be made is told before any memory
         // is at stake.
@@ -227,12 +235,31 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "xra-sim: %s: %s\n", memoryFolder.c_str(), ec.message().c_str());
             return 1;
         }
+        if (!memoryLock.Take(memoryFolder, &error)) {
+            std::fprintf(stderr, "xra-sim: %s\n", error.c_str());
+            return 1;
+        }
         // Before Start, so no client ever sees the factory memory of an amplifier that has its own.
         for (size_t i = 0; i < simulator.AmpCount(); ++i) {
             const std::string path = Sim::MemoryFilePath(memoryFolder, static_cast<int>(i));
-            if (Sim::LoadMemoryFile(simulator.Amp(i), path, &error) == Sim::MemoryLoad::Refused)
-                std::fprintf(stderr, "xra-sim: %s; amplifier %zu starts in its factory state\n",
-                             error.c_str(), i + 1);
+            if (Sim::LoadMemoryFile(simulator.Amp(i), path, &error) != Sim::MemoryLoad::Refused)
+                continue;
+            // Out of the way of the stop's write, so what it held is still there to look into.
+            std::string why;
+            const std::string aside = Sim::KeepAside(path, &why);
+            if (!aside.empty()) {
+                std::fprintf(
+                    stderr,
+                    "xra-sim: %s; amplifier %zu starts in its factory state, and the file is kept as %s\n",
+                    error.c_str(), i + 1, aside.c_str());
+            } else {
+                keepMemory[i] = false;
+                std::fprintf(
+                    stderr,
+                    "xra-sim: %s; amplifier %zu starts in its factory state, and its memory will not be "
+                    "written at the stop, since the file cannot be kept aside (%s)\n",
+                    error.c_str(), i + 1, why.c_str());
+            }
         }
     }
     if (!simulator.Start(&error)) {
@@ -262,7 +289,12 @@ int main(int argc, char** argv)
     if (!memoryFolder.empty())
         for (size_t i = 0; i < simulator.AmpCount(); ++i) {
             const std::string path = Sim::MemoryFilePath(memoryFolder, static_cast<int>(i));
-            if (!Sim::SaveMemoryFile(simulator.Amp(i), path, &error)) {
+            if (!keepMemory[i]) {
+                std::fprintf(stderr,
+                             "xra-sim: amplifier %zu's memory not kept: %s was refused at the start\n", i + 1,
+                             path.c_str());
+                status = 1;
+            } else if (!Sim::SaveMemoryFile(simulator.Amp(i), path, &error)) {
                 std::fprintf(stderr, "xra-sim: amplifier %zu's memory not kept: %s\n", i + 1, error.c_str());
                 status = 1;
             }

@@ -14,12 +14,19 @@ std::string MemoryFilePath(const std::string& folder, int index);
 enum class MemoryLoad {
     Loaded,  // the amplifier's memory is now the file's
     Missing, // no file: the memory is left as it was
-    Refused, // unreadable or not the memory's size: the memory is left as it was (reason in *error)
+    Refused, // unreadable, not a regular file or not the memory's size: the memory is left as it
+             // was (reason in *error)
 };
 
 // Reads the whole memory of amp from path. Identity kept outside the memory (unique id, device
-// address, model type, listening address) stays the amplifier's own.
+// address, model type, listening address) stays the amplifier's own. Anything but a regular file
+// at path (a FIFO, a device, a folder) is refused without being opened.
 MemoryLoad LoadMemoryFile(SimAmp& amp, const std::string& path, std::string* error = nullptr);
+
+// Renames what is at path (a refused file, whatever it is) to path.refused-N, the first N that
+// takes no earlier copy's name, so that the next save does not write over it. The name it got,
+// or empty (reason in *error) when it is still at path.
+std::string KeepAside(const std::string& path, std::string* error = nullptr);
 
 // Writes the whole memory of amp to path through a temporary file renamed into place, so a
 // stop cut short leaves the previous file whole. false (reason in *error) when it failed.

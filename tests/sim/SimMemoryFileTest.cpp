@@ -67,6 +67,64 @@ TEST(SimMemoryFile, FileOfTheWrongSizeIsRefused)
     EXPECT_EQ(WholeMemory(amp), factory);
 }
 
+// Nothing but a regular file is read; the rest is refused for what it is, and the memory stays as
+// it was. (A FIFO, which must not be waited on, is tried on the program.)
+TEST(SimMemoryFile, OnlyARegularFileIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = Sim::MemoryFilePath(dir.path().toStdString(), 0);
+    struct Case
+    {
+        const char* what;
+        void (*make)(const std::string& path);
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "(it is a folder)"},
+        {"a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "(it is a character device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(path);
+        Sim::SimAmp amp(0, Sim::AmpConfig{}, Ip);
+        const std::vector<uint8_t> factory = WholeMemory(amp);
+        std::string error;
+        EXPECT_EQ(Sim::LoadMemoryFile(amp, path, &error), Sim::MemoryLoad::Refused);
+        EXPECT_EQ(error, path + " is not a regular file " + c.said);
+        EXPECT_EQ(WholeMemory(amp), factory);
+        std::filesystem::remove(path);
+    }
+}
+
+// A refused file is renamed out of the way, each time under a name of its own: an earlier copy
+// stays as it was.
+TEST(SimMemoryFile, ARefusedFileIsKeptAsideUnderANameOfItsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = Sim::MemoryFilePath(dir.path().toStdString(), 2);
+    std::ofstream(path + ".refused-2", std::ios::binary) << "kept by hand";
+    std::vector<std::string> asides;
+    for (const char* content : {"first", "second"}) {
+        std::ofstream(path, std::ios::binary) << content;
+        std::string error;
+        asides.push_back(Sim::KeepAside(path, &error));
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(asides, (std::vector<std::string>{path + ".refused-1", path + ".refused-3"}));
+    for (const auto& [file, content] :
+         std::vector<std::pair<std::string, std::string>>{{path + ".refused-1", "first"},
+                                                          {path + ".refused-2", "kept by hand"},
+                                                          {path + ".refused-3", "second"}}) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), content)
+            << file;
+    }
+}
+
 TEST(SimMemoryFile, NoFileLeavesTheFactoryMemory)
 {
     QTemporaryDir dir;

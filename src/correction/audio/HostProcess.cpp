@@ -78,11 +78,18 @@ bool HostProcess::start(const std::vector<std::string>& args, int shareFd, int s
     // Whatever else this process holds open without close-on-exec (a library's, another
     // thread's) is none of the host's business.
     posix_spawn_file_actions_addclosefrom_np(&actions, share >= 0 ? shareAs + 1 : STDERR_FILENO + 1);
+    // A session (and so a process group) of its own, led by the host: whatever it starts stays in
+    // that group unless it leaves it, so a host that is killed takes its children with it, and no
+    // process of this program is ever in the group that is killed.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (share != shareFd)
         close(share);
@@ -175,8 +182,12 @@ std::optional<std::string> HostProcess::readAll(int ms, std::size_t maxBytes)
 bool HostProcess::ended()
 {
     if (pid_ > 0 && !ended_) {
-        int status = 0;
-        ended_ = waitpid(pid_, &status, WNOHANG) == pid_;
+        // Left unreaped until stop(): while it is, its process id (and so its group's) cannot be
+        // given to another process.
+        siginfo_t info{};
+        info.si_pid = 0;
+        ended_ = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                 info.si_pid == pid_;
     }
     return pid_ <= 0 || ended_;
 }
@@ -188,14 +199,17 @@ void HostProcess::stop(int ms)
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (!ended() && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!ended()) {
-            // Held by a server that went away: nothing of its state is needed any more.
-            kill(pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
+        // One held by a server that went away, or given no time because its owner gave up on it,
+        // is ended with everything it started: nothing of their state is needed any more, and a
+        // child of a hung host would otherwise hold the sound card (or its output pipe) on.
+        if (ms <= 0 || !ended())
+            killpg(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
-        pid_ = -1;
     }
+    pid_ = -1;
+    ended_ = false;
     CloseFd(out_);
 }
 

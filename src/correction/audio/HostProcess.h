@@ -1,5 +1,5 @@
-// A child program with pipes to its standard input and from its standard output, stopped and reaped
-// by its owner.
+// A child program with pipes to its standard input and from its standard output, in a session and
+// process group of its own, stopped and reaped by its owner.
 #pragma once
 
 #include <sys/types.h>
@@ -38,9 +38,10 @@ class HostProcess
     std::optional<std::string> readAll(int ms, std::size_t maxBytes);
     Fault fault() const { return fault_; }
 
-    // True once it has ended (reaped here).
+    // True once it has ended (it is reaped by stop()).
     bool ended();
-    // Closes its standard input (its sign to stop), waits up to `ms` for it to end, then kills it.
+    // Closes its standard input (its sign to stop) and waits up to `ms` for it to end. One that did
+    // not, or any when `ms` is 0, is killed with its whole process group (what it started).
     void stop(int ms);
 
   private:

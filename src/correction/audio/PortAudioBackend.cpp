@@ -39,6 +39,27 @@ std::vector<std::string> HostProgramPlaces()
     return places;
 }
 
+// The same place named twice (the program run from its build folder, where the build puts the
+// host too; a folder reached through a link) is looked at, and named, once: the first spelling
+// stays, in its place.
+std::vector<std::string> EachOnce(const std::vector<std::string>& places)
+{
+    std::vector<std::string> once, keys;
+    for (const std::string& place : places) {
+        std::string key = place;
+        if (place.find('/') != std::string::npos) {
+            std::error_code ec;
+            const auto resolved = std::filesystem::weakly_canonical(place, ec);
+            key = (ec ? std::filesystem::path(place).lexically_normal() : resolved).string();
+        }
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        keys.push_back(std::move(key));
+        once.push_back(place);
+    }
+    return once;
+}
+
 std::string Seconds(int ms)
 {
     char text[32];
@@ -119,8 +140,14 @@ class HostStream final : public AudioStream
 } // namespace
 
 PortAudioBackend::PortAudioBackend(std::string hostProgram, HostLimits limits)
-    : places_(hostProgram.empty() ? HostProgramPlaces() : std::vector<std::string>{std::move(hostProgram)}),
-      limits_(limits)
+    : PortAudioBackend(hostProgram.empty() ? HostProgramPlaces()
+                                           : std::vector<std::string>{std::move(hostProgram)},
+                       limits)
+{
+}
+
+PortAudioBackend::PortAudioBackend(std::vector<std::string> places, HostLimits limits)
+    : places_(EachOnce(places)), limits_(limits)
 {
 }
 

@@ -37,6 +37,9 @@ class PortAudioBackend final : public AudioBackend
     // The audio host program: `hostProgram` when given, else the one beside this program or the
     // one of the build.
     explicit PortAudioBackend(std::string hostProgram = {}, HostLimits limits = {});
+    // The audio host program looked for at `places`, in order (a place named twice is looked at
+    // and named once).
+    PortAudioBackend(std::vector<std::string> places, HostLimits limits);
 
     // Lists the cards anew (an audio host that is missing or does not answer in time lists none,
     // and ListingFailure() says why).

@@ -13,8 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
@@ -39,13 +45,36 @@ HostLimits TestLimits()
     return l;
 }
 
-// SIM, then the cards of the audio host at `program`.
-std::unique_ptr<AsioHost> HostWith(const std::string& program, HostLimits limits = TestLimits())
+// SIM, then the cards of the audio host looked for at `places`.
+std::unique_ptr<AsioHost> HostAt(std::vector<std::string> places, HostLimits limits = TestLimits())
 {
     std::vector<std::unique_ptr<AudioBackend>> b;
     b.push_back(std::make_unique<SimAudioDevice>());
-    b.push_back(std::make_unique<PortAudioBackend>(program, limits));
+    b.push_back(std::make_unique<PortAudioBackend>(std::move(places), limits));
     return std::make_unique<AsioHost>(std::move(b));
+}
+
+// SIM, then the cards of the audio host at `program`.
+std::unique_ptr<AsioHost> HostWith(const std::string& program, HostLimits limits = TestLimits())
+{
+    return HostAt({program}, limits);
+}
+
+// True once the process `pid` has ended (or is gone), waited on through a process descriptor for
+// at most the guard. One still running then is killed, so that a failing test leaves nothing behind.
+bool Ends(pid_t pid)
+{
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd p{fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&p, 1, WaitGuardMs)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0)
+        syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+    close(fd);
+    return ready > 0;
 }
 
 std::string ReadFile(const fs::path& path)
@@ -119,6 +148,72 @@ TEST(AudioHostBoundaryTest, ACardListThatDoesNotComeSaysWhyAndTheOtherCardsStay)
         const auto fine = HostWith(fineHost.path());
         EXPECT_EQ(fine->DriverNames(), (std::vector<std::string>{"SIM", "Stand-in"}));
         EXPECT_EQ(fine->ListingFailure(), "");
+    }
+}
+
+// The program is often run from its build folder, where the build also puts the host: that place
+// (however it is spelt) is named once, and the places keep their order.
+TEST(AudioHostBoundaryTest, AMissingHostNamesEachPlaceItWasLookedForOnce)
+{
+    const TempFolder folder("xra-nohost");
+    const fs::path beside = folder.path() / "xra-audio-host";
+    fs::create_directory(folder.path() / "bin");
+    fs::create_directory_symlink(folder.path(), folder.path() / "link");
+    const std::string built = (folder.path() / "bin" / "xra-audio-host").string();
+    const std::string said = "The audio host program is missing: it was looked for at " + beside.string();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> places;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"the same twice", {beside.string(), beside.string()}, said},
+        {"through a link", {beside.string(), (folder.path() / "link" / "xra-audio-host").string()}, said},
+        {"through ..", {beside.string(), (folder.path() / "bin" / ".." / "xra-audio-host").string()}, said},
+        {"two places, one again", {beside.string(), built, beside.string()}, said + " and at " + built},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto host = HostAt(c.places);
+        EXPECT_EQ(host->DriverNames(), std::vector<std::string>{"SIM"});
+        EXPECT_EQ(host->ListingFailure(), c.said);
+    }
+}
+
+// A host that hangs is killed with what it started: a child of it (a library's, holding the card or
+// the host's output) does not outlive it, whether the host hangs too or has already ended. The
+// host leads a group of its own, so the kill reaches nothing else of the program's.
+TEST(AudioHostBoundaryTest, AKilledHostTakesTheProcessesItStartedWithIt)
+{
+    struct Case
+    {
+        const char* mode;
+        bool run; // hangs at a run's start, else at the listing
+    };
+    for (const Case& c : {Case{"fork-hang", false}, Case{"fork-leave", false}, Case{"run-fork-hang", true},
+                          Case{"run-fork-leave", true}}) {
+        SCOPED_TRACE(c.mode);
+        const StandInHost standIn(c.mode);
+        const auto host = HostWith(standIn.path());
+        if (c.run) {
+            ASSERT_EQ(host->DriverNames().size(), 2u);
+            MeasureEngine engine(*host);
+            int rate = 0;
+            const std::string refused = engine.StartMeasurement(1, 0, 0, rate, 1000);
+            EXPECT_TRUE(Contains(refused, "did not answer")) << refused;
+        } else {
+            EXPECT_EQ(host->DriverNames(), std::vector<std::string>{"SIM"});
+            EXPECT_TRUE(Contains(host->ListingFailure(), "did not list the sound cards"))
+                << host->ListingFailure();
+        }
+        std::istringstream pids(standIn.read("pids"));
+        pid_t hostPid = 0, child = 0, group = 0;
+        ASSERT_TRUE(pids >> hostPid >> child >> group) << "the host started its child";
+        EXPECT_EQ(group, hostPid) << "the host leads a process group of its own";
+        EXPECT_NE(group, getpgrp());
+        EXPECT_TRUE(Ends(child)) << "the host's child outlived it";
+        EXPECT_TRUE(Ends(hostPid));
     }
 }
 

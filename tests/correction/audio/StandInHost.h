@@ -36,6 +36,13 @@ class StandInHost
         return n;
     }
 
+    // What it wrote into the file `name` of its folder (empty when there is none).
+    std::string read(const char* name) const
+    {
+        std::ifstream in(folder_.path() / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
   private:
     void write(const char* name, const std::string& bytes) const
     {

@@ -4,10 +4,12 @@
 // It is started through a link named after its behaviour; the link's folder holds what it replays
 // ("cards", "steps") and gets a line per start ("calls"). Behaviours, by the link's name:
 //   hang      lists nothing and ignores its standard input
+//   fork-hang   starts a child that hangs, then hangs itself (its ids and group in "pids")
+//   fork-leave  starts a child that hangs holding its output, then ends itself (the same "pids")
 //   flood     lists cards without end
 //   noend     lists without a line end, without end
 //   trickle   lists channel after channel, a few bytes a millisecond, without end
-//   run-hang, run-noend       the same at the start of a run
+//   run-hang, run-noend, run-fork-hang, run-fork-leave   the same at the start of a run
 //   fds       names its open descriptors (as its card's name, or as a run's error)
 //   nan, inf  records that from the middle of the run on
 //   play0, hugeplay, record0   changes the run's head in the middle of the run and stops there
@@ -54,6 +56,23 @@ void Say(const std::string& text)
         pause();
 }
 
+// Starts a child that hangs (holding this host's output, as a child of a library may), writes
+// "HOST CHILD GROUP" to "pids", then hangs as well or, for `leave`, ends.
+[[noreturn]] void ForkThenHang(bool leave)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        HangForever();
+    {
+        std::ofstream pids(folder + "/pids.part", std::ios::trunc);
+        pids << getpid() << " " << child << " " << getpgrp() << "\n";
+    }
+    std::rename((folder + "/pids.part").c_str(), (folder + "/pids").c_str());
+    if (leave)
+        _exit(0);
+    HangForever();
+}
+
 // Until the program closes our standard input.
 void AwaitStop()
 {
@@ -95,6 +114,8 @@ int List()
 {
     if (mode == "hang")
         HangForever();
+    if (mode == "fork-hang" || mode == "fork-leave")
+        ForkThenHang(mode == "fork-leave");
     // Large writes keep the pipe full: the reader always finds more waiting.
     if (mode == "flood") {
         std::string lines;
@@ -174,6 +195,8 @@ int Run()
 {
     if (mode == "run-hang")
         HangForever();
+    if (mode == "run-fork-hang" || mode == "run-fork-leave")
+        ForkThenHang(mode == "run-fork-leave");
     if (mode == "run-noend") {
         const std::string xs(65536, 'x');
         for (;;)
