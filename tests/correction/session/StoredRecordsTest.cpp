@@ -191,7 +191,13 @@ TEST_F(StoredRecordsTest, AStoreKeepsEveryOtherChannelsRecordOfTheLastVersion)
     for (int ch : {0, 1, 2, 8, 9}) {
         std::vector<std::uint8_t> file = CorrectionFile(ch, kLargeIr);
         ASSERT_TRUE(StoreFile(1, ch, file));
-        old.push_back({1, ch, deviceTable()[1].UniqueId, deviceTable()[1].ModelType, ModAEQDevice::CorrectionPrint(1, ch), {}, std::move(file)});
+        old.push_back({1,
+                       ch,
+                       deviceTable()[1].UniqueId,
+                       deviceTable()[1].ModelType,
+                       ModAEQDevice::CorrectionPrint(1, ch),
+                       {},
+                       std::move(file)});
     }
     const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
     fs::create_directories(oldFile.parent_path());
@@ -225,9 +231,13 @@ TEST_F(StoredRecordsTest, TheLastVersionsRecordIsTakenOverOnceOrKeptAside)
     StartAmps(1);
     const std::vector<std::uint8_t> a = CorrectionFile(1), b = CorrectionFile(2), newer = CorrectionFile(3);
     ASSERT_TRUE(StoreFile(1, 0, a));
-    const Entry ea{1, 0, deviceTable()[1].UniqueId, deviceTable()[1].ModelType, ModAEQDevice::CorrectionPrint(1, 0), {}, a};
+    const Entry ea{
+        1,  0, deviceTable()[1].UniqueId, deviceTable()[1].ModelType, ModAEQDevice::CorrectionPrint(1, 0),
+        {}, a};
     ASSERT_TRUE(StoreFile(1, 1, b));
-    const Entry eb{1, 1, deviceTable()[1].UniqueId, deviceTable()[1].ModelType, ModAEQDevice::CorrectionPrint(1, 1), {}, b};
+    const Entry eb{
+        1,  1, deviceTable()[1].UniqueId, deviceTable()[1].ModelType, ModAEQDevice::CorrectionPrint(1, 1),
+        {}, b};
     const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
     fs::create_directories(oldFile.parent_path());
     ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, VersionOne({ea, eb})));
@@ -248,11 +258,12 @@ TEST_F(StoredRecordsTest, TheLastVersionsRecordIsTakenOverOnceOrKeptAside)
         ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, bytes));
         problem.clear();
         record = Restore(1, 0, &problem);
-        EXPECT_EQ(problem, "The record of the corrections stored into the amplifier channels (Tmp\\Stored.tmp) "
-                           "is refused: its check sum does not match: the file is damaged.\r\nIt is kept as Tmp\\" +
-                               std::string(aside) +
-                               "; the LISTEN page does not know what a channel holds until the next STORE "
-                               "into it.");
+        EXPECT_EQ(problem,
+                  "The record of the corrections stored into the amplifier channels (Tmp\\Stored.tmp) "
+                  "is refused: its check sum does not match: the file is damaged.\r\nIt is kept as Tmp\\" +
+                      std::string(aside) +
+                      "; the LISTEN page does not know what a channel holds until the next STORE "
+                      "into it.");
         EXPECT_EQ(FileBytes::ReadWhole(oldFile.parent_path() / aside), bytes);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->File, a);
@@ -328,10 +339,11 @@ TEST_F(StoredRecordsTest, ARefusedRecordIsSaidAndKeptAsideByTheNextStore)
         ASSERT_TRUE(FileBytes::WriteAtomically(path, bytes));
         std::string problem;
         EXPECT_FALSE(Restore(1, 2, &problem));
-        EXPECT_EQ(problem, "The record of what was stored into Inp CH-C (Tmp\\Stored\\01-02.tmp) is refused: its "
-                           "check sum does not match: the file is damaged.\r\nThe LISTEN page does not know "
-                           "what this channel holds; the next STORE into it keeps the refused file aside and "
-                           "starts a new record.");
+        EXPECT_EQ(problem,
+                  "The record of what was stored into Inp CH-C (Tmp\\Stored\\01-02.tmp) is refused: its "
+                  "check sum does not match: the file is damaged.\r\nThe LISTEN page does not know "
+                  "what this channel holds; the next STORE into it keeps the refused file aside and "
+                  "starts a new record.");
         ASSERT_TRUE(StoreAndKeep(1, 2, file));
         EXPECT_EQ(FileBytes::ReadWhole(path.parent_path() / aside), bytes);
         EXPECT_TRUE(Restore(1, 2));
