@@ -619,17 +619,18 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
     // A damaged record: refused with its reason; the settings still come back, nothing counts as
     // stored, and the next STORE starts a new record beside the damaged one.
     {
-        std::fstream f(folder / "Tmp" / "Stored.tmp", std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream f(folder / "Tmp" / "Stored" / "01-02.tmp",
+                       std::ios::binary | std::ios::in | std::ios::out);
         f.seekp(40);
         f.put('\x5A');
     }
     dialogs_->clear();
     {
         auto w = open();
-        EXPECT_EQ(dialogs_->countMessages(
-                      "The record of the corrections stored into the amplifier channels (Tmp\\Stored.tmp) is "
-                      "refused: its check sum does not match: the file is damaged."),
-                  1)
+        EXPECT_EQ(
+            dialogs_->countMessages("The record of what was stored into Inp CH-C (Tmp\\Stored\\01-02.tmp) is "
+                                    "refused: its check sum does not match: the file is damaged."),
+            1)
             << dialogs_->transcript().join("|").toStdString();
         ASSERT_TRUE(WaitDrawn(*w));
         EXPECT_EQ(w->state().Settings.CorrectionType, 1);
@@ -639,7 +640,7 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
         ASSERT_TRUE(WaitDesigned(*w));
         ASSERT_TRUE(w->StoreCurrentCorrection());
-        EXPECT_TRUE(fs::exists(folder / "Tmp" / "Stored.damaged"));
+        EXPECT_TRUE(fs::exists(folder / "Tmp" / "Stored" / "01-02.damaged"));
         QTest::keyClick(w.get(), Qt::Key_Escape);
     }
     {

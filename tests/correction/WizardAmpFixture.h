@@ -39,6 +39,7 @@ class WizardAmpFixture : public LinkTest
         c.modelType = modelType;
         StartSim(1, c);
         ConnectTcp(Dev);
+        deviceTable()[Dev].UniqueId = Amp().UniqueIdText(); // as the connect road names it
         Amp().ClearFrames();
     }
     void TearDown() override

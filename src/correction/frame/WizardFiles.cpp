@@ -110,30 +110,21 @@ bool WizardFiles::KeepStoredRecord()
         if (StoredRecords::Keep(folder, *model_.stored(), &error))
             return true;
     }
-    Dialogs::message(
-        QStringLiteral("The record of what was stored into %1 could not be written: %2\r\n"
-                       "After the wizard closes, its LISTEN page no longer knows what the "
-                       "channel plays.")
-            .arg(QString::fromStdString(AeqChannel::ChannelName(channel_)), QString::fromStdString(error)),
-        QStringLiteral("STORE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    Dialogs::message(QString::fromStdString(StoredRecords::NotWrittenText(channel_, error)),
+                     QStringLiteral("STORE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     return false;
 }
 
 void WizardFiles::RestoreStoredRecord()
 {
     std::string problem;
-    if (auto record = StoredRecords::Restore(ModAEQProject::AeqFolderPath(), device_, channel_, &problem)) {
-        model_.setStored(std::move(*record));
-        return;
-    }
+    const ModAEQDevice::ChannelAccess access{resources_.LockedPeqCount, resources_.FirUnavailable};
+    auto record = StoredRecords::Restore(ModAEQProject::AeqFolderPath(), device_, channel_, access, &problem);
     if (!problem.empty())
-        Dialogs::message(QStringLiteral("The record of the corrections stored into the amplifier channels "
-                                        "(Tmp\\Stored.tmp) is refused: %1.\r\n"
-                                        "The LISTEN page does not know what this channel holds; the next "
-                                        "STORE starts a new record and keeps the refused file as "
-                                        "Stored.damaged.")
-                             .arg(QString::fromStdString(problem)),
-                         QStringLiteral("AEQ"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        Dialogs::message(QString::fromStdString(problem), QStringLiteral("AEQ"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Warning);
+    if (record)
+        model_.setStored(std::move(*record));
 }
 
 bool WizardFiles::writeCorrection(const fs::path& pathWithoutExtension, const WizardState& state,

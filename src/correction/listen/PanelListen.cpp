@@ -448,21 +448,28 @@ bool PanelListen::store()
     // The channel now holds the listed file, no longer what the wizard stored (which the autosaved
     // entry is, while there is such a record).
     const fs::path folder = ModAEQProject::AeqFolderPath();
+    std::string error;
+    bool kept = true;
     if (sel_.Name != AeqFolders::AutoSaveName) {
         model_.forgetStored();
-        StoredRecords::Forget(folder, device_, channel_);
+        kept = StoredRecords::Forget(folder, device_, channel_, &error);
     } else if (!model_.stored()) {
         // The design on screen went in from here: kept as the AEQ page's STORE keeps it.
-        if (auto bytes =
-                FileBytes::ReadWhole(ModListenLoad::ListenFilePath(folder, sel_.Session, sel_.Name))) {
+        const fs::path file = ModListenLoad::ListenFilePath(folder, sel_.Session, sel_.Name);
+        auto bytes = FileBytes::ReadWhole(file);
+        error = "the stored file cannot be read again";
+        if (bytes) {
             StoredCorrection record;
             record.Device = device_;
             record.Channel = channel_;
             record.File = std::move(*bytes);
             model_.setStored(record);
-            StoredRecords::Keep(folder, record);
         }
+        kept = bytes && StoredRecords::Keep(folder, *model_.stored(), &error);
     }
+    if (!kept)
+        Dialogs::message(QString::fromStdString(StoredRecords::NotWrittenText(channel_, error)),
+                         QStringLiteral("STORE"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     RefreshSessionInfo();
     return true;
 }

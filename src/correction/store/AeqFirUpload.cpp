@@ -105,9 +105,8 @@ std::optional<PreparedFir> prepare(std::span<const double> taps, std::string& er
     return p;
 }
 
-void setRecordTaps(int device, int channel, const std::vector<std::uint8_t>& table)
+void setRecordTaps(DeviceRecord& record, int channel, const std::vector<std::uint8_t>& table)
 {
-    DeviceRecord& record = ModVar::RecordOf(device);
     for (int l = 0; l < FirTableTaps; ++l) {
         const auto at = static_cast<std::size_t>(3 * l);
         record.firTap(l, channel) = table[at] << 16 | table[at + 1] << 8 | table[at + 2];
@@ -138,7 +137,7 @@ void upload(int device, int channel, const PreparedFir& p, Writes& w)
     w.one(isOutput(channel) ? O::OutputFirMask : O::InputFirMask);
 
     // The response drawn is the one of the words the amplifier holds.
-    setRecordTaps(device, channel, p.tapBytes);
+    setRecordTaps(record, channel, p.tapBytes);
     ModImportFdt::ComputeChannelFirResponse(device, channel);
     w.taps(channel);
     w.latencyApply(channel);
@@ -225,6 +224,21 @@ std::string FirTapsRefusal(std::span<const double> taps)
         std::all_of(taps.begin(), taps.end(), [&](double t) { return std::abs(t * scale) >= fullScale; }))
         return "Every tap of the FIR correction is at full scale: it is not a correction.";
     return {};
+}
+
+std::optional<std::vector<std::uint8_t>> FirTableBytes(std::span<const double> taps, std::string& error)
+{
+    auto prepared = prepare(taps, error);
+    if (!prepared)
+        return std::nullopt;
+    return std::move(prepared->tapBytes);
+}
+
+void SetFirTable(DeviceImage& image, DeviceRecord& record, int channel,
+                 const std::vector<std::uint8_t>& table, int tapCount)
+{
+    image.setFirLength(channel, tapCount);
+    setRecordTaps(record, channel, table);
 }
 
 std::vector<double> TapsFromWords(std::span<const std::int32_t> words)

@@ -33,6 +33,19 @@ bool sendBand(int device, int channel, int band)
 
 } // namespace
 
+void SetIirBand(DeviceImage& image, int channel, int band, const IirBands& bands, std::size_t e)
+{
+    image.setPeqType(channel, band, 0);
+    image.setPeqFrequency(channel, band, std::clamp(bands.Frequency[e], 20, 20000));
+    image.setPeqQByte(channel, band, std::clamp(bands.Q[e], 0, kQCodeMax));
+    image.setPeqGainByte(channel, band, std::clamp(bands.Gain[e], 0, kGainCodeMax));
+}
+
+void SwitchOffBand(DeviceImage& image, int channel, int band)
+{
+    image.setPeqGainByte(channel, band, image.peqGainByte(channel, band) | 0x80);
+}
+
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access)
 {
     std::vector<int> bands;
@@ -59,10 +72,7 @@ IirUploadResult StoreIirCorrection(int device, int channel, const IirBands& band
     DeviceImage& image = ModVar::ImageOf(device);
     for (std::size_t e = 0; e < filters; ++e) {
         const int b = targets[e];
-        image.setPeqType(channel, b, 0);
-        image.setPeqFrequency(channel, b, std::clamp(bands.Frequency[e], 20, 20000));
-        image.setPeqQByte(channel, b, std::clamp(bands.Q[e], 0, kQCodeMax));
-        image.setPeqGainByte(channel, b, std::clamp(bands.Gain[e], 0, kGainCodeMax));
+        SetIirBand(image, channel, b, bands, e);
         result.bands.push_back(b);
         if (!sendBand(device, channel, b))
             return result;
@@ -70,7 +80,7 @@ IirUploadResult StoreIirCorrection(int device, int channel, const IirBands& band
     if (resetUnused) {
         for (std::size_t k = filters; k < targets.size(); ++k) {
             const int b = targets[k];
-            image.setPeqGainByte(channel, b, image.peqGainByte(channel, b) | 0x80);
+            SwitchOffBand(image, channel, b);
             result.bands.push_back(b);
             if (!sendBand(device, channel, b))
                 return result;

@@ -62,9 +62,9 @@ StorePlan planStore(StoreRequest& r)
 {
     StorePlan p;
     const bool wantsFir = r.correctionType == 0 || r.correctionType == 2;
-    const bool wantsIir = r.correctionType == 1 || r.correctionType == 2;
-    p.fir = wantsFir && GetFirLock(r.device, r.channel, r.access) == Free;
-    p.iir = wantsIir && GetIirLock(r.channel, r.access) == Free;
+    const StoreParts parts = PartsOf(r);
+    p.fir = parts.fir;
+    p.iir = parts.iir;
     if (p.fir) {
         p.firSource = &p.listenTaps;
         if (r.listenPage)
@@ -340,6 +340,14 @@ QString keptFirNote(const StoreRequest& r, const StorePlan& p)
 }
 
 } // namespace
+
+StoreParts PartsOf(const StoreRequest& r)
+{
+    const bool wantsFir = r.correctionType == 0 || r.correctionType == 2;
+    const bool wantsIir = r.correctionType == 1 || r.correctionType == 2;
+    return {wantsFir && GetFirLock(r.device, r.channel, r.access) == Free,
+            wantsIir && GetIirLock(r.channel, r.access) == Free};
+}
 
 int GetFirTapsPlayed(int device, int channel, const ChannelAccess& access)
 {

@@ -4,7 +4,6 @@
 #include "core/DeviceCommands.h"
 #include "core/DeviceImage.h"
 #include "core/DeviceRecord.h"
-#include "core/FileBytes.h"
 #include "link/ModRxTx.h"
 
 namespace ModAEQDevice {
@@ -47,27 +46,6 @@ int GetFreePeqCount(int channel, const ChannelAccess& access)
     if (isOutput(channel))
         return OutputPeqBands;
     return InputPeqBands - access.LockedPeqCount;
-}
-
-std::uint32_t CorrectionPrint(int device, int channel)
-{
-    if (!ModDevice::IsDeviceSlot(device) || channel < 0 || channel > 15)
-        return 0;
-    const DeviceImage& image = ModVar::ImageOf(device);
-    const DeviceRecord& record = ModVar::RecordOf(device);
-    std::vector<std::uint8_t> bytes;
-    const auto add = [&bytes](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    add(static_cast<std::uint32_t>(image.firLength(channel)));
-    for (int t = 0; t < FirTableTaps; ++t)
-        add(static_cast<std::uint32_t>(record.firTap(t, channel)) & 0xFFFFFF);
-    for (int b = 0; b < DeviceImage::PeqBandCount(channel); ++b)
-        for (int v : {image.peqType(channel, b), image.peqFrequency(channel, b), image.peqQByte(channel, b),
-                      image.peqGainByte(channel, b)})
-            add(static_cast<std::uint32_t>(v));
-    return FileBytes::Crc32(bytes);
 }
 
 int GetFirLength(int, int)

@@ -7,9 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+struct DeviceImage;
+struct DeviceRecord;
 
 namespace ModAEQDevice {
 
@@ -49,6 +53,8 @@ int GetFirTapsPlayed(int device, int channel, const ChannelAccess& access);
 // A check sum of what the channel plays of a correction as the records hold it: its FIR taps and
 // length and its PEQ bands, not its switches. Equal before and after, nothing changed them.
 std::uint32_t CorrectionPrint(int device, int channel);
+// The same of one channel of an image and a record that need not be the slot's.
+std::uint32_t CorrectionPrint(const DeviceImage& image, const DeviceRecord& record, int channel);
 
 // --- Lock tests (Locked or Free) ----------------------------------------------------------------
 int GetFirLock(int device, int channel, const ChannelAccess& access);
@@ -74,6 +80,13 @@ double FirScale(std::span<const double> taps);
 std::string FirTapsRefusal(std::span<const double> taps);
 // A LISTEN file's 24-bit tap words as coefficients.
 std::vector<double> TapsFromWords(std::span<const std::int32_t> words);
+// The channel's FIR table as the upload writes it for these taps: 3 bytes a tap, high first,
+// scaled as the upload scales them and zero-filled to 512 taps. Nothing, with error, when the
+// upload would refuse them.
+std::optional<std::vector<std::uint8_t>> FirTableBytes(std::span<const double> taps, std::string& error);
+// Writes such a table and its tap count into the channel of a record and an image.
+void SetFirTable(DeviceImage& image, DeviceRecord& record, int channel,
+                 const std::vector<std::uint8_t>& table, int tapCount);
 
 // The channels a channel's FIR is copied to: its stereo partner, or every other linked channel of
 // its side (an output's only when in the same crossover mode).
@@ -94,6 +107,10 @@ struct IirBands
 
 // The PEQ bands of the channel the filters go to, in order (an input skips group bands).
 std::vector<int> IirTargetBands(int device, int channel, const ChannelAccess& access);
+// What the upload writes into band `band` of the channel for filter e of the bands (a bell, its
+// codes held to what a band takes), and into a band it switches off as unused.
+void SetIirBand(DeviceImage& image, int channel, int band, const IirBands& bands, std::size_t e);
+void SwitchOffBand(DeviceImage& image, int channel, int band);
 struct IirUploadResult
 {
     bool ok = false;        // every band went through (or the slot is off-line)
@@ -167,5 +184,18 @@ struct StoreResult
 // is switched off (the correction is then not heard) and when an IIR correction joins the FIR taps the
 // channel goes on playing.
 StoreResult StoreCorrection(StoreRequest& request);
+
+// The parts of the request the store writes: those its correction type asks for whose locks are free.
+struct StoreParts
+{
+    bool fir = false;
+    bool iir = false;
+};
+StoreParts PartsOf(const StoreRequest& request);
+
+// The print (CorrectionPrint) the channel would have if the request were stored into it now,
+// worked out from the request's taps and bands as the uploads write them, with nothing sent and no
+// record changed. Nothing, with why, when the store would refuse the correction.
+std::optional<std::uint32_t> PrintAfterStore(StoreRequest request, std::string* why = nullptr);
 
 } // namespace ModAEQDevice

@@ -3,7 +3,9 @@
 
 #include "controls/WarningState.h"
 #include "core/DeviceCommands.h"
+#include "core/DeviceSettings.h"
 #include "core/UnknownChannels.h"
+#include "correction/files/AeqImage.h"
 #include "correction/store/ModAEQDevice.h"
 #include "device/ParamViews.h"
 #include "dsp/CurveBuffers.h"
@@ -849,4 +851,73 @@ TEST_F(AeqStoreTest, ACutStoreSaysWhenItsMarksCannotBeKept)
     EXPECT_EQ(dialogs_->countMessages("The list of these channels could not be written: cannot replace"), 1)
         << dialogs_->transcript().join("|").toStdString();
     EXPECT_TRUE(unknownChannels().bits[1] & 1u << 2);
+}
+
+// The print a store would leave, worked out from a correction file's tap words and band codes, is
+// the print the AEQ page's store of the engine's taps and bands left: for each correction type, a
+// scaled input FIR, unused bands switched off, bands taken by a group skipped. Another correction
+// gives another print, and nothing is sent or changed by working it out.
+TEST_F(AeqStoreTest, ThePrintWorkedOutFromAFileIsThatOfTheStoreItCameFrom)
+{
+    struct Case
+    {
+        const char* what;
+        int channel, type;
+        double peak;
+        bool resetUnused;
+        int lockedBands;
+    };
+    const Case cases[] = {
+        {"FIR+IIR into an input", 2, 2, 0.8, false, 0},
+        {"a FIR over full scale, scaled", 3, 0, 9.0, false, 0},
+        {"IIR with the unused bands off", 4, 1, 0.8, true, 0},
+        {"FIR+IIR beside bands of a group", 5, 2, 0.8, true, 3},
+        {"FIR+IIR into an output: its FIR locked", 9, 2, 0.8, false, 0},
+    };
+    StartAmp();
+    SetXover(9, 0);
+    ModVar::SettingsOf(1).setGroupPeqMask(5, 0b0000'0000'0101'0010);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        taps_.assign(96, 0.0);
+        taps_[0] = c.peak;
+        taps_[5] = -0.3;
+        taps_[40] = 0.01;
+        const std::vector<double> designed = taps_;
+        StoreRequest r = Request(c.channel, c.type);
+        r.resetUnused = c.resetUnused;
+        r.access.LockedPeqCount = c.lockedBands;
+        r.iir = {{150, 900, 5000}, {22, 38, 31}, {12, 30, 44}};
+        ASSERT_EQ(StoreCorrection(r).outcome, StoreOutcome::Stored);
+        const std::uint32_t print = CorrectionPrint(1, c.channel);
+
+        // The file written of it: the engine's taps as words, the bands as codes.
+        const AeqImage::Bands bands{r.iir.Frequency, r.iir.Gain, r.iir.Q};
+        const auto image = AeqImage::Parse(AeqImage::Build(c.type, designed, bands, 7, {}));
+        ASSERT_TRUE(image);
+        StoreRequest fromFile;
+        fromFile.device = 1;
+        fromFile.channel = c.channel;
+        fromFile.correctionType = c.type;
+        fromFile.listenPage = true;
+        fromFile.resetUnused = c.resetUnused;
+        fromFile.access.LockedPeqCount = c.lockedBands;
+        fromFile.listenWords = image->tapWords;
+        fromFile.iir = {image->bands.Frequency, image->bands.Gain, image->bands.Q};
+        const auto frames = Amp().FrameCount();
+        EXPECT_EQ(PrintAfterStore(fromFile), print);
+        EXPECT_EQ(CorrectionPrint(1, c.channel), print);
+        EXPECT_EQ(Amp().FrameCount(), frames);
+
+        if (c.type != 0) {
+            StoreRequest other = fromFile;
+            other.iir.Gain[1] += 2;
+            EXPECT_NE(PrintAfterStore(other), print);
+        }
+        if (c.type != 1 && c.channel < 8) {
+            StoreRequest other = fromFile;
+            other.listenWords[5] ^= 1;
+            EXPECT_NE(PrintAfterStore(other), print);
+        }
+    }
 }
