@@ -87,7 +87,6 @@ void PanelPeqGrid::unfocusPlots()
 
 void PanelPeqGrid::apply(int plot, int item)
 {
-    model_.bandsEdited();
     const GridRow* r = rows().row(item);
     if (!r || !r->Used || !r->Enabled || !r->filled())
         return;
@@ -178,7 +177,6 @@ void PanelPeqGrid::RemoveRow()
             ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
         });
     }
-    model_.bandsEdited();
     LoadRemove();
     grid_->setSelection(-1);
     emit edited();

@@ -13,54 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-double Number(const GridCell& cell)
-{
-    return cell.value_or(0.0);
-}
-
-} // namespace
-
-std::optional<double> BandwidthValue(const GridCell& choice)
-{
-    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
-        if (choice == double(i))
-            return BandwidthOctaveValues[i];
-    return std::nullopt;
-}
-
-GridCell BandwidthChoice(double octaves)
-{
-    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
-        if (octaves == BandwidthOctaveValues[i])
-            return double(i);
-    return std::nullopt;
-}
-
-void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point)
-{
-    if (!row.Used || !row.Enabled) {
-        point.Correction = 1.0;
-        return;
-    }
-    if (row.Col1)
-        point.Frequency = *row.Col1;
-    if (const auto bw = BandwidthValue(row.Col2))
-        point.Bandwidth = *bw;
-    point.Correction = Number(row.Col3) * 0.01;
-}
-
-void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params)
-{
-    for (std::size_t i = 0; i < params.Points.size(); ++i) {
-        if (const GridRow* r = rows.row(static_cast<int>(i)))
-            TransferPoint(*r, params.Points[i]);
-        else
-            params.Points[i].Correction = 1.0;
-    }
-}
-
 void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
 {
     for (std::size_t i = 0; i < params.Points.size(); ++i) {
@@ -244,9 +196,6 @@ void PanelPoints::AddRow(int kind)
 
 void PanelPoints::rowsAddedOrRemoved(int kind)
 {
-    aeq::CorrectionParams p = params(kind);
-    TransferPoints(manual(kind), p);
-    model_.setCorrection(kind, p);
     emit layoutWanted();
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     unselect(kind);
@@ -301,13 +250,7 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
         r.Used = r.Enabled = true;
         w.LastRow = std::max(w.LastRow, item);
     });
-    // The cursors followed the rows, a row committed for the first time among them.
-    aeq::CorrectionParams p = params(kind);
-    if (!wasAuto)
-        TransferPoint(*row, p.Points[static_cast<std::size_t>(item)]);
-    else
-        TransferPoints(t, p);
-    model_.setCorrection(kind, p);
+    // The cursors and the engine followed the rows, a row committed for the first time among them.
     emit layoutWanted();
     model_.editRows(manualTable(kind), [item](GridRowTable& w) { w.Changed = item; });
     if (row->Enabled)
@@ -374,7 +317,6 @@ void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
     const bool wasAuto = params(kind).AutoPoints;
     if (wasAuto)
         leaveAutomatic(kind);
-    const GridRow* row = t.row(n);
     // The cursors on the other plots follow the row; the dragging plot keeps the cursor where the
     // mouse holds it.
     model_.editRows(manualTable(kind), [&](GridRowTable& w) {
@@ -386,19 +328,15 @@ void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
             w.LastRow = std::max(w.LastRow, n);
         }
     });
-    aeq::CorrectionParams p = params(kind);
-    if (wasAuto)
-        TransferPoints(t, p);
-    else
-        TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
-    model_.setCorrection(kind, p);
     emit layoutWanted();
     model_.editRows(manualTable(kind), [n](GridRowTable& w) { w.Changed = n; });
 }
 
 void PanelPoints::ShowCorrRows(int kind)
 {
-    model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(params(kind), t); });
+    const aeq::AeqSettings request = model_.request();
+    const aeq::CorrectionParams& points = kind == Magn ? request.CorrMagn : request.CorrPhase;
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(points, t); });
     showRows(kind);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/RequestRows.h"
 #include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
@@ -20,21 +21,6 @@ class GridTab;
 class QWidget;
 struct HandleContext;
 
-// The octaves the engine receives for the bandwidth names of the BW column, in the menu's order.
-inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
-    1, 0.5, 0.333, 0.166};
-
-// A bandwidth choice (its index in the BW menu) and its octaves: exact matches only, none
-// otherwise.
-std::optional<double> BandwidthValue(const GridCell& choice);
-GridCell BandwidthChoice(double octaves);
-
-// One row into its point: a used and committed row gives its frequency, bandwidth (kept when the
-// name is unknown) and percent x 0.01; any other row leaves frequency and bandwidth and takes no
-// effect (Correction 1.0).
-void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point);
-// Every row i into point i.
-void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params);
 // The manual rows' texts from the points; each row keeps its flags.
 void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows);
 // The automatic rows from the engine's points, at most ten: used and enabled rows for the points,

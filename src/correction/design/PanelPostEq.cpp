@@ -61,7 +61,6 @@ void PanelPostEq::SetFileTargetPost(int index)
                         [&](GridRowTable& rows) { TargetPresetFile::ApplyPost(*file, rows); });
         peq_->ShowRows();
     }
-    model_.bandsEdited();
     peq_->LoadRemove();
     LayoutPostEqPanel();
     showHandles();

@@ -112,9 +112,14 @@ void PanelTarget::SendTargetPoint()
 
 void PanelTarget::sendTarget()
 {
+    // The segments went to the engine with their rows; what is left is the kind the preset gives.
     const int preset = model_.state().TargetPresetIndex;
+    const int kind = preset <= 1 ? preset : kind_;
     aeq::TargetParams target = model_.settings().Target;
-    TargetRows::ApplySegments(target, TargetRows::SegmentsFromRows(segRows()), preset <= 1 ? preset : kind_);
+    if (target.Enabled && target.Kind == kind)
+        return;
+    target.Enabled = true;
+    target.Kind = kind;
     model_.setTarget(target);
 }
 

@@ -3,15 +3,9 @@
 
 #include "correction/model/DesignSnapshot.h"
 #include "correction/model/PeqBands.h"
+#include "correction/model/RequestRows.h"
 
 namespace {
-
-// The bands live in their rows; whatever a caller brings along in the settings is not kept.
-void DropBands(aeq::AeqSettings& s)
-{
-    s.Target.Peq = {};
-    s.PostEq.Peq = {};
-}
 
 // What an edit of one table changed, from the table before and after it.
 WizardModel::Change RowsChange(WizardModel::RowTable which, const GridRowTable& before,
@@ -44,14 +38,39 @@ WizardModel::Change RowsChange(WizardModel::RowTable which, const GridRowTable& 
 
 WizardModel::WizardModel(WizardState state) : state_(std::move(state))
 {
-    DropBands(state_.Settings);
+    DropRowSettings(state_.Settings);
+}
+
+void DropRowSettings(aeq::AeqSettings& s)
+{
+    s.Target.Peq = {};
+    s.Target.SegStart.clear();
+    s.Target.SegStop.clear();
+    s.Target.SegSlope.clear();
+    s.PostEq.Peq = {};
+    for (aeq::SmoothingParams* p : {&s.SmoothMagn, &s.SmoothPhase}) {
+        p->StartFreqs.clear();
+        p->StopFreqs.clear();
+        p->Octaves.clear();
+    }
+    s.CorrMagn.Points = {};
+    s.CorrPhase.Points = {};
 }
 
 aeq::AeqSettings DesignRequest(const WizardState& state)
 {
     aeq::AeqSettings r = state.Settings;
-    r.Target.Peq = PeqBandsOf(state.Rows.TargetPeqRows);
-    r.PostEq.Peq = PeqBandsOf(state.Rows.PostPeqRows);
+    const GridRowTables& rows = state.Rows;
+    const TargetRows::Segments seg = TargetRows::SegmentsFromRows(rows.TargetSegRows);
+    r.Target.SegStart = seg.Start;
+    r.Target.SegStop = seg.Stop;
+    r.Target.SegSlope = seg.Slope;
+    r.Target.Peq = PeqBandsOf(rows.TargetPeqRows);
+    r.PostEq.Peq = PeqBandsOf(rows.PostPeqRows);
+    r.SmoothMagn = SmoothingOf(rows.SmoothMagnRows);
+    r.SmoothPhase = SmoothingOf(rows.SmoothPhaseRows);
+    r.CorrMagn.Points = PointsOf(rows.CorrMagnRows);
+    r.CorrPhase.Points = PointsOf(rows.CorrPhaseRows);
     return r;
 }
 
@@ -110,21 +129,10 @@ void WizardModel::setIrWindow(const aeq::IrWindowParams& p)
     listeners_.notify({Part::Settings});
 }
 
-void WizardModel::setSmoothing(int side, const aeq::SmoothingParams& p)
-{
-    (side == 0 ? state_.Settings.SmoothMagn : state_.Settings.SmoothPhase) = p;
-    listeners_.notify({Part::Settings});
-}
-
 void WizardModel::setTarget(const aeq::TargetParams& p)
 {
     state_.Settings.Target = p;
-    DropBands(state_.Settings);
-    listeners_.notify({Part::Settings});
-}
-
-void WizardModel::bandsEdited()
-{
+    DropRowSettings(state_.Settings);
     listeners_.notify({Part::Settings});
 }
 
@@ -132,14 +140,21 @@ void WizardModel::editRows(RowTable which, const RowEdit& edit)
 {
     GridRowTable& table = state_.Rows.*which;
     const GridRowTable before = table;
+    // Whichever table the request reads, an edit that changes the request tells Settings.
+    const aeq::AeqSettings requested = request();
     edit(table);
-    if (table != before)
-        listeners_.notify(RowsChange(which, before, table));
+    if (table == before)
+        return;
+    const bool settings = request() != requested;
+    listeners_.notify(RowsChange(which, before, table));
+    if (settings)
+        listeners_.notify({Part::Settings});
 }
 
 void WizardModel::setCorrection(int side, const aeq::CorrectionParams& p)
 {
     (side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase) = p;
+    DropRowSettings(state_.Settings);
     listeners_.notify({Part::Settings});
 }
 
@@ -195,7 +210,7 @@ void WizardModel::load(WizardState state)
     const bool colours = state.TraceColors != state_.TraceColors;
     const bool rows = state.Rows != state_.Rows;
     state_ = std::move(state);
-    DropBands(state_.Settings);
+    DropRowSettings(state_.Settings);
     listeners_.notify({Part::Settings});
     if (rows)
         listeners_.notify({Part::Rows});

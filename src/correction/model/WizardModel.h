@@ -38,9 +38,12 @@ struct WizardState
     TraceColour::List TraceColors = TraceColour::Defaults;
 };
 
-// The engine's request from a state: its settings with the target's and post EQ's bands read from
-// their rows, the bands' one home. Built when a request is sent or a file is written, never kept.
+// The engine's request from a state: its settings with every row-backed part read from its rows,
+// that part's one home (the target's segments and bands, the post EQ's bands, both smoothings and
+// both sets of correction points). Built when a request is sent or a file is written, never kept.
 aeq::AeqSettings DesignRequest(const WizardState& state);
+// Empties what the rows hold out of settings: what a caller brings along of it is not kept.
+void DropRowSettings(aeq::AeqSettings& s);
 
 // The design on the AEQ page: the engine's answers to the request the state holds (its Settings).
 struct CurrentDesign
@@ -106,7 +109,8 @@ class WizardModel
 
     // What an edit changed. Settings: the design request (every edit of it asks for a new design).
     // Rows: a grid's rows, which the grid showing them and the plots' handles follow; an edit of
-    // rows the request reads (the bands) also tells Settings through bandsEdited().
+    // rows that changes the request (DesignRequest reads it from them) also tells Settings, after
+    // Rows.
     // The record of a store tells nobody: the views read it when they are shown.
     enum class Part { Show, Design, Colours, Settings, Rows };
     // For Rows: a whole table, or more than one of its rows.
@@ -133,18 +137,15 @@ class WizardModel
     const WizardState& state() const { return state_; }
 
     // --- the design request (each tells the views: Settings) ---
-    // The settings as kept: the target's and post EQ's bands are not among them (their rows are
-    // their home), so Target.Peq and PostEq.Peq here hold nothing.
+    // The settings as kept: what the rows hold is not among them (the rows are its home), so the
+    // bands, the target's segments, both smoothings and both sets of points here hold nothing.
     const aeq::AeqSettings& settings() const { return state_.Settings; }
-    // The engine's request: the settings with the bands read from their rows, built when it is sent.
+    // The engine's request: the settings with the rows' parts read from them, built when it is sent.
     aeq::AeqSettings request() const;
     void setIrWindow(const aeq::IrWindowParams& p);
-    // side 0 magnitude, 1 phase
-    void setSmoothing(int side, const aeq::SmoothingParams& p);
-    // The target's level, kind and segments (its bands are its rows').
+    // The target's on flag, level and kind (its segments and bands are its rows').
     void setTarget(const aeq::TargetParams& p);
-    // The target's or the post EQ's band rows were edited: tells Settings.
-    void bandsEdited();
+    // side 0 magnitude, 1 phase; the points are the rows'.
     void setCorrection(int side, const aeq::CorrectionParams& p);
     void setFir(const aeq::FirParams& p);
     void setIir(const aeq::IirParams& p);
@@ -172,7 +173,8 @@ class WizardModel
     using RowEdit = std::function<void(GridRowTable&)>;
     // One grid's rows edited (a typed cell, a drag, a selection, an added or removed row). The
     // table is only written for the length of the call, so no view keeps a writable hold on it.
-    // Tells Rows with what the edit changed; an edit that changes nothing tells nobody.
+    // Tells Rows with what the edit changed, then Settings when the request changed with it; an
+    // edit that changes nothing tells nobody.
     void editRows(RowTable which, const RowEdit& edit);
 
     // --- SHOW ---
