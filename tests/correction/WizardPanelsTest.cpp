@@ -9,12 +9,12 @@
 #include "correction/design/PanelCorrection.h"
 #include "correction/design/PanelIrWindow.h"
 #include "correction/design/PanelPoints.h"
-#include "correction/design/PanelResults.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/listen/PanelListen.h"
+#include "correction/model/ResultRows.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
@@ -348,7 +348,7 @@ TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
     QTest::mouseClick(ir.autoButton(), Qt::LeftButton);
     EXPECT_TRUE(sent().IrWindow.Automatic);
     WaitIdle();
-    const float autoStart = static_cast<float>(w->state().Settings.IrWindow.AutoRoomStart);
+    const float autoStart = static_cast<float>(w->model().design().FoundWindow.AutoRoomStart);
     EXPECT_EQ(ir.cutBox(0)->text(), CutTimeText(autoStart));
     Type(ir.taper()->lineEdit(), "30");
     EXPECT_FALSE(sent().IrWindow.Automatic);

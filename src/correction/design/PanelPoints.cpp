@@ -27,31 +27,6 @@ void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
     }
 }
 
-void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows)
-{
-    // The rows hold ten points; an engine that finds more keeps its first ten.
-    const int n = std::min<int>(static_cast<int>(points.size()), rows.MaxRow + 1);
-    rows.LastRow = n - 1;
-    rows.Changed = -1;
-    for (int j = 0; j <= rows.MaxRow; ++j) {
-        GridRow* r = rows.row(j);
-        if (!r)
-            continue;
-        if (j < n) {
-            const aeq::CorrectionPointParams& p = points[static_cast<std::size_t>(j)];
-            r->Used = r->Enabled = true;
-            r->Selected = false;
-            r->Col1 = p.Frequency;
-            if (const auto choice = BandwidthChoice(p.Bandwidth))
-                r->Col2 = choice;
-            r->Col3 = p.Correction * 100;
-        } else {
-            *r = CorrectionDefaultRow;
-            r->Used = r->Enabled = r->Selected = false;
-        }
-    }
-}
-
 PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
                          HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
     : model_(model), handles_(handles), frames_(frames)
@@ -62,7 +37,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                     "Band width [Oct]", "Correction [%]", true);
         g->move(0, ControlStyle::px(gridTop));
         grids_[static_cast<std::size_t>(kind)] = g;
-        autoPoints_[static_cast<std::size_t>(kind)] = {aeq::CorrectionPointParams{0, 0, 0}};
 
         // The saved rows keep their own flags and lose their selection; none saved gives one point.
         model_.editRows(manualTable(kind), [](GridRowTable& t) {
@@ -93,11 +67,14 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
         connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
     }
-    designView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What != WizardModel::Part::Design)
+    // The grid shows the table in use as the settings say (AUTO clicked, a load); the model fills
+    // the automatic rows with what each design found.
+    settingsView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Settings)
             return;
-        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
-            ShowResult(r->Correction->MagnAutoPoints, r->Correction->PhaseAutoPoints);
+        for (int kind = 0; kind < 2; ++kind)
+            if (params(kind).AutoPoints != shownAuto_[static_cast<std::size_t>(kind)])
+                showRows(kind);
     });
 }
 
@@ -143,12 +120,12 @@ void PanelPoints::leaveAutomatic(int kind)
     model_.setCorrection(kind, p);
     const GridRowTable found = automatic(kind);
     model_.editRows(manualTable(kind), [&found](GridRowTable& t) { t = found; });
-    showRows(kind);
 }
 
 void PanelPoints::showRows(int kind)
 {
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
+    shownAuto_[static_cast<std::size_t>(kind)] = params(kind).AutoPoints;
     g->BtnAutoCorr(params(kind).AutoPoints);
     g->viewTable(model_, inUseTable(kind));
 }
@@ -262,9 +239,7 @@ void PanelPoints::AutoClicked(int kind)
     aeq::CorrectionParams p = params(kind);
     p.AutoPoints = !p.AutoPoints;
     model_.setCorrection(kind, p);
-    if (p.AutoPoints)
-        ShowAutoCorrRows(kind);
-    else
+    if (!p.AutoPoints)
         ShowCorrRows(kind);
     clearSelections(kind);
     unfocusCursors(kind);
@@ -337,37 +312,6 @@ void PanelPoints::ShowCorrRows(int kind)
     const aeq::AeqSettings request = model_.request();
     const aeq::CorrectionParams& points = kind == Magn ? request.CorrMagn : request.CorrPhase;
     model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(points, t); });
-    showRows(kind);
-}
-
-void PanelPoints::ShowAutoCorrRows(int kind)
-{
-    model_.editRows(automaticTable(kind), [&](GridRowTable& t) {
-        RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], t);
-    });
-    showRows(kind);
-}
-
-void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
-                             const std::vector<aeq::CorrectionPointParams>& phase)
-{
-    for (int kind = 0; kind < 2; ++kind) {
-        if (!params(kind).AutoPoints)
-            continue;
-        const auto& pts = kind == Magn ? magn : phase;
-        auto& kept = autoPoints_[static_cast<std::size_t>(kind)];
-        kept.assign(pts.begin(), pts.begin() + std::min<std::ptrdiff_t>(std::ssize(pts), 10));
-        ShowAutoCorrRows(kind);
-        showCursors(kind);
-    }
-}
-
-void PanelPoints::Refresh()
-{
-    for (int kind = 0; kind < 2; ++kind) {
-        showRows(kind);
-        showCursors(kind);
-    }
 }
 
 void PanelPoints::ConnectPlots()

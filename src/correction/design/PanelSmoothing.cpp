@@ -52,13 +52,6 @@ void PanelSmoothing::keepFullBandRow(int side)
     }
 }
 
-void PanelSmoothing::ShowState()
-{
-    for (int side = 0; side < 2; ++side)
-        keepFullBandRow(side);
-    LayoutSmoothingPanel();
-}
-
 const GridRowTable& PanelSmoothing::rows(int side) const
 {
     return side == Magn ? model_.rows().SmoothMagnRows : model_.rows().SmoothPhaseRows;

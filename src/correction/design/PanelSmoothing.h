@@ -33,7 +33,6 @@ class PanelSmoothing : public QObject
 
     void ApplySmooth(int side);
     // The state's rows into both grids (after a stored design was loaded); hands nothing on.
-    void ShowState();
     void CurveChanged(int side, int item, const GridRow& row);
     void ItemSelected(int side, int item);
     void AddRow(int side);

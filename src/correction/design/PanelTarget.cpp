@@ -73,9 +73,33 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& 
     connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelTarget::LayoutTargetPanel);
 
     presets_->showCaption();
+    shownPreset_ = presetOf();
     showSegmentRows();
     showLevel();
     LayoutTargetPanel();
+    modelView_ = model_.listen([this](const WizardModel::Change& c) { follow(c); });
+}
+
+PanelTarget::Preset PanelTarget::presetOf() const
+{
+    const WizardState& s = model_.state();
+    return {s.TargetPresetIndex, s.TargetPresetName, s.TargetPresetEdited, s.Settings.Target.Kind};
+}
+
+void PanelTarget::follow(const WizardModel::Change& c)
+{
+    if (c.What == WizardModel::Part::Settings) {
+        if (model_.settings().Target.Level != shownLevel_)
+            showLevel();
+        if (const Preset now = presetOf(); now != shownPreset_) {
+            shownPreset_ = now;
+            kind_ = now.Index <= 1 ? now.Index : now.Kind;
+            presets_->showCaption();
+        }
+    } else if (c.What == WizardModel::Part::Rows && !c.Table) {
+        HideSegmentCursor();
+        showHandles();
+    }
 }
 
 const GridRowTable& PanelTarget::segRows() const
@@ -239,7 +263,8 @@ void PanelTarget::showSegmentRows()
 
 void PanelTarget::showLevel()
 {
-    const int step = TargetRows::LevelStep(model_.settings().Target.Level);
+    shownLevel_ = model_.settings().Target.Level;
+    const int step = TargetRows::LevelStep(shownLevel_);
     level_->SetValues(PanelWidgets::Number(TargetRows::LevelOfStep(step)), step);
 }
 
@@ -339,19 +364,6 @@ void PanelTarget::LayoutTargetPanel()
     presets_->placeSave(saveTop);
     const double bottom = saveTop + units(presets_->saveButton()->height()) + 100;
     panel_.setOpenHeight(WizardLayout::PanelClosedHeight + bottom);
-}
-
-void PanelTarget::ShowState()
-{
-    const WizardState& s = model_.state();
-    kind_ = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex : s.Settings.Target.Kind;
-    presets_->showCaption();
-    HideSegmentCursor();
-    showSegmentRows();
-    peq_->ShowRows();
-    showLevel();
-    LayoutTargetPanel();
-    showHandles();
 }
 
 void PanelTarget::ConnectPlots()

@@ -44,6 +44,10 @@ struct WizardState
 aeq::AeqSettings DesignRequest(const WizardState& state);
 // Empties what the rows hold out of settings: what a caller brings along of it is not kept.
 void DropRowSettings(aeq::AeqSettings& s);
+// The FIR options as the page can show them, a rule the model keeps at every edit: without a phase
+// correction, the minimum phase option rules out linear phase and automatic latency, and linear
+// phase rules out automatic latency.
+void HoldFirToPhase(aeq::AeqSettings& s);
 
 // The design on the AEQ page: the engine's answers to the request the state holds (its Settings).
 struct CurrentDesign
@@ -54,6 +58,16 @@ struct CurrentDesign
     std::shared_ptr<const aeq::DesignResult> Whole;
     // The latest design went into the channel from this wizard.
     bool InChannel = false;
+    // The automatic IR windows (the Auto* fields) and correction ranges (AutoLowFreq, AutoHighFreq;
+    // 0 magnitude, 1 phase) the latest design found; the engine's starting values before the
+    // first. Kept through a refusal; no input of a design.
+    aeq::IrWindowParams FoundWindow;
+    std::array<aeq::CorrectionParams, 2> FoundRanges;
+    // The automatic correction points the latest design found (0 magnitude, 1 phase); one empty
+    // point before the first.
+    std::array<std::vector<aeq::CorrectionPointParams>, 2> FoundPoints{
+        std::vector<aeq::CorrectionPointParams>{{0, 0, 0}},
+        std::vector<aeq::CorrectionPointParams>{{0, 0, 0}}};
 
     // The first and last time (s) of the response the designs are made from; -0.2 to 1 s before
     // the first design.
@@ -145,18 +159,15 @@ class WizardModel
     void setIrWindow(const aeq::IrWindowParams& p);
     // The target's on flag, level and kind (its segments and bands are its rows').
     void setTarget(const aeq::TargetParams& p);
-    // side 0 magnitude, 1 phase; the points are the rows'.
+    // side 0 magnitude, 1 phase; the points are the rows'. AutoPoints turned on fills that side's
+    // automatic rows with the points the design found (Rows, then Settings).
     void setCorrection(int side, const aeq::CorrectionParams& p);
+    // Held to the phase correction (HoldFirToPhase), as setCorrection and load are.
     void setFir(const aeq::FirParams& p);
     void setIir(const aeq::IirParams& p);
     void setMode(int mode);
     void setCorrectionType(int type);
     void setMaxBoost(double db);
-    // The automatic IR windows the latest design found: kept with the settings for the window
-    // panel to show, but no input of a design and not saved, so nobody is told.
-    void keepAutoWindow(const aeq::IrWindowParams& found);
-    // The same for a correction's automatic range (Hz); side 0 magnitude, 1 phase.
-    void keepAutoRange(int side, double low, double high);
     // A whole state at once (a restore, a loaded correction or project): tells Settings, and Rows
     // (every table) when the rows differ.
     void load(WizardState state);
@@ -191,7 +202,9 @@ class WizardModel
     // --- the design ---
     const CurrentDesign& design() const { return design_; }
     // The engine's answer to the latest request; a design that is not a refusal is no longer the
-    // one in the channel.
+    // one in the channel. What the design found is taken whole before any view is told: its
+    // automatic windows and ranges, and the automatic points of a correction whose AutoPoints is
+    // on into that correction's automatic rows (Rows, for each table that changed, then Design).
     void takeDesign(std::shared_ptr<const aeq::DesignResult> result);
 
     // --- what the channel holds ---
@@ -214,6 +227,9 @@ class WizardModel
     }
 
   private:
+    // The side's automatic rows from the points the design found; the change they made, if any.
+    std::optional<Change> showFoundPoints(int side);
+
     WizardState state_;
     CorrectionShow show_;
     CurrentDesign design_;

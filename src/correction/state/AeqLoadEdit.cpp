@@ -6,6 +6,7 @@
 #include "correction/model/WizardModel.h"
 #include "correction/state/EditorLimits.h"
 #include "correction/store/CorrectionTypeRefusal.h"
+#include "correction/store/ModAEQDevice.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -124,6 +125,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     a.Fir = l.Fir;
     a.Fir.DesignValue = 18000.0;
     a.Iir = l.Iir;
+    ModAEQDevice::HoldIirLimits(a.Iir);
     a.MaxBoost = l.MaxBoost;
     // A file may hold values no editor on this channel could: held as a restored state is.
     HoldToEditors(a, ctx.maxFirTaps, ctx.maxIirFilters);

@@ -223,17 +223,27 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
             EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
     }
 
+    // What a design finds is the design's: taking it changes no setting and tells Design alone.
     Views v;
-    aeq::IrWindowParams found;
-    found.AutoRoomStart = -0.004;
-    found.RoomStart = 7; // not a result: stays as it was
-    v.model.keepAutoWindow(found);
-    v.model.keepAutoRange(1, 200, 9000);
-    EXPECT_EQ(v.model.settings().IrWindow.AutoRoomStart, -0.004);
-    EXPECT_NE(v.model.settings().IrWindow.RoomStart, 7);
-    EXPECT_EQ(v.model.settings().CorrPhase.AutoLowFreq, 200);
-    EXPECT_EQ(v.model.settings().CorrPhase.AutoHighFreq, 9000);
-    EXPECT_TRUE(v.told.empty());
+    const aeq::AeqSettings settings = v.model.settings();
+    auto found = std::make_shared<aeq::DesignResult>();
+    found->Window.AutoRoomStart = -0.004;
+    found->Window.RoomStart = 7; // not a result
+    found->Correction.emplace();
+    found->Correction->PhaseRange.AutoLowFreq = 200;
+    found->Correction->PhaseRange.AutoHighFreq = 9000;
+    v.model.takeDesign(found);
+    EXPECT_EQ(v.model.design().FoundWindow.AutoRoomStart, -0.004);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoLowFreq, 200);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoHighFreq, 9000);
+    EXPECT_EQ(v.model.settings(), settings);
+    EXPECT_EQ(v.told, std::vector{WizardModel::Part::Design});
+    // A refusal keeps what the design before it found.
+    auto refused = std::make_shared<aeq::DesignResult>();
+    refused->Error = "no";
+    v.model.takeDesign(refused);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoHighFreq, 9000);
+    v.told.clear();
 
     // A whole state at once (a restore or a loaded correction) tells Settings, and Colours when
     // its colours differ.
