@@ -98,7 +98,7 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(a.Target.Kind, 0);
     EXPECT_EQ(s.TargetPresetName, "FLAT");
     EXPECT_EQ(s.PostPresetIndex, 1);
-    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}));
+    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}));
     // The point rows come with the file (no row selected); none in the file gives the one point.
     EXPECT_EQ(s.Rows.CorrMagnRows.LastRow, 1);
     EXPECT_EQ(s.Rows.CorrMagnRows.Rows[0], (GridRow{500.0, 1.0 /* 1/2 */, 50.0, true, true, false}));

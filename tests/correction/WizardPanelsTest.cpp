@@ -451,7 +451,7 @@ TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
         const GridRowTable& t =
             side == PanelSmoothing::Magn ? w->state().Rows.SmoothMagnRows : w->state().Rows.SmoothPhaseRows;
         EXPECT_EQ(t.highestUsed(), 0) << side;
-        EXPECT_EQ(t.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true})) << side;
+        EXPECT_EQ(t.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false})) << side;
         GridTab* g = w->smoothingPanel()->grid(side);
         EXPECT_EQ(g->cellText(0, 1), "0") << side;
         EXPECT_EQ(g->cellText(0, 2), "24000") << side;

@@ -128,8 +128,8 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
         apply(plot, current_);
         emit edited();
     }
-    // The dragged band stays the highlighted one on every plot.
-    grid_->setSelection(current_);
+    // The dragged band stays the selected one, in the grid and on every plot.
+    ItemSelected(current_);
 }
 
 void PanelPeqGrid::PeqPicked(int plot, int item)
@@ -152,14 +152,13 @@ void PanelPeqGrid::ItemSelected(int item)
 void PanelPeqGrid::LostFocus()
 {
     editRows([](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
-    grid_->setSelection(-1);
     unfocusPlots();
 }
 
 void PanelPeqGrid::AddRow()
 {
+    // The added row comes unselected, as every other row then is.
     editRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, grid_); });
-    grid_->setSelection(-1);
     unfocusPlots();
 }
 
@@ -178,7 +177,7 @@ void PanelPeqGrid::RemoveRow()
         });
     }
     LoadRemove();
-    grid_->setSelection(-1);
+    editRows([](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
     emit edited();
 }
 
@@ -190,7 +189,6 @@ void PanelPeqGrid::Clear()
 void PanelPeqGrid::ShowRows()
 {
     editRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    grid_->setSelection(-1);
 }
 
 void PanelPeqGrid::ConnectPlots()

@@ -44,7 +44,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                 t = GridRowTable(9);
                 t.LastRow = 0;
                 t.Rows[0] = CorrectionDefaultRow;
-                t.Rows[0].Selected = true;
             } else {
                 // A saved table of another size still gives ten rows.
                 t.Rows.resize(10);

@@ -75,7 +75,6 @@ void PanelPostEq::SetFileTargetPost(int index)
     presets_->applied(index);
     if (!file) {
         peq_->Clear();
-        peq_->grid()->setSelection(-1);
     } else {
         model_.editRows(&GridRowTables::PostPeqRows,
                         [&](GridRowTable& rows) { TargetPresetFile::ApplyPost(*file, rows); });

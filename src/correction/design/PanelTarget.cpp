@@ -318,7 +318,6 @@ void PanelTarget::SetFileTarget(int index)
         clearSegments();
         segGrid_->setSelection(-1);
         peq_->Clear();
-        peq_->grid()->setSelection(-1);
         sendTarget();
     } else {
         aeq::TargetParams target = model_.settings().Target;

@@ -119,6 +119,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void LayoutRows();
     void applyGeometry();
     void SelectRow(int Item);
+    // The rows' highlight from the table's Selected flags.
+    void drawSelection();
     void setButtons(GridRules::Buttons b);
     void setCellText(int i, int column, const QString& text);
     void setDefaultRow0();

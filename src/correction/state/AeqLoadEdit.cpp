@@ -30,7 +30,6 @@ void applySmoothing(const GridRowTable& loadedRows, GridRowTable& rows)
     if (loadedRows.LastRow < 0) {
         rows.Rows[0] = SmoothingDefaultRow;
         rows.LastRow = 0;
-        rows.Changed = 0;
         return;
     }
     rows.LastRow = std::min(loadedRows.LastRow, 30);

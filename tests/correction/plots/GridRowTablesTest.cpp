@@ -121,7 +121,7 @@ TEST(GridRowTables, DeletingTheOnlyRowLeavesTheTableEmptyOrWithItsDefaultRow)
     const Case cases[] = {
         {TableKind::Plain, 39, GridRow{}, -1},
         {TableKind::Peq, 9, GridRow{}, -1},
-        {TableKind::Smoothing, 30, GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}, 0},
+        {TableKind::Smoothing, 30, GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}, 0},
         {TableKind::Correction, 9, GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}, 0},
     };
     for (const Case& c : cases) {
