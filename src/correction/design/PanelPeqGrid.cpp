@@ -97,11 +97,7 @@ void PanelPeqGrid::apply(int plot, int item)
 void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
 {
     bool committed = false;
-    editRows([&](GridRowTable& t) {
-        committed = ModAEQTabGrid::Commit(t, item, row);
-        if (committed)
-            t.LastRow = std::max(t.LastRow, item);
-    });
+    editRows([&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
     if (!committed)
         return;
     current_ = item;
@@ -158,7 +154,7 @@ void PanelPeqGrid::LostFocus()
 void PanelPeqGrid::AddRow()
 {
     // The added row comes unselected, as every other row then is.
-    editRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, grid_); });
+    editRows([](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     unfocusPlots();
 }
 
@@ -171,9 +167,9 @@ void PanelPeqGrid::RemoveRow()
     if (r < 0) {
         Clear();
     } else {
-        editRows([this, r](GridRowTable& t) {
+        editRows([r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq);
         });
     }
     LoadRemove();

@@ -162,9 +162,8 @@ void PanelPoints::AddRow(int kind)
 {
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridTab* g = grids_[static_cast<std::size_t>(kind)];
     bool appended = false;
-    model_.editRows(manualTable(kind), [&](GridRowTable& t) { appended = ModAEQTabGrid::Append(t, g); });
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { appended = ModAEQTabGrid::Append(t); });
     if (!appended)
         return;
     rowsAddedOrRemoved(kind);
@@ -191,7 +190,6 @@ void PanelPoints::RemoveRow(int kind)
         return;
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridTab* g = grids_[static_cast<std::size_t>(kind)];
     if (r < 0) {
         model_.editRows(manualTable(kind), [](GridRowTable& t) {
             for (int i = 1; i <= t.MaxRow; ++i)
@@ -201,9 +199,9 @@ void PanelPoints::RemoveRow(int kind)
             t.Rows[0].Selected = false;
         });
     } else {
-        model_.editRows(manualTable(kind), [g, r](GridRowTable& t) {
+        model_.editRows(manualTable(kind), [r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction);
         });
     }
     rowsAddedOrRemoved(kind);

@@ -136,9 +136,7 @@ void PanelSmoothing::ItemSelected(int side, int item)
 
 void PanelSmoothing::AddRow(int side)
 {
-    editRows(side, [this, side](GridRowTable& t) {
-        ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
-    });
+    editRows(side, [](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     editRows(side, [](GridRowTable& t) { t.Changed = -1; });
     unfocusPlots(side);
@@ -153,10 +151,9 @@ void PanelSmoothing::RemoveRow(int side)
     if (r < 0) {
         resetToFullBand(side);
     } else {
-        editRows(side, [this, side, r](GridRowTable& t) {
+        editRows(side, [r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing,
-                                  grids_[static_cast<std::size_t>(side)]);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing);
         });
     }
     ApplySmooth(side);

@@ -168,11 +168,7 @@ void PanelTarget::SegmentDragged(int row, double start, double stop, double slop
 bool PanelTarget::commitSegment(int item, const GridRow& row)
 {
     bool committed = false;
-    editSegRows([&](GridRowTable& t) {
-        committed = ModAEQTabGrid::Commit(t, item, row);
-        if (committed)
-            t.LastRow = std::max(t.LastRow, item);
-    });
+    editSegRows([&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
     return committed;
 }
 
@@ -218,7 +214,7 @@ void PanelTarget::SegmentGridLostFocus()
 
 void PanelTarget::AddSegment()
 {
-    editSegRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, segGrid_); });
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     segGrid_->setSelection(-1);
     HideSegmentCursor();
 }
@@ -242,9 +238,9 @@ void PanelTarget::RemoveSegment()
     if (r < 0) {
         clearSegments();
     } else {
-        editSegRows([this, r](GridRowTable& t) {
+        editSegRows([r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain, segGrid_);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain);
         });
     }
     HideSegmentCursor();

@@ -13,6 +13,20 @@
 
 namespace {
 
+// The number of fields an aggregate is brace-initialised with: a fingerprint of its shape that
+// changes when a field is added.
+struct AnyField
+{
+    template <class T> operator T() const;
+};
+template <class T, class... Fields> constexpr std::size_t FieldCount()
+{
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return FieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
 struct Views
 {
     WizardModel model;
@@ -209,6 +223,10 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
         {[](WizardModel& m) { m.setCorrectionType(1); }, [](auto& s) { return s.CorrectionType == 1; }},
         {[](WizardModel& m) { m.setMaxBoost(9); }, [](auto& s) { return s.MaxBoost == 9; }},
     };
+    // A group added to the request fails here until its edit is in the table above (README,
+    // "Correction wizard": where a new setting goes).
+    EXPECT_EQ(FieldCount<aeq::AeqSettings>(), 12u)
+        << "a new group of the request: add its edit to this table";
     for (std::size_t i = 0; i < edits.size(); ++i) {
         Views v;
         const aeq::AeqSettings before = v.model.request();
@@ -435,6 +453,8 @@ TEST(WizardModel, AnEditOfATableTheRequestReadsChangesTheRequestAndTellsSettings
          nullptr},
         {"IIR results", &GridRowTables::IirResultRows, {250.0, 3.0, 2.0, true, true, false}, nullptr},
     };
+    // A table added to the grids fails here until its case is in the table above.
+    EXPECT_EQ(FieldCount<GridRowTables>(), cases.size()) << "a new table: add its case here";
     for (const Case& c : cases) {
         Views v;
         const aeq::AeqSettings before = v.model.request();

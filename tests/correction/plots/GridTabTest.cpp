@@ -380,20 +380,25 @@ TEST_F(Grid, ButtonsOnlyRaiseTheirEvents)
     EXPECT_EQ(g.LastUsedIndex(), 0);
 }
 
-TEST_F(Grid, RowTableOperationsRebuildTheGrid)
+TEST_F(Grid, RowTableOperationsThroughTheModelRebuildTheGrid)
 {
     Init(g, Kind::Segment);
-    GridRowTable table(39);
-    ModAEQTabGrid::Append(table, &g);
-    table.Rows[0] = GridRow{100.0, 1000.0, -3.0, true, true, true};
-    g.AddRow(0, "100", "1000", "-3", true, true, true);
-    ModAEQTabGrid::Append(table, &g);
+    WizardModel model;
+    g.viewTable(model, &GridRowTables::TargetSegRows);
+    const auto edit = [&model](const WizardModel::RowEdit& e) {
+        model.editRows(&GridRowTables::TargetSegRows, e);
+    };
+    edit([](GridRowTable& t) { ModAEQTabGrid::Append(t); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Commit(t, 0, GridRow{100.0, 1000.0, -3.0}); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Append(t); });
     EXPECT_EQ(g.LastUsedIndex(), 1);
     EXPECT_TRUE(g.removeEnabled());
-    ModAEQTabGrid::Delete(table, 1, ModAEQTabGrid::TableKind::Plain, &g);
-    ModAEQTabGrid::Delete(table, 0, ModAEQTabGrid::TableKind::Plain, &g);
-    EXPECT_EQ(g.LastUsedIndex(), -1);
-    EXPECT_FALSE(g.rowShown(0));
+    edit([](GridRowTable& t) { ModAEQTabGrid::Delete(t, 1, ModAEQTabGrid::TableKind::Plain); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Delete(t, 0, ModAEQTabGrid::TableKind::Plain); });
+    // Emptied, the segment grid shows its one empty first row, as the wizard's does.
+    EXPECT_EQ(model.rows().TargetSegRows.LastRow, -1);
+    EXPECT_EQ(g.LastUsedIndex(), 0);
+    EXPECT_EQ(g.cellText(0, 1), "");
     EXPECT_FALSE(g.removeEnabled());
     EXPECT_EQ(g.controlHeight(), 1185);
 }
