@@ -52,10 +52,12 @@ PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock
         }
     }
     modelView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What == WizardModel::Part::Settings || c.What == WizardModel::Part::Design)
-            follow();
+        if (c.What == WizardModel::Part::Settings)
+            follow(false);
+        else if (c.What == WizardModel::Part::Design)
+            follow(true);
     });
-    follow();
+    follow(false);
 }
 
 const aeq::CorrectionParams& PanelRanges::params(int kind) const
@@ -90,9 +92,12 @@ void PanelRanges::drawAutoButton(int kind)
     autoButtons_[static_cast<std::size_t>(kind)]->eStatus(on ? 1 : 0, QStringLiteral("ENABLE"));
 }
 
-void PanelRanges::follow()
+void PanelRanges::follow(bool foundOnly)
 {
     for (int kind = 0; kind < 2; ++kind) {
+        // A new design changes only an automatic range; a box being typed in keeps its text.
+        if (foundOnly && !params(kind).AutoRange)
+            continue;
         const ShownSpan r =
             ShownCorrectionRange(params(kind), model_.design().FoundRanges[std::size_t(kind)]);
         bool changed = showValue(kind * 2, r.Low);

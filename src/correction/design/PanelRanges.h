@@ -57,8 +57,9 @@ class PanelRanges : public QObject
     // A box at a value: rewritten only when it reads another number, so a typed text stays as typed.
     bool showValue(int k, double value);
     void drawAutoButton(int kind);
-    // The boxes, buttons and range lines follow the settings and the ranges the design found.
-    void follow();
+    // The boxes, buttons and range lines follow the settings and the ranges the design found
+    // (foundOnly: only the corrections whose range is automatic).
+    void follow(bool foundOnly);
 
     WizardModel& model_;
     // The settings (a typed range, a load) and a new design's automatic ranges show at once.
