@@ -506,7 +506,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     };
     const auto allowed = [&](const IirBand& c) {
         return c.FrequencyHz >= fLo && c.FrequencyHz < top && c.GainCode >= codeLo && c.GainCode <= codeHi &&
-               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100;
+               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !NarrowBoost(c);
     };
     // Every band under the top moved a code at a time while that brings the response nearer.
     const auto moveByCodes = [&] {
@@ -521,6 +521,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                         IirBand c = bands[k];
                         int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
                         v += step;
+                        if (what == 1)
+                            c = Widened(c); // a boost lowered keeps its width
                         if (!allowed(c) || liftsPastGuard(c))
                             continue;
                         const double e = errorWith(c);
@@ -572,8 +574,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
             const int towards = code >= 30 ? 1 : -1;
             for (int q : kReseatQIndices)
                 for (int less : kReseatSmallerBy) {
-                    const IirBand c{static_cast<int>(std::lround(w.hz)),
-                                    std::clamp(code - towards * less, codeLo, codeHi), q};
+                    const IirBand c = Widened({static_cast<int>(std::lround(w.hz)),
+                                               std::clamp(code - towards * less, codeLo, codeHi), q});
                     if (!allowed(c) || liftsPastGuard(c))
                         continue;
                     const double e = errorWith(c);
