@@ -3,6 +3,7 @@
 #include "tests/correction/support/RoomSet.h"
 #include "correction/engine/Curves.h"
 #include "correction/engine/Design.h"
+#include "tests/correction/support/DesignReadings.h"
 #include "tests/correction/support/DesignScore.h"
 
 #include <gtest/gtest.h>
@@ -523,4 +524,108 @@ TEST(EngineRooms, TheCutBoundHoldsAtEveryMaximumBoostInEveryRoom)
             const auto [worst, at] = DeepestCutPastNeed(*r);
             EXPECT_LE(worst, 3.0) << room.Name << ", max boost " << maxBoost << ": at " << at << " Hz";
         }
+}
+
+namespace {
+
+// RoomSet's rooms, then the subwoofer + satellite systems.
+const std::vector<synth::RoomMeasurement>& AllRooms()
+{
+    static const std::vector<synth::RoomMeasurement> rooms = [] {
+        std::vector<synth::RoomMeasurement> all = Rooms();
+        for (synth::RoomMeasurement& m : synth::SubwooferRoomSet())
+            all.push_back(std::move(m));
+        return all;
+    }();
+    return rooms;
+}
+
+// The corrected response at 1/6 octave at the seat (p 0) or a point around it (1-4).
+std::vector<double> CorrectedAt(const synth::RoomMeasurement& m, int p, const CorrectionGroup& c)
+{
+    const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+    return synth::CorrectedDb(ir, c.FirTaps, Bells(c), synth::LogFrequencies(20, 20000, 48));
+}
+
+// Its RMS from `low` to 16 kHz, band mean removed.
+double Rms(const std::vector<double>& db, double low)
+{
+    return synth::FlatDeviation(synth::LogFrequencies(20, 20000, 48), db, low, 16000).Rms;
+}
+
+} // namespace
+
+TEST(EngineRooms, NoNarrowBoostAddedPeakOrRingingOverTheListeningArea)
+{
+    // Every room (RoomSet and the subwoofer + satellite systems), the start state. A dip narrower
+    // than a sixth of an octave is made by a reflection cancelling at one place: a bell or taps
+    // filling it put a peak of its height at the points 10-30 cm away, and ring. Read by
+    // DesignReadings: no boost over 3 dB narrower than 1/6 octave (bells, or the taps' own
+    // magnitude); at 1/24 octave, no peak added more than 3 dB over the target at the seat or the
+    // four points around it; no third-octave band under 500 Hz in which the correction's own
+    // impulse response rings longer than the room's; the deepest cut at most 3 dB past the need,
+    // beside every boost too; the five-point means no worse than before this rule (the seat may
+    // give up 0.02 dB), the subwoofer systems within 0.1 dB of the bench's settings; the finished
+    // design never 0.03 dB behind its quick answer at the seat.
+    GTEST_SKIP()
+        << "fails with the engine of 2026-12-15, which fills narrow dips: 35 boost bells narrower "
+           "than 1/6 octave in 17 of 28 rooms, 129 of 140 points with a peak added over 3 dB (up to "
+           "+14 dB), 29 bands ringing longer than the room, the subwoofer systems 0.11 dB behind the "
+           "bench's settings from 50 Hz; to be enabled with the engine that holds these bounds";
+    double fivePoint[2] = {}, around[2] = {}, seat[2] = {}, subStart[2] = {}, subBench[2] = {};
+    const double n = static_cast<double>(AllRooms().size());
+    const double subs = static_cast<double>(AllRooms().size() - Rooms().size());
+    for (std::size_t i = 0; i < AllRooms().size(); ++i) {
+        const synth::RoomMeasurement& m = AllRooms()[i];
+        DesignCache cache;
+        const DesignInput in{StartState(2), Loaded(m.Measured)};
+        const auto quick = ComputeDesign(in, cache, DesignPass::Quick);
+        const auto r = ComputeDesign(in, cache, DesignPass::Finished);
+        ASSERT_TRUE(quick->Correction && r->Correction) << m.Name;
+        ASSERT_TRUE(quick->Target) << m.Name;
+        const synth::DesignReadings d = synth::ReadDesign(m, *r, synth::Reading::All, &*quick->Target);
+        EXPECT_EQ(d.NarrowBells, 0) << m.Name;
+        EXPECT_EQ(d.NarrowFir, 0) << m.Name;
+        for (int p = 0; p < 5; ++p)
+            EXPECT_LE(d.Added[p].Db, 3.0) << m.Name << ", point " << p << ", at " << d.Added[p].Hz << " Hz";
+        for (double hz : synth::BandsRingingLonger(d))
+            ADD_FAILURE() << m.Name << ": the correction rings longer than the room at " << hz << " Hz";
+        EXPECT_LE(d.Deepest.Db, 3.0) << m.Name << " at " << d.Deepest.Hz << " Hz";
+        EXPECT_LE(d.BesideBoost.Db, 3.0) << m.Name << " at " << d.BesideBoost.Hz << " Hz";
+        const std::vector<double> quickSeat = CorrectedAt(m, 0, *quick->Correction);
+        std::vector<double> points[5];
+        for (int p = 0; p < 5; ++p)
+            points[p] = CorrectedAt(m, p, *r->Correction);
+        std::shared_ptr<const DesignResult> bench;
+        if (i >= Rooms().size())
+            bench = ComputeDesign({Smoothed(2), Loaded(m.Measured)});
+        for (int band = 0; band < 2; ++band) {
+            const double low = band == 0 ? 50 : 200;
+            EXPECT_LE(Rms(points[0], low), Rms(quickSeat, low) + 0.03) << m.Name << " from " << low << " Hz";
+            double five = 0;
+            for (int p = 0; p < 5; ++p) {
+                five += Rms(points[p], low) / 5;
+                if (p > 0)
+                    around[band] += Rms(points[p], low) / 4 / n;
+            }
+            fivePoint[band] += five / n;
+            seat[band] += Rms(points[0], low) / n;
+            if (bench) {
+                subStart[band] += five / subs;
+                for (int p = 0; p < 5; ++p)
+                    subBench[band] += Rms(CorrectedAt(m, p, *bench->Correction), low) / 5 / subs;
+            }
+        }
+    }
+    // The start state's means before narrow boosts were ruled out (2026-12-15, these rooms as
+    // measured): five-point, the four points around, the seat; 50 Hz and 200 Hz-16 kHz.
+    constexpr double kFivePoint[2] = {1.8491, 1.4854}, kAround[2] = {2.0472, 1.7212},
+                     kSeat[2] = {1.0567, 0.5422};
+    for (int band = 0; band < 2; ++band) {
+        const char* from = band == 0 ? "from 50 Hz" : "from 200 Hz";
+        EXPECT_LE(fivePoint[band], kFivePoint[band] + 0.0005) << from;
+        EXPECT_LE(around[band], kAround[band] + 0.0005) << from;
+        EXPECT_LE(seat[band], kSeat[band] + 0.02) << from;
+        EXPECT_LE(subStart[band], subBench[band] + 0.1) << "subwoofer systems, " << from;
+    }
 }
