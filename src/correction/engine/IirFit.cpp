@@ -574,20 +574,21 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         for (size_t i = 0; i < m; ++i)
             sum[i] += curves[k][i];
     }
-    // A boost too narrow for its height is made as wide as its height asks, or kept as narrow and
-    // lowered to kNarrowBoostDb, whichever fits better.
+    // A boost too narrow for its height is made as wide as the rule asks at its height or at any
+    // lower one, or kept as narrow and lowered to kNarrowBoostDb, whichever fits best.
+    const int narrowCode = 30 + static_cast<int>(2.0 * kNarrowBoostDb);
+    std::vector<double> option(m), trial(m);
     for (size_t k = 0; k < nb; ++k) {
         if (!NarrowBoost({coded[k].f, coded[k].code, coded[k].qi}))
             continue;
-        const IirBand w = Widened({coded[k].f, coded[k].code, coded[k].qi});
-        const Coded options[] = {{w.FrequencyHz, w.GainCode, w.QIndex},
-                                 {coded[k].f, 30 + static_cast<int>(2.0 * kNarrowBoostDb), coded[k].qi}};
+        const Coded was = coded[k];
         double best = std::numeric_limits<double>::infinity();
-        std::vector<double> curve(m), trial(m);
-        for (const Coded& o : options) {
-            CodedDb(grid, o, curve.data());
+        for (int code = was.code; code >= narrowCode; --code) {
+            const IirBand w = Widened({was.f, code, was.qi});
+            const Coded o{w.FrequencyHz, w.GainCode, w.QIndex};
+            CodedDb(grid, o, option.data());
             for (size_t i = 0; i < m; ++i)
-                trial[i] = sum[i] - curves[k][i] + curve[i];
+                trial[i] = sum[i] - curves[k][i] + option[i];
             const double e = WeightedError(grid, grid.want, trial);
             if (e < best) {
                 best = e;
@@ -603,7 +604,6 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     double err = WeightedError(grid, grid.want, sum);
     const int fLo = static_cast<int>(std::ceil(grid.f.front())),
               fHi = static_cast<int>(std::floor(std::exp(box.lnFHi) + 1e-9));
-    std::vector<double> trial(m);
     // A band's neighbouring codes are tried again in every pass, but their curves change only when
     // the band itself moves: each curve is worked out once.
     std::unordered_map<std::uint64_t, std::vector<double>> tried;
