@@ -1090,7 +1090,7 @@ void PrintReadings(const char* title, const aeq::AeqSettings& settings)
         if (longer.empty())
             std::printf(" none");
         for (std::size_t b = 0; b < d.BandHz.size(); ++b)
-            if (d.CorrectionDecay[b] > synth::kRingingMargin * d.RoomDecay[b])
+            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
                 std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
         std::printf("; cut past need %.2f dB (%.0f Hz), beside a boost ", d.Deepest.Db, d.Deepest.Hz);
         if (d.BesideBoost.Db > -300)
