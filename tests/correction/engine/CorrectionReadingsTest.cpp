@@ -133,9 +133,9 @@ TEST(CorrectionReadings, SubwooferInAndOutOfPhaseAtTheCrossover)
         room.Absorption = {1, 1, 1};
         room.SubInverted = false;
         room.SubDelayMs = 0;
-        const synth::RoomMeasurement in = synth::MeasureSubwooferRoom(room, 32768, 0.1);
+        const synth::RoomMeasurement in = synth::MeasureSubwooferRoom(room, 32768, 0.02);
         room.SubInverted = true;
-        const synth::RoomMeasurement out = synth::MeasureSubwooferRoom(room, 32768, 0.1);
+        const synth::RoomMeasurement out = synth::MeasureSubwooferRoom(room, 32768, 0.02);
         const auto level = [&](const synth::RoomMeasurement& m, double hz) {
             return synth::SmoothedDb(synth::SpectrumDb(m.Ir), {hz}, 1.0 / 3)[0];
         };
