@@ -961,8 +961,9 @@ std::vector<std::array<double, 2>> PrintGoalsOverDraws(const char* title, const 
                                                        unsigned draws)
 {
     Goals sum[2];
+    sum[0].g3 = sum[1].g3 = 0;
     double worstG3[2] = {-300, -300};
-    double cut[4] = {}, worstCut[4] = {}, beside[4] = {}, worstBeside[4] = {};
+    double cut[4] = {}, worstCut[4] = {}, worstBeside[4] = {-300, -300, -300, -300};
     std::vector<std::array<double, 2>> fivePoint(GoalRooms().size(), {0.0, 0.0});
     for (unsigned d = 0; d < draws; ++d) {
         const GoalFigures g = PrintGoals(title, settings, d);
@@ -979,7 +980,6 @@ std::vector<std::array<double, 2>> PrintGoalsOverDraws(const char* title, const 
         for (int i = 0; i < 4; ++i) {
             cut[i] += g.cut[i] / draws;
             worstCut[i] = std::max(worstCut[i], g.cut[i]);
-            beside[i] += g.beside[i] / draws;
             worstBeside[i] = std::max(worstBeside[i], g.beside[i]);
         }
         for (std::size_t r = 0; r < fivePoint.size(); ++r)
@@ -998,10 +998,15 @@ std::vector<std::array<double, 2>> PrintGoalsOverDraws(const char* title, const 
             sum[set].g1[0], sum[set].g1[1], sum[set].g2, sum[set].g3, worstG3[set], sum[set].g4, sum[set].g5);
     std::printf(
         "Deepest cut past the need over all rooms at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, "
-        "worst %.2f / %.2f / %.2f / %.2f; beside a boost: mean %.2f / %.2f / %.2f / %.2f, worst %.2f / "
-        "%.2f / %.2f / %.2f\n",
-        cut[0], cut[1], cut[2], cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3], beside[0],
-        beside[1], beside[2], beside[3], worstBeside[0], worstBeside[1], worstBeside[2], worstBeside[3]);
+        "worst %.2f / %.2f / %.2f / %.2f; beside a boost of more than 3 dB, worst:",
+        cut[0], cut[1], cut[2], cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3]);
+    for (int i = 0; i < 4; ++i) {
+        if (worstBeside[i] > -300)
+            std::printf("%s %.2f", i ? " /" : "", worstBeside[i]);
+        else
+            std::printf("%s no boost", i ? " /" : "");
+    }
+    std::printf("\n");
     return fivePoint;
 }
 
@@ -1085,7 +1090,7 @@ void PrintReadings(const char* title, const aeq::AeqSettings& settings)
         if (longer.empty())
             std::printf(" none");
         for (std::size_t b = 0; b < d.BandHz.size(); ++b)
-            if (d.CorrectionDecay[b] > synth::kRingingMargin * d.RoomDecay[b])
+            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
                 std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
         std::printf("; cut past need %.2f dB (%.0f Hz), beside a boost ", d.Deepest.Db, d.Deepest.Hz);
         if (d.BesideBoost.Db > -300)

@@ -1,6 +1,9 @@
 // The bench's readings of what a correction adds, on cases whose answer is known in closed form.
 #include "tests/correction/support/CorrectionReadings.h"
+#include "tests/correction/support/DesignReadings.h"
 
+#include "core/Conversions.h"
+#include "core/StepTables.h"
 #include "dsp/Fft.h"
 #include "dsp/PeakShelf.h"
 #include "tests/correction/support/RoomSet.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,9 +133,9 @@ TEST(CorrectionReadings, SubwooferInAndOutOfPhaseAtTheCrossover)
         room.Absorption = {1, 1, 1};
         room.SubInverted = false;
         room.SubDelayMs = 0;
-        const synth::RoomMeasurement in = synth::MeasureSubwooferRoom(room, 32768, 0.1);
+        const synth::RoomMeasurement in = synth::MeasureSubwooferRoom(room, 32768, 0.02);
         room.SubInverted = true;
-        const synth::RoomMeasurement out = synth::MeasureSubwooferRoom(room, 32768, 0.1);
+        const synth::RoomMeasurement out = synth::MeasureSubwooferRoom(room, 32768, 0.02);
         const auto level = [&](const synth::RoomMeasurement& m, double hz) {
             return synth::SmoothedDb(synth::SpectrumDb(m.Ir), {hz}, 1.0 / 3)[0];
         };
@@ -142,3 +146,75 @@ TEST(CorrectionReadings, SubwooferInAndOutOfPhaseAtTheCrossover)
 }
 
 } // namespace
+
+namespace {
+
+// The code of the stored gain and Q nearest to the given ones.
+int GainCode(double db)
+{
+    int best = 0;
+    for (int i = 0; i <= 60; ++i)
+        if (std::fabs(ModCommon::PeqGainCodeDb(i) - db) < std::fabs(ModCommon::PeqGainCodeDb(best) - db))
+            best = i;
+    return best;
+}
+
+int QIndex(double q)
+{
+    int best = 0;
+    for (int i = 0; i <= 100; ++i)
+        if (std::fabs(std::log(StepTables::PeqBellQSteps[i] / q)) <
+            std::fabs(std::log(StepTables::PeqBellQSteps[best] / q)))
+            best = i;
+    return best;
+}
+
+} // namespace
+
+TEST(CorrectionReadings, ADesignsNarrowBoostIsReadAtEveryPointAndRings)
+{
+    // A room that is an impulse at all five points and a flat target; the design a pass-through
+    // tap and one boost bell of +12 dB. Narrow (Q 30) it is a narrow boost, adds its height over the
+    // target at every point and rings in its band where the room does not; broad (Q 1) it is
+    // neither narrow nor ringing, but still adds a peak over the target.
+    synth::RoomMeasurement m;
+    m.Ir.assign(32768, 0.0);
+    m.Ir[synth::kLeadIn] = 1;
+    m.Measured = m.Ir;
+    m.IrSecond = m.Ir;
+    m.Around.assign(4, m.Ir);
+    aeq::DesignResult r;
+    r.Target = std::vector<double>(8193, 0.0);
+    for (double q : {30.0, 1.0}) {
+        aeq::CorrectionGroup c;
+        c.FirTaps = {1.0};
+        c.IirFreq = {200};
+        c.IirGainCode = {GainCode(12)};
+        c.IirQIndex = {QIndex(q)};
+        c.MagnRange.AutoLowFreq = 20;
+        c.MagnRange.AutoHighFreq = 20000;
+        r.Correction = c;
+        const synth::DesignReadings d = synth::ReadDesign(m, r);
+        ASSERT_EQ(d.BellBoosts.size(), 1u);
+        EXPECT_EQ(d.NarrowBells, q > 10 ? 1 : 0) << "Q " << q;
+        EXPECT_EQ(d.NarrowFir, 0);
+        EXPECT_EQ(d.NarrowWhole, q > 10 ? 1 : 0) << "Q " << q;
+        // Power-averaged over 1/24 octave the narrow one reads lower, about 10.5 dB; the broad one
+        // lifts the seat's mean level too, which places the target higher: about 8 dB.
+        for (const synth::AddedPeak& a : d.Added) {
+            EXPECT_NEAR(a.Db, q > 10 ? 10.5 : 8, 1.0) << "Q " << q;
+            EXPECT_NEAR(a.Hz, 200, 10) << "Q " << q;
+        }
+        const std::vector<double> longer = synth::BandsRingingLonger(d);
+        if (q > 10) {
+            // Its own band, and the bands beside it whose filters' skirts still pass it.
+            EXPECT_NE(
+                std::find_if(longer.begin(), longer.end(), [](double hz) { return std::fabs(hz - 198) < 1; }),
+                longer.end());
+            for (double hz : longer)
+                EXPECT_LE(std::fabs(std::log2(hz / 198)), 1.0 / 3 + 0.01) << hz;
+        } else {
+            EXPECT_TRUE(longer.empty()) << longer.size() << " bands, the first at " << longer[0] << " Hz";
+        }
+    }
+}

@@ -568,7 +568,7 @@ TEST(EngineRooms, NoNarrowBoostAddedPeakOrRingingOverTheListeningArea)
     // give up 0.02 dB), the subwoofer systems within 0.1 dB of the bench's settings; the finished
     // design never 0.03 dB behind its quick answer at the seat.
     GTEST_SKIP()
-        << "fails with the engine of 2026-12-15, which fills narrow dips: 35 boost bells narrower "
+        << "fails with the engine of 2026-12-15, which fills narrow dips: 33 boost bells narrower "
            "than 1/6 octave in 17 of 28 rooms, 129 of 140 points with a peak added over 3 dB (up to "
            "+14 dB), 29 bands ringing longer than the room, the subwoofer systems 0.11 dB behind the "
            "bench's settings from 50 Hz; to be enabled with the engine that holds these bounds";

@@ -98,7 +98,8 @@ std::vector<Boost> Boosts(const std::vector<double>& db, double minDb, double lo
     return out;
 }
 
-std::vector<cplx> CorrectionSpectrum(const std::vector<double>& taps, const std::vector<Bell>& bells, int n)
+std::vector<cplx> CorrectionSpectrum(const std::vector<double>& taps, const std::vector<Bell>& bells, int n,
+                                     double maxHz)
 {
     std::vector<cplx> h = taps.empty() ? std::vector<cplx>(static_cast<std::size_t>(n / 2 + 1), cplx(1.0))
                                        : Fft::RealFft(taps, n);
@@ -110,6 +111,10 @@ std::vector<cplx> CorrectionSpectrum(const std::vector<double>& taps, const std:
     }
     for (std::size_t k = 0; k < h.size(); ++k) {
         const double f = static_cast<double>(k) * kRate / n;
+        if (f > maxHz) {
+            h[k] = 0;
+            continue;
+        }
         for (std::size_t i = 0; i < sections.size(); ++i)
             h[k] *= SectionAt(sections[i], rates[i], f);
     }

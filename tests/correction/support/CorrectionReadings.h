@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/correction/support/DesignScore.h"
+#include "tests/correction/support/SyntheticIr.h"
 
 #include <complex>
 #include <vector>
@@ -25,9 +26,11 @@ struct Boost
 // f_k = k * kRate / (2 (size - 1)).
 std::vector<Boost> Boosts(const std::vector<double>& db, double minDb, double lo, double hi);
 
-// Complex response of taps (at kRate) times bells on the n / 2 + 1 bins of a transform of n.
+// Complex response of taps (at kRate) times bells on the n / 2 + 1 bins of a transform of n, up
+// to maxHz (0 above it: a reader of the bands below needs no more).
 std::vector<std::complex<double>> CorrectionSpectrum(const std::vector<double>& taps,
-                                                     const std::vector<Bell>& bells, int n);
+                                                     const std::vector<Bell>& bells, int n,
+                                                     double maxHz = kRate / 2.0);
 
 // The third-octave centres 1000 * 2^(k/3) Hz from lo to under hi.
 std::vector<double> ThirdOctaveCentres(double lo, double hi);

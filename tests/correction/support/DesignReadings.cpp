@@ -41,7 +41,7 @@ DesignReadings ReadDesign(const RoomMeasurement& m, const aeq::DesignResult& r, 
             d.BellWidths.push_back(BellWidthOctaves(b));
             d.NarrowBells += d.BellWidths.back() < kNarrowOctaves;
         }
-    if (!taps.empty()) {
+    if (!taps.empty() && what == Reading::All) {
         d.FirBoosts = Boosts(CorrectionDb(taps, {}, kFineBins), kReadBoostDb, 20, 20000);
         d.NarrowFir = Narrow(d.FirBoosts);
     }
@@ -91,9 +91,12 @@ DesignReadings ReadDesign(const RoomMeasurement& m, const aeq::DesignResult& r, 
     // Ringing below 500 Hz: the correction's own impulse response against the room's at the seat.
     if (what == Reading::All) {
         d.BandHz = ThirdOctaveCentres(19, kRingingBelowHz);
-        d.CorrectionDecay =
-            BandDecaySeconds(CorrectionSpectrum(taps, bells, kRingingSize), kRingingSize, d.BandHz);
+        // The bands' reader takes no bin over eight times the highest centre.
+        d.CorrectionDecay = BandDecaySeconds(
+            CorrectionSpectrum(taps, bells, kRingingSize, 8 * kRingingBelowHz), kRingingSize, d.BandHz);
         d.RoomDecay = BandDecaySeconds(Fft::RealFft(m.Ir, kRingingSize), kRingingSize, d.BandHz);
+        d.FloorDecay = BandDecaySeconds(CorrectionSpectrum({}, {}, kRingingSize, 8 * kRingingBelowHz),
+                                        kRingingSize, d.BandHz);
     }
 
     // The cut past the need, over the range and beside the boosts.
@@ -122,9 +125,11 @@ DesignReadings ReadDesign(const RoomMeasurement& m, const aeq::DesignResult& r, 
 std::vector<double> BandsRingingLonger(const DesignReadings& d)
 {
     std::vector<double> out;
-    for (std::size_t i = 0; i < d.BandHz.size() && i < d.CorrectionDecay.size() && i < d.RoomDecay.size();
-         ++i)
-        if (d.CorrectionDecay[i] > kRingingMargin * d.RoomDecay[i])
+    const std::size_t n =
+        std::min({d.BandHz.size(), d.CorrectionDecay.size(), d.RoomDecay.size(), d.FloorDecay.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        if (d.CorrectionDecay[i] > kRingingMargin * d.RoomDecay[i] &&
+            d.CorrectionDecay[i] > kRingingFloor * d.FloorDecay[i])
             out.push_back(d.BandHz[i]);
     return out;
 }

@@ -16,7 +16,8 @@ constexpr double kNarrowOctaves = 1.0 / 6;   // narrower than this at half its h
 constexpr double kAddedSmoothing = 1.0 / 24; // the added peaks' smoothing (octaves)
 constexpr double kBesideOctaves = 1.0 / 3;   // a cut this near a boost lies beside it
 constexpr double kRingingBelowHz = 500;      // third-octave bands with centres under this
-constexpr double kRingingMargin = 1.05;      // rings longer: by more than the reading's 5 %
+constexpr double kRingingMargin = 1.05;      // rings longer: by more than the reading's 5 %,
+constexpr double kRingingFloor = 1.25;       // and over what a pass-through reads by this much
 
 struct DesignReadings
 {
@@ -32,21 +33,24 @@ struct DesignReadings
     // correction's range within 50 Hz-16 kHz).
     AddedPeak Added[5];
     // Decay times (s, to -60 dB from the -5..-25 dB slope) per third-octave band: the correction's
-    // own impulse response (taps and bells) and the room's at the seat.
-    std::vector<double> BandHz, CorrectionDecay, RoomDecay;
+    // own impulse response (taps and bells), the room's at the seat, and what a pass-through reads
+    // (the band filter's floor).
+    std::vector<double> BandHz, CorrectionDecay, RoomDecay, FloorDecay;
     // The deepest cut past the 1/6-octave smoothed need inside the range, and the deepest within
     // kBesideOctaves of a boost (a bell or a maximum of taps and bells above kReadBoostDb).
     CutPastNeed Deepest, BesideBoost;
 };
 
-// All the readings, or the boosts and cuts alone (no added peaks, no ringing). An error result:
-// all empty. The target is r's, or `target` where r carries none (a result from a cache that had
-// sent it before).
+// All the readings, or the cuts alone with the boosts they are read beside (not the taps' own
+// boosts, no added peaks, no ringing). An error result: all empty. The target is r's, or `target` where r
+// carries none (a result from a cache that had sent it before).
 enum class Reading { All, BoostsAndCuts };
 DesignReadings ReadDesign(const RoomMeasurement& m, const aeq::DesignResult& r, Reading what = Reading::All,
                           const std::vector<double>* target = nullptr);
 
-// The bands in which the correction rings longer than the room did (by more than kRingingMargin).
+// The bands in which the correction rings longer than the room did: by more than kRingingMargin,
+// and longer than kRingingFloor times the floor (a reading near the floor, whatever the room's,
+// is the band filter's own: near it a response's slope across the band moves it by up to 15 %).
 std::vector<double> BandsRingingLonger(const DesignReadings& d);
 
 } // namespace synth
