@@ -830,7 +830,9 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
                     req.MagnDb[k] = std::min(req.MagnDb[k] + under, req.BoostLimitDb[k] - kBoostMarginDb);
             }
         }
-        FirDesignResult again = DesignFir(req);
+        // A narrow boost alone moves the taps little: they are refined from where they are.
+        FirDesignResult again =
+            largest > maxBoost || deepest > 0.0 ? DesignFir(req) : DesignFirFrom(req, fir);
         if (again.Error.empty()) {
             fir = std::move(again);
             r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
