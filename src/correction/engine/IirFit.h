@@ -54,7 +54,7 @@ std::pair<int, int> GainCodeRange(const IirFitRequest& request);
 // Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave opening (its
 // level with every peak narrower than half an octave cut off) by 3 dB at most, so a dip narrower
 // than that gets at most 3 dB more than its surroundings; broad lifts and all cuts are fitted as
-// asked.
+// asked. No band is a NarrowBoost.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
 
 // A boost of more than kNarrowBoostDb narrower than kNarrowestBoostOct at half its gain (in dB).
