@@ -410,9 +410,12 @@ TEST_F(Grid, SelectionMarksOneRowAndReadOnlyGridsTakeNone)
     g.setSelection(1);
     EXPECT_EQ(g.cellBorder(1, 3), 0x1CA0FAu);
     EXPECT_EQ(selected.count(), 1);
+    // The table's selected row moves with the flags, whoever reads it.
+    EXPECT_EQ(model.rows().TargetPeqRows.Changed, 1);
     g.setSelection(-1);
     EXPECT_EQ(g.cellBorder(1, 3), 0x848182u);
     EXPECT_FALSE(g.row(1).Selected);
+    EXPECT_EQ(model.rows().TargetPeqRows.Changed, -1);
     EXPECT_EQ(selected.count(), 1);
 
     GridTab iir;
