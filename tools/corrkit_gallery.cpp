@@ -53,6 +53,8 @@ int main(int argc, char** argv)
     ControlStyle::setScreenScale(scale);
     const auto S = [scale](int v) { return int(v * scale); };
 
+    // The grids show the model's tables, filled as the wizard's panels fill them.
+    WizardModel model;
     QWidget page;
     page.setAutoFillBackground(true);
     QPalette pal = page.palette();
@@ -65,9 +67,13 @@ int main(int argc, char** argv)
     auto* peq = new GridTab(&page);
     peq->InitGrid(9, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0, "EQ Frequency [Hz]",
                   "EQ Gain [dB]", "EQ Q", true);
-    peq->AddRow(0, "1000", "-3.5", "2", true, true, false);
-    peq->AddRow(1, "120", "4", "0.7", true, true, false);
-    peq->AddRow(2, "", "", "", true, false, false);
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        t.Rows[0] = GridRow{1000.0, -3.5, 2.0, true, true, false};
+        t.Rows[1] = GridRow{120.0, 4.0, 0.7, true, true, false};
+        t.Rows[2] = GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
+        t.LastRow = 2;
+    });
+    peq->viewTable(model, &GridRowTables::TargetPeqRows);
     peq->setSelection(1);
     peq->move(S(10), S(25));
 
@@ -75,28 +81,52 @@ int main(int argc, char** argv)
     auto* seg = new GridTab(&page);
     seg->InitGrid(39, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
                   "Start Frequency [Hz]", "Stop Frequency [Hz]", "Slope [dB/Oct]", true);
-    for (int i = 0; i < 7; ++i)
-        seg->AddRow(i, QString::number(20 << i), QString::number(40 << i), i % 2 ? "-3" : "1.5", true, true,
-                    false);
+    const auto segment = [](int i) {
+        return GridRow{double(20 << i), double(40 << i), i % 2 ? -3.0 : 1.5, true, true, false};
+    };
+    model.editRows(&GridRowTables::TargetSegRows, [&](GridRowTable& t) {
+        for (int i = 0; i < 5; ++i)
+            t.Rows[std::size_t(i)] = segment(i);
+        t.LastRow = 4;
+    });
+    seg->viewTable(model, &GridRowTables::TargetSegRows);
+    // The last two are added as the user adds them, each scrolled into view and then typed in.
+    for (int i = 5; i < 7; ++i) {
+        model.editRows(&GridRowTables::TargetSegRows, [](GridRowTable& t) { ModAEQTabGrid::Append(t); });
+        model.editRows(&GridRowTables::TargetSegRows,
+                       [&](GridRowTable& t) { t.Rows[std::size_t(i)] = segment(i); });
+    }
     seg->move(S(10), S(290));
 
     GalleryTitle(&page, "Smoothing / correction / IIR (read-only)", S(260), S(5));
     auto* smooth = new GridTab(&page);
     smooth->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, 0,
                      "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
-    smooth->AddRow(0, "20", "20000", "1/3", true, true, false);
+    model.editRows(&GridRowTables::SmoothMagnRows, [](GridRowTable& t) {
+        t.Rows[0] = GridRow{20.0, 20000.0, 3.0 /* 1/3 */, true, true, false};
+        t.LastRow = 0;
+    });
+    smooth->viewTable(model, &GridRowTables::SmoothMagnRows);
     smooth->move(S(260), S(25));
     auto* corr = new GridTab(&page);
     corr->InitGrid(9, "FREQ", "BW", "AEQ%", 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, 0, "Frequency [Hz]",
                    "Band width [Oct]", "Correction [%]", true);
+    model.editRows(&GridRowTables::CorrMagnRows, [](GridRowTable& t) {
+        t.Rows[0] = CorrectionDefaultRow;
+        t.LastRow = 0;
+    });
+    corr->viewTable(model, &GridRowTables::CorrMagnRows);
     corr->BtnAutoCorr(true);
     corr->move(S(260), S(110));
     auto* iir = new GridTab(&page);
     iir->InitGrid(49, "FREQ", "GAIN", "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
                   "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
-    iir->AddAllRowUsed(0, "63", "-6.2", "4.3", true, true, false);
-    iir->AddAllRowUsed(1, "250", "-3", "2.1", true, true, false);
-    iir->refreshGrid();
+    model.editRows(&GridRowTables::IirResultRows, [](GridRowTable& t) {
+        t.Rows[0] = GridRow{63.0, -6.2, 4.3, true, true, false};
+        t.Rows[1] = GridRow{250.0, -3.0, 2.1, true, true, false};
+        t.LastRow = 1;
+    });
+    iir->viewTable(model, &GridRowTables::IirResultRows);
     iir->move(S(260), S(195));
 
     GalleryTitle(&page, "Session files (row 1 ticked)", S(260), S(300));

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -159,7 +160,8 @@ int main(int argc, char** argv)
     corr.ranges().box(0)->setText(QStringLiteral("60"));
     corr.ranges().Typed(0, QStringLiteral("60"));
     emit corr.points().grid(0)->SendAddRow();
-    corr.points().grid(0)->RefreshRow(1, QStringLiteral("250"), QStringLiteral("1/2"), QStringLiteral("40"));
+    for (int c = 1; c <= 3; ++c) // typed in, then committed
+        corr.points().grid(0)->cell(1, c)->setText(QStringList{"250", "1/2", "40"}.at(c - 1));
     corr.points().CurveChanged(0, 1, GridRow{250.0, 1.0 /* 1/2 */, 40.0, true, true, true});
     corr.ShowClick(0);
     corr.ShowClick(1);

@@ -160,8 +160,8 @@ void PanelPeqGrid::AddRow()
 
 void PanelPeqGrid::RemoveRow()
 {
-    const int r = ModAEQTabGrid::FindSelectedRow(rows());
-    editRows([r](GridRowTable& t) { t.Changed = r; });
+    int r = -1;
+    editRows([&r](GridRowTable& t) { r = ModAEQTabGrid::MarkSelectedRow(t); });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {

@@ -49,10 +49,8 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                 t.Rows.resize(10);
                 t.MaxRow = 9;
                 t.LastRow = std::min(t.LastRow, 9);
-                for (GridRow& r : t.Rows)
-                    r.Selected = false;
             }
-            t.Changed = -1;
+            ModAEQTabGrid::SelectRow(t, -1);
         });
         model_.editRows(automaticTable(kind), [](GridRowTable& t) { t = GridRowTable(9); });
         showRows(kind);
@@ -131,9 +129,6 @@ void PanelPoints::showRows(int kind)
 
 void PanelPoints::clearSelections(int kind)
 {
-    model_.editRows(manualTable(kind), [](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
-    model_.editRows(automaticTable(kind), [](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
-    grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     unselect(kind);
 }
 
@@ -172,20 +167,19 @@ void PanelPoints::AddRow(int kind)
 void PanelPoints::rowsAddedOrRemoved(int kind)
 {
     emit layoutWanted();
-    grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     unselect(kind);
 }
 
 void PanelPoints::unselect(int kind)
 {
-    model_.editRows(manualTable(kind), [](GridRowTable& t) { t.Changed = -1; });
-    model_.editRows(automaticTable(kind), [](GridRowTable& t) { t.Changed = -1; });
+    model_.editRows(manualTable(kind), [](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
+    model_.editRows(automaticTable(kind), [](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
 }
 
 void PanelPoints::RemoveRow(int kind)
 {
-    const int r = ModAEQTabGrid::FindSelectedRow(inUse(kind));
-    model_.editRows(inUseTable(kind), [r](GridRowTable& t) { t.Changed = r; });
+    int r = -1;
+    model_.editRows(inUseTable(kind), [&r](GridRowTable& t) { r = ModAEQTabGrid::MarkSelectedRow(t); });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (params(kind).AutoPoints)
@@ -216,17 +210,13 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
     const GridRow* row = t.row(item);
     if (!row)
         return;
-    model_.editRows(manualTable(kind), [&](GridRowTable& w) {
-        GridRow& r = w.Rows[static_cast<std::size_t>(item)];
-        r.Col1 = values.Col1;
-        r.Col2 = values.Col2;
-        r.Col3 = values.Col3;
-        r.Used = r.Enabled = true;
-        w.LastRow = std::max(w.LastRow, item);
-    });
+    bool committed = false;
+    model_.editRows(manualTable(kind),
+                    [&](GridRowTable& w) { committed = ModAEQTabGrid::Commit(w, item, values); });
+    if (!committed)
+        return;
     // The cursors and the engine followed the rows, a row committed for the first time among them.
     emit layoutWanted();
-    model_.editRows(manualTable(kind), [item](GridRowTable& w) { w.Changed = item; });
     if (row->Enabled)
         focusCursor(kind, item);
 }
@@ -245,13 +235,7 @@ void PanelPoints::AutoClicked(int kind)
 
 void PanelPoints::ItemSelected(int kind, int item)
 {
-    model_.editRows(inUseTable(kind), [item](GridRowTable& t) {
-        ModAEQTabGrid::ClearRowSelection(t);
-        GridRow* r = t.row(item);
-        t.Changed = r ? item : -1;
-        if (r)
-            r->Selected = true;
-    });
+    model_.editRows(inUseTable(kind), [item](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, item); });
     if (!inUse(kind).row(item))
         return;
     focusCursor(kind, item);
@@ -270,9 +254,10 @@ void PanelPoints::CursorSelected(int kind, int n)
 {
     if (n < 0 || n > manual(kind).MaxRow)
         return;
-    model_.editRows(manualTable(kind), [n](GridRowTable& t) { t.Changed = n; });
-    model_.editRows(automaticTable(kind), [n](GridRowTable& t) { t.Changed = n; });
-    // The grid's selection runs ItemSelected before it returns.
+    // Row n becomes the selected row of both tables, the one in use through its grid, whose
+    // selection runs ItemSelected before it returns.
+    model_.editRows(params(kind).AutoPoints ? manualTable(kind) : automaticTable(kind),
+                    [n](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, n); });
     grids_[static_cast<std::size_t>(kind)]->setSelection(n);
     if (const GridRow* r = inUse(kind).row(n); r && r->Enabled)
         focusCursor(kind, n);
@@ -299,9 +284,9 @@ void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
             r.Used = r.Enabled = true;
             w.LastRow = std::max(w.LastRow, n);
         }
+        ModAEQTabGrid::SelectRow(w, n);
     });
     emit layoutWanted();
-    model_.editRows(manualTable(kind), [n](GridRowTable& w) { w.Changed = n; });
 }
 
 void PanelPoints::ShowCorrRows(int kind)

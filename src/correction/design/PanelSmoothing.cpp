@@ -47,7 +47,7 @@ void PanelSmoothing::keepFullBandRow(int side)
     if (rows(side).highestUsed() < 0) {
         editRows(side, [](GridRowTable& t) {
             setFullBandRow(t);
-            t.Changed = -1;
+            ModAEQTabGrid::SelectRow(t, -1);
         });
     }
 }
@@ -136,16 +136,17 @@ void PanelSmoothing::ItemSelected(int side, int item)
 
 void PanelSmoothing::AddRow(int side)
 {
-    editRows(side, [](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
-    grids_[static_cast<std::size_t>(side)]->setSelection(-1);
-    editRows(side, [](GridRowTable& t) { t.Changed = -1; });
+    editRows(side, [](GridRowTable& t) {
+        ModAEQTabGrid::AddRow(t);
+        ModAEQTabGrid::SelectRow(t, -1);
+    });
     unfocusPlots(side);
 }
 
 void PanelSmoothing::RemoveRow(int side)
 {
-    const int r = ModAEQTabGrid::FindSelectedRow(rows(side));
-    editRows(side, [r](GridRowTable& t) { t.Changed = r; });
+    int r = -1;
+    editRows(side, [&r](GridRowTable& t) { r = ModAEQTabGrid::MarkSelectedRow(t); });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
@@ -157,8 +158,7 @@ void PanelSmoothing::RemoveRow(int side)
         });
     }
     ApplySmooth(side);
-    grids_[static_cast<std::size_t>(side)]->setSelection(-1);
-    editRows(side, [](GridRowTable& t) { t.Changed = -1; });
+    editRows(side, [](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
 }
 
 void PanelSmoothing::ConnectPlots()

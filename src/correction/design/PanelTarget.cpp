@@ -209,30 +209,26 @@ void PanelTarget::SegmentGridLostFocus()
         return;
     HideSegmentCursor();
     editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    segGrid_->setSelection(-1);
 }
 
 void PanelTarget::AddSegment()
 {
-    editSegRows([](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
-    segGrid_->setSelection(-1);
+    editSegRows([](GridRowTable& t) {
+        ModAEQTabGrid::AddRow(t);
+        ModAEQTabGrid::SelectRow(t, -1);
+    });
     HideSegmentCursor();
 }
 
 void PanelTarget::clearSegments()
 {
-    editSegRows([](GridRowTable& t) {
-        for (GridRow& r : t.Rows)
-            r.clear();
-        t.LastRow = -1;
-        t.Changed = -1;
-    });
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::Clear(t); });
 }
 
 void PanelTarget::RemoveSegment()
 {
-    const int r = FindSelectedSegmentRow();
-    editSegRows([r](GridRowTable& t) { t.Changed = r; });
+    int r = -1;
+    editSegRows([&r](GridRowTable& t) { r = ModAEQTabGrid::MarkSelectedRow(t); });
     if (!PanelWidgets::ConfirmRemove(r < 0))
         return;
     if (r < 0) {
@@ -245,14 +241,13 @@ void PanelTarget::RemoveSegment()
     }
     HideSegmentCursor();
     SendTargetPoint();
-    segGrid_->setSelection(-1);
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
     presets_->mark();
 }
 
 void PanelTarget::showSegmentRows()
 {
     editSegRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    segGrid_->setSelection(-1);
 }
 
 // ---- level ---------------------------------------------------------------------------------------
@@ -312,7 +307,6 @@ void PanelTarget::SetFileTarget(int index)
     HideSegmentCursor();
     if (!file) {
         clearSegments();
-        segGrid_->setSelection(-1);
         peq_->Clear();
         sendTarget();
     } else {

@@ -155,11 +155,10 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     if (nItemMax < 0)
         nItemMax = 0;
     initialising_ = true;
-    own_ = GridRowTable(nItemMax);
-    table_ = &own_;
-    editViewed_ = nullptr;
     rowsView_.reset();
+    model_ = nullptr;
     followed_ = nullptr;
+    table_ = nullptr;
     const std::array<QString, 3> t{TitleCol1, TitleCol2, TitleCol3}, tips{tooltip1, tooltip2, tooltip3};
     for (int c = 0; c < 3; ++c) {
         static_cast<QLabel*>(titles_[std::size_t(c)])->setText(t[std::size_t(c)]);
@@ -178,8 +177,8 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
 
     for (auto& rw : rowWidgets_)
         delete rw.frame;
-    rowWidgets_.assign(own_.Rows.size(), RowWidgets{});
-    rowTops_.assign(own_.Rows.size(), 0.0);
+    rowWidgets_.assign(std::size_t(nItemMax) + 1, RowWidgets{});
+    rowTops_.assign(std::size_t(nItemMax) + 1, 0.0);
     for (int i = 0; i <= nItemMax; ++i) {
         RowWidgets& rw = rowWidgets_[std::size_t(i)];
         rw.frame = new QWidget(frameMobile_);
@@ -195,7 +194,6 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     }
     itemMax_ = nItemMax;
     scroll_->InitUCvScroll(100, 0, 0, true, 200);
-    setDefaultRow0();
     editEnable_ = tEditEnable;
     if (!editEnable_) {
         for (auto& rw : rowWidgets_) {
@@ -210,29 +208,24 @@ void GridTab::InitGrid(int nItemMax, const QString& TitleCol1, const QString& Ti
     initialising_ = false;
 }
 
-void GridTab::setDefaultRow0()
-{
-    // A viewed table keeps its own first row; the grid only shows it.
-    if (table_->Rows.empty() || viewing()) {
-        redrawRow(0);
-        return;
-    }
-    GridRow& r = own_.Rows[0];
-    if (types_[2] == 1)
-        r = SmoothingDefaultRow;
-    else if (types_[1] == 1)
-        r = CorrectionDefaultRow;
-    else
-        r = GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false};
-    for (int c = 1; c <= 3; ++c)
-        setCellText(0, c, stored(0, c));
-}
-
 bool GridTab::shown(std::size_t i) const
 {
     if (i >= rowCount())
         return false;
-    return table_->Rows[i].Used || (i == 0 && viewing() && types_[1] != 1 && types_[2] != 1);
+    return table_->Rows[i].Used || (i == 0 && types_[1] != 1 && types_[2] != 1);
+}
+
+int GridTab::shownRows() const
+{
+    int n = 0;
+    for (int i = 0; i < int(rowWidgets_.size()); ++i)
+        n += rowShown(i) ? 1 : 0;
+    return n;
+}
+
+bool GridTab::row0Enabled() const
+{
+    return rowCount() > 0 && table_->Rows[0].Enabled;
 }
 
 int GridTab::LastUsedIndex() const
@@ -243,20 +236,13 @@ int GridTab::LastUsedIndex() const
     return used - 1;
 }
 
-void GridTab::viewTable(const GridRowTable& table, TableEditor edit)
-{
-    rowsView_.reset();
-    followed_ = nullptr;
-    table_ = &table;
-    editViewed_ = std::move(edit);
-    refreshGrid();
-}
-
 void GridTab::viewTable(WizardModel& model, WizardModel::RowTable which)
 {
-    viewTable(model.rows().*which, [&model, which](const auto& edit) { model.editRows(which, edit); });
+    model_ = &model;
     followed_ = which;
+    table_ = &(model.rows().*which);
     rowsView_ = model.listen([this](const WizardModel::Change& c) { follow(c); });
+    refreshGrid();
 }
 
 void GridTab::follow(const WizardModel::Change& c)
@@ -271,21 +257,29 @@ void GridTab::follow(const WizardModel::Change& c)
         return;
     }
     if (c.Row < 0 || c.Row >= int(rowCount()) || shown(std::size_t(c.Row)) != rowShown(c.Row)) {
-        refreshGrid();
+        // One empty row more (ADD) is scrolled into view, as the grid adds a row; anything else is
+        // laid out again.
+        const int before = shownRows(), after = LastUsedIndex() + 1;
+        int added = -1; // the one row that came, -2 for more
+        for (int i = 0; i < int(rowCount()); ++i)
+            if (shown(std::size_t(i)) && !rowShown(i))
+                added = added == -1 ? i : -2;
+        if (c.Table && added >= 0 && after == before + 1 && !table_->Rows[std::size_t(added)].Enabled)
+            layoutAdded();
+        else
+            refreshGrid();
         return;
     }
     redrawRow(c.Row);
     drawSelection();
     if (c.Row == 0) // whose flags set REMOVE
-        setButtons(GridRules::AddRemove(LastUsedIndex(), table_->Rows[0].Enabled, itemMax_));
+        setButtons(GridRules::AddRemove(LastUsedIndex(), row0Enabled(), itemMax_));
 }
 
-void GridTab::editTable(const std::function<void(GridRowTable&)>& edit)
+void GridTab::editTable(const WizardModel::RowEdit& edit)
 {
-    if (!viewing())
-        edit(own_);
-    else if (editViewed_)
-        editViewed_(edit);
+    if (model_ && followed_)
+        model_->editRows(followed_, edit);
 }
 
 void GridTab::redrawRow(int i)
@@ -395,13 +389,12 @@ void GridTab::refreshGrid()
             ++used;
         }
         rowWidgets_[i].frame->setVisible(show);
-        if (viewing())
-            redrawRow(int(i));
+        redrawRow(int(i));
     }
     baseHeight_ = used == 0 ? RowPitch : used <= 5 ? used * RowPitch : 5 * RowPitch;
     mobileHeight_ = used * RowPitch;
     btnTop_ = BaseTop + baseHeight_ + GapBelow;
-    setButtons(GridRules::AddRemove(used - 1, !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
+    setButtons(GridRules::AddRemove(used - 1, row0Enabled(), itemMax_));
     LayoutRows();
     drawSelection();
     height_ = btnTop_ + StripHeight + GapBelow;
@@ -468,45 +461,6 @@ void GridTab::applyGeometry()
     resize(px(3225), px(height_));
 }
 
-void GridTab::RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3)
-{
-    if (Item < 0 || Item >= int(rowCount()))
-        return;
-    setCellText(Item, 1, strCol1);
-    setCellText(Item, 2, strCol2);
-    setCellText(Item, 3, strCol3);
-    if (viewing())
-        return;
-    GridRow& r = own_.Rows[std::size_t(Item)];
-    const GridRow typed = parsedRow(strCol1, strCol2, strCol3);
-    r.Col1 = typed.Col1;
-    r.Col2 = typed.Col2;
-    r.Col3 = typed.Col3;
-}
-
-void GridTab::AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
-                            bool RowAdded, bool RowEnabled, bool RowSelected)
-{
-    if (Item < 0 || Item >= int(rowCount()))
-        return;
-    RefreshRow(Item, strCol1, strCol2, strCol3);
-    if (viewing())
-        return;
-    GridRow& r = own_.Rows[std::size_t(Item)];
-    r.Used = RowAdded;
-    r.Enabled = RowEnabled;
-    r.Selected = RowSelected;
-}
-
-void GridTab::AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
-                     bool RowAdded, bool RowEnabled, bool RowSelected)
-{
-    if (Item < 0 || Item >= int(rowCount()))
-        return;
-    AddAllRowUsed(Item, strCol1, strCol2, strCol3, RowAdded, RowEnabled, RowSelected);
-    layoutAdded();
-}
-
 void GridTab::layoutAdded()
 {
     refreshGrid();
@@ -518,67 +472,11 @@ void GridTab::layoutAdded()
     }
 }
 
-void GridTab::ShowRow(int item, const GridRow& row)
-{
-    if (item < 0 || item >= int(rowCount()))
-        return;
-    if (!viewing())
-        own_.Rows[std::size_t(item)] = row;
-    redrawRow(item);
-    layoutAdded();
-}
-
-void GridTab::RemoveRowNotUsed(int RemoveItem)
-{
-    if (RemoveItem < 0 || RemoveItem >= int(rowCount()))
-        return;
-    if (!viewing())
-        own_.Rows[std::size_t(RemoveItem)] = GridRow{};
-    for (int c = 1; c <= 3; ++c)
-        setCellText(RemoveItem, c, QString());
-}
-
-void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
-{
-    if (fRemoveAll) {
-        for (int i = 0; i < int(rowCount()); ++i)
-            RemoveRowNotUsed(i);
-    } else {
-        RemoveRowNotUsed(RemoveItem);
-    }
-    refreshGrid();
-    const int n = LastUsedIndex();
-    if (types_[2] == 1) {
-        if (n < 0) {
-            setDefaultRow0();
-            setButtons({true, false});
-        } else {
-            setButtons({true, true});
-        }
-    } else if (types_[1] == 1) {
-        if (n < 0) {
-            setDefaultRow0();
-            setButtons({true, false});
-        } else {
-            setButtons({true, true});
-        }
-    } else if (n < 1 && !table_->Rows.empty() && !table_->Rows[0].Selected) {
-        setButtons({true, false});
-        setDefaultRow0();
-        refreshGrid();
-    } else {
-        setButtons({true, true});
-    }
-}
-
 void GridTab::SelectRow(int Item)
 {
     const std::size_t n = rowCount();
     const bool select = editEnable_ && Item >= 0 && Item < int(n);
-    editTable([n, select, Item](GridRowTable& t) {
-        for (std::size_t i = 0; i < n; ++i)
-            t.Rows[i].Selected = select && int(i) == Item;
-    });
+    editTable([select, Item](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, select ? Item : -1); });
     drawSelection();
     if (select)
         emit SendItemSelect(Item);
@@ -588,7 +486,7 @@ void GridTab::drawSelection()
 {
     // The highlight is the rows' Selected flags, drawn; a grid that takes no edits shows none.
     for (std::size_t i = 0; i < rowCount() && i < rowWidgets_.size(); ++i) {
-        const bool selected = editEnable_ && i < table_->Rows.size() && table_->Rows[i].Selected;
+        const bool selected = editEnable_ && table_->Rows[i].Selected;
         for (auto* s : rowWidgets_[i].shapes)
             s->setBorder(selected ? SelectedBorder : NormalBorder);
     }

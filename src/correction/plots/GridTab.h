@@ -1,7 +1,7 @@
 // The wizard's three-column parameter grid: a title strip, up to ItemMax + 1 rows of cells (five in
-// view, then a scroll bar) and ADD / REMOVE buttons. It shows a row table: its own, or one the owner
-// keeps (viewTable), which the grid then only reads, selecting in it through the owner's editor;
-// the owner writes the rows and answers ADD and REMOVE. Geometry is kept in layout units.
+// view, then a scroll bar) and ADD / REMOVE buttons. It shows one of the model's row tables
+// (viewTable), which it only reads and follows, selecting in it through the model; the owner takes
+// typed rows into the table and answers ADD and REMOVE. Geometry is kept in layout units.
 #pragma once
 
 #include "correction/model/GridRows.h"
@@ -38,23 +38,13 @@ class GridTab : public QWidget
     void setRemoveFocus(int Item);
     void refreshGrid();
     void SettaFocus(int Item);
-    void RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3);
-    void AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
-                       bool RowAdded, bool RowEnabled, bool RowSelected);
-    void AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
-                bool RowAdded, bool RowEnabled, bool RowSelected);
-    void RemoveRowNotUsed(int RemoveItem);
-    void RemoveRow(bool fRemoveAll, int RemoveItem);
-    // Shows the owner's table (same number of rows, outliving the grid) in place of the grid's own
-    // rows. The grid writes no row texts or flags of it but the selection: typed rows go out as
-    // CurveChanged, and the owner redraws after each edit of the table. The first row of a grid
-    // without menu columns stands even while the table has it unused. The selection is written
-    // through edit, which runs the function it is given on the table.
-    using TableEditor = std::function<void(const std::function<void(GridRowTable&)>&)>;
-    void viewTable(const GridRowTable& table, TableEditor edit);
-    // Shows one of the model's tables, writes the selection through the model, and follows the
-    // table: every edit of it, made anywhere, is drawn again from its rows (only the row that
-    // changed, when one did), and its highlight from the rows' Selected flags.
+    // Shows one of the model's tables (the model outliving the grid), writes the selection through
+    // the model, and follows the table: every edit of it, made anywhere, is drawn again from its
+    // rows (only the row that changed, when one did), and its highlight from the rows' Selected
+    // flags. The grid writes no row texts or flags but the selection: typed rows go out as
+    // CurveChanged, for the owner to take into the table. The first row of a grid without menu
+    // columns stands even while the table has it unused; a table of another size than the grid
+    // shows the rows both have. Until a table is shown the grid shows no row.
     void viewTable(WizardModel& model, WizardModel::RowTable which);
     // Typed columns show their numbers rounded to these decimals (-1: as typed, the default). The
     // table keeps what was typed; a cell left as shown keeps its value when the row is committed.
@@ -66,11 +56,9 @@ class GridTab : public QWidget
     void SmothingOctMenuItemSelected(int Index);
     void ChangeVScroll(int IncDecr);
 
-    // The row-table operations' view of the grid.
-    void ShowRow(int item, const GridRow& row);
-
     // State, for the owner and for checks (geometry in layout units).
     int itemMax() const { return itemMax_; }
+    // Row i of the table shown (which must be shown and hold the row).
     const GridRow& row(int i) const { return table_->Rows.at(std::size_t(i)); }
     int LastUsedIndex() const;
     QLineEdit* cell(int i, int column) const; // column 1..3
@@ -123,7 +111,6 @@ class GridTab : public QWidget
     void drawSelection();
     void setButtons(GridRules::Buttons b);
     void setCellText(int i, int column, const QString& text);
-    void setDefaultRow0();
     // Lays the grid out after a row was added: buttons, and the list scrolled to the new row.
     void layoutAdded();
     void setRowListTop(double top);
@@ -144,23 +131,24 @@ class GridTab : public QWidget
     QString stored(int row, int column) const;
     // A text in the cells' form parsed for column (a menu column by its names).
     GridRow parsedRow(const QString& c1, const QString& c2, const QString& c3) const;
-    bool viewing() const { return table_ != &own_; }
     // The rows shown: a table restored from a file may hold more or fewer rows than the grid.
-    std::size_t rowCount() const { return std::min(table_->Rows.size(), rowWidgets_.size()); }
+    std::size_t rowCount() const { return table_ ? std::min(table_->Rows.size(), rowWidgets_.size()) : 0; }
+    // How many rows the grid shows now.
+    int shownRows() const;
+    // Row 0 holds committed values (REMOVE then has something to remove).
+    bool row0Enabled() const;
     // The row stands in the grid.
     bool shown(std::size_t i) const;
 
-    // The table shown's rows written: the grid's own in place, a viewed one through its editor.
-    void editTable(const std::function<void(GridRowTable&)>& edit);
+    // The table shown, edited through the model.
+    void editTable(const WizardModel::RowEdit& edit);
     // An edit of the model's rows: the followed table drawn again.
     void follow(const WizardModel::Change& change);
 
+    WizardModel* model_ = nullptr;
     WizardModel::RowTable followed_ = nullptr;
     WizardModel::Subscription rowsView_;
-
-    GridRowTable own_;
-    const GridRowTable* table_ = &own_;
-    TableEditor editViewed_;
+    const GridRowTable* table_ = nullptr;
     std::vector<RowWidgets> rowWidgets_;
     int itemMax_ = -1;
     std::array<int, 3> types_{};

@@ -178,19 +178,11 @@ bool GridTab::CommitRow(int Item)
     if (!row.filled())
         return false;
     row.Used = row.Enabled = row.Selected = true;
-    if (viewing()) {
-        // The owner takes the row into its table and redraws it; the cells show the table.
-        emit CurveChanged(Item, row);
-        redrawRow(Item);
-        setButtons(GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled,
-                                        itemMax_));
-        return true;
-    }
-    own_.Rows[std::size_t(Item)] = row;
-    redrawRow(Item);
+    // The owner takes the row into the table, which the grid follows; until it does, the cells
+    // show the table.
     emit CurveChanged(Item, row);
-    setButtons(
-        GridRules::AddRemove(LastUsedIndex(), !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
+    redrawRow(Item);
+    setButtons(GridRules::AddRemove(LastUsedIndex(), row0Enabled(), itemMax_));
     return true;
 }
 

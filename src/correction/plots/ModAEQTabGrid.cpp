@@ -28,6 +28,12 @@ int FindSelectedRow(const GridRowTable& table)
     return -1;
 }
 
+int MarkSelectedRow(GridRowTable& table)
+{
+    table.Changed = FindSelectedRow(table);
+    return table.Changed;
+}
+
 bool Commit(GridRowTable& table, int r, const GridRow& values)
 {
     GridRow* row = table.row(r);
@@ -36,9 +42,18 @@ bool Commit(GridRowTable& table, int r, const GridRow& values)
     row->Col1 = values.Col1;
     row->Col2 = values.Col2;
     row->Col3 = values.Col3;
-    row->Enabled = row->Used = row->Selected = true;
+    row->Enabled = row->Used = true;
+    SelectRow(table, r);
     table.LastRow = std::max(table.LastRow, r);
     return true;
+}
+
+void Clear(GridRowTable& table)
+{
+    for (GridRow& row : table.Rows)
+        row.clear();
+    table.LastRow = -1;
+    table.Changed = -1;
 }
 
 bool Append(GridRowTable& table)

@@ -1,5 +1,6 @@
 // Row-table operations of the wizard's grids: select, commit, append and delete rows. Plain data:
-// they change the table alone, inside the model's edit, and each grid follows its table.
+// they change the table alone, inside the model's edit, and each grid follows its table. They are
+// the only writers of a table's selected row (Changed) besides a load: a panel moves it with them.
 #pragma once
 
 #include "correction/model/GridRows.h"
@@ -24,10 +25,17 @@ void SelectRow(GridRowTable& table, int item);
 // The first used and selected row, -1 for none.
 int FindSelectedRow(const GridRowTable& table);
 
-// Takes row r's three typed or dragged values: the row becomes used, enabled and selected, and the
-// table's last row reaches it. False (nothing changed) when r is not a row of the table or a value
-// is missing.
+// The table's changed row becomes its first used and selected row (-1 for none), which it returns:
+// what REMOVE acts on.
+int MarkSelectedRow(GridRowTable& table);
+
+// Takes row r's three typed or dragged values: the row becomes used, enabled and the table's only
+// selected row and its changed row, and the table's last row reaches it. False (nothing changed)
+// when r is not a row of the table or a value is missing.
 bool Commit(GridRowTable& table, int r, const GridRow& values);
+
+// Every row emptied, none used or selected: LastRow and Changed -1.
+void Clear(GridRowTable& table);
 
 // Adds an empty, used, not enabled row after the last used one; no row stays selected. False
 // (nothing changed) when the table is full.

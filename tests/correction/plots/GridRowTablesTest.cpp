@@ -2,8 +2,11 @@
 // table. The operations change the table alone; the grids follow it.
 #include "correction/plots/ModAEQTabGrid.h"
 
+#include "correction/model/WizardModel.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,4 +144,68 @@ TEST(GridRowTables, ClearRowSelectionKeepsIndicesAndTexts)
     EXPECT_EQ(t.Changed, 1);
     EXPECT_EQ(t.LastRow, 2);
     EXPECT_EQ(t.Rows[1].Col1, 1.0);
+}
+
+// A table's selected row (Changed) is moved by the row operations alone: an edit made through the
+// model with them leaves it where the panels' own edits left it, and the rows' Selected flags agree.
+// A row committed by typing (Tab reaches a row other than the highlighted one) becomes the selected
+// row, as the correction points' commit made it.
+TEST(GridRowTables, TheSelectedRowMovesWithTheRowOperationsMadeThroughTheModel)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GridRowTable&)> edit;
+        int changed;
+        std::vector<int> selected;
+    };
+    const std::vector<Case> cases{
+        {"another row committed",
+         [](GridRowTable& t) {
+             Commit(t, 2, GridRow{500.0, 3.0, 1.5});
+         },
+         2,
+         {2}},
+        {"a new row committed",
+         [](GridRowTable& t) {
+             Commit(t, 4, GridRow{500.0, 3.0, 1.5});
+         },
+         4,
+         {4}},
+        {"a row selected", [](GridRowTable& t) { SelectRow(t, 1); }, 1, {1}},
+        {"the selection cleared", [](GridRowTable& t) { SelectRow(t, -1); }, -1, {}},
+        {"REMOVE's row marked",
+         [](GridRowTable& t) {
+             t.Rows[0].Selected = false; // a handle unselected it
+             t.Rows[2].Selected = true;
+             MarkSelectedRow(t);
+         },
+         2,
+         {2}},
+        {"REMOVE with no row highlighted",
+         [](GridRowTable& t) {
+             ClearRowSelection(t);
+             MarkSelectedRow(t);
+         },
+         -1,
+         {}},
+        {"every row removed", [](GridRowTable& t) { Clear(t); }, -1, {}},
+    };
+    for (const Case& c : cases) {
+        WizardModel model;
+        const WizardModel::RowTable which = &GridRowTables::TargetPeqRows;
+        model.editRows(which, [](GridRowTable& t) {
+            t = Filled(9, 3);
+            SelectRow(t, 0);
+        });
+        ASSERT_EQ(model.rows().TargetPeqRows.Changed, 0);
+        model.editRows(which, c.edit);
+        const GridRowTable& t = model.rows().TargetPeqRows;
+        EXPECT_EQ(t.Changed, c.changed) << c.name;
+        std::vector<int> selected;
+        for (int i = 0; i <= t.MaxRow; ++i)
+            if (t.Rows[std::size_t(i)].Selected)
+                selected.push_back(i);
+        EXPECT_EQ(selected, c.selected) << c.name;
+    }
 }

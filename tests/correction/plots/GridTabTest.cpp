@@ -1,5 +1,6 @@
 // The parameter grid driven as the wizard and the user do: typing into cells, Enter and focus
-// loss, the menus of the menu columns, rows added and removed, layout and scrolling.
+// loss, the menus of the menu columns, rows added and removed, layout and scrolling. Each grid shows
+// one of the model's tables, and its owner takes the typed rows into it, as the wizard's panels do.
 #include "correction/plots/GridTab.h"
 
 #include "controls/ControlStyle.h"
@@ -31,8 +32,50 @@ QList<QVariant> Sent(const QList<QVariant>& args, const GridColumns& columns = N
 
 enum class Kind { Segment, Peq, Smoothing, Correction, Iir };
 
-void Init(GridTab& g, Kind kind)
+// The model's table each kind of grid shows, with as many rows as the grid.
+WizardModel::RowTable TableOf(Kind kind)
 {
+    switch (kind) {
+    case Kind::Segment:
+        return &GridRowTables::TargetSegRows;
+    case Kind::Peq:
+        return &GridRowTables::TargetPeqRows;
+    case Kind::Smoothing:
+        return &GridRowTables::SmoothMagnRows;
+    case Kind::Correction:
+        return &GridRowTables::CorrMagnRows;
+    case Kind::Iir:
+        break;
+    }
+    return &GridRowTables::IirResultRows;
+}
+
+// Rows put into the model's table at once, as a load puts them: {index, row}, the table's last row
+// reaching the highest.
+void Put(WizardModel& model, Kind kind, const std::vector<std::pair<int, GridRow>>& rows)
+{
+    model.editRows(TableOf(kind), [&rows](GridRowTable& t) {
+        for (const auto& [i, row] : rows) {
+            t.Rows[std::size_t(i)] = row;
+            t.LastRow = std::max(t.LastRow, i);
+        }
+    });
+}
+
+// A used, enabled row of three numbers.
+GridRow Values(double a, double b, double c)
+{
+    return GridRow{a, b, c, true, true, false};
+}
+
+// The grid set up as the wizard's, showing its model table, whose owner takes each typed row. A
+// smoothing or correction table starts with the first row its panel keeps there.
+void Init(GridTab& g, Kind kind, WizardModel& model)
+{
+    if (kind == Kind::Smoothing)
+        Put(model, kind, {{0, SmoothingDefaultRow}});
+    if (kind == Kind::Correction)
+        Put(model, kind, {{0, CorrectionDefaultRow}});
     switch (kind) {
     case Kind::Segment:
         g.InitGrid(39, "START", "STOP", "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
@@ -55,6 +98,11 @@ void Init(GridTab& g, Kind kind)
                    "Filter Frequency [Hz]", "Filter Gain [dB]", "Filter Q", false);
         break;
     }
+    const WizardModel::RowTable which = TableOf(kind);
+    g.viewTable(model, which);
+    QObject::connect(&g, &GridTab::CurveChanged, &g, [&model, which](int item, const GridRow& row) {
+        model.editRows(which, [&](GridRowTable& t) { ModAEQTabGrid::Commit(t, item, row); });
+    });
 }
 
 // Types into a cell as the user does and presses Enter.
@@ -86,6 +134,7 @@ void LeaveCell(GridTab& g, int row, int column)
 struct Grid : ::testing::Test
 {
     ScriptedDialogs dialogs;
+    WizardModel model;
     GridTab g;
     void SetUp() override { ModCommon::DecimalComma = false; }
     void TearDown() override
@@ -99,7 +148,7 @@ struct Grid : ::testing::Test
 
 TEST_F(Grid, TypedRowIsCommittedWhenItsThreeCellsHoldNumbers)
 {
-    Init(g, Kind::Peq);
+    Init(g, Kind::Peq, model);
     g.show();
     EXPECT_FALSE(g.removeEnabled()); // one empty placeholder row
     QSignalSpy changed(&g, &GridTab::CurveChanged);
@@ -126,8 +175,8 @@ TEST_F(Grid, TypedRowIsCommittedWhenItsThreeCellsHoldNumbers)
 
 TEST_F(Grid, RefusedKeysShowWrongValueAndRestoreTheStoredText)
 {
-    Init(g, Kind::Peq);
-    g.AddRow(0, "1000", "-3", "2", true, true, false);
+    Init(g, Kind::Peq, model);
+    Put(model, Kind::Peq, {{0, Values(1000, -3, 2)}});
     g.show();
     QSignalSpy changed(&g, &GridTab::CurveChanged);
     struct Case
@@ -159,7 +208,7 @@ TEST_F(Grid, RefusedKeysShowWrongValueAndRestoreTheStoredText)
 
 TEST_F(Grid, SlopeSegmentsTakeAMinusInColumn3AndKeepStartAtOrBelowStop)
 {
-    Init(g, Kind::Segment);
+    Init(g, Kind::Segment, model);
     g.show();
     QSignalSpy changed(&g, &GridTab::CurveChanged);
     Type(g, 0, 1, "8000");
@@ -172,7 +221,7 @@ TEST_F(Grid, SlopeSegmentsTakeAMinusInColumn3AndKeepStartAtOrBelowStop)
 
 TEST_F(Grid, DecimalSeparatorFollowsTheLocale)
 {
-    Init(g, Kind::Peq);
+    Init(g, Kind::Peq, model);
     g.show();
     ModCommon::DecimalComma = true;
     Type(g, 0, 3, "1.5", false);
@@ -184,11 +233,11 @@ TEST_F(Grid, DecimalSeparatorFollowsTheLocale)
 
 TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
 {
-    Init(g, Kind::Smoothing);
+    Init(g, Kind::Smoothing, model);
     EXPECT_EQ(g.row(0).Col1, 0.0);
     EXPECT_EQ(g.cellText(0, 1), "0"); // the cells show the row they hold
     EXPECT_EQ(g.cellText(0, 2), "24000");
-    g.AddRow(0, "20", "20000", "OFF", true, true, true);
+    Put(model, Kind::Smoothing, {{0, GridRow{20.0, 20000.0, 0.0 /* OFF */, true, true, true}}});
     g.show();
     QSignalSpy changed(&g, &GridTab::CurveChanged);
     Type(g, 0, 1, "5000");
@@ -210,10 +259,11 @@ TEST_F(Grid, SmoothingStartAboveStopIsLoweredToTheStop)
 
 TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)
 {
-    Init(g, Kind::Correction);
+    Init(g, Kind::Correction, model);
+    std::vector<std::pair<int, GridRow>> rows;
     for (int i = 1; i <= 9; ++i)
-        g.AddAllRowUsed(i, QString::number(100 * i), "1/3", "50", true, true, false);
-    g.refreshGrid();
+        rows.emplace_back(i, Values(100 * i, 2 /* 1/3 */, 50));
+    Put(model, Kind::Correction, rows);
     g.show();
     std::vector<std::pair<GridMenus::Menu, QPoint>> opened;
     int answer = 1; // "1/2"
@@ -253,8 +303,8 @@ TEST_F(Grid, MenuColumnsTakeTheirTextFromThePopup)
 
 TEST_F(Grid, MenuChoiceWaitsForTheOtherCellsOfAFreshRow)
 {
-    Init(g, Kind::Correction);
-    g.AddRow(1, "", "", "", true, false, false);
+    Init(g, Kind::Correction, model);
+    model.editRows(TableOf(Kind::Correction), [](GridRowTable& t) { ModAEQTabGrid::Append(t); });
     g.show();
     GridMenus::setChooser([](GridMenus::Menu, QWidget*, QPoint) { return 0; });
     QSignalSpy changed(&g, &GridTab::CurveChanged);
@@ -269,33 +319,30 @@ TEST_F(Grid, MenuChoiceWaitsForTheOtherCellsOfAFreshRow)
 
 TEST_F(Grid, UsedRowsStackAndScrollPastFive)
 {
-    Init(g, Kind::Peq);
+    Init(g, Kind::Peq, model);
     EXPECT_EQ(g.controlHeight(), 1185);
-    g.AddAllRowUsed(3, "a", "b", "c", true, true, false);
-    g.AddAllRowUsed(7, "a", "b", "c", true, true, false);
-    g.refreshGrid();
+    const GridRow v = Values(1, 2, 3);
+    Put(model, Kind::Peq, {{3, v}, {7, v}});
     EXPECT_EQ(g.rowTop(0), 0);
     EXPECT_EQ(g.rowTop(3), 330);
     EXPECT_EQ(g.rowTop(7), 660);
     EXPECT_FALSE(g.rowShown(5));
 
-    for (int i : {1, 2})
-        g.AddAllRowUsed(i, "a", "b", "c", true, true, false);
-    g.refreshGrid();
+    Put(model, Kind::Peq, {{1, v}, {2, v}});
     EXPECT_EQ(g.rowWindowHeight(), 1650);
     EXPECT_EQ(g.col3CellWidth(), 1035);
     EXPECT_EQ(g.scrollLeft(), 12730);
     EXPECT_EQ(g.controlHeight(), 2505);
-    g.AddAllRowUsed(4, "a", "b", "c", true, true, false);
-    g.refreshGrid();
+    Put(model, Kind::Peq, {{4, v}});
     EXPECT_EQ(g.scrollLeft(), 3030);
     EXPECT_EQ(g.scrollBar().ucmMax(), 1);
     EXPECT_EQ(g.rowWindowWidth(), 2985);
     EXPECT_EQ(g.col3CellWidth(), 840);
 
-    // The seventh row moves the list one row on.
+    // The seventh row, added with ADD, moves the list one row on.
     EXPECT_EQ(g.scrollBar().ucmValue(), 0);
-    g.AddRow(5, "a", "b", "c", true, true, false);
+    model.editRows(TableOf(Kind::Peq), [](GridRowTable& t) { ModAEQTabGrid::Append(t); });
+    EXPECT_TRUE(g.rowShown(8));
     EXPECT_EQ(g.scrollBar().ucmMax(), 2);
     EXPECT_EQ(g.scrollBar().ucmValue(), 1);
     EXPECT_EQ(g.rowListTop(), -330);
@@ -304,60 +351,76 @@ TEST_F(Grid, UsedRowsStackAndScrollPastFive)
     EXPECT_EQ(g.scrollBar().ucmValue(), 2);
     g.ChangeVScroll(1); // at the maximum
     EXPECT_EQ(g.rowListTop(), -660);
-    for (int i : {6, 8, 9})
-        g.AddRow(i, "a", "b", "c", true, true, false);
+    Put(model, Kind::Peq, {{5, v}, {6, v}, {9, v}});
     EXPECT_FALSE(g.addEnabled());
     EXPECT_TRUE(g.removeEnabled());
 }
 
 TEST_F(Grid, ScrollingNeedsMoreThanFiveRows)
 {
-    Init(g, Kind::Peq);
-    g.AddAllRowUsed(1, "a", "b", "c", true, true, false);
-    g.AddAllRowUsed(2, "a", "b", "c", true, true, false);
-    g.refreshGrid();
+    Init(g, Kind::Peq, model);
+    Put(model, Kind::Peq, {{1, Values(1, 2, 3)}, {2, Values(1, 2, 3)}});
     g.ChangeVScroll(1);
     EXPECT_EQ(g.rowListTop(), 0);
     EXPECT_EQ(g.scrollBar().ucmValue(), 0);
 }
 
+// Every row removed through the model (the last delete of each kind's table), each grid shows what
+// its table then holds: the band grid its one empty first row, the smoothing grid the whole band
+// unsmoothed and the correction grid its default point; nothing is left to remove on the band grid.
 TEST_F(Grid, RemoveAllLeavesEachKindItsDefault)
 {
-    GridTab peq, smooth, corr;
-    Init(peq, Kind::Peq);
-    Init(smooth, Kind::Smoothing);
-    Init(corr, Kind::Correction);
-    for (GridTab* t : {&peq, &smooth, &corr}) {
-        t->AddRow(0, "1", "2", "3", true, true, true);
-        t->AddRow(1, "1", "2", "3", true, true, false);
-        t->RemoveRow(true, 0);
-        EXPECT_FALSE(t->removeEnabled());
-        EXPECT_TRUE(t->addEnabled());
+    struct Case
+    {
+        Kind kind;
+        ModAEQTabGrid::TableKind table;
+        GridRow first;
+        QString stop; // column 2 of row 0
+        bool removable;
+    };
+    const std::vector<Case> cases{
+        {Kind::Peq, ModAEQTabGrid::TableKind::Peq, GridRow{}, "", false},
+        {Kind::Smoothing, ModAEQTabGrid::TableKind::Smoothing,
+         GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}, "24000", true},
+        {Kind::Correction, ModAEQTabGrid::TableKind::Correction,
+         GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}, "1/3", true},
+    };
+    for (const Case& c : cases) {
+        WizardModel m;
+        GridTab t;
+        Init(t, c.kind, m);
+        Put(m, c.kind, {{0, GridRow{1.0, 2.0, 3.0, true, true, true}}, {1, Values(1, 2, 3)}});
+        for (int i = 0; i < 2; ++i)
+            m.editRows(TableOf(c.kind),
+                       [&c](GridRowTable& rows) { ModAEQTabGrid::Delete(rows, 0, c.table); });
+        EXPECT_TRUE(t.rowShown(0)) << int(c.kind);
+        EXPECT_FALSE(t.rowShown(1)) << int(c.kind);
+        EXPECT_EQ(t.row(0), c.first) << int(c.kind);
+        EXPECT_EQ(t.cellText(0, 2), c.stop) << int(c.kind);
+        EXPECT_EQ(t.removeEnabled(), c.removable) << int(c.kind);
+        EXPECT_TRUE(t.addEnabled()) << int(c.kind);
     }
-    EXPECT_TRUE(peq.rowShown(0));
-    EXPECT_EQ(peq.row(0), (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}));
-    EXPECT_FALSE(smooth.rowShown(0)); // restored, shown by the owner's next refresh
-    EXPECT_EQ(smooth.row(0), (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}));
-    EXPECT_EQ(smooth.cellText(0, 2), "24000");
-    EXPECT_EQ(corr.row(0), (GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}));
 }
 
 TEST_F(Grid, SelectionMarksOneRowAndReadOnlyGridsTakeNone)
 {
-    Init(g, Kind::Peq);
-    g.AddRow(1, "1", "2", "3", true, true, false);
+    Init(g, Kind::Peq, model);
+    Put(model, Kind::Peq, {{1, Values(1, 2, 3)}});
     QSignalSpy selected(&g, &GridTab::SendItemSelect);
     g.setSelection(1);
     EXPECT_EQ(g.cellBorder(1, 3), 0x1CA0FAu);
     EXPECT_EQ(selected.count(), 1);
+    // The table's selected row moves with the flags, whoever reads it.
+    EXPECT_EQ(model.rows().TargetPeqRows.Changed, 1);
     g.setSelection(-1);
     EXPECT_EQ(g.cellBorder(1, 3), 0x848182u);
     EXPECT_FALSE(g.row(1).Selected);
+    EXPECT_EQ(model.rows().TargetPeqRows.Changed, -1);
     EXPECT_EQ(selected.count(), 1);
 
     GridTab iir;
-    Init(iir, Kind::Iir);
-    iir.AddRow(2, "1", "2", "3", true, true, false);
+    Init(iir, Kind::Iir, model);
+    Put(model, Kind::Iir, {{2, Values(1, 2, 3)}});
     QSignalSpy iirSelected(&iir, &GridTab::SendItemSelect);
     QSignalSpy iirAdd(&iir, &GridTab::SendAddRow);
     iir.setSelection(2);
@@ -369,7 +432,7 @@ TEST_F(Grid, SelectionMarksOneRowAndReadOnlyGridsTakeNone)
 
 TEST_F(Grid, ButtonsOnlyRaiseTheirEvents)
 {
-    Init(g, Kind::Peq);
+    Init(g, Kind::Peq, model);
     g.show();
     QSignalSpy add(&g, &GridTab::SendAddRow);
     QSignalSpy remove(&g, &GridTab::SendRemoveRow);
@@ -382,10 +445,9 @@ TEST_F(Grid, ButtonsOnlyRaiseTheirEvents)
 
 TEST_F(Grid, RowTableOperationsThroughTheModelRebuildTheGrid)
 {
-    Init(g, Kind::Segment);
-    WizardModel model;
+    Init(g, Kind::Segment, model);
     g.viewTable(model, &GridRowTables::TargetSegRows);
-    const auto edit = [&model](const WizardModel::RowEdit& e) {
+    const auto edit = [this](const WizardModel::RowEdit& e) {
         model.editRows(&GridRowTables::TargetSegRows, e);
     };
     edit([](GridRowTable& t) { ModAEQTabGrid::Append(t); });
@@ -403,27 +465,24 @@ TEST_F(Grid, RowTableOperationsThroughTheModelRebuildTheGrid)
     EXPECT_EQ(g.controlHeight(), 1185);
 }
 
-// A grid viewing its owner's table reads it and never writes it: the refill and remove calls only
-// redraw, a typed row goes out to the owner, and a table of another size is shown safely.
+// A grid reads the model's table and never writes it but for the selection: a redraw changes
+// nothing, a typed row goes out to the owner, and a table of another size is shown safely.
 TEST_F(Grid, AViewedTableIsReadNotWritten)
 {
-    Init(g, Kind::Peq);
-    GridRowTable table(9);
-    table.Rows[0] = GridRow{100.0, -2.0, 2.0, true, true, false};
-    table.Rows[1] = GridRow{1000.0, 3.0, 1.0, true, true, false};
-    table.LastRow = 1;
-    const GridRowTable restored = table;
-    g.viewTable(table, [&table](const auto& edit) { edit(table); });
+    // Shown, but with no owner taking its typed rows.
+    g.InitGrid(9, "FREQ", "GAIN", "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0, "EQ Frequency [Hz]",
+               "EQ Gain [dB]", "EQ Q", true);
+    Put(model, Kind::Peq, {{0, Values(100, -2, 2)}, {1, Values(1000, 3, 1)}});
+    const GridRowTable restored = model.rows().TargetPeqRows;
+    g.viewTable(model, &GridRowTables::TargetPeqRows);
     g.show();
     EXPECT_EQ(g.cellText(1, 1), "1000");
     EXPECT_TRUE(g.rowShown(1));
     EXPECT_TRUE(g.removeEnabled());
 
-    g.RemoveRow(true, 0);
-    g.RemoveRowNotUsed(1);
-    g.AddAllRowUsed(1, "5", "5", "5", true, true, false);
     g.refreshGrid();
-    EXPECT_EQ(table, restored);
+    g.redrawRow(1);
+    EXPECT_EQ(model.rows().TargetPeqRows, restored);
     EXPECT_EQ(g.cellText(1, 1), "1000");
 
     // A typed row is the owner's to take; until it does, the cells show the table.
@@ -431,25 +490,28 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
     Type(g, 1, 1, "500");
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(Sent(changed.at(0)), (QList<QVariant>{1, "500", "3", "1"}));
-    EXPECT_EQ(table, restored);
+    EXPECT_EQ(model.rows().TargetPeqRows, restored);
     EXPECT_EQ(g.cellText(1, 1), "1000");
-    table.Rows[1].Col1 = 500.0;
-    g.redrawRow(1);
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[1].Col1 = 500.0; });
     EXPECT_EQ(g.cellText(1, 1), "500");
 
     // An empty table: the first row stands, empty and unused.
-    GridRowTable empty(9);
-    g.viewTable(empty, [&empty](const auto& edit) { edit(empty); });
+    WizardModel empty;
+    g.viewTable(empty, &GridRowTables::TargetPeqRows);
     EXPECT_TRUE(g.rowShown(0));
     EXPECT_FALSE(g.rowShown(1));
     EXPECT_EQ(g.cellText(0, 1), "");
-    EXPECT_FALSE(empty.Rows[0].Used);
+    EXPECT_FALSE(empty.rows().TargetPeqRows.Rows[0].Used);
 
     // A table read from a file with more rows than the grid shows only the grid's rows.
-    GridRowTable wide(14);
-    for (auto& r : wide.Rows)
-        r = GridRow{1000.0, 0.0, 1.0, true, true, false};
-    g.viewTable(wide, [&wide](const auto& edit) { edit(wide); });
+    WizardModel wide;
+    wide.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        t = GridRowTable(14);
+        for (auto& r : t.Rows)
+            r = GridRow{1000.0, 0.0, 1.0, true, true, false};
+        t.LastRow = 14;
+    });
+    g.viewTable(wide, &GridRowTables::TargetPeqRows);
     EXPECT_EQ(g.LastUsedIndex(), 9);
 }
 
@@ -459,8 +521,7 @@ TEST_F(Grid, AViewedTableIsReadNotWritten)
 // nothing.
 TEST_F(Grid, AGridFollowingTheModelDrawsEachEditOfItsTable)
 {
-    Init(g, Kind::Peq);
-    WizardModel model;
+    Init(g, Kind::Peq, model);
     model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
         t.Rows[0] = GridRow{100.0, -2.0, 2.0, true, true, false};
         t.Rows[1] = GridRow{1000.0, 3.0, 1.0, true, true, false};
@@ -488,9 +549,8 @@ TEST_F(Grid, AGridFollowingTheModelDrawsEachEditOfItsTable)
     EXPECT_EQ(g.cellText(2, 1), "4000");
     EXPECT_EQ(g.LastUsedIndex(), 2);
 
-    // Shown its own rows again, the grid no longer follows the model.
-    GridRowTable own(9);
-    g.viewTable(own, [&own](const auto& edit) { edit(own); });
+    // Shown another table, the grid no longer follows this one.
+    g.viewTable(model, &GridRowTables::PostPeqRows);
     model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[3].Used = true; });
     EXPECT_EQ(g.LastUsedIndex(), 0);
 }
@@ -499,8 +559,7 @@ TEST_F(Grid, AGridFollowingTheModelDrawsEachEditOfItsTable)
 // whoever selected the row (a click, a handle, the model alone) and whatever else changed.
 TEST_F(Grid, TheHighlightIsTheRowsSelectedFlags)
 {
-    Init(g, Kind::Peq);
-    WizardModel model;
+    Init(g, Kind::Peq, model);
     model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
         for (int i = 0; i < 3; ++i)
             t.Rows[std::size_t(i)] = GridRow{100.0 * (i + 1), 0.0, 1.0, true, true, i == 1};
