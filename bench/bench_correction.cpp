@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "correction/engine/Curves.h"
@@ -20,6 +21,7 @@
 #include "correction/engine/IirFit.h"
 #include "correction/engine/ImpulseResponse.h"
 #include "correction/engine/StagedDesign.h"
+#include "tests/correction/support/DesignReadings.h"
 #include "tests/correction/support/DesignScore.h"
 #include "tests/correction/support/RoomSet.h"
 #include "tests/correction/support/SyntheticIr.h"
@@ -334,7 +336,7 @@ struct RoomScore
 {
     double none[2][2], both[2][2], inv[2][2], bells[2][2]; // [point][band: 50 Hz, 200 Hz]
     double boostDb = 0, maxBoostDb = 0, lastTapsDb = 0, preDb = 0, deepCutDb = 0, deepCutHz = 0, lowHz = 0,
-           ms = 0;
+           ms = 0, besideCutDb = -300, besideCutHz = 0;
     int fightingPairs = 0;
 };
 
@@ -467,6 +469,9 @@ RoomScore ScoreRoom(const synth::RoomMeasurement& m, const aeq::AeqSettings& set
                 s.deepCutHz = axis[k];
             }
         }
+        const synth::DesignReadings d = synth::ReadDesign(m, *r, synth::Reading::BoostsAndCuts);
+        s.besideCutDb = d.BesideBoost.Db;
+        s.besideCutHz = d.BesideBoost.Hz;
     }
     return s;
 }
@@ -737,110 +742,180 @@ FivePoints ScoreFivePoints(const synth::RoomMeasurement& m, const aeq::AeqSettin
     return s;
 }
 
+// Every room the goals are read over: the shoebox rooms of RoomSet, then the subwoofer +
+// satellite systems, a set of their own so that the first set's figures stay comparable.
+const std::vector<synth::RoomMeasurement>& GoalRooms()
+{
+    static const std::vector<synth::RoomMeasurement> rooms = [] {
+        std::vector<synth::RoomMeasurement> all = synth::RoomSet();
+        for (synth::RoomMeasurement& m : synth::SubwooferRoomSet())
+            all.push_back(std::move(m));
+        return all;
+    }();
+    return rooms;
+}
+
+// How many of GoalRooms are RoomSet's.
+std::size_t ShoeboxCount()
+{
+    static const std::size_t n = synth::ShoeboxRooms().size();
+    return n;
+}
+
 // The limits of a design at one maximum boost, the worst over the rooms: boost over the limit
-// (whole axis), cut past the smoothed need, the last 32 taps and anything earlier than 1 ms before
-// the peak (dB under the peak).
+// (whole axis), cut past the smoothed need (anywhere, and within a third of an octave of a boost
+// of more than 3 dB), the last 32 taps and anything earlier than 1 ms before the peak (dB under
+// the peak).
 struct Limits
 {
-    double overDb = -300, cutDb = -300, lastDb = -300, preDb = -300;
-    double cutHz = 0;
-    std::string cutRoom;
+    double overDb = -300, cutDb = -300, lastDb = -300, preDb = -300, besideDb = -300;
+    double cutHz = 0, besideHz = 0;
+    std::string cutRoom, besideRoom;
 };
 
-// One draw's goal figures: G1 at 50 and 200 Hz, G2 against the ideal, G3, G4, G5, and the deepest
-// cut past the need at each maximum boost.
+// One room's goal figures (means over its five points where not said otherwise).
+struct RoomGoals
+{
+    double eng[2], ref[2], ideal200, ideal50, seat, idealSeat, around, aroundInv, idealAround;
+};
+
+// G1 at 50 and 200 Hz, G2 against the ideal, G3 (and its room), G4, G5 over some of the rooms.
+struct Goals
+{
+    double eng[2] = {}, ref[2] = {}, ideal = 0, seat = 0, around = 0, aroundInv = 0, ideal50 = 0,
+           idealSeat = 0, idealAround = 0, g1[2] = {}, g2 = 0, g3 = -300, g4 = 0, g5 = 0;
+    std::string worstRoom;
+};
+
+Goals SummariseGoals(const std::vector<RoomGoals>& rows, const std::vector<synth::RoomMeasurement>& rooms,
+                     std::size_t count)
+{
+    Goals g;
+    const double n = static_cast<double>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RoomGoals& r = rows[i];
+        for (int band = 0; band < 2; ++band) {
+            g.eng[band] += r.eng[band] / n;
+            g.ref[band] += r.ref[band] / n;
+        }
+        g.ideal += r.ideal200 / n;
+        g.ideal50 += r.ideal50 / n;
+        g.seat += r.seat / n;
+        g.idealSeat += r.idealSeat / n;
+        g.around += r.around / n;
+        g.aroundInv += r.aroundInv / n;
+        g.idealAround += r.idealAround / n;
+        if (r.eng[1] - r.ref[1] > g.g3) {
+            g.g3 = r.eng[1] - r.ref[1];
+            g.worstRoom = rooms[i].Name;
+        }
+    }
+    for (int band = 0; band < 2; ++band)
+        g.g1[band] = g.ref[band] - g.eng[band];
+    g.g2 = g.eng[1] - g.ideal;
+    g.g4 = g.seat - g.idealSeat;
+    g.g5 = g.around - g.aroundInv;
+    return g;
+}
+
+void PrintGoalLines(const Goals& g)
+{
+    const auto met = [](bool ok) { return ok ? "met" : "NOT met"; };
+    std::printf("G1 five-point mean ahead of the better reference by %.3f dB (50 Hz-16 kHz) and %.3f dB (200 "
+                "Hz-16 kHz), goal 0.05: %s\n",
+                g.g1[0], g.g1[1], met(g.g1[0] >= 0.05 && g.g1[1] >= 0.05));
+    std::printf(
+        "G2 five-point mean 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the "
+        "seat (%+.3f), goal within 0.05: %s\n",
+        g.eng[1], g.ideal, g.g2, met(g.g2 <= 0.05));
+    std::printf("G3 worst room behind its better reference by %+.3f dB (%s), goal at most 0.15: %s\n", g.g3,
+                g.worstRoom.c_str(), met(g.g3 <= 0.15));
+    std::printf("G4 seat 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the seat "
+                "(%+.3f), goal at most 0.03 behind it: %s\n",
+                g.seat, g.idealSeat, g.g4, met(g.g4 <= 0.03));
+    std::printf(
+        "G5 the four points around, 200 Hz-16 kHz: %.3f dB against %.3f dB for the plain inverse (%+.3f), "
+        "goal 0.05 better: %s\n",
+        g.around, g.aroundInv, g.g5, met(-g.g5 >= 0.05));
+    std::printf(
+        "The ideal unlimited inverse of the seat's 1/6-octave response against the same goals: G1 %.3f / "
+        "%.3f dB ahead, G4 %.3f dB at the seat, G5 %+.3f dB around\n",
+        g.ref[0] - g.ideal50, g.ref[1] - g.ideal, g.idealSeat, g.idealAround - g.aroundInv);
+}
+
+// One draw's goal figures over every room and over RoomSet's alone, the deepest cut past the need
+// at each maximum boost (anywhere, and beside a boost), and every room's five-point means.
 struct GoalFigures
 {
-    double g1[2] = {}, g2 = 0, g3 = 0, g4 = 0, g5 = 0, cut[4] = {};
+    Goals all, shoebox;
+    double cut[4] = {}, beside[4] = {};
+    std::vector<std::array<double, 2>> fivePoint; // [room][band: 50 Hz, 200 Hz]
 };
 
 GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsigned draw = 0)
 {
-    const auto rooms = synth::RoomSet();
-    const double n = static_cast<double>(rooms.size());
+    const auto& rooms = GoalRooms();
     std::printf("\n%s%s, five points per room (the seat and 10, 15, 20, 30 cm around), designs at the seat;\n"
                 "RMS dB at 1/6 octave, band mean removed; ref = the better of inv and +b per room\n",
                 title, draw ? (", draw " + std::to_string(draw)).c_str() : "");
     std::printf(
-        "%-24s| five-point 50 Hz-16 kHz: eng   ref | 200 Hz-16 kHz: eng   ref  ideal | seat 200: eng |"
+        "%-26s| five-point 50 Hz-16 kHz: eng   ref | 200 Hz-16 kHz: eng   ref  ideal | seat 200: eng |"
         " around 200: eng   inv\n",
         "room");
-    double eng[2] = {}, ref[2] = {}, ideal = 0, seat = 0, around = 0, aroundInv = 0, worstG3 = -300;
-    // What the ideal inverse of the seat reaches against the same goals.
-    double ideal50 = 0, idealSeat = 0, idealAround = 0;
-    std::string worstRoom;
-    for (const auto& m : rooms) {
+    std::vector<RoomGoals> rows;
+    GoalFigures g;
+    const auto printRow = [](const char* name, const double* e, const double* r, double id, double seat,
+                             double ar, double arInv) {
+        std::printf(
+            "%-26s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
+            "             %5.2f %5.2f\n",
+            name, e[0], r[0], e[1], r[1], id, seat, ar, arInv);
+    };
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const synth::RoomMeasurement& m = rooms[i];
         const FivePoints s = ScoreFivePoints(m, settings, draw);
-        double e[2] = {}, a[2] = {}, b[2] = {}, id = 0, ar = 0, arInv = 0;
+        RoomGoals r{};
+        double a[2] = {}, b[2] = {};
         for (int p = 0; p < 5; ++p) {
             for (int band = 0; band < 2; ++band) {
-                e[band] += s.engine[p][band] / 5;
+                r.eng[band] += s.engine[p][band] / 5;
                 a[band] += s.inv[p][band] / 5;
                 b[band] += s.bells[p][band] / 5;
             }
-            id += s.ideal[p][1] / 5;
-            ideal50 += s.ideal[p][0] / 5 / n;
+            r.ideal200 += s.ideal[p][1] / 5;
+            r.ideal50 += s.ideal[p][0] / 5;
             if (p > 0) {
-                ar += s.engine[p][1] / 4;
-                arInv += s.inv[p][1] / 4;
-                idealAround += s.ideal[p][1] / 4 / n;
+                r.around += s.engine[p][1] / 4;
+                r.aroundInv += s.inv[p][1] / 4;
+                r.idealAround += s.ideal[p][1] / 4;
             }
         }
-        double r[2];
-        for (int band = 0; band < 2; ++band) {
-            r[band] = std::min(a[band], b[band]);
-            eng[band] += e[band] / n;
-            ref[band] += r[band] / n;
-        }
-        ideal += id / n;
-        seat += s.engine[0][1] / n;
-        idealSeat += s.ideal[0][1] / n;
-        around += ar / n;
-        aroundInv += arInv / n;
-        if (e[1] - r[1] > worstG3) {
-            worstG3 = e[1] - r[1];
-            worstRoom = m.Name;
-        }
-        std::printf(
-            "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
-            "             %5.2f %5.2f\n",
-            m.Name.c_str(), e[0], r[0], e[1], r[1], id, s.engine[0][1], ar, arInv);
+        for (int band = 0; band < 2; ++band)
+            r.ref[band] = std::min(a[band], b[band]);
+        r.seat = s.engine[0][1];
+        r.idealSeat = s.ideal[0][1];
+        rows.push_back(r);
+        g.fivePoint.push_back({r.eng[0], r.eng[1]});
+        if (i == ShoeboxCount())
+            std::printf("%-26s|\n", "subwoofer + satellites:");
+        printRow(m.Name.c_str(), r.eng, r.ref, r.ideal200, r.seat, r.around, r.aroundInv);
     }
-    std::printf(
-        "%-24s|                         %5.2f %5.2f |               %5.2f %5.2f %5.2f |           %5.2f |"
-        "             %5.2f %5.2f\n",
-        "mean", eng[0], ref[0], eng[1], ref[1], ideal, seat, around, aroundInv);
+    g.all = SummariseGoals(rows, rooms, rooms.size());
+    g.shoebox = SummariseGoals(rows, rooms, ShoeboxCount());
+    const std::string shoeboxMean = "mean, first " + std::to_string(ShoeboxCount());
+    const std::string allMean = "mean, all " + std::to_string(rooms.size());
+    for (const auto& [label, m] : {std::pair{shoeboxMean, &g.shoebox}, std::pair{allMean, &g.all}})
+        printRow(label.c_str(), m->eng, m->ref, m->ideal, m->seat, m->around, m->aroundInv);
+    std::printf("The first %zu rooms (the shoebox rooms alone, comparable with earlier figures):\n",
+                ShoeboxCount());
+    PrintGoalLines(g.shoebox);
+    std::printf("All %zu rooms (the subwoofer + satellite systems included):\n", rooms.size());
+    PrintGoalLines(g.all);
     const auto met = [](bool ok) { return ok ? "met" : "NOT met"; };
-    std::printf("G1 five-point mean ahead of the better reference by %.3f dB (50 Hz-16 kHz) and %.3f dB (200 "
-                "Hz-16 kHz), goal 0.05: %s\n",
-                ref[0] - eng[0], ref[1] - eng[1], met(ref[0] - eng[0] >= 0.05 && ref[1] - eng[1] >= 0.05));
-    std::printf(
-        "G2 five-point mean 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the "
-        "seat (%+.3f), goal within 0.05: %s\n",
-        eng[1], ideal, eng[1] - ideal, met(eng[1] - ideal <= 0.05));
-    std::printf("G3 worst room behind its better reference by %+.3f dB (%s), goal at most 0.15: %s\n",
-                worstG3, worstRoom.c_str(), met(worstG3 <= 0.15));
-    std::printf("G4 seat 200 Hz-16 kHz %.3f dB against %.3f dB for the ideal unlimited inverse of the seat "
-                "(%+.3f), goal at most 0.03 behind it: %s\n",
-                seat, idealSeat, seat - idealSeat, met(seat - idealSeat <= 0.03));
-    std::printf(
-        "G5 the four points around, 200 Hz-16 kHz: %.3f dB against %.3f dB for the plain inverse (%+.3f), "
-        "goal 0.05 better: %s\n",
-        around, aroundInv, around - aroundInv, met(aroundInv - around >= 0.05));
-    std::printf(
-        "The ideal unlimited inverse of the seat's 1/6-octave response against the same goals: G1 %.3f / "
-        "%.3f dB ahead, G4 %.3f dB at the seat, G5 %+.3f dB around\n",
-        ref[0] - ideal50, ref[1] - ideal, idealSeat, idealAround - aroundInv);
-    std::printf(
-        "G6 limits, worst over the rooms: max boost | over it (whole axis) | cut past the smoothed need | "
-        "last 32 taps | earlier than 1 ms\n");
-    GoalFigures g;
-    g.g1[0] = ref[0] - eng[0];
-    g.g1[1] = ref[1] - eng[1];
-    g.g2 = eng[1] - ideal;
-    g.g3 = worstG3;
-    g.g4 = seat - idealSeat;
-    g.g5 = around - aroundInv;
+    std::printf("G6 limits, worst over all %zu rooms: max boost | over it (whole axis) | cut past the "
+                "smoothed need | "
+                "beside a boost of more than 3 dB | last 32 taps | earlier than 1 ms\n",
+                rooms.size());
     bool limitsMet = true;
     int limit = 0;
     for (double maxBoost : {0.0, 3.0, 6.0, 20.0}) {
@@ -855,46 +930,204 @@ GoalFigures PrintGoals(const char* title, const aeq::AeqSettings& settings, unsi
                 w.cutHz = s.deepCutHz;
                 w.cutRoom = m.Name;
             }
+            if (s.besideCutDb > w.besideDb) {
+                w.besideDb = s.besideCutDb;
+                w.besideHz = s.besideCutHz;
+                w.besideRoom = m.Name;
+            }
             w.lastDb = std::max(w.lastDb, s.lastTapsDb);
             w.preDb = std::max(w.preDb, s.preDb);
         }
+        g.beside[limit] = w.besideDb;
         g.cut[limit++] = w.cutDb;
-        const bool ok = w.overDb <= 0.01 && w.cutDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
+        const bool ok =
+            w.overDb <= 0.01 && w.cutDb <= 3.0 && w.besideDb <= 3.0 && w.lastDb <= -60 && w.preDb <= -60;
         limitsMet = limitsMet && ok;
-        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB (%s, %.0f Hz) | %6.1f dB | %6.1f dB | %s\n",
-                    maxBoost, w.overDb, w.cutDb, w.cutRoom.c_str(), w.cutHz, w.lastDb, w.preDb, met(ok));
+        std::printf("   %4.0f dB   | %+6.2f dB | %5.2f dB (%s, %.0f Hz) | ", maxBoost, w.overDb, w.cutDb,
+                    w.cutRoom.c_str(), w.cutHz);
+        if (w.besideDb > -300)
+            std::printf("%5.2f dB (%s, %.0f Hz) | ", w.besideDb, w.besideRoom.c_str(), w.besideHz);
+        else
+            std::printf("no boost | ");
+        std::printf("%6.1f dB | %6.1f dB | %s\n", w.lastDb, w.preDb, met(ok));
     }
     std::printf("G6 overall: %s\n", met(limitsMet));
     return g;
 }
 
-// The goals over `draws` draws of every measurement (noise 240 dB under its peak), and their means.
-void PrintGoalsOverDraws(const char* title, const aeq::AeqSettings& settings, unsigned draws)
+// The goals over `draws` draws of every measurement (noise 240 dB under its peak), and their means;
+// returns every room's five-point means over the draws.
+std::vector<std::array<double, 2>> PrintGoalsOverDraws(const char* title, const aeq::AeqSettings& settings,
+                                                       unsigned draws)
 {
-    GoalFigures sum;
-    double worstCut[4] = {}, worstG3 = -300;
+    Goals sum[2];
+    sum[0].g3 = sum[1].g3 = 0;
+    double worstG3[2] = {-300, -300};
+    double cut[4] = {}, worstCut[4] = {}, worstBeside[4] = {-300, -300, -300, -300};
+    std::vector<std::array<double, 2>> fivePoint(GoalRooms().size(), {0.0, 0.0});
     for (unsigned d = 0; d < draws; ++d) {
         const GoalFigures g = PrintGoals(title, settings, d);
-        for (int i = 0; i < 2; ++i)
-            sum.g1[i] += g.g1[i] / draws;
-        sum.g2 += g.g2 / draws;
-        sum.g3 += g.g3 / draws;
-        worstG3 = std::max(worstG3, g.g3);
-        sum.g4 += g.g4 / draws;
-        sum.g5 += g.g5 / draws;
-        for (int i = 0; i < 4; ++i) {
-            sum.cut[i] += g.cut[i] / draws;
-            worstCut[i] = std::max(worstCut[i], g.cut[i]);
+        const Goals* got[2] = {&g.shoebox, &g.all};
+        for (int set = 0; set < 2; ++set) {
+            for (int i = 0; i < 2; ++i)
+                sum[set].g1[i] += got[set]->g1[i] / draws;
+            sum[set].g2 += got[set]->g2 / draws;
+            sum[set].g3 += got[set]->g3 / draws;
+            worstG3[set] = std::max(worstG3[set], got[set]->g3);
+            sum[set].g4 += got[set]->g4 / draws;
+            sum[set].g5 += got[set]->g5 / draws;
         }
+        for (int i = 0; i < 4; ++i) {
+            cut[i] += g.cut[i] / draws;
+            worstCut[i] = std::max(worstCut[i], g.cut[i]);
+            worstBeside[i] = std::max(worstBeside[i], g.beside[i]);
+        }
+        for (std::size_t r = 0; r < fivePoint.size(); ++r)
+            for (int band = 0; band < 2; ++band)
+                fivePoint[r][band] += g.fivePoint[r][band] / draws;
     }
     if (draws < 2)
-        return;
+        return fivePoint;
+    for (int set = 0; set < 2; ++set)
+        std::printf(
+            "\n%s, means over %u draws, %s: G1 %.3f / %.3f, G2 %+.3f, G3 %+.3f (worst draw %+.3f), G4 "
+            "%+.3f, G5 %+.3f\n",
+            title, draws,
+            set == 0 ? ("the first " + std::to_string(ShoeboxCount()) + " rooms").c_str()
+                     : ("all " + std::to_string(GoalRooms().size()) + " rooms").c_str(),
+            sum[set].g1[0], sum[set].g1[1], sum[set].g2, sum[set].g3, worstG3[set], sum[set].g4, sum[set].g5);
     std::printf(
-        "\n%s, means over %u draws: G1 %.3f / %.3f, G2 %+.3f, G3 %+.3f (worst draw %+.3f), G4 %+.3f, G5 "
-        "%+.3f; deepest cut past the need at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, worst %.2f / "
-        "%.2f / %.2f / %.2f\n",
-        title, draws, sum.g1[0], sum.g1[1], sum.g2, sum.g3, worstG3, sum.g4, sum.g5, sum.cut[0], sum.cut[1],
-        sum.cut[2], sum.cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3]);
+        "Deepest cut past the need over all rooms at 0 / 3 / 6 / 20 dB: mean %.2f / %.2f / %.2f / %.2f, "
+        "worst %.2f / %.2f / %.2f / %.2f; beside a boost of more than 3 dB, worst:",
+        cut[0], cut[1], cut[2], cut[3], worstCut[0], worstCut[1], worstCut[2], worstCut[3]);
+    for (int i = 0; i < 4; ++i) {
+        if (worstBeside[i] > -300)
+            std::printf("%s %.2f", i ? " /" : "", worstBeside[i]);
+        else
+            std::printf("%s no boost", i ? " /" : "");
+    }
+    std::printf("\n");
+    return fivePoint;
+}
+
+// The subwoofer + satellite systems' five-point means, the start state against the bench's settings.
+void PrintSubwooferMeans(const std::vector<std::array<double, 2>>& start,
+                         const std::vector<std::array<double, 2>>& bench, unsigned draws)
+{
+    const auto& rooms = GoalRooms();
+    std::printf("\nSubwoofer + satellites, five-point means (RMS dB at 1/6 octave, band mean removed%s):\n",
+                draws > 1 ? (", means over " + std::to_string(draws) + " draws").c_str() : "");
+    std::printf("%-26s| 50 Hz-16 kHz: start bench  diff | 200 Hz-16 kHz: start bench  diff\n", "room");
+    double sum[2][2] = {};
+    const double n = static_cast<double>(rooms.size() - ShoeboxCount());
+    for (std::size_t i = ShoeboxCount(); i < rooms.size(); ++i) {
+        std::printf("%-26s|               %5.2f %5.2f %+5.2f |                %5.2f %5.2f %+5.2f\n",
+                    rooms[i].Name.c_str(), start[i][0], bench[i][0], start[i][0] - bench[i][0], start[i][1],
+                    bench[i][1], start[i][1] - bench[i][1]);
+        for (int band = 0; band < 2; ++band) {
+            sum[0][band] += start[i][band] / n;
+            sum[1][band] += bench[i][band] / n;
+        }
+    }
+    std::printf("%-26s|               %5.3f %5.3f %+6.3f |                %5.3f %5.3f %+6.3f\n", "mean",
+                sum[0][0], sum[1][0], sum[0][0] - sum[1][0], sum[0][1], sum[1][1], sum[0][1] - sum[1][1]);
+    const bool ok = sum[0][0] - sum[1][0] <= 0.1 && sum[0][1] - sum[1][1] <= 0.1;
+    std::printf(
+        "The start state within 0.1 dB of the bench's settings over the five points in both bands: %s\n",
+        ok ? "met" : "NOT met");
+}
+
+// What a correction adds, per room (draw 0): its boosts and their widths, the largest peak it adds
+// over the target at 1/24 octave at the seat and the points around it, the bands below 500 Hz in
+// which it rings longer than the room, and its deepest cut past the need (beside a boost too).
+void PrintReadings(const char* title, const aeq::AeqSettings& settings)
+{
+    const auto& rooms = GoalRooms();
+    std::printf(
+        "\n%s: what the correction adds. Boost bells of more than 3 dB (Hz gain/Q, width in octaves at half "
+        "the gain);\nthe taps' own maxima above 3 dB and those of taps and bells together (count, narrower "
+        "than 1/6 octave at half the height);\nthe largest peak added over the target at 1/24 octave (dB, "
+        "worst of the seat and the four points, and at the seat);\nbands below 500 Hz in which the "
+        "correction rings longer than the room (Hz: correction / room decay to -60 dB, s);\ndeepest cut past "
+        "the 1/6-octave need (dB), and within 1/3 octave of a boost\n",
+        title);
+    int narrowBells = 0, narrowFir = 0, narrowWhole = 0, addedOver = 0, ringing = 0, ringingRooms = 0;
+    double worstAdded = -300, worstBeside = -300, widestBoostOct = 0, narrowestBoostOct = 1e9;
+    std::string worstAddedRoom, worstBesideRoom;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const synth::RoomMeasurement& m = rooms[i];
+        const auto r = aeq::ComputeDesign({settings, Loaded(m.Measured)});
+        const synth::DesignReadings d = synth::ReadDesign(m, *r);
+        if (i == ShoeboxCount())
+            std::printf("subwoofer + satellites:\n");
+        std::printf("%-26s| bells >3 dB:", m.Name.c_str());
+        if (d.BellBoosts.empty())
+            std::printf(" none");
+        for (std::size_t b = 0; b < d.BellBoosts.size(); ++b) {
+            const synth::Bell& bell = d.BellBoosts[b];
+            std::printf(" %.0f %+.1f/%.3g %.3f%s", bell.Hz, bell.GainDb, bell.Q, d.BellWidths[b],
+                        d.BellWidths[b] < synth::kNarrowOctaves ? "!" : "");
+            widestBoostOct = std::max(widestBoostOct, d.BellWidths[b]);
+            narrowestBoostOct = std::min(narrowestBoostOct, d.BellWidths[b]);
+        }
+        std::printf("\n%-26s| taps >3 dB: %zu, narrow %d", "", d.FirBoosts.size(), d.NarrowFir);
+        for (const synth::Boost& b : d.FirBoosts)
+            if (b.WidthOct < synth::kNarrowOctaves)
+                std::printf(" (%.0f Hz %+.1f dB %.3f oct)", b.Hz, b.HeightDb, b.WidthOct);
+        std::printf("; taps and bells >3 dB: %zu, narrow %d", d.WholeBoosts.size(), d.NarrowWhole);
+        for (const synth::Boost& b : d.WholeBoosts)
+            if (b.WidthOct < synth::kNarrowOctaves)
+                std::printf(" (%.0f Hz %+.1f dB %.3f oct)", b.Hz, b.HeightDb, b.WidthOct);
+        int worstPoint = 0;
+        for (int p = 1; p < 5; ++p)
+            if (d.Added[p].Db > d.Added[worstPoint].Db)
+                worstPoint = p;
+        const synth::AddedPeak& added = d.Added[worstPoint];
+        std::printf("\n%-26s| added peak %+.2f dB (%s, %.0f Hz), seat %+.2f dB (%.0f Hz); rings longer:", "",
+                    added.Db, worstPoint == 0 ? "seat" : ("point " + std::to_string(worstPoint)).c_str(),
+                    added.Hz, d.Added[0].Db, d.Added[0].Hz);
+        const std::vector<double> longer = synth::BandsRingingLonger(d);
+        if (longer.empty())
+            std::printf(" none");
+        for (std::size_t b = 0; b < d.BandHz.size(); ++b)
+            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
+                std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
+        std::printf("; cut past need %.2f dB (%.0f Hz), beside a boost ", d.Deepest.Db, d.Deepest.Hz);
+        if (d.BesideBoost.Db > -300)
+            std::printf("%.2f dB (%.0f Hz)\n", d.BesideBoost.Db, d.BesideBoost.Hz);
+        else
+            std::printf("-\n");
+        narrowBells += d.NarrowBells;
+        narrowFir += d.NarrowFir;
+        narrowWhole += d.NarrowWhole;
+        for (const synth::AddedPeak& a : d.Added)
+            addedOver += a.Db > 3.0;
+        if (added.Db > worstAdded) {
+            worstAdded = added.Db;
+            worstAddedRoom = m.Name;
+        }
+        ringing += static_cast<int>(longer.size());
+        ringingRooms += !longer.empty();
+        if (d.BesideBoost.Db > worstBeside) {
+            worstBeside = d.BesideBoost.Db;
+            worstBesideRoom = m.Name;
+        }
+    }
+    std::printf("%s, over all %zu rooms:\n", title, rooms.size());
+    std::printf("  boost > 3 dB narrower than 1/6 octave at the seat: %d (bells %d, taps %d); taps and bells "
+                "together %d\n",
+                narrowBells + narrowFir, narrowBells, narrowFir, narrowWhole);
+    if (narrowestBoostOct < 1e9)
+        std::printf("  boost bells > 3 dB: narrowest %.3f octave, widest %.3f octave\n", narrowestBoostOct,
+                    widestBoostOct);
+    std::printf(
+        "  points (of %zu) with a peak added more than 3 dB over the target at 1/24 octave: %d; largest "
+        "%+.2f dB (%s)\n",
+        5 * rooms.size(), addedOver, worstAdded, worstAddedRoom.c_str());
+    std::printf("  third-octave bands below 500 Hz ringing longer than the room: %d in %d rooms\n", ringing,
+                ringingRooms);
+    std::printf("  deepest cut past the need beside a boost: %.2f dB (%s)\n", worstBeside,
+                worstBesideRoom.c_str());
 }
 
 void PrintFlatness()
@@ -905,8 +1138,13 @@ void PrintFlatness()
     start.CorrectionType = 2;
     PrintRooms("Shoebox rooms, the wizard's start state", start);
     PrintIdeal();
-    PrintGoals("Goals, the wizard's start state", start);
-    PrintGoals("Goals, the bench's settings", Settings(2));
+    const std::vector<std::array<double, 2>> startMeans =
+        PrintGoals("Goals, the wizard's start state", start).fivePoint;
+    const std::vector<std::array<double, 2>> benchMeans =
+        PrintGoals("Goals, the bench's settings", Settings(2)).fivePoint;
+    PrintSubwooferMeans(startMeans, benchMeans, 1);
+    PrintReadings("Readings, the wizard's start state", start);
+    PrintReadings("Readings, the bench's settings", Settings(2));
 }
 
 // The first design in a process, as the wizard's engine object runs it: on a thread of its own,
@@ -952,8 +1190,21 @@ int main(int argc, char** argv)
                 draws = static_cast<unsigned>(std::clamp(std::atoi(argv[i + 1]), 1, 100));
         aeq::AeqSettings start;
         start.CorrectionType = 2;
-        PrintGoalsOverDraws("Goals, the wizard's start state", start, draws);
-        PrintGoalsOverDraws("Goals, the bench's settings", Settings(2), draws);
+        const auto startMeans = PrintGoalsOverDraws("Goals, the wizard's start state", start, draws);
+        const auto benchMeans = PrintGoalsOverDraws("Goals, the bench's settings", Settings(2), draws);
+        PrintSubwooferMeans(startMeans, benchMeans, draws);
+        PrintReadings("Readings, the wizard's start state", start);
+        PrintReadings("Readings, the bench's settings", Settings(2));
+        return 0;
+    }
+    // --readings-only: what the correction adds (boost widths, added peaks, ringing, cuts beside
+    // boosts), start state and bench settings, draw 0.
+    if (std::find_if(argv + 1, argv + argc,
+                     [](const char* a) { return std::string_view(a) == "--readings-only"; }) != argv + argc) {
+        aeq::AeqSettings start;
+        start.CorrectionType = 2;
+        PrintReadings("Readings, the wizard's start state", start);
+        PrintReadings("Readings, the bench's settings", Settings(2));
         return 0;
     }
     // --one-seat-front: what filters made at the seat alone allow at the seat and around it.

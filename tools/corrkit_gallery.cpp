@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     auto* smooth = new GridTab(&page);
     smooth->InitGrid(30, "START", "STOP", "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, 0,
                      "Start Frequency [Hz]", "Stop Frequency [Hz]", "Smoothing [Oct]", true);
-    smooth->AddRow(0, "20", "20000", "1/3", true, true, true);
+    smooth->AddRow(0, "20", "20000", "1/3", true, true, false);
     smooth->move(S(260), S(25));
     auto* corr = new GridTab(&page);
     corr->InitGrid(9, "FREQ", "BW", "AEQ%", 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, 0, "Frequency [Hz]",

@@ -79,7 +79,9 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_TRUE(s.ResetUnusedFilters);
 
     // Two segments, the first with a negative start shown as an empty row; no stale row survives.
-    EXPECT_EQ(a.Target.SegStart, (std::vector<double>{-5, 200}));
+    // The segments' home is their rows: the empty row takes no effect, as the negative start did.
+    EXPECT_TRUE(a.Target.SegStart.empty());
+    EXPECT_EQ(DesignRequest(s).Target.SegStart, (std::vector<double>{200}));
     EXPECT_EQ(s.Rows.TargetSegRows.Rows[0],
               (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}));
     EXPECT_EQ(s.Rows.TargetSegRows.Rows[1], (GridRow{200.0, 2000.0, -2.0, true, true, false}));
@@ -96,7 +98,7 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     EXPECT_EQ(a.Target.Kind, 0);
     EXPECT_EQ(s.TargetPresetName, "FLAT");
     EXPECT_EQ(s.PostPresetIndex, 1);
-    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}));
+    EXPECT_EQ(s.Rows.SmoothMagnRows.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}));
     // The point rows come with the file (no row selected); none in the file gives the one point.
     EXPECT_EQ(s.Rows.CorrMagnRows.LastRow, 1);
     EXPECT_EQ(s.Rows.CorrMagnRows.Rows[0], (GridRow{500.0, 1.0 /* 1/2 */, 50.0, true, true, false}));
@@ -110,7 +112,7 @@ TEST(AeqLoadEdit, AppliesTheDesignAsThePanelsWould)
     none.TargetSegRows.LastRow = -1;
     none.TargetPresetIndex = 1;
     ApplyLoadedCorrection(none, s, ctx);
-    EXPECT_EQ(s.Settings.Target.SegStart, std::vector<double>{-1});
+    EXPECT_EQ(DesignRequest(s).Target.SegStart, std::vector<double>{-1});
     EXPECT_EQ(s.Rows.TargetSegRows.LastRow, 0);
     EXPECT_EQ(s.Settings.Target.Kind, 1);
     EXPECT_EQ(s.TargetPresetName, "AUTO");
@@ -141,7 +143,7 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
     dialogs.queueAnswer(Dialogs::Answer::No);
     EXPECT_FALSE(LoadEdit(Loaded(), ir, model, irName, ctx, folder, nullptr));
     EXPECT_TRUE(dialogs.sawMessage("IR Changed. do you want to contine?"));
-    EXPECT_EQ(s.Settings, DefaultWizardState().Settings);
+    EXPECT_EQ(model.request(), DesignRequest(DefaultWizardState()));
     EXPECT_FALSE(s.ResetUnusedFilters);
     EXPECT_EQ(irName, "Other");
     EXPECT_FALSE(fs::exists(IrFiles::IrTmpPath(folder)));
@@ -158,14 +160,13 @@ TEST(AeqLoadEdit, TheIrQuestionDecidesAndTheResponseFileFollows)
     // A response the engine would refuse (a frequency repeated): said, and nothing changes.
     dialogs.clear();
     WizardModel keptModel(DefaultWizardState());
-    const WizardState& kept = keptModel.state();
     irName = "Hall";
     EXPECT_FALSE(LoadEdit(Loaded(), {{0, 1, 1}, {2, 3, 4}, {4, 5, 6}, "Echo"}, keptModel, irName, ctx, folder,
                           nullptr));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,
               "Wrong file format\n\npoint 3: frequency 1 Hz is not above the previous point's 1 Hz");
-    EXPECT_EQ(kept.Settings, DefaultWizardState().Settings);
+    EXPECT_EQ(keptModel.request(), DesignRequest(DefaultWizardState()));
     EXPECT_EQ(irName, "Hall");
     EXPECT_EQ(IrFiles::ReadIrFile(IrFiles::IrTmpPath(folder), IrFiles::VersionCheck::Required), written);
     fs::remove_all(folder);

@@ -9,12 +9,12 @@
 #include "correction/design/PanelCorrection.h"
 #include "correction/design/PanelIrWindow.h"
 #include "correction/design/PanelPoints.h"
-#include "correction/design/PanelResults.h"
 #include "correction/design/PanelSmoothing.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/kit/WizardPanel.h"
 #include "correction/listen/PanelListen.h"
+#include "correction/model/ResultRows.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridTab.h"
 #include "correction/plots/HandleFrame.h"
@@ -348,7 +348,7 @@ TEST_F(WizardPanelsTest, TaperAutomaticWindowDragAndMode)
     QTest::mouseClick(ir.autoButton(), Qt::LeftButton);
     EXPECT_TRUE(sent().IrWindow.Automatic);
     WaitIdle();
-    const float autoStart = static_cast<float>(w->state().Settings.IrWindow.AutoRoomStart);
+    const float autoStart = static_cast<float>(w->model().design().FoundWindow.AutoRoomStart);
     EXPECT_EQ(ir.cutBox(0)->text(), CutTimeText(autoStart));
     Type(ir.taper()->lineEdit(), "30");
     EXPECT_FALSE(sent().IrWindow.Automatic);
@@ -451,7 +451,7 @@ TEST_F(WizardPanelsTest, SmoothingTablesStartWithTheWholeBandRowTheGridShows)
         const GridRowTable& t =
             side == PanelSmoothing::Magn ? w->state().Rows.SmoothMagnRows : w->state().Rows.SmoothPhaseRows;
         EXPECT_EQ(t.highestUsed(), 0) << side;
-        EXPECT_EQ(t.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true})) << side;
+        EXPECT_EQ(t.Rows[0], (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false})) << side;
         GridTab* g = w->smoothingPanel()->grid(side);
         EXPECT_EQ(g->cellText(0, 1), "0") << side;
         EXPECT_EQ(g->cellText(0, 2), "24000") << side;

@@ -9,6 +9,7 @@
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/kit/PanelWidgets.h"
 #include "correction/model/DesignShown.h"
+#include "correction/model/ResultRows.h"
 #include "correction/plots/DragMarkers.h"
 #include "correction/plots/GridMenus.h"
 #include "correction/plots/GridTab.h"
@@ -81,6 +82,15 @@ class WizardRangesTest : public ::testing::Test
     QString box(int k) { return ranges().box(k)->text(); }
     const aeq::AeqSettings& sent() { return w->engine().settings(); }
     const aeq::CorrectionGroup& result() { return *w->lastResult()->Correction; }
+    // The latest design again, as if the engine had found these automatic points.
+    void FindPoints(const std::vector<aeq::CorrectionPointParams>& magn,
+                    const std::vector<aeq::CorrectionPointParams>& phase)
+    {
+        auto r = std::make_shared<aeq::DesignResult>(*w->model().design().Latest);
+        r->Correction->MagnAutoPoints = magn;
+        r->Correction->PhaseAutoPoints = phase;
+        w->model().takeDesign(r);
+    }
 
     ScriptedDialogs dialogs;
     DefaultStateSource source;
@@ -354,8 +364,7 @@ TEST_F(WizardRangesTest, AutomaticPointsFillTheRowsAndTheFirstEditKeepsThem)
     std::vector<aeq::CorrectionPointParams> twelve;
     for (int i = 0; i < 12; ++i)
         twelve.push_back({100.0 * (i + 1), 0.5, 0.166});
-    points().ShowResult({}, twelve);
-    EXPECT_EQ(points().autoPoints(Kind::Phase).size(), 10u);
+    FindPoints({}, twelve);
     EXPECT_EQ(rows.LastRow, 9);
     EXPECT_TRUE(g->rowShown(9));
     EXPECT_EQ(g->cellText(9, 1), "1000");
@@ -412,7 +421,7 @@ TEST_F(WizardRangesTest, PointGridsShowTheTableInUseFromTheStart)
     WaitIdle();
     showsTable(w->state().Rows.AutoCorrMagnRows);
 
-    points().ShowResult({{300, 0.5, 0.166}}, {});
+    FindPoints({{300, 0.5, 0.166}}, {});
     ASSERT_EQ(g->cellText(0, 1), "300");
     TypeCell(g, 0, 3, "70");
     EXPECT_FALSE(g->autoLit());
@@ -484,7 +493,8 @@ TEST_F(WizardRangesTest, ALoadedAutomaticRangeShowsTheRangeInEffect)
     m.HighFreq = 9000;
     const IrFiles::IrResponse ir = IrFiles::DefaultIr();
     ASSERT_TRUE(w->LoadEdit(ToStateData(saved), {ir.freqAxis, ir.valuesA, ir.valuesB, ir.name}));
-    const ShownSpan shown = ShownCorrectionRange(w->model().settings().CorrMagn);
+    const ShownSpan shown =
+        ShownCorrectionRange(w->model().settings().CorrMagn, w->model().design().FoundRanges[0]);
     ASSERT_NE(shown.Low, 120);
     EXPECT_EQ(ranges().autoButton(0)->status(), 1);
     EXPECT_EQ(box(0), PanelWidgets::Number(shown.Low));

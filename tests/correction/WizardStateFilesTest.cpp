@@ -21,11 +21,6 @@ WizardState Edited()
     s.Settings.Iir.FilterCount = 5;
     s.Settings.Target.Level = 4.5;
     s.Settings.Target.Kind = 2;
-    s.Settings.Target.SegStart = {50};
-    s.Settings.Target.SegStop = {500};
-    s.Settings.Target.SegSlope = {-2};
-    s.Settings.CorrPhase.Points[9].Correction = 0.25;
-    s.Settings.SmoothMagn = {{0, 1000}, {1000, 24000}, {0.333, 1}};
     s.ResetUnusedFilters = true;
     s.TargetPresetEdited = true;
     s.TargetPresetIndex = 3;
@@ -33,10 +28,15 @@ WizardState Edited()
     s.PostPresetIndex = 1;
     s.PostPresetName = "Bright";
     s.SessionName = "Hall";
+    // The segments, smoothing ranges and points live in their rows alone, as the bands do.
     s.Rows.TargetSegRows.Rows[0] = {50.0, 500.0, -2.0, true, true, false};
     s.Rows.TargetSegRows.LastRow = 0;
+    s.Rows.SmoothMagnRows.Rows[0] = {0.0, 1000.0, 3.0 /* 1/3 */, true, true, false};
     s.Rows.SmoothMagnRows.Rows[1] = {1000.0, 24000.0, 1.0 /* 1 */, true, true, true};
+    s.Rows.SmoothMagnRows.LastRow = 1;
     s.Rows.SmoothMagnRows.Changed = 1;
+    s.Rows.CorrPhaseRows.Rows[9] = {1000.0, 2.0 /* 1/3 */, 25.0, true, true, false};
+    s.Rows.CorrPhaseRows.LastRow = 9;
     s.Rows.PostPeqRows.Rows[0] = {3000.0, -2.0, 1.2, true, true, false}; // the band's one home
     s.Rows.PostPeqRows.LastRow = 0;
     return s;
@@ -54,7 +54,18 @@ TEST(WizardStateFiles, ReopeningRestoresEveryGroupAndAMissingFileOnlyItsOwn)
     FileWizardStateSource source(folder);
     WizardState restored = DefaultWizardState();
     source.restore(restored);
-    EXPECT_EQ(restored.Settings, saved.Settings);
+    // The kept settings come back without what the rows hold; the request is the same.
+    aeq::AeqSettings kept = saved.Settings;
+    DropRowSettings(kept);
+    EXPECT_EQ(restored.Settings, kept);
+    EXPECT_EQ(DesignRequest(restored), DesignRequest(saved));
+    EXPECT_EQ(DesignRequest(restored).CorrPhase.Points[9].Correction, 0.25);
+    EXPECT_EQ(DesignRequest(restored).SmoothMagn,
+              (aeq::SmoothingParams{{0, 1000}, {1000, 24000}, {0.333, 1}}));
+    // What the files write of the rows is written from them: the segments item, for one.
+    AeqStateFiles::StateData param;
+    ASSERT_TRUE(AeqStateFiles::Read(folder, AeqStateFiles::File::Peq, param));
+    EXPECT_EQ(param.Settings.Target.SegSlope, std::vector<double>{-2});
     EXPECT_EQ(restored.Rows.PostPeqRows, saved.Rows.PostPeqRows);
     EXPECT_EQ(DesignRequest(restored).PostEq.Peq[0], (aeq::PeqFilterParams{true, 0, 3000, -2, 1.2}));
     // The file's band items, what a reader of the items alone takes, were written from the row.
@@ -78,7 +89,7 @@ TEST(WizardStateFiles, ReopeningRestoresEveryGroupAndAMissingFileOnlyItsOwn)
     EXPECT_EQ(partial.Settings.PostEq, DefaultWizardState().Settings.PostEq);
     EXPECT_EQ(partial.PostPresetName, "FLAT");
     EXPECT_EQ(partial.Settings.Iir, saved.Settings.Iir);
-    EXPECT_EQ(partial.Settings.Target, saved.Settings.Target);
+    EXPECT_EQ(DesignRequest(partial).Target, DesignRequest(saved).Target);
 
     // First use: nothing there, nothing changes.
     WizardState fresh = DefaultWizardState();

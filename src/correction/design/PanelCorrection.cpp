@@ -86,15 +86,41 @@ PanelCorrection::PanelCorrection(WizardPanel& panel, WizardModel& model, int dev
     handles_.show = &model_.show();
     for (UCButton* b : showButtons_)
         b->eStatus(0, QStringLiteral("SHOW"));
+    // The channel's limits go into the IIR settings once; the layout then only reads the count.
+    firIir_->maxIirFilters();
     showView_ = model_.listen([this](const WizardModel::Change& c) {
         if (c.What == WizardModel::Part::Show)
             drawShow();
+        else if (c.What == WizardModel::Part::Settings)
+            follow();
     });
     Refresh();
 }
 
+PanelCorrection::Shown PanelCorrection::shownOf() const
+{
+    const aeq::AeqSettings& s = state_.Settings;
+    return {s.CorrMagn.Enabled, s.CorrPhase.Enabled, s.CorrectionType};
+}
+
+void PanelCorrection::follow()
+{
+    const Shown now = shownOf();
+    if (now == shown_)
+        return;
+    if (now.Magn != shown_.Magn)
+        options_[Magn]->draw(now.Magn);
+    if (now.Phase != shown_.Phase || now.Type != shown_.Type)
+        drawPhaseOption(PanelLook::Unavailable);
+    if (now.Type != shown_.Type)
+        drawTypeButtons();
+    shown_ = now;
+    LayoutAeqPanel();
+}
+
 void PanelCorrection::Refresh()
 {
+    shown_ = shownOf();
     options_[Magn]->draw(state_.Settings.CorrMagn.Enabled);
     drawPhaseOption(PanelLook::Unavailable);
     firIir_->RefreshFirOptions();
@@ -148,14 +174,11 @@ void PanelCorrection::SelectType(int type)
 {
     if (type < 0 || type > 2 || state_.Settings.CorrectionType == type)
         return;
+    // The buttons, the options and the blocks follow the settings. IIR keeps the PHASE option's
+    // value; it only shows as unavailable.
     model_.setCorrectionType(type);
     if (type == 1)
         model_.setShow(Phase, false);
-    // IIR keeps the PHASE option's value; it only shows as unavailable.
-    drawPhaseOption(PanelLook::Unavailable);
-    firIir_->RefreshFirOptions();
-    drawTypeButtons();
-    LayoutAeqPanel();
 }
 
 void PanelCorrection::ApplyCorrectionOption(int index)
@@ -164,13 +187,11 @@ void PanelCorrection::ApplyCorrectionOption(int index)
         return;
     aeq::CorrectionParams p = index == Magn ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
     p.Enabled = !p.Enabled;
+    // The blocks and the FIR options follow the settings; the option clicked shows as clicked.
     model_.setCorrection(index, p);
     options_[static_cast<std::size_t>(index)]->draw(p.Enabled);
     if (!p.Enabled)
         model_.setShow(index, false);
-    if (index == Phase)
-        firIir_->RefreshFirOptions();
-    LayoutAeqPanel();
 }
 
 void PanelCorrection::ShowClick(int index)
@@ -247,7 +268,7 @@ void PanelCorrection::LayoutAeqPanel()
     }
     QWidget* iir = firIir_->iirBlock();
     if (s.CorrectionType != 0) {
-        const bool resetShown = state_.Settings.Iir.FilterCount != firIir_->maxIirFilters();
+        const bool resetShown = state_.Settings.Iir.FilterCount != firIir_->freeIirFilters();
         firIir_->resetUnused()->setVisible(resetShown);
         const double top = y + 100;
         GridTab* grid = firIir_->iirGrid();

@@ -44,7 +44,8 @@ class PanelCorrection : public QObject
     void ShowClick(int index);
     // Which blocks show, where they go, and the panel's open height.
     void LayoutAeqPanel();
-    // Draws the type, the options and the FIR block from the state, then lays the panel.
+    // Draws the type, the options and the FIR block from the state, then lays the panel (they
+    // follow the settings afterwards).
     void Refresh();
 
     PanelFirIir& firIir() { return *firIir_; }
@@ -69,6 +70,16 @@ class PanelCorrection : public QObject
     bool shown(int index) const;
     // The SHOW buttons and the plots follow the model's SHOW flags.
     void drawShow();
+    // The options, the type buttons and the blocks follow the settings that choose them.
+    void follow();
+    struct Shown
+    {
+        bool Magn = false, Phase = false;
+        int Type = -1;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shownOf() const;
+    Shown shown_;
 
     WizardPanel& panel_;
     WizardModel& model_;

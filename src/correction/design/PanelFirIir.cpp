@@ -4,8 +4,8 @@
 #include "controls/ControlStyle.h"
 #include "controls/UCButton.h"
 #include "controls/UCTextUpDown.h"
-#include "correction/design/PanelResults.h"
 #include "correction/kit/PanelWidgets.h"
+#include "correction/model/ResultRows.h"
 #include "correction/plots/GridTab.h"
 #include "correction/state/AeqEngine.h"
 #include "correction/state/WizardState.h"
@@ -101,21 +101,28 @@ PanelFirIir::PanelFirIir(QWidget* body, QWidget* magnBlock, double boostTop, Wiz
     });
 
     designView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings && shownOf() != shown_)
+            ShowState();
         if (c.What != WizardModel::Part::Design)
             return;
         const aeq::DesignResult* r = model_.design().answer();
         if (!r || !r->Correction)
             return;
-        // A FIR design has no bands: the grid keeps the last IIR design's.
-        if (model_.settings().CorrectionType != 0)
-            FillIirResultGrid(*r->Correction);
+        // The model filled the IIR result rows, which the grid follows.
         ShowEngineLatency(r->Correction->FirLatencyMs);
     });
     ShowState();
 }
 
+PanelFirIir::Shown PanelFirIir::shownOf() const
+{
+    const aeq::AeqSettings& s = model_.settings();
+    return {s.Fir, s.Iir.FilterCount, s.MaxBoost, s.CorrPhase.Enabled, model_.state().ResetUnusedFilters};
+}
+
 void PanelFirIir::ShowState()
 {
+    shown_ = shownOf();
     const aeq::FirParams& f = model_.settings().Fir;
     taps_->setText(Number(f.Taps));
     latency_->setText(Number(Round(f.Latency, 2)));
@@ -127,6 +134,12 @@ void PanelFirIir::ShowState()
     filling_ = false;
     RefreshFirOptions();
     showResetUnused();
+}
+
+int PanelFirIir::freeIirFilters() const
+{
+    aeq::IirParams iir = model_.settings().Iir;
+    return ModAEQDevice::GetMaxIirFilters(channel_, access_, iir);
 }
 
 int PanelFirIir::maxIirFilters()
@@ -190,19 +203,8 @@ void PanelFirIir::latencyEntered(const QString& text)
 
 void PanelFirIir::RefreshFirOptions()
 {
-    // A phase design leaves no room for the automatic latency: the options are made consistent in
-    // the model, and the engine designs what the block shows.
-    aeq::FirParams consistent = model_.settings().Fir;
-    if (!model_.settings().CorrPhase.Enabled) {
-        if (consistent.MinimumPhase) {
-            consistent.LinearPhase = false;
-            consistent.AutoLatency = false;
-        } else if (consistent.LinearPhase) {
-            consistent.AutoLatency = false;
-        }
-    }
-    if (consistent != model_.settings().Fir)
-        model_.setFir(consistent);
+    // The model holds the options consistent with the phase correction (HoldFirToPhase): the engine
+    // designs what the block shows.
     const aeq::FirParams& f = model_.settings().Fir;
     if (!model_.settings().CorrPhase.Enabled) {
         checks_[MinPhase]->draw(f.MinimumPhase);
@@ -371,16 +373,8 @@ void PanelFirIir::showResetUnused()
     resetUnused_->draw(model_.state().ResetUnusedFilters);
 }
 
-void PanelFirIir::FillIirResultGrid(const aeq::CorrectionGroup& c)
-{
-    GridRowTable found =
-        IirResultRows(c.IirFreq, c.IirGainCode, c.IirQIndex, model_.settings().Iir.FilterCount);
-    found.Changed = -1;
-    model_.editRows(&GridRowTables::IirResultRows, [&found](GridRowTable& t) { t = std::move(found); });
-}
-
 void PanelFirIir::sendFir(const aeq::FirParams& f)
 {
+    // The block follows the settings.
     model_.setFir(f);
-    RefreshFirOptions();
 }

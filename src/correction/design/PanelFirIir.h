@@ -34,9 +34,9 @@ class PanelFirIir : public QObject
     void SetLimitFIRTap();
     // The typed IIR filter count within the channel's limits.
     void SetLimitNrIIR();
-    // The state's FIR, IIR and boost values into their controls (the FIR options made consistent).
+    // The state's FIR, IIR and boost values into their controls.
     void ShowState();
-    // Makes the FIR options consistent (in the model) and draws the FIR block.
+    // Draws the FIR block (the model keeps its options consistent, HoldFirToPhase).
     void RefreshFirOptions();
     void ClickAutoLatency();
     void ToggleMinimumPhase();
@@ -46,11 +46,11 @@ class PanelFirIir : public QObject
     void ToggleResetUnused();
     // The latency the engine chose, shown outside the fixed-latency design.
     void ShowEngineLatency(double ms);
-    // The engine's IIR bands into the result grid.
-    void FillIirResultGrid(const aeq::CorrectionGroup& correction);
     GridTab* iirGrid() const { return iirGrid_; }
     // The channel's largest IIR filter count (also sets the IIR design's rate and gain limits).
     int maxIirFilters();
+    // The same count alone, changing nothing.
+    int freeIirFilters() const;
 
     double firLatencyLimit() const { return firLatencyLimit_; }
     const std::array<int, 2>& channelLimits() const { return limits_; }
@@ -74,9 +74,22 @@ class PanelFirIir : public QObject
     // The FIR settings to the model, then the block made consistent with them.
     void sendFir(const aeq::FirParams& f);
 
+    // What ShowState draws from: the controls follow the settings when it changes (an edit, a load).
+    struct Shown
+    {
+        aeq::FirParams Fir;
+        int IirCount = 0;
+        double MaxBoost = 0;
+        bool PhaseOn = false;
+        bool ResetUnused = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shownOf() const;
+
     WizardModel& model_;
-    // A new design's IIR bands and latency show at once.
+    // The settings show at once, and a new design's latency (the IIR result grid follows its rows).
     WizardModel::Subscription designView_;
+    Shown shown_;
     int device_, channel_;
     ModAEQDevice::ChannelAccess access_;
     double firLatencyLimit_ = 0;

@@ -68,11 +68,13 @@ PanelIrWindow::PanelIrWindow(QWidget* body, WizardModel& model, CorrPlot::PlotCu
         QTimer::singleShot(0, this, [this] { showTaper(model_.settings().IrWindow.IrCutWinTaper); });
     });
     connect(auto_, &UCButton::Click, this, &PanelIrWindow::ClickAuto);
-    designView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What != WizardModel::Part::Design)
-            return;
-        if (const aeq::DesignResult* r = model_.design().answer())
-            ShowResult(*r);
+    modelView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings)
+            follow();
+        // The automatic windows the design found (the model took them) and its window centre.
+        else if (c.What == WizardModel::Part::Design && model_.design().answer() && !dragged_ &&
+                 model_.settings().IrWindow.Automatic)
+            RefreshIrWindowState();
     });
     RefreshIrWindowState();
 }
@@ -108,6 +110,8 @@ double PanelIrWindow::pairStop() const
 
 void PanelIrWindow::send(const aeq::IrWindowParams& w)
 {
+    // The fields already show what is sent.
+    shown_ = shownOf(w);
     ++engineCalls_;
     model_.setIrWindow(w);
 }
@@ -248,18 +252,25 @@ void PanelIrWindow::RefreshIrWindowState()
 {
     const aeq::IrWindowParams& w = model_.settings().IrWindow;
     const int mode = model_.settings().Mode;
+    shown_ = shownOf(w);
+    const ShownSpan span{shown_.Start, shown_.Stop};
     auto_->eStatus(w.Automatic ? 1 : 0, QStringLiteral("ENABLE"));
-    showTaper(w.Automatic ? w.AutoTaper : w.IrCutWinTaper);
-    if (mode == 0 || mode == 1) {
-        const ShownSpan shown = ShownIrWindow(w, mode);
-        DrawIrWindowTrace(static_cast<float>(shown.Low), static_cast<float>(shown.High));
-    }
+    showTaper(shown_.Taper);
+    if (mode == 0 || mode == 1)
+        DrawIrWindowTrace(static_cast<float>(span.Low), static_cast<float>(span.High));
 }
 
-void PanelIrWindow::ShowResult(const aeq::DesignResult& r)
+PanelIrWindow::Shown PanelIrWindow::shownOf(const aeq::IrWindowParams& w) const
 {
-    model_.keepAutoWindow(r.Window);
-    if (!dragged_ && model_.settings().IrWindow.Automatic)
+    const aeq::IrWindowParams& found = model_.design().FoundWindow;
+    const int mode = model_.settings().Mode;
+    const ShownSpan span = ShownIrWindow(w, found, mode);
+    return {mode, w.Automatic, ShownIrTaper(w, found), span.Low, span.High};
+}
+
+void PanelIrWindow::follow()
+{
+    if (shownOf(model_.settings().IrWindow) != shown_)
         RefreshIrWindowState();
 }
 

@@ -39,9 +39,6 @@ class PanelIrWindow : public QObject
     void RefreshIrWindowState();
     // A window line was moved on a plot.
     void UpdateIrCutWindow(float start, float stop);
-    // What a design says about the window: the automatic windows (the model's Design part tells
-    // the panel).
-    void ShowResult(const aeq::DesignResult& result);
     // After the plots drew a result: a dragged window keeps its own trace.
     void AfterPlotting();
 
@@ -65,9 +62,13 @@ class PanelIrWindow : public QObject
     double pairStart() const;
     double pairStop() const;
 
+    // The fields and the trace follow the settings (a typed window, a load, the mode) when what
+    // they show changes.
+    void follow();
+
     WizardModel& model_;
-    // What a new design says about the window shows at once.
-    WizardModel::Subscription designView_;
+    // The settings, and a new design's automatic windows, show at once.
+    WizardModel::Subscription modelView_;
     CorrPlot::PlotCurveStore& curves_;
     const std::array<CorrPlot::UCPlot*, 3>& plots_;
     const std::array<CalcEditFrame*, 3>& frames_;
@@ -78,6 +79,17 @@ class PanelIrWindow : public QObject
     bool filling_ = false;
     bool dragged_ = false;
     float drawnStart_ = 0, drawnStop_ = 0;
+    // What RefreshIrWindowState last showed: the mode, Automatic, the taper and the window.
+    struct Shown
+    {
+        int Mode = -1;
+        bool Automatic = false;
+        int Taper = 0;
+        double Start = 0, Stop = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shown_;
+    Shown shownOf(const aeq::IrWindowParams& window) const;
     int engineCalls_ = 0;
 };
 

@@ -87,7 +87,6 @@ void PanelPeqGrid::unfocusPlots()
 
 void PanelPeqGrid::apply(int plot, int item)
 {
-    model_.bandsEdited();
     const GridRow* r = rows().row(item);
     if (!r || !r->Used || !r->Enabled || !r->filled())
         return;
@@ -98,11 +97,7 @@ void PanelPeqGrid::apply(int plot, int item)
 void PanelPeqGrid::CurveChanged(int item, const GridRow& row)
 {
     bool committed = false;
-    editRows([&](GridRowTable& t) {
-        committed = ModAEQTabGrid::Commit(t, item, row);
-        if (committed)
-            t.LastRow = std::max(t.LastRow, item);
-    });
+    editRows([&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
     if (!committed)
         return;
     current_ = item;
@@ -129,8 +124,8 @@ void PanelPeqGrid::PeqDragged(int plot, int item, double freq, double gain)
         apply(plot, current_);
         emit edited();
     }
-    // The dragged band stays the highlighted one on every plot.
-    grid_->setSelection(current_);
+    // The dragged band stays the selected one, in the grid and on every plot.
+    ItemSelected(current_);
 }
 
 void PanelPeqGrid::PeqPicked(int plot, int item)
@@ -153,14 +148,13 @@ void PanelPeqGrid::ItemSelected(int item)
 void PanelPeqGrid::LostFocus()
 {
     editRows([](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
-    grid_->setSelection(-1);
     unfocusPlots();
 }
 
 void PanelPeqGrid::AddRow()
 {
-    editRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, grid_); });
-    grid_->setSelection(-1);
+    // The added row comes unselected, as every other row then is.
+    editRows([](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     unfocusPlots();
 }
 
@@ -173,14 +167,13 @@ void PanelPeqGrid::RemoveRow()
     if (r < 0) {
         Clear();
     } else {
-        editRows([this, r](GridRowTable& t) {
+        editRows([r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq, grid_);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Peq);
         });
     }
-    model_.bandsEdited();
     LoadRemove();
-    grid_->setSelection(-1);
+    editRows([](GridRowTable& t) { ModAEQTabGrid::ClearRowSelection(t); });
     emit edited();
 }
 
@@ -192,7 +185,6 @@ void PanelPeqGrid::Clear()
 void PanelPeqGrid::ShowRows()
 {
     editRows([](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, -1); });
-    grid_->setSelection(-1);
 }
 
 void PanelPeqGrid::ConnectPlots()

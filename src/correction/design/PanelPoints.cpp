@@ -13,54 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-double Number(const GridCell& cell)
-{
-    return cell.value_or(0.0);
-}
-
-} // namespace
-
-std::optional<double> BandwidthValue(const GridCell& choice)
-{
-    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
-        if (choice == double(i))
-            return BandwidthOctaveValues[i];
-    return std::nullopt;
-}
-
-GridCell BandwidthChoice(double octaves)
-{
-    for (std::size_t i = 0; i < BandwidthOctaveValues.size(); ++i)
-        if (octaves == BandwidthOctaveValues[i])
-            return double(i);
-    return std::nullopt;
-}
-
-void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point)
-{
-    if (!row.Used || !row.Enabled) {
-        point.Correction = 1.0;
-        return;
-    }
-    if (row.Col1)
-        point.Frequency = *row.Col1;
-    if (const auto bw = BandwidthValue(row.Col2))
-        point.Bandwidth = *bw;
-    point.Correction = Number(row.Col3) * 0.01;
-}
-
-void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params)
-{
-    for (std::size_t i = 0; i < params.Points.size(); ++i) {
-        if (const GridRow* r = rows.row(static_cast<int>(i)))
-            TransferPoint(*r, params.Points[i]);
-        else
-            params.Points[i].Correction = 1.0;
-    }
-}
-
 void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
 {
     for (std::size_t i = 0; i < params.Points.size(); ++i) {
@@ -75,31 +27,6 @@ void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows)
     }
 }
 
-void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows)
-{
-    // The rows hold ten points; an engine that finds more keeps its first ten.
-    const int n = std::min<int>(static_cast<int>(points.size()), rows.MaxRow + 1);
-    rows.LastRow = n - 1;
-    rows.Changed = -1;
-    for (int j = 0; j <= rows.MaxRow; ++j) {
-        GridRow* r = rows.row(j);
-        if (!r)
-            continue;
-        if (j < n) {
-            const aeq::CorrectionPointParams& p = points[static_cast<std::size_t>(j)];
-            r->Used = r->Enabled = true;
-            r->Selected = false;
-            r->Col1 = p.Frequency;
-            if (const auto choice = BandwidthChoice(p.Bandwidth))
-                r->Col2 = choice;
-            r->Col3 = p.Correction * 100;
-        } else {
-            *r = CorrectionDefaultRow;
-            r->Used = r->Enabled = r->Selected = false;
-        }
-    }
-}
-
 PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop, WizardModel& model,
                          HandleContext& handles, const std::array<CalcEditFrame*, 3>& frames)
     : model_(model), handles_(handles), frames_(frames)
@@ -110,7 +37,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                     "Band width [Oct]", "Correction [%]", true);
         g->move(0, ControlStyle::px(gridTop));
         grids_[static_cast<std::size_t>(kind)] = g;
-        autoPoints_[static_cast<std::size_t>(kind)] = {aeq::CorrectionPointParams{0, 0, 0}};
 
         // The saved rows keep their own flags and lose their selection; none saved gives one point.
         model_.editRows(manualTable(kind), [](GridRowTable& t) {
@@ -118,7 +44,6 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
                 t = GridRowTable(9);
                 t.LastRow = 0;
                 t.Rows[0] = CorrectionDefaultRow;
-                t.Rows[0].Selected = true;
             } else {
                 // A saved table of another size still gives ten rows.
                 t.Rows.resize(10);
@@ -141,11 +66,14 @@ PanelPoints::PanelPoints(QWidget* magnBlock, QWidget* phaseBlock, double gridTop
         connect(g, &GridTab::AutoSizeGrid, this, &PanelPoints::layoutWanted);
         connect(g, &GridTab::LostFocus, this, [this, kind] { GridLostFocus(kind); });
     }
-    designView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What != WizardModel::Part::Design)
+    // The grid shows the table in use as the settings say (AUTO clicked, a load); the model fills
+    // the automatic rows with what each design found.
+    settingsView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What != WizardModel::Part::Settings)
             return;
-        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
-            ShowResult(r->Correction->MagnAutoPoints, r->Correction->PhaseAutoPoints);
+        for (int kind = 0; kind < 2; ++kind)
+            if (params(kind).AutoPoints != shownAuto_[static_cast<std::size_t>(kind)])
+                showRows(kind);
     });
 }
 
@@ -191,12 +119,12 @@ void PanelPoints::leaveAutomatic(int kind)
     model_.setCorrection(kind, p);
     const GridRowTable found = automatic(kind);
     model_.editRows(manualTable(kind), [&found](GridRowTable& t) { t = found; });
-    showRows(kind);
 }
 
 void PanelPoints::showRows(int kind)
 {
     GridTab* g = grids_[static_cast<std::size_t>(kind)];
+    shownAuto_[static_cast<std::size_t>(kind)] = params(kind).AutoPoints;
     g->BtnAutoCorr(params(kind).AutoPoints);
     g->viewTable(model_, inUseTable(kind));
 }
@@ -234,9 +162,8 @@ void PanelPoints::AddRow(int kind)
 {
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridTab* g = grids_[static_cast<std::size_t>(kind)];
     bool appended = false;
-    model_.editRows(manualTable(kind), [&](GridRowTable& t) { appended = ModAEQTabGrid::Append(t, g); });
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { appended = ModAEQTabGrid::Append(t); });
     if (!appended)
         return;
     rowsAddedOrRemoved(kind);
@@ -244,9 +171,6 @@ void PanelPoints::AddRow(int kind)
 
 void PanelPoints::rowsAddedOrRemoved(int kind)
 {
-    aeq::CorrectionParams p = params(kind);
-    TransferPoints(manual(kind), p);
-    model_.setCorrection(kind, p);
     emit layoutWanted();
     grids_[static_cast<std::size_t>(kind)]->setSelection(-1);
     unselect(kind);
@@ -266,7 +190,6 @@ void PanelPoints::RemoveRow(int kind)
         return;
     if (params(kind).AutoPoints)
         leaveAutomatic(kind);
-    GridTab* g = grids_[static_cast<std::size_t>(kind)];
     if (r < 0) {
         model_.editRows(manualTable(kind), [](GridRowTable& t) {
             for (int i = 1; i <= t.MaxRow; ++i)
@@ -276,9 +199,9 @@ void PanelPoints::RemoveRow(int kind)
             t.Rows[0].Selected = false;
         });
     } else {
-        model_.editRows(manualTable(kind), [g, r](GridRowTable& t) {
+        model_.editRows(manualTable(kind), [r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction, g);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Correction);
         });
     }
     rowsAddedOrRemoved(kind);
@@ -301,13 +224,7 @@ void PanelPoints::CurveChanged(int kind, int item, const GridRow& values)
         r.Used = r.Enabled = true;
         w.LastRow = std::max(w.LastRow, item);
     });
-    // The cursors followed the rows, a row committed for the first time among them.
-    aeq::CorrectionParams p = params(kind);
-    if (!wasAuto)
-        TransferPoint(*row, p.Points[static_cast<std::size_t>(item)]);
-    else
-        TransferPoints(t, p);
-    model_.setCorrection(kind, p);
+    // The cursors and the engine followed the rows, a row committed for the first time among them.
     emit layoutWanted();
     model_.editRows(manualTable(kind), [item](GridRowTable& w) { w.Changed = item; });
     if (row->Enabled)
@@ -319,9 +236,7 @@ void PanelPoints::AutoClicked(int kind)
     aeq::CorrectionParams p = params(kind);
     p.AutoPoints = !p.AutoPoints;
     model_.setCorrection(kind, p);
-    if (p.AutoPoints)
-        ShowAutoCorrRows(kind);
-    else
+    if (!p.AutoPoints)
         ShowCorrRows(kind);
     clearSelections(kind);
     unfocusCursors(kind);
@@ -374,7 +289,6 @@ void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
     const bool wasAuto = params(kind).AutoPoints;
     if (wasAuto)
         leaveAutomatic(kind);
-    const GridRow* row = t.row(n);
     // The cursors on the other plots follow the row; the dragging plot keeps the cursor where the
     // mouse holds it.
     model_.editRows(manualTable(kind), [&](GridRowTable& w) {
@@ -386,50 +300,15 @@ void PanelPoints::CursorDragged(int kind, int n, double freq, double percent)
             w.LastRow = std::max(w.LastRow, n);
         }
     });
-    aeq::CorrectionParams p = params(kind);
-    if (wasAuto)
-        TransferPoints(t, p);
-    else
-        TransferPoint(*row, p.Points[static_cast<std::size_t>(n)]);
-    model_.setCorrection(kind, p);
     emit layoutWanted();
     model_.editRows(manualTable(kind), [n](GridRowTable& w) { w.Changed = n; });
 }
 
 void PanelPoints::ShowCorrRows(int kind)
 {
-    model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(params(kind), t); });
-    showRows(kind);
-}
-
-void PanelPoints::ShowAutoCorrRows(int kind)
-{
-    model_.editRows(automaticTable(kind), [&](GridRowTable& t) {
-        RowsFromAutoPoints(autoPoints_[static_cast<std::size_t>(kind)], t);
-    });
-    showRows(kind);
-}
-
-void PanelPoints::ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
-                             const std::vector<aeq::CorrectionPointParams>& phase)
-{
-    for (int kind = 0; kind < 2; ++kind) {
-        if (!params(kind).AutoPoints)
-            continue;
-        const auto& pts = kind == Magn ? magn : phase;
-        auto& kept = autoPoints_[static_cast<std::size_t>(kind)];
-        kept.assign(pts.begin(), pts.begin() + std::min<std::ptrdiff_t>(std::ssize(pts), 10));
-        ShowAutoCorrRows(kind);
-        showCursors(kind);
-    }
-}
-
-void PanelPoints::Refresh()
-{
-    for (int kind = 0; kind < 2; ++kind) {
-        showRows(kind);
-        showCursors(kind);
-    }
+    const aeq::AeqSettings request = model_.request();
+    const aeq::CorrectionParams& points = kind == Magn ? request.CorrMagn : request.CorrPhase;
+    model_.editRows(manualTable(kind), [&](GridRowTable& t) { RowsFromPoints(points, t); });
 }
 
 void PanelPoints::ConnectPlots()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/RequestRows.h"
 #include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
@@ -20,26 +21,8 @@ class GridTab;
 class QWidget;
 struct HandleContext;
 
-// The octaves the engine receives for the bandwidth names of the BW column, in the menu's order.
-inline constexpr std::array<double, GridRules::BandwidthOctaveNames.size()> BandwidthOctaveValues{
-    1, 0.5, 0.333, 0.166};
-
-// A bandwidth choice (its index in the BW menu) and its octaves: exact matches only, none
-// otherwise.
-std::optional<double> BandwidthValue(const GridCell& choice);
-GridCell BandwidthChoice(double octaves);
-
-// One row into its point: a used and committed row gives its frequency, bandwidth (kept when the
-// name is unknown) and percent x 0.01; any other row leaves frequency and bandwidth and takes no
-// effect (Correction 1.0).
-void TransferPoint(const GridRow& row, aeq::CorrectionPointParams& point);
-// Every row i into point i.
-void TransferPoints(const GridRowTable& rows, aeq::CorrectionParams& params);
 // The manual rows' texts from the points; each row keeps its flags.
 void RowsFromPoints(const aeq::CorrectionParams& params, GridRowTable& rows);
-// The automatic rows from the engine's points, at most ten: used and enabled rows for the points,
-// the rest free with the default texts. No row is selected afterwards.
-void RowsFromAutoPoints(const std::vector<aeq::CorrectionPointParams>& points, GridRowTable& rows);
 
 class PanelPoints : public QObject
 {
@@ -64,22 +47,12 @@ class PanelPoints : public QObject
     void CursorSelected(int kind, int n);
     void CursorDragged(int kind, int n, double freq, double percent);
 
-    // Rebuild the grid from the points (manual) or from the last automatic points.
+    // The manual rows' texts again from the points they give.
     void ShowCorrRows(int kind);
-    void ShowAutoCorrRows(int kind);
-    // The engine's automatic points of a result, taken while that correction's AutoPoints is set.
-    void ShowResult(const std::vector<aeq::CorrectionPointParams>& magn,
-                    const std::vector<aeq::CorrectionPointParams>& phase);
-    // Grids and cursors again from the state (after a loaded correction).
-    void Refresh();
     // Connects the plots' cursors; call once the handle frames exist.
     void ConnectPlots();
 
     GridTab* grid(int kind) const { return grids_[static_cast<std::size_t>(kind)]; }
-    const std::vector<aeq::CorrectionPointParams>& autoPoints(int kind) const
-    {
-        return autoPoints_[static_cast<std::size_t>(kind)];
-    }
 
   signals:
     // The grid's height may have changed: the panel lays itself out again.
@@ -106,11 +79,11 @@ class PanelPoints : public QObject
     void unfocusCursors(int kind);
 
     WizardModel& model_;
-    // A new design's automatic points show at once.
-    WizardModel::Subscription designView_;
+    // The grid follows the settings' choice of the table in use.
+    WizardModel::Subscription settingsView_;
     HandleContext& handles_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<GridTab*, 2> grids_{};
-    // The engine's last automatic points; one zero point before the first result.
-    std::array<std::vector<aeq::CorrectionPointParams>, 2> autoPoints_{};
+    // The table each grid shows: the automatic one (true) or the manual one.
+    std::array<bool, 2> shownAuto_{};
 };

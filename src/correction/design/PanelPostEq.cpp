@@ -29,7 +29,27 @@ PanelPostEq::PanelPostEq(WizardPanel& panel, WizardModel& model, HandleContext& 
     connect(peq_, &PanelPeqGrid::edited, presets_, &PresetList::mark);
     connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelPostEq::LayoutPostEqPanel);
     presets_->showCaption();
+    shownPreset_ = presetOf();
     LayoutPostEqPanel();
+    modelView_ = model_.listen([this](const WizardModel::Change& c) { follow(c); });
+}
+
+std::tuple<int, std::string, bool> PanelPostEq::presetOf() const
+{
+    const WizardState& s = model_.state();
+    return {s.PostPresetIndex, s.PostPresetName, s.PostPresetEdited};
+}
+
+void PanelPostEq::follow(const WizardModel::Change& c)
+{
+    if (c.What == WizardModel::Part::Settings) {
+        if (auto now = presetOf(); now != shownPreset_) {
+            shownPreset_ = std::move(now);
+            presets_->showCaption();
+        }
+    } else if (c.What == WizardModel::Part::Rows && !c.Table) {
+        showHandles();
+    }
 }
 
 void PanelPostEq::showHandles()
@@ -55,13 +75,11 @@ void PanelPostEq::SetFileTargetPost(int index)
     presets_->applied(index);
     if (!file) {
         peq_->Clear();
-        peq_->grid()->setSelection(-1);
     } else {
         model_.editRows(&GridRowTables::PostPeqRows,
                         [&](GridRowTable& rows) { TargetPresetFile::ApplyPost(*file, rows); });
         peq_->ShowRows();
     }
-    model_.bandsEdited();
     peq_->LoadRemove();
     LayoutPostEqPanel();
     showHandles();
@@ -82,14 +100,6 @@ void PanelPostEq::LayoutPostEqPanel()
     presets_->placeSave(saveTop);
     panel_.setOpenHeight(WizardLayout::PanelClosedHeight + saveTop + units(presets_->saveButton()->height()) +
                          100);
-}
-
-void PanelPostEq::ShowState()
-{
-    presets_->showCaption();
-    peq_->ShowRows();
-    LayoutPostEqPanel();
-    showHandles();
 }
 
 void PanelPostEq::ConnectPlots()

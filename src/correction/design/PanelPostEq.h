@@ -9,6 +9,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 class WizardModel;
 class CalcEditFrame;
@@ -30,7 +32,6 @@ class PanelPostEq : public QObject
     // 0 FLAT (the ten octave bands at 0 dB), then the preset files. A refused file changes nothing.
     void SetFileTargetPost(int index);
     void LayoutPostEqPanel();
-    void ShowState();
     void ConnectPlots();
 
     PanelPeqGrid& peq() const { return *peq_; }
@@ -38,6 +39,10 @@ class PanelPostEq : public QObject
 
   private:
     void showHandles();
+    // The preset's caption follows the model's state (a load); a whole state loaded shows the
+    // band handles.
+    void follow(const WizardModel::Change& change);
+    std::tuple<int, std::string, bool> presetOf() const;
 
     WizardPanel& panel_;
     WizardModel& model_;
@@ -45,4 +50,6 @@ class PanelPostEq : public QObject
     PresetList* presets_ = nullptr;
     PanelPeqGrid* peq_ = nullptr;
     QLabel* peqLabel_ = nullptr;
+    WizardModel::Subscription modelView_;
+    std::tuple<int, std::string, bool> shownPreset_;
 };

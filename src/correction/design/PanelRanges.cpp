@@ -51,13 +51,13 @@ PanelRanges::PanelRanges(QWidget* magnBlock, double magnTop, QWidget* phaseBlock
             boxes_[static_cast<std::size_t>(k)] = box;
         }
     }
-    designView_ = model_.listen([this](const WizardModel::Change& c) {
-        if (c.What != WizardModel::Part::Design)
-            return;
-        if (const aeq::DesignResult* r = model_.design().answer(); r && r->Correction)
-            ShowResult(r->Correction->MagnRange, r->Correction->PhaseRange);
+    modelView_ = model_.listen([this](const WizardModel::Change& c) {
+        if (c.What == WizardModel::Part::Settings)
+            follow(false);
+        else if (c.What == WizardModel::Part::Design)
+            follow(true);
     });
-    Refresh();
+    follow(false);
 }
 
 const aeq::CorrectionParams& PanelRanges::params(int kind) const
@@ -72,30 +72,50 @@ void PanelRanges::setBox(int k, const QString& text)
 
 void PanelRanges::showRange(int kind)
 {
-    const ShownSpan r = ShownCorrectionRange(params(kind));
+    const ShownSpan r = ShownCorrectionRange(params(kind), model_.design().FoundRanges[std::size_t(kind)]);
     setBox(kind * 2, Number(r.Low));
     setBox(kind * 2 + 1, Number(r.High));
 }
 
-void PanelRanges::drawAutoButton(int kind)
+bool PanelRanges::showValue(int k, double value)
 {
-    autoButtons_[static_cast<std::size_t>(kind)]->eStatus(params(kind).AutoRange ? 1 : 0,
-                                                          QStringLiteral("ENABLE"));
+    if (Read(boxes_[static_cast<std::size_t>(k)]->text()) == value)
+        return false;
+    setBox(k, Number(value));
+    return true;
 }
 
-void PanelRanges::Refresh()
+void PanelRanges::drawAutoButton(int kind)
+{
+    const bool on = params(kind).AutoRange;
+    autoShown_[static_cast<std::size_t>(kind)] = on;
+    autoButtons_[static_cast<std::size_t>(kind)]->eStatus(on ? 1 : 0, QStringLiteral("ENABLE"));
+}
+
+void PanelRanges::follow(bool foundOnly)
 {
     for (int kind = 0; kind < 2; ++kind) {
-        showRange(kind);
-        drawAutoButton(kind);
-        RefreshCorrRangeLines(kind);
+        // A new design changes only an automatic range; a box being typed in keeps its text.
+        if (foundOnly && !params(kind).AutoRange)
+            continue;
+        const ShownSpan r =
+            ShownCorrectionRange(params(kind), model_.design().FoundRanges[std::size_t(kind)]);
+        bool changed = showValue(kind * 2, r.Low);
+        changed = showValue(kind * 2 + 1, r.High) || changed;
+        if (autoShown_[static_cast<std::size_t>(kind)] != params(kind).AutoRange) {
+            drawAutoButton(kind);
+            changed = true;
+        }
+        if (changed)
+            RefreshCorrRangeLines(kind);
     }
 }
 
 void PanelRanges::RefreshCorrRangeLines(int kind)
 {
+    // The plot in the middle of a drag keeps its lines under the mouse.
     for (CalcEditFrame* f : frames_)
-        if (f)
+        if (f && !f->dispatcher().active)
             kind == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
 }
 
@@ -103,10 +123,8 @@ void PanelRanges::AutoClicked(int kind)
 {
     aeq::CorrectionParams p = params(kind);
     p.AutoRange = !p.AutoRange;
+    // The boxes, the button and the lines follow the settings.
     model_.setCorrection(kind, p);
-    drawAutoButton(kind);
-    showRange(kind);
-    RefreshCorrRangeLines(kind);
 }
 
 void PanelRanges::Typed(int k, const QString& text)
@@ -118,7 +136,7 @@ void PanelRanges::Typed(int k, const QString& text)
     aeq::CorrectionParams p = params(kind);
     if (!Read(text)) {
         WrongValue(QStringLiteral("Frequency"));
-        const ShownSpan shown = ShownCorrectionRange(p);
+        const ShownSpan shown = ShownCorrectionRange(p, model_.design().FoundRanges[std::size_t(kind)]);
         setBox(k, Number(minBox ? shown.Low : shown.High));
         return;
     }
@@ -130,11 +148,8 @@ void PanelRanges::Typed(int k, const QString& text)
         p.LowFreq = *lo;
     if (const auto hi = NumberText::ParseNumber(t.Max))
         p.HighFreq = *hi;
-    const bool wasAuto = p.AutoRange;
     p.AutoRange = false;
     model_.setCorrection(kind, p);
-    if (wasAuto)
-        drawAutoButton(kind);
     RefreshCorrRangeLines(kind);
 }
 
@@ -148,27 +163,11 @@ void PanelRanges::Dragged(int kind, CalcEditFrame* from, double start, double st
     setBox(kind * 2 + 1, hi);
     p.LowFreq = Read(lo).value_or(p.LowFreq);
     p.HighFreq = Read(hi).value_or(p.HighFreq);
-    const bool wasAuto = p.AutoRange;
     p.AutoRange = false;
     model_.setCorrection(kind, p);
-    if (wasAuto)
-        drawAutoButton(kind);
     for (CalcEditFrame* f : frames_)
         if (f && f != from)
             kind == Magn ? f->SetFocusCorrMagn() : f->SetFocusCorrPhase();
-}
-
-void PanelRanges::ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase)
-{
-    for (int kind = 0; kind < 2; ++kind) {
-        const aeq::CorrectionParams& p = params(kind);
-        if (!p.AutoRange)
-            continue;
-        const aeq::CorrectionParams& r = kind == Magn ? magn : phase;
-        model_.keepAutoRange(kind, r.AutoLowFreq, r.AutoHighFreq);
-        showRange(kind);
-        RefreshCorrRangeLines(kind);
-    }
 }
 
 void PanelRanges::ConnectPlots()

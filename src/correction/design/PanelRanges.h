@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <string>
 
 class CalcEditFrame;
@@ -42,10 +43,6 @@ class PanelRanges : public QObject
     void Dragged(int kind, CalcEditFrame* from, double start, double stop);
     // Places every plot's range lines of a correction at the range the model holds.
     void RefreshCorrRangeLines(int kind);
-    // The engine's automatic ranges, taken by each correction whose Auto Range is on.
-    void ShowResult(const aeq::CorrectionParams& magn, const aeq::CorrectionParams& phase);
-    // Boxes and buttons again from the state (after a loaded correction).
-    void Refresh();
     // Connects the plots' range lines; call once the handle frames exist.
     void ConnectPlots();
 
@@ -55,14 +52,21 @@ class PanelRanges : public QObject
   private:
     const aeq::CorrectionParams& params(int kind) const;
     void setBox(int k, const QString& text);
-    // Both boxes of a correction at the range the model holds for it.
+    // Both boxes of a correction at the range in effect (ShownCorrectionRange).
     void showRange(int kind);
+    // A box at a value: rewritten only when it reads another number, so a typed text stays as typed.
+    bool showValue(int k, double value);
     void drawAutoButton(int kind);
+    // The boxes, buttons and range lines follow the settings and the ranges the design found
+    // (foundOnly: only the corrections whose range is automatic).
+    void follow(bool foundOnly);
 
     WizardModel& model_;
-    // A new design's automatic ranges show at once.
-    WizardModel::Subscription designView_;
+    // The settings (a typed range, a load) and a new design's automatic ranges show at once.
+    WizardModel::Subscription modelView_;
     const std::array<CalcEditFrame*, 3>& frames_;
     std::array<NumberBox*, 4> boxes_{};
     std::array<UCButton*, 2> autoButtons_{};
+    // Auto Range as each button shows it.
+    std::array<std::optional<bool>, 2> autoShown_{};
 };

@@ -16,27 +16,6 @@
 
 #include <cmath>
 
-aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows)
-{
-    aeq::SmoothingParams p;
-    p.StartFreqs.clear();
-    p.StopFreqs.clear();
-    p.Octaves.clear();
-    for (const GridRow& r : rows.Rows) {
-        if (!r.Used || !r.Enabled || !r.Col1 || !r.Col2)
-            continue;
-        // A choice outside the menu smooths nothing.
-        const double choice = r.Col3.value_or(0);
-        const double value = choice >= 0 && choice < double(SmoothingOctaveValues.size())
-                                 ? SmoothingOctaveValues[static_cast<std::size_t>(choice)]
-                                 : 0;
-        p.StartFreqs.push_back(*r.Col1);
-        p.StopFreqs.push_back(*r.Col2);
-        p.Octaves.push_back(value);
-    }
-    return p;
-}
-
 PanelSmoothing::PanelSmoothing(WizardPanel& panel, WizardModel& model, HandleContext& handles,
                                const std::array<CorrPlot::UCPlot*, 3>& plots,
                                const std::array<CalcEditFrame*, 3>& frames)
@@ -71,13 +50,6 @@ void PanelSmoothing::keepFullBandRow(int side)
             t.Changed = -1;
         });
     }
-}
-
-void PanelSmoothing::ShowState()
-{
-    for (int side = 0; side < 2; ++side)
-        keepFullBandRow(side);
-    LayoutSmoothingPanel();
 }
 
 const GridRowTable& PanelSmoothing::rows(int side) const
@@ -116,13 +88,10 @@ void PanelSmoothing::resetToFullBand(int side)
 
 void PanelSmoothing::ApplySmooth(int side)
 {
-    aeq::SmoothingParams p = SmoothingFromRows(rows(side));
-    if (p.StartFreqs.empty()) {
-        // The engine never gets an empty table: the full band without smoothing stands in.
+    // The ranges went to the engine with their rows. A table left with none shows the range the
+    // engine then designs with: the whole band unsmoothed.
+    if (SmoothingFromRows(rows(side)).StartFreqs.empty())
         resetToFullBand(side);
-        p = SmoothingFromRows(rows(side));
-    }
-    model_.setSmoothing(side, p);
     // Each plot now wants its smoothing lines of the selected row.
     for (CorrPlot::UCPlot* plot : plots_)
         if (plot)
@@ -167,9 +136,7 @@ void PanelSmoothing::ItemSelected(int side, int item)
 
 void PanelSmoothing::AddRow(int side)
 {
-    editRows(side, [this, side](GridRowTable& t) {
-        ModAEQTabGrid::AddRow(t, grids_[static_cast<std::size_t>(side)]);
-    });
+    editRows(side, [](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     grids_[static_cast<std::size_t>(side)]->setSelection(-1);
     editRows(side, [](GridRowTable& t) { t.Changed = -1; });
     unfocusPlots(side);
@@ -184,10 +151,9 @@ void PanelSmoothing::RemoveRow(int side)
     if (r < 0) {
         resetToFullBand(side);
     } else {
-        editRows(side, [this, side, r](GridRowTable& t) {
+        editRows(side, [r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing,
-                                  grids_[static_cast<std::size_t>(side)]);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Smoothing);
         });
     }
     ApplySmooth(side);

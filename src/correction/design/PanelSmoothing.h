@@ -3,6 +3,7 @@
 #pragma once
 
 #include "correction/engine/AeqParams.h"
+#include "correction/model/RequestRows.h"
 #include "correction/model/WizardModel.h"
 #include "correction/plots/GridTabRules.h"
 
@@ -20,14 +21,6 @@ class WizardPanel;
 struct GridRowTable;
 struct HandleContext;
 
-// The values the engine receives for the smoothing names of the OCT column, in the menu's order.
-inline constexpr std::array<double, GridRules::SmoothingOctaveNames.size()> SmoothingOctaveValues{
-    0, 1, 0.5, 0.333, 0.166, 0.0833, 0.0416, 0.0208};
-
-// The ranges a table hands on: every used, committed row with both frequencies, in row order; an
-// unknown smoothing name counts as OFF.
-aeq::SmoothingParams SmoothingFromRows(const GridRowTable& rows);
-
 class PanelSmoothing : public QObject
 {
     Q_OBJECT
@@ -40,7 +33,6 @@ class PanelSmoothing : public QObject
 
     void ApplySmooth(int side);
     // The state's rows into both grids (after a stored design was loaded); hands nothing on.
-    void ShowState();
     void CurveChanged(int side, int item, const GridRow& row);
     void ItemSelected(int side, int item);
     void AddRow(int side);

@@ -73,9 +73,33 @@ PanelTarget::PanelTarget(WizardPanel& panel, WizardModel& model, HandleContext& 
     connect(peq_->grid(), &GridTab::AutoSizeGrid, this, &PanelTarget::LayoutTargetPanel);
 
     presets_->showCaption();
+    shownPreset_ = presetOf();
     showSegmentRows();
     showLevel();
     LayoutTargetPanel();
+    modelView_ = model_.listen([this](const WizardModel::Change& c) { follow(c); });
+}
+
+PanelTarget::Preset PanelTarget::presetOf() const
+{
+    const WizardState& s = model_.state();
+    return {s.TargetPresetIndex, s.TargetPresetName, s.TargetPresetEdited, s.Settings.Target.Kind};
+}
+
+void PanelTarget::follow(const WizardModel::Change& c)
+{
+    if (c.What == WizardModel::Part::Settings) {
+        if (model_.settings().Target.Level != shownLevel_)
+            showLevel();
+        if (const Preset now = presetOf(); now != shownPreset_) {
+            shownPreset_ = now;
+            kind_ = now.Index <= 1 ? now.Index : now.Kind;
+            presets_->showCaption();
+        }
+    } else if (c.What == WizardModel::Part::Rows && !c.Table) {
+        HideSegmentCursor();
+        showHandles();
+    }
 }
 
 const GridRowTable& PanelTarget::segRows() const
@@ -112,9 +136,14 @@ void PanelTarget::SendTargetPoint()
 
 void PanelTarget::sendTarget()
 {
+    // The segments went to the engine with their rows; what is left is the kind the preset gives.
     const int preset = model_.state().TargetPresetIndex;
+    const int kind = preset <= 1 ? preset : kind_;
     aeq::TargetParams target = model_.settings().Target;
-    TargetRows::ApplySegments(target, TargetRows::SegmentsFromRows(segRows()), preset <= 1 ? preset : kind_);
+    if (target.Enabled && target.Kind == kind)
+        return;
+    target.Enabled = true;
+    target.Kind = kind;
     model_.setTarget(target);
 }
 
@@ -139,11 +168,7 @@ void PanelTarget::SegmentDragged(int row, double start, double stop, double slop
 bool PanelTarget::commitSegment(int item, const GridRow& row)
 {
     bool committed = false;
-    editSegRows([&](GridRowTable& t) {
-        committed = ModAEQTabGrid::Commit(t, item, row);
-        if (committed)
-            t.LastRow = std::max(t.LastRow, item);
-    });
+    editSegRows([&](GridRowTable& t) { committed = ModAEQTabGrid::Commit(t, item, row); });
     return committed;
 }
 
@@ -189,7 +214,7 @@ void PanelTarget::SegmentGridLostFocus()
 
 void PanelTarget::AddSegment()
 {
-    editSegRows([this](GridRowTable& t) { ModAEQTabGrid::AddRow(t, segGrid_); });
+    editSegRows([](GridRowTable& t) { ModAEQTabGrid::AddRow(t); });
     segGrid_->setSelection(-1);
     HideSegmentCursor();
 }
@@ -213,9 +238,9 @@ void PanelTarget::RemoveSegment()
     if (r < 0) {
         clearSegments();
     } else {
-        editSegRows([this, r](GridRowTable& t) {
+        editSegRows([r](GridRowTable& t) {
             t.Rows[static_cast<std::size_t>(r)].clear();
-            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain, segGrid_);
+            ModAEQTabGrid::Delete(t, r, ModAEQTabGrid::TableKind::Plain);
         });
     }
     HideSegmentCursor();
@@ -234,7 +259,8 @@ void PanelTarget::showSegmentRows()
 
 void PanelTarget::showLevel()
 {
-    const int step = TargetRows::LevelStep(model_.settings().Target.Level);
+    shownLevel_ = model_.settings().Target.Level;
+    const int step = TargetRows::LevelStep(shownLevel_);
     level_->SetValues(PanelWidgets::Number(TargetRows::LevelOfStep(step)), step);
 }
 
@@ -288,7 +314,6 @@ void PanelTarget::SetFileTarget(int index)
         clearSegments();
         segGrid_->setSelection(-1);
         peq_->Clear();
-        peq_->grid()->setSelection(-1);
         sendTarget();
     } else {
         aeq::TargetParams target = model_.settings().Target;
@@ -334,19 +359,6 @@ void PanelTarget::LayoutTargetPanel()
     presets_->placeSave(saveTop);
     const double bottom = saveTop + units(presets_->saveButton()->height()) + 100;
     panel_.setOpenHeight(WizardLayout::PanelClosedHeight + bottom);
-}
-
-void PanelTarget::ShowState()
-{
-    const WizardState& s = model_.state();
-    kind_ = s.TargetPresetIndex <= 1 ? s.TargetPresetIndex : s.Settings.Target.Kind;
-    presets_->showCaption();
-    HideSegmentCursor();
-    showSegmentRows();
-    peq_->ShowRows();
-    showLevel();
-    LayoutTargetPanel();
-    showHandles();
 }
 
 void PanelTarget::ConnectPlots()

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 
 class WizardModel;
 class CalcEditFrame;
@@ -53,8 +54,6 @@ class PanelTarget : public QObject
     int TargetKind() const { return kind_; }
 
     void LayoutTargetPanel();
-    // Shows the state again (after a stored correction was loaded into it): rows, level, preset.
-    void ShowState();
     void ConnectPlots();
 
     GridTab* segmentGrid() const { return segGrid_; }
@@ -74,6 +73,18 @@ class PanelTarget : public QObject
     template <typename F> void keepingDragState(F&& f);
     // The segments from their rows: the target to the model.
     void sendTarget();
+    // The level, the preset's caption and kind follow the model's settings and state (an edit, a
+    // load); a whole state loaded also hides the segment handle and shows the band handles.
+    void follow(const WizardModel::Change& change);
+    struct Preset
+    {
+        int Index = 0;
+        std::string Name;
+        bool Edited = false;
+        int Kind = 0;
+        friend bool operator==(const Preset&, const Preset&) = default;
+    };
+    Preset presetOf() const;
 
     WizardPanel& panel_;
     WizardModel& model_;
@@ -82,6 +93,10 @@ class PanelTarget : public QObject
     const std::array<CalcEditFrame*, 3>& frames_;
     int kind_ = 0;
     bool filling_ = false;
+    WizardModel::Subscription modelView_;
+    // What the level box and the preset list show.
+    double shownLevel_ = 0;
+    Preset shownPreset_;
     PresetList* presets_ = nullptr;
     PanelPeqGrid* peq_ = nullptr;
     GridTab* segGrid_ = nullptr;

@@ -220,6 +220,7 @@ void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::
         if (top == bands.size())
             break;
         bands[top].GainCode += bands[top].GainCode > 30 ? -1 : 1;
+        bands[top] = Widened(bands[top]); // a boost lowered keeps its width
         sum = OnPoints({}, bands, points);
     }
     const std::size_t before = bands.size();

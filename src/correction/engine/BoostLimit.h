@@ -33,7 +33,8 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
 // that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the
-// sum keeps to both; a band that reaches 0 dB is dropped. *levels, when given, receives the bands'
+// sum keeps to both (a boost so lowered is widened to stay no NarrowBoost); a band that reaches
+// 0 dB is dropped. *levels, when given, receives the bands'
 // level at the check points where it was worked out for the bands returned (else it is cleared).
 void KeepBandsWithin(std::vector<IirBand>& bands, double maxBoostDb, const std::vector<double>& floorDb,
                      BandsCheckLevels* levels = nullptr);

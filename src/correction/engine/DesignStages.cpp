@@ -49,6 +49,12 @@ constexpr double kFineFloorSlackDb = 1.0;
 // No cut of taps and bells together goes further than this past the 1/6-octave need; held with a
 // little to spare for the taps' level read between the design points.
 constexpr double kCutBoundDb = 3.0 - 0.1;
+// The finishing's answer is also judged from here up on its own: a gain in the bass can hide a loss
+// above it, where the seat's 1/6-octave structure is the taps' and the bells' together.
+constexpr double kUpperBandHz = 200.0;
+// The taps' boosts are held this much wider than the narrowest allowed: their response between the
+// design points and their width at half height are read on the design axis alone.
+constexpr double kNarrowMargin = 1.1;
 // The taps are designed again when they cut this much past their floor.
 constexpr double kCutSlackDb = 1.0;
 // How far under the highest floor around it the taps may still aim in the bass.
@@ -129,6 +135,33 @@ void Respond(FittedBells& bells, bool withPhase)
         IirBandsResponse(bells.Bands, DesignBellAxis(), bells.Db, bells.Phase, &bells.Shown);
     else
         IirBandsLevel(bells.Bands, DesignBellAxis(), bells.Db, &bells.Shown);
+}
+
+// The spans (first, last design point) of the taps' boosts higher than kNarrowBoostDb and narrower
+// than kNarrowestBoostOct (with a little to spare) at half their height.
+std::vector<std::pair<std::size_t, std::size_t>> NarrowBoostSpans(const std::vector<double>& db)
+{
+    const std::vector<double>& f = DesignLin();
+    const std::size_t n = db.size();
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        if (!(db[k] > kNarrowBoostDb && db[k] >= db[k - 1] && db[k] > db[k + 1]) || f[k] < 20.0)
+            continue;
+        const double half = db[k] / 2;
+        std::size_t a = k, z = k;
+        while (a > 1 && db[a - 1] >= half)
+            --a;
+        while (z + 1 < n && db[z + 1] >= half)
+            ++z;
+        // The crossings, between the points.
+        const double lo = db[a - 1] < half
+                              ? f[a - 1] + (db[a - 1] - half) / (db[a - 1] - db[a]) * (f[a] - f[a - 1])
+                              : f[a - 1];
+        const double hi = z + 1 < n ? f[z] + (db[z] - half) / (db[z] - db[z + 1]) * (f[z + 1] - f[z]) : f[z];
+        if (lo > 0.0 && std::log2(hi / lo) < kNarrowestBoostOct * kNarrowMargin)
+            spans.emplace_back(a, z);
+    }
+    return spans;
 }
 
 std::vector<double> LevelDb(const std::vector<cplx>& spectrum)
@@ -506,7 +539,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     };
     const auto allowed = [&](const IirBand& c) {
         return c.FrequencyHz >= fLo && c.FrequencyHz < top && c.GainCode >= codeLo && c.GainCode <= codeHi &&
-               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100;
+               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !NarrowBoost(c);
     };
     // Every band under the top moved a code at a time while that brings the response nearer.
     const auto moveByCodes = [&] {
@@ -521,6 +554,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                         IirBand c = bands[k];
                         int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
                         v += step;
+                        if (what == 1)
+                            c = Widened(c); // a boost lowered keeps its width
                         if (!allowed(c) || liftsPastGuard(c))
                             continue;
                         const double e = errorWith(c);
@@ -572,8 +607,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
             const int towards = code >= 30 ? 1 : -1;
             for (int q : kReseatQIndices)
                 for (int less : kReseatSmallerBy) {
-                    const IirBand c{static_cast<int>(std::lround(w.hz)),
-                                    std::clamp(code - towards * less, codeLo, codeHi), q};
+                    const IirBand c = Widened({static_cast<int>(std::lround(w.hz)),
+                                               std::clamp(code - towards * less, codeLo, codeHi), q});
                     if (!allowed(c) || liftsPastGuard(c))
                         continue;
                     const double e = errorWith(c);
@@ -611,6 +646,7 @@ namespace {
 struct Miss
 {
     double Sixth = 0.0, Third = 0.0;
+    double SixthFrom200 = 0.0; // the 1/6-octave miss from kUpperBandHz up, where the taps take over
 };
 
 Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTaps& taps,
@@ -631,10 +667,10 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
         with[j + 1] = with[j] + std::exp(db / kDbPerNeper);
         without[j + 1] = without[j] + std::exp(irc.Magn[j] / kDbPerNeper);
     }
-    const auto rms = [&](double widthOct) {
+    const auto rms = [&](double widthOct, double fromHz) {
         const double half = std::exp2(widthOct / 2);
         std::vector<double> miss;
-        for (double f = std::max(20.0, aim.Magn.Low); f <= aim.Magn.High;
+        for (double f = std::max(fromHz, aim.Magn.Low); f <= aim.Magn.High;
              f *= std::exp2(1.0 / kTunePointsPerOctave)) {
             const auto a = static_cast<std::size_t>(std::ceil(f / half / df));
             const auto z = std::min(n - 1, static_cast<std::size_t>(std::floor(f * half / df)));
@@ -650,7 +686,7 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
             sum += (m - mean) * (m - mean);
         return miss.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(miss.size()));
     };
-    return {rms(1.0 / 6), rms(1.0 / 3)};
+    return {rms(1.0 / 6, 20.0), rms(1.0 / 3, 20.0), rms(1.0 / 6, kUpperBandHz)};
 }
 
 } // namespace
@@ -688,7 +724,8 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     if (r.Error.empty()) {
         const Miss before = MissOverRange(aim, irc, answer, bells), after = MissOverRange(aim, irc, r, bells);
         if (answer.Error.empty() &&
-            (before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third))
+            (before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third ||
+             before.SixthFrom200 + kKeepAnswerWithinDb < after.SixthFrom200))
             return answer;
     }
     return r;
@@ -772,7 +809,16 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
         if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0)
             deepest = std::max(deepest, req.CutLimitDb[k] - kCutSlackDb - got[k]);
     }
-    if (largest > maxBoost || deepest > 0.0) {
+    // A boost of the taps narrower than the dips the correction may fill is held to kNarrowBoostDb.
+    const auto narrow = req.BoostLimitDb.size() == kDesignPoints
+                            ? NarrowBoostSpans(got)
+                            : std::vector<std::pair<std::size_t, std::size_t>>{};
+    for (const auto& [a, z] : narrow)
+        for (std::size_t k = a; k <= z; ++k) {
+            req.BoostLimitDb[k] = std::min(req.BoostLimitDb[k], kNarrowBoostDb - kBoostMarginDb);
+            req.MagnDb[k] = std::min(req.MagnDb[k], req.BoostLimitDb[k]);
+        }
+    if (largest > maxBoost || deepest > 0.0 || !narrow.empty()) {
         for (std::size_t k = 0; k < kDesignPoints; ++k) {
             const double over = got[k] + iirDb[k] - (maxBoost - kBoostMarginDb);
             if (over > 0.0) {
@@ -784,7 +830,9 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
                     req.MagnDb[k] = std::min(req.MagnDb[k] + under, req.BoostLimitDb[k] - kBoostMarginDb);
             }
         }
-        FirDesignResult again = DesignFir(req);
+        // A narrow boost alone moves the taps little: they are refined from where they are.
+        FirDesignResult again =
+            largest > maxBoost || deepest > 0.0 ? DesignFir(req) : DesignFirFrom(req, fir);
         if (again.Error.empty()) {
             fir = std::move(again);
             r.Spectrum = RealFft(fir.Taps, kDesignFftSize);

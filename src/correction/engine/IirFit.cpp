@@ -574,10 +574,36 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         for (size_t i = 0; i < m; ++i)
             sum[i] += curves[k][i];
     }
+    // A boost too narrow for its height is made as wide as the rule asks at its height or at any
+    // lower one, or kept as narrow and lowered to kNarrowBoostDb, whichever fits best.
+    const int narrowCode = 30 + static_cast<int>(2.0 * kNarrowBoostDb);
+    std::vector<double> option(m), trial(m);
+    for (size_t k = 0; k < nb; ++k) {
+        if (!NarrowBoost({coded[k].f, coded[k].code, coded[k].qi}))
+            continue;
+        const Coded was = coded[k];
+        double best = std::numeric_limits<double>::infinity();
+        for (int code = was.code; code >= narrowCode; --code) {
+            const IirBand w = Widened({was.f, code, was.qi});
+            const Coded o{w.FrequencyHz, w.GainCode, w.QIndex};
+            CodedDb(grid, o, option.data());
+            for (size_t i = 0; i < m; ++i)
+                trial[i] = sum[i] - curves[k][i] + option[i];
+            const double e = WeightedError(grid, grid.want, trial);
+            if (e < best) {
+                best = e;
+                coded[k] = o;
+            }
+        }
+        for (size_t i = 0; i < m; ++i)
+            sum[i] -= curves[k][i];
+        CodedDb(grid, coded[k], curves[k].data());
+        for (size_t i = 0; i < m; ++i)
+            sum[i] += curves[k][i];
+    }
     double err = WeightedError(grid, grid.want, sum);
     const int fLo = static_cast<int>(std::ceil(grid.f.front())),
               fHi = static_cast<int>(std::floor(std::exp(box.lnFHi) + 1e-9));
-    std::vector<double> trial(m);
     // A band's neighbouring codes are tried again in every pass, but their curves change only when
     // the band itself moves: each curve is worked out once.
     std::unordered_map<std::uint64_t, std::vector<double>> tried;
@@ -602,6 +628,11 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                     v += step;
                     if (c.f < std::max(20, fLo) || c.f > std::min(20000, fHi) || c.code < codeLo ||
                         c.code > codeHi || c.qi < 0 || c.qi > 100)
+                        continue;
+                    // A boost lowered keeps its width; a Q step that makes it narrow is none to try.
+                    if (what == 1)
+                        c.qi = Widened({c.f, c.code, c.qi}).QIndex;
+                    else if (NarrowBoost({c.f, c.code, c.qi}))
                         continue;
                     const std::vector<double>& cand = curveOf(c);
                     for (size_t i = 0; i < m; ++i)
@@ -652,7 +683,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                 top = k;
         if (fineCurves[top][worst] <= 0.0)
             break;
-        if (--out[top].GainCode == 30) {
+        out[top] = Widened({out[top].FrequencyHz, out[top].GainCode - 1, out[top].QIndex});
+        if (out[top].GainCode == 30) {
             out.erase(out.begin() + static_cast<long>(top));
             fineCurves.erase(fineCurves.begin() + static_cast<long>(top));
         } else {
@@ -660,6 +692,35 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         }
     }
     return out;
+}
+
+double BandWidthOct(const IirBand& band)
+{
+    const double g = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+    if (g == 0.0)
+        return 0.0;
+    const double f0 = std::clamp(band.FrequencyHz, 20, 20000);
+    const double qc =
+        PeakingQCorrection(StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)], std::fabs(g));
+    // Half the gain in dB where |1 - W^2| / W = sqrt(v) / Qc for a boost (a cut is its inverse).
+    const double b = std::pow(10.0, std::fabs(g) / 40.0) / qc;
+    const double hi = (b + std::sqrt(b * b + 4.0)) / 2.0;
+    const double k = std::tan(M_PI * f0 / kBellRate);
+    const auto at = [&](double w) { return kBellRate / M_PI * std::atan(w * k); };
+    return std::log2(at(hi) / at(1.0 / hi));
+}
+
+bool NarrowBoost(const IirBand& band)
+{
+    return ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) > kNarrowBoostDb &&
+           BandWidthOct(band) < kNarrowestBoostOct;
+}
+
+IirBand Widened(IirBand band)
+{
+    while (band.QIndex > 0 && NarrowBoost(band))
+        --band.QIndex;
+    return band;
 }
 
 std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)

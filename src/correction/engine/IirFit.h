@@ -54,8 +54,21 @@ std::pair<int, int> GainCodeRange(const IirFitRequest& request);
 // Narrow deep dips (nulls) are not filled: a boost may exceed the curve's half-octave opening (its
 // level with every peak narrower than half an octave cut off) by 3 dB at most, so a dip narrower
 // than that gets at most 3 dB more than its surroundings; broad lifts and all cuts are fitted as
-// asked.
+// asked. No band is a NarrowBoost.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
+
+// A boost of more than kNarrowBoostDb narrower than kNarrowestBoostOct at half its gain (in dB).
+// A dip that narrow at the seat is a reflection cancelling at that one place: 10-30 cm away it is
+// shallower or gone, and a bell filling it is a peak there that rings long after the sound. Cuts
+// of any width stay allowed (a mode's peak is the same wherever one sits).
+constexpr double kNarrowBoostDb = 3.0;
+constexpr double kNarrowestBoostOct = 1.0 / 6;
+// The band's width at half its gain (dB), in octaves, as the amplifier's bell design makes it.
+double BandWidthOct(const IirBand& band);
+bool NarrowBoost(const IirBand& band);
+// The band with its Q index lowered as far as it takes to be no narrow boost (the band itself when
+// it is none).
+IirBand Widened(IirBand band);
 
 // The sections of the bands, designed exactly as the amplifier designs its bells (96 kHz); a band
 // of 0 dB gives no section. Codes outside the amplifier's ranges are read as the nearest it stores.

@@ -129,6 +129,10 @@ FrmWizTonvera::FrmWizTonvera(int device, int channel, const AeqChannel::Resource
                 storeButton_->eEnabled(bool(r->Correction));
         } else if (c.What == WizardModel::Part::Rows) {
             HandleRows::Follow(c, editFrames_);
+        } else if (c.What == WizardModel::Part::Settings && shownMode_ >= 0 &&
+                   model_.settings().Mode != shownMode_) {
+            // The INFO page and the note's place follow the mode (once the pages are built).
+            layoutInfoPage();
         }
     });
 
@@ -334,7 +338,6 @@ bool FrmWizTonvera::LoadEdit(const AeqStateFiles::StateData& loaded, const AeqCo
     if (!::LoadEdit(loaded, ir, model_, name, ctx, ModAEQProject::AeqFolderPath(), &engine()))
         return false;
     measurePanel_->setIrName(ModAEQProject::FromAnsi(name));
-    showLoadedState();
     newIr();
     return true;
 }
@@ -683,26 +686,13 @@ void FrmWizTonvera::AEQModeItemSelected(int index)
 {
     if (index < 0 || index > 1 || state_.Settings.Mode == index)
         return;
+    // The INFO page and the IR window panel follow the mode.
     model_.setMode(index);
-    layoutInfoPage();
-    irWindow_->RefreshIrWindowState();
-}
-
-void FrmWizTonvera::showLoadedState()
-{
-    layoutInfoPage();
-    irWindow_->RefreshIrWindowState();
-    smoothing_->ShowState();
-    aeqPanel_->Refresh();
-    aeqPanel_->ranges().Refresh();
-    aeqPanel_->points().Refresh();
-    aeqPanel_->firIir().ShowState();
-    target_->ShowState();
-    postEq_->ShowState();
 }
 
 void FrmWizTonvera::layoutInfoPage()
 {
+    shownMode_ = model_.settings().Mode;
     info_->showMode();
     // The note's place follows the mode.
     layoutWindow();

@@ -249,9 +249,9 @@ class FrmWizTonvera : public QDialog
     void newIr();
     void showTypeButtons();
     void layoutInfoPage();
-    // Every panel shows the state again after a stored design was loaded into it.
-    void showLoadedState();
 
+    // The mode the INFO page was laid out for; -1 until the pages are built.
+    int shownMode_ = -1;
     int device_;
     int channel_;
     StateWriter stateWriter_;

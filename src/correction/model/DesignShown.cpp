@@ -3,18 +3,23 @@
 
 #include "core/Rounding.h"
 
-ShownSpan ShownIrWindow(const aeq::IrWindowParams& w, int mode)
+ShownSpan ShownIrWindow(const aeq::IrWindowParams& w, const aeq::IrWindowParams& found, int mode)
 {
     const bool room = mode == 0;
     if (w.Automatic)
-        return room ? ShownSpan{w.AutoRoomStart, w.AutoRoomStop}
-                    : ShownSpan{w.AutoSpeakerStart, w.AutoSpeakerStop};
+        return room ? ShownSpan{found.AutoRoomStart, found.AutoRoomStop}
+                    : ShownSpan{found.AutoSpeakerStart, found.AutoSpeakerStop};
     return room ? ShownSpan{w.RoomStart, w.RoomStop} : ShownSpan{w.SpeakerStart, w.SpeakerStop};
 }
 
-ShownSpan ShownCorrectionRange(const aeq::CorrectionParams& c)
+int ShownIrTaper(const aeq::IrWindowParams& w, const aeq::IrWindowParams& found)
+{
+    return w.Automatic ? found.AutoTaper : w.IrCutWinTaper;
+}
+
+ShownSpan ShownCorrectionRange(const aeq::CorrectionParams& c, const aeq::CorrectionParams& found)
 {
     if (c.AutoRange)
-        return {RoundHalfEven(c.AutoLowFreq), RoundHalfEven(c.AutoHighFreq)};
+        return {RoundHalfEven(found.AutoLowFreq), RoundHalfEven(found.AutoHighFreq)};
     return {c.LowFreq, c.HighFreq};
 }

@@ -87,7 +87,7 @@ struct GridRowTable
 // The first row of a smoothing table that has no other: the whole band, unsmoothed. The grid
 // starts with it, and every way of emptying the table (delete, remove all, a file or state without
 // rows) falls back to it, so the engine never gets an empty range list.
-inline const GridRow SmoothingDefaultRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true};
+inline const GridRow SmoothingDefaultRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false};
 // The first row of a correction table that has no other: one point at 1000 Hz, a third of an
 // octave wide, corrected fully.
 inline const GridRow CorrectionDefaultRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false};

@@ -3,15 +3,12 @@
 
 #include "correction/model/DesignSnapshot.h"
 #include "correction/model/PeqBands.h"
+#include "correction/model/RequestRows.h"
+#include "correction/model/ResultRows.h"
+
+#include <utility>
 
 namespace {
-
-// The bands live in their rows; whatever a caller brings along in the settings is not kept.
-void DropBands(aeq::AeqSettings& s)
-{
-    s.Target.Peq = {};
-    s.PostEq.Peq = {};
-}
 
 // What an edit of one table changed, from the table before and after it.
 WizardModel::Change RowsChange(WizardModel::RowTable which, const GridRowTable& before,
@@ -44,14 +41,54 @@ WizardModel::Change RowsChange(WizardModel::RowTable which, const GridRowTable& 
 
 WizardModel::WizardModel(WizardState state) : state_(std::move(state))
 {
-    DropBands(state_.Settings);
+    DropRowSettings(state_.Settings);
+    HoldFirToPhase(state_.Settings);
+}
+
+void DropRowSettings(aeq::AeqSettings& s)
+{
+    s.Target.Peq = {};
+    s.Target.SegStart.clear();
+    s.Target.SegStop.clear();
+    s.Target.SegSlope.clear();
+    s.PostEq.Peq = {};
+    for (aeq::SmoothingParams* p : {&s.SmoothMagn, &s.SmoothPhase}) {
+        p->StartFreqs.clear();
+        p->StopFreqs.clear();
+        p->Octaves.clear();
+    }
+    s.CorrMagn.Points = {};
+    s.CorrPhase.Points = {};
+}
+
+void HoldFirToPhase(aeq::AeqSettings& s)
+{
+    // A phase design leaves no room for the automatic latency.
+    if (s.CorrPhase.Enabled)
+        return;
+    aeq::FirParams& f = s.Fir;
+    if (f.MinimumPhase) {
+        f.LinearPhase = false;
+        f.AutoLatency = false;
+    } else if (f.LinearPhase) {
+        f.AutoLatency = false;
+    }
 }
 
 aeq::AeqSettings DesignRequest(const WizardState& state)
 {
     aeq::AeqSettings r = state.Settings;
-    r.Target.Peq = PeqBandsOf(state.Rows.TargetPeqRows);
-    r.PostEq.Peq = PeqBandsOf(state.Rows.PostPeqRows);
+    const GridRowTables& rows = state.Rows;
+    const TargetRows::Segments seg = TargetRows::SegmentsFromRows(rows.TargetSegRows);
+    r.Target.SegStart = seg.Start;
+    r.Target.SegStop = seg.Stop;
+    r.Target.SegSlope = seg.Slope;
+    r.Target.Peq = PeqBandsOf(rows.TargetPeqRows);
+    r.PostEq.Peq = PeqBandsOf(rows.PostPeqRows);
+    r.SmoothMagn = SmoothingOf(rows.SmoothMagnRows);
+    r.SmoothPhase = SmoothingOf(rows.SmoothPhaseRows);
+    r.CorrMagn.Points = PointsOf(rows.CorrMagnRows);
+    r.CorrPhase.Points = PointsOf(rows.CorrPhaseRows);
     return r;
 }
 
@@ -82,9 +119,32 @@ void WizardModel::takeDesign(std::shared_ptr<const aeq::DesignResult> result)
     if (!result)
         return;
     design_.Whole = MergeIntoSnapshot(design_.Whole, result);
-    if (result->Error.empty())
+    std::vector<Change> rows;
+    if (result->Error.empty()) {
         design_.InChannel = false;
+        design_.FoundWindow = result->Window;
+        if (const auto& c = result->Correction) {
+            design_.FoundRanges = {c->MagnRange, c->PhaseRange};
+            design_.FoundPoints = {c->MagnAutoPoints, c->PhaseAutoPoints};
+            for (int side = 0; side < 2; ++side)
+                if ((side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase).AutoPoints)
+                    if (const auto change = showFoundPoints(side))
+                        rows.push_back(*change);
+            // A FIR design has no bands: the IIR result rows keep the last IIR design's.
+            if (state_.Settings.CorrectionType != 0) {
+                GridRowTable& table = state_.Rows.IirResultRows;
+                const GridRowTable before = table;
+                table =
+                    IirResultRows(c->IirFreq, c->IirGainCode, c->IirQIndex, state_.Settings.Iir.FilterCount);
+                table.Changed = -1;
+                if (table != before)
+                    rows.push_back(RowsChange(&GridRowTables::IirResultRows, before, table));
+            }
+        }
+    }
     design_.Latest = std::move(result);
+    for (const Change& c : rows)
+        listeners_.notify(c);
     listeners_.notify({Part::Design});
 }
 
@@ -110,21 +170,10 @@ void WizardModel::setIrWindow(const aeq::IrWindowParams& p)
     listeners_.notify({Part::Settings});
 }
 
-void WizardModel::setSmoothing(int side, const aeq::SmoothingParams& p)
-{
-    (side == 0 ? state_.Settings.SmoothMagn : state_.Settings.SmoothPhase) = p;
-    listeners_.notify({Part::Settings});
-}
-
 void WizardModel::setTarget(const aeq::TargetParams& p)
 {
     state_.Settings.Target = p;
-    DropBands(state_.Settings);
-    listeners_.notify({Part::Settings});
-}
-
-void WizardModel::bandsEdited()
-{
+    DropRowSettings(state_.Settings);
     listeners_.notify({Part::Settings});
 }
 
@@ -132,20 +181,45 @@ void WizardModel::editRows(RowTable which, const RowEdit& edit)
 {
     GridRowTable& table = state_.Rows.*which;
     const GridRowTable before = table;
+    // Whichever table the request reads, an edit that changes the request tells Settings.
+    const aeq::AeqSettings requested = request();
     edit(table);
-    if (table != before)
-        listeners_.notify(RowsChange(which, before, table));
+    if (table == before)
+        return;
+    const bool settings = request() != requested;
+    listeners_.notify(RowsChange(which, before, table));
+    if (settings)
+        listeners_.notify({Part::Settings});
+}
+
+std::optional<WizardModel::Change> WizardModel::showFoundPoints(int side)
+{
+    const RowTable which = side == 0 ? &GridRowTables::AutoCorrMagnRows : &GridRowTables::AutoCorrPhaseRows;
+    GridRowTable& table = state_.Rows.*which;
+    const GridRowTable before = table;
+    RowsFromAutoPoints(design_.FoundPoints[std::size_t(side)], table);
+    if (table == before)
+        return std::nullopt;
+    return RowsChange(which, before, table);
 }
 
 void WizardModel::setCorrection(int side, const aeq::CorrectionParams& p)
 {
-    (side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase) = p;
+    aeq::CorrectionParams& kept = side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
+    const bool autoPointsOn = p.AutoPoints && !kept.AutoPoints;
+    kept = p;
+    DropRowSettings(state_.Settings);
+    HoldFirToPhase(state_.Settings);
+    if (autoPointsOn)
+        if (const auto change = showFoundPoints(side))
+            listeners_.notify(*change);
     listeners_.notify({Part::Settings});
 }
 
 void WizardModel::setFir(const aeq::FirParams& p)
 {
     state_.Settings.Fir = p;
+    HoldFirToPhase(state_.Settings);
     listeners_.notify({Part::Settings});
 }
 
@@ -173,29 +247,13 @@ void WizardModel::setMaxBoost(double db)
     listeners_.notify({Part::Settings});
 }
 
-void WizardModel::keepAutoWindow(const aeq::IrWindowParams& found)
-{
-    aeq::IrWindowParams& w = state_.Settings.IrWindow;
-    w.AutoRoomStart = found.AutoRoomStart;
-    w.AutoRoomStop = found.AutoRoomStop;
-    w.AutoSpeakerStart = found.AutoSpeakerStart;
-    w.AutoSpeakerStop = found.AutoSpeakerStop;
-    w.AutoTaper = found.AutoTaper;
-}
-
-void WizardModel::keepAutoRange(int side, double low, double high)
-{
-    aeq::CorrectionParams& p = side == 0 ? state_.Settings.CorrMagn : state_.Settings.CorrPhase;
-    p.AutoLowFreq = low;
-    p.AutoHighFreq = high;
-}
-
 void WizardModel::load(WizardState state)
 {
     const bool colours = state.TraceColors != state_.TraceColors;
     const bool rows = state.Rows != state_.Rows;
     state_ = std::move(state);
-    DropBands(state_.Settings);
+    DropRowSettings(state_.Settings);
+    HoldFirToPhase(state_.Settings);
     listeners_.notify({Part::Settings});
     if (rows)
         listeners_.notify({Part::Rows});

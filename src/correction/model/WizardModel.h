@@ -38,9 +38,16 @@ struct WizardState
     TraceColour::List TraceColors = TraceColour::Defaults;
 };
 
-// The engine's request from a state: its settings with the target's and post EQ's bands read from
-// their rows, the bands' one home. Built when a request is sent or a file is written, never kept.
+// The engine's request from a state: its settings with every row-backed part read from its rows,
+// that part's one home (the target's segments and bands, the post EQ's bands, both smoothings and
+// both sets of correction points). Built when a request is sent or a file is written, never kept.
 aeq::AeqSettings DesignRequest(const WizardState& state);
+// Empties what the rows hold out of settings: what a caller brings along of it is not kept.
+void DropRowSettings(aeq::AeqSettings& s);
+// The FIR options as the page can show them, a rule the model keeps at every edit: without a phase
+// correction, the minimum phase option rules out linear phase and automatic latency, and linear
+// phase rules out automatic latency.
+void HoldFirToPhase(aeq::AeqSettings& s);
 
 // The design on the AEQ page: the engine's answers to the request the state holds (its Settings).
 struct CurrentDesign
@@ -51,6 +58,16 @@ struct CurrentDesign
     std::shared_ptr<const aeq::DesignResult> Whole;
     // The latest design went into the channel from this wizard.
     bool InChannel = false;
+    // The automatic IR windows (the Auto* fields) and correction ranges (AutoLowFreq, AutoHighFreq;
+    // 0 magnitude, 1 phase) the latest design found; the engine's starting values before the
+    // first. Kept through a refusal; no input of a design.
+    aeq::IrWindowParams FoundWindow;
+    std::array<aeq::CorrectionParams, 2> FoundRanges;
+    // The automatic correction points the latest design found (0 magnitude, 1 phase); one empty
+    // point before the first.
+    std::array<std::vector<aeq::CorrectionPointParams>, 2> FoundPoints{
+        std::vector<aeq::CorrectionPointParams>{{0, 0, 0}},
+        std::vector<aeq::CorrectionPointParams>{{0, 0, 0}}};
 
     // The first and last time (s) of the response the designs are made from; -0.2 to 1 s before
     // the first design.
@@ -106,7 +123,8 @@ class WizardModel
 
     // What an edit changed. Settings: the design request (every edit of it asks for a new design).
     // Rows: a grid's rows, which the grid showing them and the plots' handles follow; an edit of
-    // rows the request reads (the bands) also tells Settings through bandsEdited().
+    // rows that changes the request (DesignRequest reads it from them) also tells Settings, after
+    // Rows.
     // The record of a store tells nobody: the views read it when they are shown.
     enum class Part { Show, Design, Colours, Settings, Rows };
     // For Rows: a whole table, or more than one of its rows.
@@ -133,29 +151,23 @@ class WizardModel
     const WizardState& state() const { return state_; }
 
     // --- the design request (each tells the views: Settings) ---
-    // The settings as kept: the target's and post EQ's bands are not among them (their rows are
-    // their home), so Target.Peq and PostEq.Peq here hold nothing.
+    // The settings as kept: what the rows hold is not among them (the rows are its home), so the
+    // bands, the target's segments, both smoothings and both sets of points here hold nothing.
     const aeq::AeqSettings& settings() const { return state_.Settings; }
-    // The engine's request: the settings with the bands read from their rows, built when it is sent.
+    // The engine's request: the settings with the rows' parts read from them, built when it is sent.
     aeq::AeqSettings request() const;
     void setIrWindow(const aeq::IrWindowParams& p);
-    // side 0 magnitude, 1 phase
-    void setSmoothing(int side, const aeq::SmoothingParams& p);
-    // The target's level, kind and segments (its bands are its rows').
+    // The target's on flag, level and kind (its segments and bands are its rows').
     void setTarget(const aeq::TargetParams& p);
-    // The target's or the post EQ's band rows were edited: tells Settings.
-    void bandsEdited();
+    // side 0 magnitude, 1 phase; the points are the rows'. AutoPoints turned on fills that side's
+    // automatic rows with the points the design found (Rows, then Settings).
     void setCorrection(int side, const aeq::CorrectionParams& p);
+    // Held to the phase correction (HoldFirToPhase), as setCorrection and load are.
     void setFir(const aeq::FirParams& p);
     void setIir(const aeq::IirParams& p);
     void setMode(int mode);
     void setCorrectionType(int type);
     void setMaxBoost(double db);
-    // The automatic IR windows the latest design found: kept with the settings for the window
-    // panel to show, but no input of a design and not saved, so nobody is told.
-    void keepAutoWindow(const aeq::IrWindowParams& found);
-    // The same for a correction's automatic range (Hz); side 0 magnitude, 1 phase.
-    void keepAutoRange(int side, double low, double high);
     // A whole state at once (a restore, a loaded correction or project): tells Settings, and Rows
     // (every table) when the rows differ.
     void load(WizardState state);
@@ -172,7 +184,8 @@ class WizardModel
     using RowEdit = std::function<void(GridRowTable&)>;
     // One grid's rows edited (a typed cell, a drag, a selection, an added or removed row). The
     // table is only written for the length of the call, so no view keeps a writable hold on it.
-    // Tells Rows with what the edit changed; an edit that changes nothing tells nobody.
+    // Tells Rows with what the edit changed, then Settings when the request changed with it; an
+    // edit that changes nothing tells nobody.
     void editRows(RowTable which, const RowEdit& edit);
 
     // --- SHOW ---
@@ -189,7 +202,9 @@ class WizardModel
     // --- the design ---
     const CurrentDesign& design() const { return design_; }
     // The engine's answer to the latest request; a design that is not a refusal is no longer the
-    // one in the channel.
+    // one in the channel. What the design found is taken whole before any view is told: its
+    // automatic windows and ranges, and the automatic points of a correction whose AutoPoints is
+    // on into that correction's automatic rows (Rows, for each table that changed, then Design).
     void takeDesign(std::shared_ptr<const aeq::DesignResult> result);
 
     // --- what the channel holds ---
@@ -212,6 +227,9 @@ class WizardModel
     }
 
   private:
+    // The side's automatic rows from the points the design found; the change they made, if any.
+    std::optional<Change> showFoundPoints(int side);
+
     WizardState state_;
     CorrectionShow show_;
     CurrentDesign design_;

@@ -261,15 +261,21 @@ void GridTab::viewTable(WizardModel& model, WizardModel::RowTable which)
 
 void GridTab::follow(const WizardModel::Change& c)
 {
-    if (c.What != WizardModel::Part::Rows || (c.Table && c.Table != followed_) || c.SelectionOnly)
+    if (c.What != WizardModel::Part::Rows || (c.Table && c.Table != followed_))
         return;
-    // A row that changed alone and kept its place needs only its cells (a cell being typed in
-    // another row keeps its text); one that came or went lays the grid out again.
+    // A selection draws only the highlight. A row that changed alone and kept its place needs only
+    // its cells (a cell being typed in another row keeps its text); one that came or went lays the
+    // grid out again.
+    if (c.SelectionOnly) {
+        drawSelection();
+        return;
+    }
     if (c.Row < 0 || c.Row >= int(rowCount()) || shown(std::size_t(c.Row)) != rowShown(c.Row)) {
         refreshGrid();
         return;
     }
     redrawRow(c.Row);
+    drawSelection();
     if (c.Row == 0) // whose flags set REMOVE
         setButtons(GridRules::AddRemove(LastUsedIndex(), table_->Rows[0].Enabled, itemMax_));
 }
@@ -397,6 +403,7 @@ void GridTab::refreshGrid()
     btnTop_ = BaseTop + baseHeight_ + GapBelow;
     setButtons(GridRules::AddRemove(used - 1, !table_->Rows.empty() && table_->Rows[0].Enabled, itemMax_));
     LayoutRows();
+    drawSelection();
     height_ = btnTop_ + StripHeight + GapBelow;
     applyGeometry();
     emit AutoSizeGrid();
@@ -567,19 +574,24 @@ void GridTab::RemoveRow(bool fRemoveAll, int RemoveItem)
 void GridTab::SelectRow(int Item)
 {
     const std::size_t n = rowCount();
-    editTable([n](GridRowTable& t) {
+    const bool select = editEnable_ && Item >= 0 && Item < int(n);
+    editTable([n, select, Item](GridRowTable& t) {
         for (std::size_t i = 0; i < n; ++i)
-            t.Rows[i].Selected = false;
+            t.Rows[i].Selected = select && int(i) == Item;
     });
-    for (std::size_t i = 0; i < n; ++i)
+    drawSelection();
+    if (select)
+        emit SendItemSelect(Item);
+}
+
+void GridTab::drawSelection()
+{
+    // The highlight is the rows' Selected flags, drawn; a grid that takes no edits shows none.
+    for (std::size_t i = 0; i < rowCount() && i < rowWidgets_.size(); ++i) {
+        const bool selected = editEnable_ && i < table_->Rows.size() && table_->Rows[i].Selected;
         for (auto* s : rowWidgets_[i].shapes)
-            s->setBorder(NormalBorder);
-    if (!editEnable_ || Item < 0 || Item >= int(rowCount()))
-        return;
-    editTable([Item](GridRowTable& t) { t.Rows[std::size_t(Item)].Selected = true; });
-    for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
-        s->setBorder(SelectedBorder);
-    emit SendItemSelect(Item);
+            s->setBorder(selected ? SelectedBorder : NormalBorder);
+    }
 }
 
 void GridTab::setSelection(int Item)
@@ -592,8 +604,7 @@ void GridTab::setRemoveFocus(int Item)
     if (Item < 0 || Item >= int(rowCount()))
         return;
     editTable([Item](GridRowTable& t) { t.Rows[std::size_t(Item)].Selected = false; });
-    for (auto* s : rowWidgets_[std::size_t(Item)].shapes)
-        s->setBorder(NormalBorder);
+    drawSelection();
 }
 
 void GridTab::SettaFocus(int Item)

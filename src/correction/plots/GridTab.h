@@ -22,7 +22,7 @@ class GridCellEdit;
 class GridCellFrame;
 class GridButton;
 
-class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
+class GridTab : public QWidget
 {
     Q_OBJECT
   public:
@@ -36,17 +36,17 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
                   bool tEditEnable);
     void setSelection(int Item);
     void setRemoveFocus(int Item);
-    void refreshGrid() override;
+    void refreshGrid();
     void SettaFocus(int Item);
     void RefreshRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3);
     void AddAllRowUsed(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                        bool RowAdded, bool RowEnabled, bool RowSelected);
     void AddRow(int Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                 bool RowAdded, bool RowEnabled, bool RowSelected);
-    void RemoveRowNotUsed(int RemoveItem) override;
+    void RemoveRowNotUsed(int RemoveItem);
     void RemoveRow(bool fRemoveAll, int RemoveItem);
     // Shows the owner's table (same number of rows, outliving the grid) in place of the grid's own
-    // rows. The grid no longer writes row texts or flags (only the selection): typed rows go out as
+    // rows. The grid writes no row texts or flags of it but the selection: typed rows go out as
     // CurveChanged, and the owner redraws after each edit of the table. The first row of a grid
     // without menu columns stands even while the table has it unused. The selection is written
     // through edit, which runs the function it is given on the table.
@@ -54,7 +54,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void viewTable(const GridRowTable& table, TableEditor edit);
     // Shows one of the model's tables, writes the selection through the model, and follows the
     // table: every edit of it, made anywhere, is drawn again from its rows (only the row that
-    // changed, when one did). The selection's highlight stays the grid's own.
+    // changed, when one did), and its highlight from the rows' Selected flags.
     void viewTable(WizardModel& model, WizardModel::RowTable which);
     // Typed columns show their numbers rounded to these decimals (-1: as typed, the default). The
     // table keeps what was typed; a cell left as shown keeps its value when the row is committed.
@@ -67,7 +67,7 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void ChangeVScroll(int IncDecr);
 
     // The row-table operations' view of the grid.
-    void ShowRow(int item, const GridRow& row) override;
+    void ShowRow(int item, const GridRow& row);
 
     // State, for the owner and for checks (geometry in layout units).
     int itemMax() const { return itemMax_; }
@@ -119,6 +119,8 @@ class GridTab : public QWidget, public ModAEQTabGrid::RowGridView
     void LayoutRows();
     void applyGeometry();
     void SelectRow(int Item);
+    // The rows' highlight from the table's Selected flags.
+    void drawSelection();
     void setButtons(GridRules::Buttons b);
     void setCellText(int i, int column, const QString& text);
     void setDefaultRow0();

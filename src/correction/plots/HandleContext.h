@@ -52,7 +52,7 @@ struct HandleContext
     // on, and a correction's AutoPoints, which makes its cursors show the automatic rows.
     const aeq::AeqSettings* settings = &NoAeqSettings();
     // The design, the model's: the window lines keep within its response's time range and around
-    // its window centre.
+    // its window centre, and stand on the automatic window and ranges it found while those are on.
     const CurrentDesign* design = &NoDesign();
     HandleDragFlags flags;
 };

@@ -126,14 +126,14 @@ void CalcEditFrame::LostFocusSmoothPhase()
 
 void CalcEditFrame::SetFocusCorrMagn()
 {
-    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrMagn);
+    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrMagn, ctx_->design->FoundRanges[0]);
     if (plotType() == 1)
         SetCursorCorr(0, r.Low, r.High);
 }
 
 void CalcEditFrame::SetFocusCorrPhase()
 {
-    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrPhase);
+    const ShownSpan r = ShownCorrectionRange(ctx_->settings->CorrPhase, ctx_->design->FoundRanges[1]);
     if (isPhaseType())
         SetCursorCorr(1, r.Low, r.High);
 }
@@ -262,7 +262,7 @@ void CalcEditFrame::rangeUp(int pair)
 
 ShownSpan CalcEditFrame::shownWindow() const
 {
-    return ShownIrWindow(ctx_->settings->IrWindow, ctx_->settings->Mode);
+    return ShownIrWindow(ctx_->settings->IrWindow, ctx_->design->FoundWindow, ctx_->settings->Mode);
 }
 
 void CalcEditFrame::PlaceWindowLines()

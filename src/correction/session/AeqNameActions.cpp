@@ -66,7 +66,7 @@ Result savePreset(bool target, const std::string& name, Context& c)
     AeqFolders::CreateFolderIfMissing(folder);
     const int index = target ? s.TargetPresetIndex : s.PostPresetIndex;
     const std::string text =
-        target ? TargetPresetFile::FormatTarget(s.Settings.Target, s.Rows.TargetPeqRows,
+        target ? TargetPresetFile::FormatTarget(request.Target, s.Rows.TargetPeqRows,
                                                 index <= 1 ? index : s.Settings.Target.Kind, c.decimalComma)
                : TargetPresetFile::FormatPost(s.Rows.PostPeqRows, c.decimalComma);
     std::string error;

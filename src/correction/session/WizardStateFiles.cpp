@@ -5,7 +5,7 @@ AeqStateFiles::StateData ToStateData(const WizardState& s)
 {
     AeqStateFiles::StateData d;
     d.View.PlotViewCount = s.PlotViewCount + 1; // the files count plots, the wizard counts from 0
-    d.Settings = DesignRequest(s);              // the files write the bands from their rows
+    d.Settings = DesignRequest(s);              // the files write what the rows hold from the rows
     d.ResetUnusedFilters = s.ResetUnusedFilters;
     d.TargetPeqRows = s.Rows.TargetPeqRows;
     d.TargetSegRows = s.Rows.TargetSegRows;
@@ -34,9 +34,8 @@ void FromStateData(const AeqStateFiles::StateData& d, WizardState& s)
     w.Aux3 = window.Aux3;
     w.Aux4 = window.Aux4;
     w.AuxInt = window.AuxInt;
-    // The bands come back in their rows alone.
-    s.Settings.Target.Peq = {};
-    s.Settings.PostEq.Peq = {};
+    // The bands, segments, smoothing ranges and points come back in their rows alone.
+    DropRowSettings(s.Settings);
     s.ResetUnusedFilters = d.ResetUnusedFilters;
     s.Rows.TargetPeqRows = d.TargetPeqRows;
     s.Rows.TargetSegRows = d.TargetSegRows;

@@ -3,8 +3,10 @@
 
 #include "correction/model/GridRows.h"
 #include "correction/model/PeqBands.h"
+#include "correction/model/WizardModel.h"
 #include "correction/state/EditorLimits.h"
 #include "correction/store/CorrectionTypeRefusal.h"
+#include "correction/store/ModAEQDevice.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -22,15 +24,12 @@ void resetRows(GridRowTable& t, int rows)
     t.Changed = -1;
 }
 
-void applySmoothing(const aeq::SmoothingParams& loaded, const GridRowTable& loadedRows,
-                    aeq::SmoothingParams& params, GridRowTable& rows)
+void applySmoothing(const GridRowTable& loadedRows, GridRowTable& rows)
 {
-    params = loaded;
     resetRows(rows, 31);
     if (loadedRows.LastRow < 0) {
         rows.Rows[0] = SmoothingDefaultRow;
         rows.LastRow = 0;
-        rows.Changed = 0;
         return;
     }
     rows.LastRow = std::min(loadedRows.LastRow, 30);
@@ -79,30 +78,21 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     s.ResetUnusedFilters = loaded.ResetUnusedFilters;
     a.Mode = l.Mode;
     a.IrWindow = l.IrWindow;
-    applySmoothing(l.SmoothMagn, loaded.SmoothMagnRows, a.SmoothMagn, s.Rows.SmoothMagnRows);
-    applySmoothing(l.SmoothPhase, loaded.SmoothPhaseRows, a.SmoothPhase, s.Rows.SmoothPhaseRows);
+    applySmoothing(loaded.SmoothMagnRows, s.Rows.SmoothMagnRows);
+    applySmoothing(loaded.SmoothPhaseRows, s.Rows.SmoothPhaseRows);
 
     // Target segments: every row cleared first, so none of the page's old segments survives.
     GridRowTable& seg = s.Rows.TargetSegRows;
     resetRows(seg, 40);
-    a.Target.SegStart.clear();
-    a.Target.SegStop.clear();
-    a.Target.SegSlope.clear();
     const std::size_t stored =
         std::min({l.Target.SegStart.size(), l.Target.SegStop.size(), l.Target.SegSlope.size()});
     const int n = std::min({loaded.TargetSegRows.LastRow, static_cast<int>(stored) - 1, 39});
     if (n < 0) {
-        a.Target.SegStart = {-1.0};
-        a.Target.SegStop = {0.0};
-        a.Target.SegSlope = {0.0};
         seg.Rows[0] = {std::nullopt, std::nullopt, std::nullopt, true, false, false};
         seg.LastRow = 0;
     }
     for (int i = 0; i <= n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        a.Target.SegStart.push_back(l.Target.SegStart[k]);
-        a.Target.SegStop.push_back(l.Target.SegStop[k]);
-        a.Target.SegSlope.push_back(l.Target.SegSlope[k]);
         seg.Rows[k] =
             l.Target.SegStart[k] >= 0
                 ? GridRow{l.Target.SegStart[k], l.Target.SegStop[k], l.Target.SegSlope[k], true, true, false}
@@ -134,6 +124,7 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
     a.Fir = l.Fir;
     a.Fir.DesignValue = 18000.0;
     a.Iir = l.Iir;
+    ModAEQDevice::HoldIirLimits(a.Iir);
     a.MaxBoost = l.MaxBoost;
     // A file may hold values no editor on this channel could: held as a restored state is.
     HoldToEditors(a, ctx.maxFirTaps, ctx.maxIirFilters);
@@ -155,4 +146,6 @@ void ApplyLoadedCorrection(const AeqStateFiles::StateData& loaded, WizardState& 
         a.Fir.MinimumPhase = false;
         a.Fir.LinearPhase = false;
     }
+    // The file's segments, smoothing ranges and points are in the rows filled above.
+    DropRowSettings(a);
 }

@@ -25,32 +25,6 @@ GridRowTable RestoredRows(const GridRowTable& saved, int maxRow)
 
 } // namespace
 
-Segments SegmentsFromRows(const GridRowTable& rows)
-{
-    Segments s;
-    for (const GridRow& r : rows.Rows) {
-        if (!r.Used || !r.Enabled)
-            continue;
-        if (!r.filled())
-            continue;
-        s.Start.push_back(*r.Col1);
-        s.Stop.push_back(*r.Col2);
-        s.Slope.push_back(*r.Col3);
-    }
-    if (s.Start.empty())
-        s = Segments{{-1.0}, {0.0}, {0.0}};
-    return s;
-}
-
-void ApplySegments(aeq::TargetParams& target, const Segments& s, int kind)
-{
-    target.Enabled = true;
-    target.Kind = kind;
-    target.SegStart = s.Start;
-    target.SegStop = s.Stop;
-    target.SegSlope = s.Slope;
-}
-
 int LevelStep(double levelDb)
 {
     return static_cast<int>(std::clamp(std::nearbyint(levelDb * 2 + 100), 0.0, double(LevelSteps)));
@@ -99,7 +73,8 @@ int RestorePresets(WizardState& s, const std::vector<std::string>& targetNames,
         s.TargetPresetName = targetNames.empty() ? std::string("FLAT") : targetNames.front();
         s.Rows.TargetSegRows = GridRowTable(SegmentMaxRow);
         s.Rows.TargetPeqRows = GridRowTable(PeqMaxRow);
-        ApplySegments(target, SegmentsFromRows(s.Rows.TargetSegRows), 0);
+        target.Enabled = true;
+        target.Kind = 0;
     }
     if (PresetMatches(postNames, s.PostPresetIndex, s.PostPresetName)) {
         s.Rows.PostPeqRows = RestoredRows(s.Rows.PostPeqRows, PeqMaxRow);

@@ -5,6 +5,7 @@
 
 #include "correction/engine/AeqParams.h"
 #include "correction/model/GridRows.h"
+#include "correction/model/RequestRows.h"
 
 #include <string>
 #include <vector>
@@ -16,16 +17,6 @@ namespace TargetRows {
 inline constexpr int SegmentMaxRow = 39;
 inline constexpr int PeqMaxRow = 9;
 inline constexpr int LevelSteps = 200; // the level spinner: 0..200, level = step / 2 - 50 dB
-
-struct Segments
-{
-    std::vector<double> Start, Stop, Slope;
-};
-// Every used and committed row in row order; the single
-// (-1, 0, 0) of "no segment" when none qualifies.
-Segments SegmentsFromRows(const GridRowTable& rows);
-// The target's segment arrays and flags as a hand-over sets them: on, the kind, the segments.
-void ApplySegments(aeq::TargetParams& target, const Segments& s, int kind);
 
 // Spinner step of a level: 2 x level + 100, halves to the even step, within 0..200.
 int LevelStep(double levelDb);

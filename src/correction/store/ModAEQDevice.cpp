@@ -53,11 +53,16 @@ int GetFirLength(int, int)
     return FirTableTaps;
 }
 
-int GetMaxIirFilters(int channel, const ChannelAccess& access, aeq::IirParams& iir)
+void HoldIirLimits(aeq::IirParams& iir)
 {
     iir.SampleRate = aeq::kIirSampleRate;
     iir.MaxGain = 15.0;
     iir.MinGain = -15.0;
+}
+
+int GetMaxIirFilters(int channel, const ChannelAccess& access, aeq::IirParams& iir)
+{
+    HoldIirLimits(iir);
     return GetFreePeqCount(channel, access);
 }
 

@@ -30,6 +30,9 @@ struct ChannelAccess
     int FirUnavailable = 0; // 255 when the channel's FIR may not take a correction
 };
 
+// The IIR design's rate and gain limits every channel takes.
+void HoldIirLimits(aeq::IirParams& iir);
+
 // --- Limits ----------------------------------------------------------------------------------
 int GetFreePeqCount(int channel, const ChannelAccess& access);
 int GetFirLength(int device, int channel);

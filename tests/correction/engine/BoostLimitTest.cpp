@@ -42,6 +42,22 @@ TEST(BoostLimitTest, TheGuardLeavesANarrowLowCutAsItIs)
     EXPECT_EQ(bands[1].GainCode, 36);
 }
 
+TEST(BoostLimitTest, ABoostTheGuardLowersKeepsItsWidth)
+{
+    // A bell lowered at the same Q grows narrower: +8 dB at Q 10.1 is wider than a sixth of an
+    // octave, +4 dB at Q 10.1 is not. Taken down to the limit, such a band is widened as it goes.
+    for (double limit : {6.0, 4.0, 3.5}) {
+        std::vector<IirBand> bands{{120, 46, 56}, {400, 44, 53}};
+        ASSERT_FALSE(NarrowBoost(bands[0]) || NarrowBoost(bands[1]));
+        KeepBandsWithin(bands, limit, {});
+        ASSERT_EQ(bands.size(), 2u);
+        for (const IirBand& b : bands) {
+            EXPECT_FALSE(NarrowBoost(b)) << limit << ": " << b.FrequencyHz << " Hz code " << b.GainCode;
+        }
+        EXPECT_LE(LargestBoostDb({}, bands), limit + 0.01);
+    }
+}
+
 TEST(BoostLimitTest, TheGuardsLevelsServeTheBoostCheckOnlyForTheirOwnBands)
 {
     // The check reads the bands' levels the guard left: the same figure as working them out, and

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace aeq {
 namespace {
@@ -184,6 +185,73 @@ TEST(IirFitTest, KeepsToTheLimitsAndLeavesNullsAlone)
     std::vector<double> mag, phase;
     IirBandsResponse(FitIirBands(rq), {70.0}, mag, phase);
     EXPECT_LE(mag[0], 4.0);
+}
+
+// A band's width is where its own response crosses half its gain in dB, as the amplifier designs
+// it (prewarping included), for boosts and cuts of every height.
+TEST(IirFitTest, ABandsWidthIsWhereItsResponseCrossesHalfItsGain)
+{
+    const IirBand cases[] = {{60, 60, 70},   {250, 37, 100}, {250, 59, 75}, {1000, 44, 52},
+                             {8000, 50, 60}, {80, 0, 90},    {120, 20, 40}, {18000, 40, 100}};
+    for (const IirBand& b : cases) {
+        SCOPED_TRACE(b.FrequencyHz);
+        SCOPED_TRACE(b.GainCode);
+        const std::vector<double> f =
+            LogAxis(b.FrequencyHz / 2.0, std::min(b.FrequencyHz * 2.0, 23900.0), 4800);
+        std::vector<double> mag, phase;
+        IirBandsResponse({b}, f, mag, phase);
+        const double half = (b.GainCode * 0.5 - 15) / 2;
+        std::size_t lo = f.size(), hi = 0;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            if (std::abs(mag[i]) >= std::abs(half)) {
+                lo = std::min(lo, i);
+                hi = std::max(hi, i);
+            }
+        ASSERT_LT(lo, hi);
+        EXPECT_NEAR(BandWidthOct(b), std::log2(f[hi] / f[lo]), 2.0 / 4800);
+    }
+    EXPECT_EQ(BandWidthOct({100, 30, 50}), 0.0);
+}
+
+// A dip narrower than a sixth of an octave is one seat's: no boost of more than 3 dB is that narrow,
+// whether it fills such a dip or a wider one; a narrow boost of 3 dB or less, and a narrow cut of a
+// mode, stay as fitted.
+TEST(IirFitTest, BoostsNoDipNarrowerThanASixthOfAnOctave)
+{
+    const std::vector<double> f = LogAxis(20, 20000, 48);
+    struct Case
+    {
+        const char* name;
+        double hz, db, oct; // a Gaussian dip (to fill) or peak (to cut) in the wanted curve
+    };
+    const Case cases[] = {{"deep narrow dip", 254, 14, 0.02},   {"narrow dip in the bass", 64, 12, 0.03},
+                          {"dip of 1/8 octave", 175, 10, 0.06}, {"dip of 1/5 octave", 101, 9, 0.08},
+                          {"two narrow dips", 57, 12, 0.025},   {"broad lift", 300, 10, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> want(f.size());
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            want[i] = c.db * std::exp(-std::pow(std::log2(f[i] / c.hz) / c.oct, 2));
+            if (std::string_view(c.name) == "two narrow dips")
+                want[i] += c.db * std::exp(-std::pow(std::log2(f[i] / (2.2 * c.hz)) / c.oct, 2));
+        }
+        IirFitRequest rq = RequestFor(f, want);
+        rq.NullAllowanceDb = 9; // as the design names it
+        const std::vector<IirBand> got = FitIirBands(rq);
+        ASSERT_FALSE(got.empty());
+        for (const IirBand& b : got) {
+            EXPECT_FALSE(NarrowBoost(b)) << b.FrequencyHz << " Hz code " << b.GainCode << " Q " << b.QIndex;
+            EXPECT_FALSE(b.GainCode > 36 && BandWidthOct(b) < kNarrowestBoostOct);
+        }
+    }
+    // A mode's narrow peak is cut as narrow as it is.
+    std::vector<double> mode(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i)
+        mode[i] = -12.0 * std::exp(-std::pow(std::log2(f[i] / 64.0) / 0.03, 2));
+    const std::vector<IirBand> cut = FitIirBands(RequestFor(f, mode));
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LT(cut[0].GainCode, 20);
+    EXPECT_LT(BandWidthOct(cut[0]), kNarrowestBoostOct);
 }
 
 // A room's bass hump (95-160 Hz, 5-11 dB over the target, read at 1/6 octave) beside a null at

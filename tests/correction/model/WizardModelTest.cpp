@@ -5,12 +5,27 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The number of fields an aggregate is brace-initialised with: a fingerprint of its shape that
+// changes when a field is added.
+struct AnyField
+{
+    template <class T> operator T() const;
+};
+template <class T, class... Fields> constexpr std::size_t FieldCount()
+{
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return FieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
 
 struct Views
 {
@@ -164,8 +179,7 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     using Read = std::function<bool(const aeq::AeqSettings&)>;
     aeq::IrWindowParams window;
     window.RoomStart = -0.01;
-    aeq::SmoothingParams smooth;
-    smooth.Octaves = {3.0};
+    const GridRow smoothRow{100.0, 2000.0, 1.0 /* 1 octave */, true, true, false};
     aeq::TargetParams target;
     target.Level = 4;
     const GridRow postRow{250.0, -2.0, 1.5, true, true, false};
@@ -177,9 +191,18 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
     iir.FilterCount = 7;
     const std::vector<std::pair<Edit, Read>> edits{
         {[&](WizardModel& m) { m.setIrWindow(window); }, [&](auto& s) { return s.IrWindow == window; }},
-        {[&](WizardModel& m) { m.setSmoothing(0, smooth); }, [&](auto& s) { return s.SmoothMagn == smooth; }},
-        {[&](WizardModel& m) { m.setSmoothing(1, smooth); },
-         [&](auto& s) { return s.SmoothPhase == smooth; }},
+        {[&](WizardModel& m) {
+             m.editRows(&GridRowTables::SmoothMagnRows, [&](GridRowTable& t) { t.Rows[0] = smoothRow; });
+         },
+         [&](auto& s) {
+             return s.SmoothMagn == aeq::SmoothingParams{{100}, {2000}, {1}};
+         }},
+        {[&](WizardModel& m) {
+             m.editRows(&GridRowTables::SmoothPhaseRows, [&](GridRowTable& t) { t.Rows[0] = smoothRow; });
+         },
+         [&](auto& s) {
+             return s.SmoothPhase == aeq::SmoothingParams{{100}, {2000}, {1}};
+         }},
         {[&](WizardModel& m) { m.setTarget(target); },
          [&](auto& s) {
              aeq::TargetParams t = s.Target;
@@ -188,7 +211,6 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
          }},
         {[&](WizardModel& m) {
              m.editRows(&GridRowTables::PostPeqRows, [&](GridRowTable& t) { t.Rows[2] = postRow; });
-             m.bandsEdited();
          },
          [&](auto& s) {
              return s.PostEq.Peq[2] == aeq::PeqFilterParams{true, 0, 250, -2, 1.5};
@@ -201,31 +223,45 @@ TEST(WizardModel, EveryEditOfTheRequestWritesItsPlaceAndTellsSettings)
         {[](WizardModel& m) { m.setCorrectionType(1); }, [](auto& s) { return s.CorrectionType == 1; }},
         {[](WizardModel& m) { m.setMaxBoost(9); }, [](auto& s) { return s.MaxBoost == 9; }},
     };
+    // A group added to the request fails here until its edit is in the table above (README,
+    // "Correction wizard": where a new setting goes).
+    EXPECT_EQ(FieldCount<aeq::AeqSettings>(), 12u)
+        << "a new group of the request: add its edit to this table";
     for (std::size_t i = 0; i < edits.size(); ++i) {
         Views v;
         const aeq::AeqSettings before = v.model.request();
         edits[i].first(v.model);
         EXPECT_TRUE(edits[i].second(v.model.request())) << "edit " << i;
         EXPECT_NE(v.model.request(), before) << "edit " << i;
-        // The band's row is written first (its grid's Rows), then the request told once.
-        const std::size_t bandRowEdit = 4;
-        if (i == bandRowEdit)
+        // A row is written first (its grid's Rows), then the request told once.
+        const std::set<std::size_t> rowEdits{1, 2, 4};
+        if (rowEdits.contains(i))
             EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Rows, WizardModel::Part::Settings}));
         else
             EXPECT_EQ(v.told, std::vector{WizardModel::Part::Settings}) << "edit " << i;
     }
 
+    // What a design finds is the design's: taking it changes no setting and tells Design alone.
     Views v;
-    aeq::IrWindowParams found;
-    found.AutoRoomStart = -0.004;
-    found.RoomStart = 7; // not a result: stays as it was
-    v.model.keepAutoWindow(found);
-    v.model.keepAutoRange(1, 200, 9000);
-    EXPECT_EQ(v.model.settings().IrWindow.AutoRoomStart, -0.004);
-    EXPECT_NE(v.model.settings().IrWindow.RoomStart, 7);
-    EXPECT_EQ(v.model.settings().CorrPhase.AutoLowFreq, 200);
-    EXPECT_EQ(v.model.settings().CorrPhase.AutoHighFreq, 9000);
-    EXPECT_TRUE(v.told.empty());
+    const aeq::AeqSettings settings = v.model.settings();
+    auto found = std::make_shared<aeq::DesignResult>();
+    found->Window.AutoRoomStart = -0.004;
+    found->Window.RoomStart = 7; // not a result
+    found->Correction.emplace();
+    found->Correction->PhaseRange.AutoLowFreq = 200;
+    found->Correction->PhaseRange.AutoHighFreq = 9000;
+    v.model.takeDesign(found);
+    EXPECT_EQ(v.model.design().FoundWindow.AutoRoomStart, -0.004);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoLowFreq, 200);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoHighFreq, 9000);
+    EXPECT_EQ(v.model.settings(), settings);
+    EXPECT_EQ(v.told, std::vector{WizardModel::Part::Design});
+    // A refusal keeps what the design before it found.
+    auto refused = std::make_shared<aeq::DesignResult>();
+    refused->Error = "no";
+    v.model.takeDesign(refused);
+    EXPECT_EQ(v.model.design().FoundRanges[1].AutoHighFreq, 9000);
+    v.told.clear();
 
     // A whole state at once (a restore or a loaded correction) tells Settings, and Colours when
     // its colours differ.
@@ -329,14 +365,13 @@ TEST(WizardModel, ABandIsReadFromItsRowWhenTheRequestIsBuilt)
 
     // A row typed in, then taken away: the request follows the row each time.
     v.model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[1].Col2 = -3.0; });
-    v.model.bandsEdited();
     EXPECT_EQ(v.model.request().Target.Peq[1].Gain, -3);
     v.model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[1].clear(); });
     EXPECT_EQ(v.model.request().Target.Peq[1].Gain, 0);
 }
 
 // The grids' rows are read only to the views: a row is written through the model's operation,
-// which tells Rows once and leaves the request to bandsEdited().
+// which tells Rows once, and then Settings once when the request reads what changed.
 TEST(WizardModel, ARowEditGoesThroughTheModelAndTellsRows)
 {
     static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<WizardModel&>().rows())>>);
@@ -348,5 +383,100 @@ TEST(WizardModel, ARowEditGoesThroughTheModelAndTellsRows)
     });
     EXPECT_EQ(gridReads->Rows[3], (GridRow{100.0, 200.0, 2.0, true, true, true}));
     EXPECT_EQ(v.model.state().Rows.SmoothMagnRows.Changed, 3);
-    EXPECT_EQ(v.told, std::vector{WizardModel::Part::Rows});
+    EXPECT_EQ(v.told, (std::vector{WizardModel::Part::Rows, WizardModel::Part::Settings}));
+}
+
+// Every table the request reads is that part's one home: an edit made through the model alone, with
+// no other call, changes the request and tells Settings (after Rows). The tables the request does
+// not read tell Rows only.
+TEST(WizardModel, AnEditOfATableTheRequestReadsChangesTheRequestAndTellsSettingsByItself)
+{
+    using P = WizardModel::Part;
+    struct Case
+    {
+        const char* name;
+        WizardModel::RowTable table;
+        GridRow row; // written as row 0, used and committed
+        std::function<bool(const aeq::AeqSettings&)> read;
+    };
+    const std::vector<Case> cases{
+        {"segments",
+         &GridRowTables::TargetSegRows,
+         {100.0, 1000.0, -3.0, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.Target.SegStart == std::vector<double>{100} &&
+                    s.Target.SegSlope == std::vector<double>{-3};
+         }},
+        {"target bands",
+         &GridRowTables::TargetPeqRows,
+         {500.0, 4.0, 2.0, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.Target.Peq[0] == aeq::PeqFilterParams{true, 0, 500, 4, 2};
+         }},
+        {"post bands",
+         &GridRowTables::PostPeqRows,
+         {600.0, -2.0, 1.0, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.PostEq.Peq[0] == aeq::PeqFilterParams{true, 0, 600, -2, 1};
+         }},
+        {"magnitude smoothing",
+         &GridRowTables::SmoothMagnRows,
+         {20.0, 500.0, 3.0 /* 1/3 */, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.SmoothMagn == aeq::SmoothingParams{{20}, {500}, {0.333}};
+         }},
+        {"phase smoothing",
+         &GridRowTables::SmoothPhaseRows,
+         {30.0, 900.0, 1.0 /* 1 */, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.SmoothPhase == aeq::SmoothingParams{{30}, {900}, {1}};
+         }},
+        {"magnitude points",
+         &GridRowTables::CorrMagnRows,
+         {250.0, 1.0 /* 1/2 */, 40.0, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.CorrMagn.Points[0] == aeq::CorrectionPointParams{250, 40 * 0.01, 0.5};
+         }},
+        {"phase points",
+         &GridRowTables::CorrPhaseRows,
+         {4000.0, 0.0 /* 1 */, 0.0, true, true, false},
+         [](const aeq::AeqSettings& s) {
+             return s.CorrPhase.Points[0] == aeq::CorrectionPointParams{4000, 0, 1};
+         }},
+        {"automatic magnitude points",
+         &GridRowTables::AutoCorrMagnRows,
+         {250.0, 1.0, 40.0, true, true, false},
+         nullptr},
+        {"automatic phase points",
+         &GridRowTables::AutoCorrPhaseRows,
+         {250.0, 1.0, 40.0, true, true, false},
+         nullptr},
+        {"IIR results", &GridRowTables::IirResultRows, {250.0, 3.0, 2.0, true, true, false}, nullptr},
+    };
+    // A table added to the grids fails here until its case is in the table above.
+    EXPECT_EQ(FieldCount<GridRowTables>(), cases.size()) << "a new table: add its case here";
+    for (const Case& c : cases) {
+        Views v;
+        const aeq::AeqSettings before = v.model.request();
+        v.model.editRows(c.table, [&](GridRowTable& t) {
+            t.Rows[0] = c.row;
+            t.LastRow = 0;
+        });
+        if (!c.read) {
+            EXPECT_EQ(v.model.request(), before) << c.name;
+            EXPECT_EQ(v.told, std::vector{P::Rows}) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(c.read(v.model.request())) << c.name;
+        EXPECT_EQ(v.told, (std::vector{P::Rows, P::Settings})) << c.name;
+        // The kept settings hold none of it: the rows are its one home.
+        EXPECT_FALSE(c.read(v.model.settings())) << c.name;
+        // A selection changes no value of the request: Rows only.
+        v.told.clear();
+        v.model.editRows(c.table, [](GridRowTable& t) {
+            t.Rows[0].Selected = true;
+            t.Changed = 0;
+        });
+        EXPECT_EQ(v.told, std::vector{P::Rows}) << c.name;
+    }
 }

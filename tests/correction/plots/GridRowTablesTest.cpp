@@ -1,5 +1,5 @@
-// Row tables: append, delete with the rows moving up, the grid rebuilt from the table, the PEQ
-// bands moving with their rows and the default rows of an emptied table.
+// Row tables: append, commit, delete with the rows moving up and the default rows of an emptied
+// table. The operations change the table alone; the grids follow it.
 #include "correction/plots/ModAEQTabGrid.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +10,6 @@
 using namespace ModAEQTabGrid;
 
 namespace {
-
-std::string Col1(const GridRow& row)
-{
-    return GridCells::Text(GridColumn::Number, row.Col1);
-}
-
-// Records what the operations ask of the grid, in order.
-struct GridLog final : RowGridView
-{
-    std::vector<std::string> calls;
-    void ShowRow(int item, const GridRow& row) override
-    {
-        calls.push_back("add " + std::to_string(item) + " " + Col1(row) + (row.Enabled ? " E" : "") +
-                        (row.Selected ? " S" : ""));
-    }
-    void RemoveRowNotUsed(int item) override { calls.push_back("remove " + std::to_string(item)); }
-    void refreshGrid() override { calls.push_back("refresh"); }
-};
 
 GridRowTable Filled(int maxRow, int used)
 {
@@ -43,15 +25,14 @@ GridRowTable Filled(int maxRow, int used)
 TEST(GridRowTables, AppendTakesTheRowAfterTheLastUsedAndClearsTheSelection)
 {
     GridRowTable empty(9);
-    GridLog log;
-    ASSERT_TRUE(Append(empty, &log));
+    ASSERT_TRUE(Append(empty));
     EXPECT_EQ(empty.LastRow, 0);
-    EXPECT_EQ(log.calls, std::vector<std::string>{"add 0 "});
+    EXPECT_TRUE(empty.Rows[0].Used);
 
     GridRowTable t = Filled(9, 4);
     t.Rows[2].Selected = true;
     t.Changed = 2;
-    ASSERT_TRUE(Append(t, nullptr));
+    ASSERT_TRUE(Append(t));
     EXPECT_EQ(t.LastRow, 4);
     EXPECT_TRUE(t.Rows[4].Used);
     EXPECT_FALSE(t.Rows[4].Enabled);
@@ -61,29 +42,23 @@ TEST(GridRowTables, AppendTakesTheRowAfterTheLastUsedAndClearsTheSelection)
     EXPECT_EQ(t.Changed, 2); // the selection index is the wizard's to change
 
     GridRowTable full = Filled(2, 3);
-    EXPECT_FALSE(Append(full, nullptr));
+    EXPECT_FALSE(Append(full));
     EXPECT_EQ(full.LastRow, 2);
 }
 
-TEST(GridRowTables, DeleteClosesTheGapAndRebuildsTheGridFromTheBottom)
+TEST(GridRowTables, DeleteClosesTheGap)
 {
     GridRowTable t = Filled(39, 4);
     t.Changed = 1;
-    GridLog log;
-    ASSERT_TRUE(Delete(t, 1, TableKind::Plain, &log));
+    ASSERT_TRUE(Delete(t, 1, TableKind::Plain));
     EXPECT_EQ(t.Rows[0].Col1, 0.0);
     EXPECT_EQ(t.Rows[1].Col1, 2.0);
     EXPECT_EQ(t.Rows[2].Col1, 3.0);
     EXPECT_EQ(t.Rows[3], GridRow{});
     EXPECT_EQ(t.LastRow, 2);
     EXPECT_EQ(t.Changed, -1);
-    ASSERT_EQ(log.calls.size(), 40u);
-    EXPECT_EQ(log.calls[0], "remove 39");
-    EXPECT_EQ(log.calls[36], "remove 3");
-    EXPECT_EQ(log.calls[37], "add 2 3 E");
-    EXPECT_EQ(log.calls[39], "add 0 0 E");
 
-    ASSERT_TRUE(Append(t, nullptr));
+    ASSERT_TRUE(Append(t));
     EXPECT_EQ(t.LastRow, 3);
     EXPECT_EQ(t.Rows[2].Col1, 3.0);
 }
@@ -91,7 +66,7 @@ TEST(GridRowTables, DeleteClosesTheGapAndRebuildsTheGridFromTheBottom)
 TEST(GridRowTables, DeleteOfTheLastRowOnlyClearsIt)
 {
     GridRowTable t = Filled(9, 10);
-    ASSERT_TRUE(Delete(t, 9, TableKind::Plain, nullptr));
+    ASSERT_TRUE(Delete(t, 9, TableKind::Plain));
     EXPECT_EQ(t.Rows[9], GridRow{});
     EXPECT_EQ(t.Rows[8].Col1, 8.0);
     EXPECT_EQ(t.LastRow, 8);
@@ -101,11 +76,9 @@ TEST(GridRowTables, DeleteOutsideTheTableChangesNothing)
 {
     GridRowTable t = Filled(9, 3);
     const GridRowTable before = t;
-    GridLog log;
     for (int r : {-1, 10, 200})
-        EXPECT_FALSE(Delete(t, r, TableKind::Peq, &log));
+        EXPECT_FALSE(Delete(t, r, TableKind::Peq));
     EXPECT_EQ(t, before);
-    EXPECT_TRUE(log.calls.empty());
     EXPECT_EQ(t.selectedRow(), nullptr); // Changed -1 names no row
 }
 
@@ -121,47 +94,41 @@ TEST(GridRowTables, DeletingTheOnlyRowLeavesTheTableEmptyOrWithItsDefaultRow)
     const Case cases[] = {
         {TableKind::Plain, 39, GridRow{}, -1},
         {TableKind::Peq, 9, GridRow{}, -1},
-        {TableKind::Smoothing, 30, GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}, 0},
+        {TableKind::Smoothing, 30, GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}, 0},
         {TableKind::Correction, 9, GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}, 0},
     };
     for (const Case& c : cases) {
         GridRowTable t = Filled(c.maxRow, 1);
-        GridLog log;
-        PeqItemVector items;
-        ASSERT_TRUE(Delete(t, 0, c.kind, &log, &items));
+        ASSERT_TRUE(Delete(t, 0, c.kind));
         EXPECT_EQ(t.Rows[0], c.row0) << int(c.kind);
         EXPECT_EQ(t.LastRow, c.lastRow) << int(c.kind);
-        // An emptied grid is laid out once more, so it shows no stale row and REMOVE goes off.
-        const bool emptied = c.lastRow < 0;
-        EXPECT_EQ(log.calls.back(),
-                  emptied ? "refresh" : "add 0 " + Col1(c.row0) + " E" + (c.row0.Selected ? " S" : ""))
-            << int(c.kind);
+        EXPECT_EQ(t.Changed, -1) << int(c.kind);
     }
 }
 
-TEST(GridRowTables, PeqBandsMoveWithTheirRowsAndOnlyUsedRowsStayEnabled)
+TEST(GridRowTables, DeletedBandRowsMoveUpWithTheirValuesAndFlags)
 {
     GridRowTable t = Filled(9, 5);
     t.Rows[4].Enabled = false; // an appended row not yet committed
-    PeqItemVector items;
-    for (int i = 0; i < 10; ++i)
-        items.items[std::size_t(i)] = PeqItem{i < 5, 100.0 * (i + 1), double(i + 1), 0.1 * (i + 1)};
-    ASSERT_TRUE(Delete(t, 2, TableKind::Peq, nullptr, &items));
-    for (int i = 2; i <= 8; ++i) {
-        EXPECT_DOUBLE_EQ(items.items[std::size_t(i)].Frequency, 100.0 * (i + 2)) << i;
-        EXPECT_DOUBLE_EQ(items.items[std::size_t(i)].Q, 0.1 * (i + 2)) << i;
-    }
-    EXPECT_DOUBLE_EQ(items.items[9].Frequency, 1000.0); // the last item keeps frequency and Q
-    EXPECT_DOUBLE_EQ(items.items[9].Q, 1.0);
-    // Rows 0..2 used and enabled, row 3 used but not committed, rows 4..9 unused.
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(items.items[std::size_t(i)].Enabled, i <= 2) << i;
-        if (i >= 4) {
-            EXPECT_EQ(items.items[std::size_t(i)].Gain, 0.0) << i;
-        }
-    }
-    EXPECT_DOUBLE_EQ(items.items[1].Gain, 2.0);
-    EXPECT_DOUBLE_EQ(items.items[2].Gain, 4.0);
+    ASSERT_TRUE(Delete(t, 2, TableKind::Peq));
+    EXPECT_EQ(t.Rows[2].Col1, 3.0);
+    EXPECT_EQ(t.Rows[3].Col1, 4.0);
+    EXPECT_TRUE(t.Rows[3].Used);
+    EXPECT_FALSE(t.Rows[3].Enabled);
+    EXPECT_FALSE(t.Rows[4].Used);
+    EXPECT_EQ(t.LastRow, 3);
+}
+
+TEST(GridRowTables, ACommitTakesTheRowIntoUseAndTheTablesLastRowReachesIt)
+{
+    GridRowTable t = Filled(9, 2);
+    EXPECT_FALSE(Commit(t, 4, GridRow{1.0, std::nullopt, 2.0})); // a value missing
+    EXPECT_EQ(t.LastRow, 1);
+    ASSERT_TRUE(Commit(t, 4, GridRow{500.0, 3.0, 1.5}));
+    EXPECT_EQ(t.Rows[4], (GridRow{500.0, 3.0, 1.5, true, true, true}));
+    EXPECT_EQ(t.LastRow, 4);
+    ASSERT_TRUE(Commit(t, 0, GridRow{50.0, 3.0, 1.5}));
+    EXPECT_EQ(t.LastRow, 4);
 }
 
 TEST(GridRowTables, ClearRowSelectionKeepsIndicesAndTexts)

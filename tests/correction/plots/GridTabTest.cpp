@@ -337,7 +337,7 @@ TEST_F(Grid, RemoveAllLeavesEachKindItsDefault)
     EXPECT_TRUE(peq.rowShown(0));
     EXPECT_EQ(peq.row(0), (GridRow{std::nullopt, std::nullopt, std::nullopt, true, false, false}));
     EXPECT_FALSE(smooth.rowShown(0)); // restored, shown by the owner's next refresh
-    EXPECT_EQ(smooth.row(0), (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, true}));
+    EXPECT_EQ(smooth.row(0), (GridRow{0.0, 24000.0, 0.0 /* OFF */, true, true, false}));
     EXPECT_EQ(smooth.cellText(0, 2), "24000");
     EXPECT_EQ(corr.row(0), (GridRow{1000.0, 2.0 /* 1/3 */, 100.0, true, true, false}));
 }
@@ -380,20 +380,25 @@ TEST_F(Grid, ButtonsOnlyRaiseTheirEvents)
     EXPECT_EQ(g.LastUsedIndex(), 0);
 }
 
-TEST_F(Grid, RowTableOperationsRebuildTheGrid)
+TEST_F(Grid, RowTableOperationsThroughTheModelRebuildTheGrid)
 {
     Init(g, Kind::Segment);
-    GridRowTable table(39);
-    ModAEQTabGrid::Append(table, &g);
-    table.Rows[0] = GridRow{100.0, 1000.0, -3.0, true, true, true};
-    g.AddRow(0, "100", "1000", "-3", true, true, true);
-    ModAEQTabGrid::Append(table, &g);
+    WizardModel model;
+    g.viewTable(model, &GridRowTables::TargetSegRows);
+    const auto edit = [&model](const WizardModel::RowEdit& e) {
+        model.editRows(&GridRowTables::TargetSegRows, e);
+    };
+    edit([](GridRowTable& t) { ModAEQTabGrid::Append(t); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Commit(t, 0, GridRow{100.0, 1000.0, -3.0}); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Append(t); });
     EXPECT_EQ(g.LastUsedIndex(), 1);
     EXPECT_TRUE(g.removeEnabled());
-    ModAEQTabGrid::Delete(table, 1, ModAEQTabGrid::TableKind::Plain, &g);
-    ModAEQTabGrid::Delete(table, 0, ModAEQTabGrid::TableKind::Plain, &g);
-    EXPECT_EQ(g.LastUsedIndex(), -1);
-    EXPECT_FALSE(g.rowShown(0));
+    edit([](GridRowTable& t) { ModAEQTabGrid::Delete(t, 1, ModAEQTabGrid::TableKind::Plain); });
+    edit([](GridRowTable& t) { ModAEQTabGrid::Delete(t, 0, ModAEQTabGrid::TableKind::Plain); });
+    // Emptied, the segment grid shows its one empty first row, as the wizard's does.
+    EXPECT_EQ(model.rows().TargetSegRows.LastRow, -1);
+    EXPECT_EQ(g.LastUsedIndex(), 0);
+    EXPECT_EQ(g.cellText(0, 1), "");
     EXPECT_FALSE(g.removeEnabled());
     EXPECT_EQ(g.controlHeight(), 1185);
 }
@@ -488,4 +493,56 @@ TEST_F(Grid, AGridFollowingTheModelDrawsEachEditOfItsTable)
     g.viewTable(own, [&own](const auto& edit) { edit(own); });
     model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) { t.Rows[3].Used = true; });
     EXPECT_EQ(g.LastUsedIndex(), 0);
+}
+
+// The selection has one home, the rows' Selected flags: the grid draws its highlight from them,
+// whoever selected the row (a click, a handle, the model alone) and whatever else changed.
+TEST_F(Grid, TheHighlightIsTheRowsSelectedFlags)
+{
+    Init(g, Kind::Peq);
+    WizardModel model;
+    model.editRows(&GridRowTables::TargetPeqRows, [](GridRowTable& t) {
+        for (int i = 0; i < 3; ++i)
+            t.Rows[std::size_t(i)] = GridRow{100.0 * (i + 1), 0.0, 1.0, true, true, i == 1};
+        t.LastRow = 2;
+    });
+    g.viewTable(model, &GridRowTables::TargetPeqRows);
+    const auto highlighted = [this] {
+        std::vector<int> rows;
+        for (int i = 0; i < 3; ++i)
+            if (g.cellBorder(i, 1) == 0x1CA0FAu)
+                rows.push_back(i);
+        return rows;
+    };
+    EXPECT_EQ(highlighted(), std::vector<int>{1}); // as the table came
+    struct Case
+    {
+        const char* name;
+        WizardModel::RowEdit edit;
+        std::vector<int> shown;
+    };
+    const std::vector<Case> cases{
+        {"selected by the model alone", [](GridRowTable& t) { ModAEQTabGrid::SelectRow(t, 2); }, {2}},
+        {"a value and the selection at once",
+         [](GridRowTable& t) {
+             t.Rows[0].Col1 = 50.0;
+             ModAEQTabGrid::SelectRow(t, 0);
+         },
+         {0}},
+        {"a row added, the selection cleared",
+         [](GridRowTable& t) {
+             t.Rows[3] = GridRow{900.0, 1.0, 1.0, true, true, false};
+             t.LastRow = 3;
+             ModAEQTabGrid::ClearRowSelection(t);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        model.editRows(&GridRowTables::TargetPeqRows, c.edit);
+        EXPECT_EQ(highlighted(), c.shown) << c.name;
+    }
+    // A click selects through the flags, which the highlight shows.
+    g.setSelection(1);
+    EXPECT_TRUE(model.rows().TargetPeqRows.Rows[1].Selected);
+    EXPECT_EQ(highlighted(), std::vector<int>{1});
 }

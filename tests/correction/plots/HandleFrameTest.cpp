@@ -23,6 +23,28 @@ using CorrPlot::Round;
 
 namespace {
 
+// The engine's answer finding these automatic ranges (side 0 magnitude, 1 phase) or windows, taken
+// by the model as a design is.
+void FindRange(WizardModel& model, int side, double low, double high)
+{
+    auto r = std::make_shared<aeq::DesignResult>();
+    r->Window = model.design().FoundWindow;
+    r->Correction.emplace();
+    r->Correction->MagnRange = model.design().FoundRanges[0];
+    r->Correction->PhaseRange = model.design().FoundRanges[1];
+    aeq::CorrectionParams& range = side == 0 ? r->Correction->MagnRange : r->Correction->PhaseRange;
+    range.AutoLowFreq = low;
+    range.AutoHighFreq = high;
+    model.takeDesign(r);
+}
+
+void FindWindow(WizardModel& model, const aeq::IrWindowParams& window)
+{
+    auto r = std::make_shared<aeq::DesignResult>();
+    r->Window = window;
+    model.takeDesign(r);
+}
+
 struct Frame : ::testing::Test
 {
     // The plot's drag timer is fired by hand.
@@ -264,7 +286,7 @@ TEST_F(Frame, CorrectionLinesStopAt20HzAnd20kHz)
     EXPECT_EQ(released.at(0).at(0), 0);
 
     // The phase pair stands on the phase correction's range: the automatic one, in whole hertz.
-    model.keepAutoRange(1, 99.5, 12000.4);
+    FindRange(model, 1, 99.5, 12000.4);
     setType(2);
     EXPECT_EQ(frame->rangeLine(CalcEditFrame::CorrPhase, 0)->x(), int(xs(100)) - frame->lineHalfWidth());
     EXPECT_EQ(frame->rangeLine(CalcEditFrame::CorrPhase, 1)->x(), int(xs(12000)) - frame->lineHalfWidth());
@@ -503,7 +525,7 @@ TEST_F(Frame, RangeAndWindowLinesStandOnTheModelAtEachDrawing)
         p.LowFreq = c.lowFreq;
         p.HighFreq = c.highFreq;
         model.setCorrection(0, p);
-        model.keepAutoRange(0, c.autoLow, c.autoHigh);
+        FindRange(model, 0, c.autoLow, c.autoHigh);
         plot.setUcPlotEnabled(true); // a drawing
         ASSERT_TRUE(high->isVisible());
         EXPECT_EQ(low->x() + half, int(c.shownLow)) << c.automatic << " " << c.autoLow;
@@ -526,7 +548,7 @@ TEST_F(Frame, RangeAndWindowLinesStandOnTheModelAtEachDrawing)
     found.AutoRoomStop = 0.15;
     found.AutoSpeakerStart = -0.002;
     found.AutoSpeakerStop = 0.012;
-    model.keepAutoWindow(found);
+    FindWindow(model, found);
     struct WindowCase
     {
         int mode;

@@ -255,9 +255,8 @@ TEST_F(NameDialogTest, AFailedSaveSaysWhyAndKeepsWhatWasThere)
     EXPECT_FALSE(Enter(SaveTarget, "Warm"));
     EXPECT_EQ(dialogs_.countMessages("The preset cannot be saved."), 1);
     Given([](WizardState& s) {
-        s.Settings.Target.SegStart = {100};
-        s.Settings.Target.SegStop = {1000};
-        s.Settings.Target.SegSlope = {std::nan("")};
+        s.Rows.TargetSegRows.Rows[0] = GridRow{100.0, 1000.0, std::nan(""), true, true, false};
+        s.Rows.TargetSegRows.LastRow = 0;
     });
     dialogs_.clear();
     EXPECT_FALSE(Enter(SaveTarget, "Steep"));

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -62,14 +64,18 @@ void Deposit(std::vector<double>& x, double t, double g, bool early)
     }
 }
 
-// The room's response at one receiver, before the loudspeaker.
+// The room's response at one receiver, before the loudspeaker. The direct sound arrives at
+// kLeadIn with gain 1 when refDistance is 0; otherwise every path of length r arrives
+// (r - refDistance) later than kLeadIn, plus delaySamples, with gain refDistance / r, so that two
+// sources heard at one receiver (or one source at several) keep their true times and levels.
 std::vector<double> RoomResponse(const ShoeboxRoom& room, const Point3& receiver, int length,
-                                 double maxSeconds)
+                                 double maxSeconds, double refDistance = 0, double delaySamples = 0)
 {
     double r0 = 0;
     for (int i = 0; i < 3; ++i)
         r0 += (room.Source[i] - receiver[i]) * (room.Source[i] - receiver[i]);
     r0 = std::max(std::sqrt(r0), 0.1);
+    const double rRef = refDistance > 0 ? refDistance : r0;
     const double reach = r0 + kSoundSpeed * maxSeconds;
     const AxisImages ax = Axis(room.Size[0], room.Source[0], receiver[0], reach);
     const AxisImages ay = Axis(room.Size[1], room.Source[1], receiver[1], reach);
@@ -107,10 +113,10 @@ std::vector<double> RoomResponse(const ShoeboxRoom& room, const Point3& receiver
                     continue;
                 const double r = std::max(std::sqrt(r2), 0.1);
                 const int walls = ax.walls[i] + ay.walls[j] + az.walls[k];
-                double g = r0 / r * (walls == 0 ? room.DirectGain : 1.0);
+                double g = rRef / r * (walls == 0 ? room.DirectGain : 1.0);
                 if (r > fadeFrom)
                     g *= 0.5 + 0.5 * std::cos(M_PI * (r - fadeFrom) / (reach - fadeFrom));
-                const double t = kLeadIn + (r - r0) * samplesPerMetre;
+                const double t = kLeadIn + delaySamples + (r - rRef) * samplesPerMetre;
                 const bool early = r < earlyUpTo;
                 const double m = g * power[1][walls];
                 Deposit(mid, t, m, early);
@@ -129,25 +135,23 @@ std::vector<double> RoomResponse(const ShoeboxRoom& room, const Point3& receiver
     return mid;
 }
 
-} // namespace
-
-RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSeconds)
+// The measurement at the seat, at `second` and at the points around the seat, each response
+// made by responseAt; all scaled by the seat's peak, the seat's with noiseDb of noise as measured.
+RoomMeasurement Measure(const std::string& name, const Point3& listener, const Point3& second, double noiseDb,
+                        const std::function<std::vector<double>(const Point3&)>& responseAt)
 {
     RoomMeasurement m;
-    m.Name = room.Name;
-    Point3 second = room.Listener;
-    for (int i = 0; i < 3; ++i)
-        second[i] += room.Offset[i];
-    m.Ir = ThroughLoudspeaker(room.Speaker, RoomResponse(room, room.Listener, length, maxSeconds));
-    m.IrSecond = ThroughLoudspeaker(room.Speaker, RoomResponse(room, second, length, maxSeconds));
+    m.Name = name;
+    m.Ir = responseAt(listener);
+    m.IrSecond = responseAt(second);
     // A head moved 10-30 cm: sideways, forwards, up and back, never in the room's symmetry.
     constexpr Point3 kAround[] = {{-0.06, -0.08, 0.0}, {0.0, 0.16, 0.12}, {-0.24, 0.0, -0.18}};
     m.Around.push_back(m.IrSecond);
     for (const Point3& d : kAround) {
-        Point3 p = room.Listener;
+        Point3 p = listener;
         for (int i = 0; i < 3; ++i)
             p[i] += d[i];
-        m.Around.push_back(ThroughLoudspeaker(room.Speaker, RoomResponse(room, p, length, maxSeconds)));
+        m.Around.push_back(responseAt(p));
     }
     std::swap(m.Around[0], m.Around[1]); // 10 cm first
     double peak = 0;
@@ -162,13 +166,85 @@ RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSe
                 v /= peak;
     }
     m.Measured = m.Ir;
-    if (room.NoiseDb < 0) {
+    if (noiseDb < 0) {
         std::mt19937 gen(17);
-        std::normal_distribution<double> noise(0.0, std::pow(10.0, room.NoiseDb / 20));
+        std::normal_distribution<double> noise(0.0, std::pow(10.0, noiseDb / 20));
         for (double& v : m.Measured)
             v += noise(gen);
     }
     return m;
+}
+
+double Distance(const Point3& a, const Point3& b)
+{
+    double d = 0;
+    for (int i = 0; i < 3; ++i)
+        d += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(d);
+}
+
+} // namespace
+
+RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSeconds)
+{
+    Point3 second = room.Listener;
+    for (int i = 0; i < 3; ++i)
+        second[i] += room.Offset[i];
+    return Measure(room.Name, room.Listener, second, room.NoiseDb, [&](const Point3& p) {
+        return ThroughLoudspeaker(room.Speaker, RoomResponse(room, p, length, maxSeconds));
+    });
+}
+
+RoomMeasurement MeasureSubwooferRoom(const SubwooferRoom& room, int length, double maxSeconds)
+{
+    const double satDistance = Distance(room.Satellite, room.Listener);
+    const double subDistance = Distance(room.Subwoofer, room.Listener);
+    // Both paths on one clock and one level scale (the farther source's distance to the seat); the
+    // nearer one delayed, as a set-up delay does, so that both arrive together at the seat.
+    const double reference = std::max(satDistance, subDistance);
+    const double samplesPerMetre = kRate / kSoundSpeed;
+    // Then in phase at the crossover, as set up by ear or by a meter: the two direct sounds' phases
+    // there (the boxes' own roll-offs shift them) brought together by the smaller delay of either.
+    const double w = 2 * M_PI * room.CrossoverHz / kRate;
+    const auto phaseAt = [&](const Loudspeaker& speaker, bool low) {
+        std::vector<double> x(kRate / 2, 0.0);
+        x[kLeadIn] = 1;
+        x = ThroughLoudspeaker(speaker, x);
+        low ? LinkwitzRileyLowpass(room.CrossoverHz, x) : LinkwitzRileyHighpass(room.CrossoverHz, x);
+        std::complex<double> sum;
+        for (std::size_t n = 0; n < x.size(); ++n)
+            sum += x[n] * std::polar(1.0, -w * static_cast<double>(n));
+        return std::arg(sum);
+    };
+    const double lag =
+        std::fmod(phaseAt(room.SubwooferSpeaker, true) - phaseAt(room.SatelliteSpeaker, false) + 4 * M_PI,
+                  2 * M_PI) /
+        w; // samples the subwoofer is to be delayed by
+    const double period = kRate / room.CrossoverHz;
+    const double alignSub = lag <= period / 2 ? lag : 0, alignSat = lag <= period / 2 ? 0 : period - lag;
+    const double satDelay = (reference - satDistance) * samplesPerMetre + alignSat;
+    const double subDelay =
+        (reference - subDistance) * samplesPerMetre + alignSub + room.SubDelayMs * kRate / 1000;
+    const double subGain = (room.SubInverted ? -1.0 : 1.0) * std::pow(10.0, room.SubGainDb / 20);
+    ShoeboxRoom satRoom{room.Name, room.Size,       room.Satellite,       room.Listener,
+                        {},        room.Absorption, room.SatelliteSpeaker};
+    ShoeboxRoom subRoom = satRoom;
+    subRoom.Source = room.Subwoofer;
+    subRoom.Speaker = room.SubwooferSpeaker;
+    Point3 second = room.Listener;
+    for (int i = 0; i < 3; ++i)
+        second[i] += room.Offset[i];
+    return Measure(room.Name, room.Listener, second, 0.0, [&](const Point3& p) {
+        std::vector<double> sat = ThroughLoudspeaker(
+            room.SatelliteSpeaker, RoomResponse(satRoom, p, length, maxSeconds, reference, satDelay));
+        LinkwitzRileyHighpass(room.CrossoverHz, sat);
+        std::vector<double> sub = ThroughLoudspeaker(
+            room.SubwooferSpeaker, RoomResponse(subRoom, p, length, maxSeconds, reference, subDelay));
+        LinkwitzRileyLowpass(room.CrossoverHz, sub);
+        for (std::size_t n = 0; n < sat.size(); ++n)
+            sat[n] += subGain * sub[n];
+        return sat;
+    });
 }
 
 std::vector<ShoeboxRoom> ShoeboxRooms()
@@ -340,6 +416,91 @@ std::vector<ShoeboxRoom> ShoeboxRooms()
          {0.2, 0.4, 0.5},
          tiny},
     };
+}
+
+std::vector<SubwooferRoom> SubwooferRooms()
+{
+    Loudspeaker satellite; // a small sealed box
+    satellite.BoxHz = 75;
+    satellite.BoxQ = 0.8;
+    satellite.CrossoverHz = 2800;
+    satellite.BaffleStepHz = 650;
+    Loudspeaker subwoofer; // a vented box tuned to 25 Hz
+    subwoofer.Vented = true;
+    subwoofer.BoxHz = 25;
+    subwoofer.BaffleStepHz = 300;
+    const Point3 beside{0.12, 0.09, 0.0};
+    const auto halfPeriodMs = [](double hz) { return 500.0 / hz; };
+    std::vector<SubwooferRoom> rooms = {
+        {"sub corner 80 Hz, in phase",
+         {5.2, 4.0, 2.6},
+         {0.7, 1.1, 1.05},
+         {0.25, 0.25, 0.3},
+         {3.3, 1.85, 1.1},
+         beside,
+         {0.15, 0.3, 0.4},
+         80},
+        {"sub corner 90 Hz, inverted",
+         {4.6, 3.6, 2.5},
+         {0.6, 1.0, 1.0},
+         {0.3, 3.3, 0.3},
+         {2.9, 1.7, 1.1},
+         beside,
+         {0.14, 0.3, 0.4},
+         90},
+        {"sub wall 60 Hz, late",
+         {6.0, 4.5, 2.7},
+         {0.8, 1.3, 1.1},
+         {2.2, 0.3, 0.3},
+         {3.9, 2.0, 1.1},
+         beside,
+         {0.13, 0.28, 0.38},
+         60},
+        {"sub wall 120 Hz, in phase",
+         {4.2, 3.4, 2.5},
+         {0.55, 0.9, 1.05},
+         {0.3, 1.5, 0.3},
+         {2.7, 1.6, 1.1},
+         beside,
+         {0.18, 0.35, 0.45},
+         120},
+        {"sub wall 90 Hz, in phase",
+         {5.0, 3.9, 2.6},
+         {0.7, 1.0, 1.05},
+         {0.3, 2.4, 0.3},
+         {3.2, 1.75, 1.1},
+         beside,
+         {0.15, 0.3, 0.4},
+         90},
+        {"sub corner 110 Hz, late",
+         {5.6, 4.2, 2.6},
+         {0.75, 1.15, 1.05},
+         {0.3, 0.3, 0.3},
+         {3.6, 2.0, 1.1},
+         beside,
+         {0.15, 0.3, 0.4},
+         110},
+    };
+    for (SubwooferRoom& r : rooms) {
+        r.SatelliteSpeaker = satellite;
+        r.SubwooferSpeaker = subwoofer;
+    }
+    rooms[1].SubInverted = true;
+    rooms[1].SubGainDb = 2;
+    rooms[2].SubDelayMs = halfPeriodMs(60);
+    rooms[2].SubGainDb = 1;
+    rooms[3].SubGainDb = 3;
+    rooms[5].SubDelayMs = halfPeriodMs(110);
+    rooms[5].SubGainDb = 2;
+    return rooms;
+}
+
+std::vector<RoomMeasurement> SubwooferRoomSet(int length)
+{
+    std::vector<RoomMeasurement> set;
+    for (const SubwooferRoom& room : SubwooferRooms())
+        set.push_back(MeasureSubwooferRoom(room, length));
+    return set;
 }
 
 std::vector<RoomMeasurement> RoomSet(int length)

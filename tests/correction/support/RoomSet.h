@@ -44,6 +44,28 @@ struct RoomMeasurement
     std::vector<std::vector<double>> Around;
 };
 
+// A subwoofer crossed to a satellite (fourth-order Linkwitz-Riley at CrossoverHz), both in one
+// shoebox room, summed at every point. The nearer source is delayed so that both arrive at the seat
+// together, and one of them by less than half a crossover period more so that their direct sounds
+// are in phase at the crossover; SubDelayMs adds to the subwoofer's delay (half a crossover
+// period: out of phase there) and SubInverted turns its polarity (out of phase across the
+// crossover).
+struct SubwooferRoom
+{
+    std::string Name;
+    Point3 Size;
+    Point3 Satellite; // where a loudspeaker usually stands
+    Point3 Subwoofer; // in a corner or along a wall
+    Point3 Listener;
+    Point3 Offset; // to the second measuring point
+    Point3 Absorption;
+    double CrossoverHz = 80;
+    bool SubInverted = false;
+    double SubDelayMs = 0;
+    double SubGainDb = 0; // the subwoofer's level over the satellite's at equal distance
+    Loudspeaker SatelliteSpeaker{}, SubwooferSpeaker{};
+};
+
 // Image sources up to maxSeconds after the direct sound (faded out over its last 15 %), each
 // reflection taking its band's sqrt(1 - absorption); the direct sound arrives at kLeadIn.
 RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSeconds = 0.35);
@@ -58,5 +80,12 @@ RoomMeasurement MeasureShoebox(const ShoeboxRoom& room, int length, double maxSe
 // with a small sealed box near a corner.
 std::vector<ShoeboxRoom> ShoeboxRooms();
 std::vector<RoomMeasurement> RoomSet(int length = 65536);
+
+RoomMeasurement MeasureSubwooferRoom(const SubwooferRoom& room, int length, double maxSeconds = 0.35);
+// Six subwoofer + satellite systems, kept apart from RoomSet so that its figures stay comparable:
+// the subwoofer in a front corner or along a wall, crossed at 60-120 Hz (two near 90 Hz); in phase
+// at the seat, its polarity inverted, or half a crossover period late.
+std::vector<SubwooferRoom> SubwooferRooms();
+std::vector<RoomMeasurement> SubwooferRoomSet(int length = 65536);
 
 } // namespace synth

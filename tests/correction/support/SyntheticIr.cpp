@@ -111,6 +111,12 @@ void LinkwitzRileyLowpass(double hz, std::vector<double>& x)
     Run(Lowpass(hz, M_SQRT1_2), x);
 }
 
+void LinkwitzRileyHighpass(double hz, std::vector<double>& x)
+{
+    Run(Highpass(hz, M_SQRT1_2), x);
+    Run(Highpass(hz, M_SQRT1_2), x);
+}
+
 void NormalisePeak(std::vector<double>& x)
 {
     double peak = 0;

@@ -59,6 +59,8 @@ std::vector<double> ThroughLoudspeaker(const Loudspeaker& speaker, const std::ve
 void NormalisePeak(std::vector<double>& x);
 // x through a Linkwitz-Riley low-pass (two Butterworth sections) at hz.
 void LinkwitzRileyLowpass(double hz, std::vector<double>& x);
+// x through the matching Linkwitz-Riley high-pass (in phase with the low-pass at every frequency).
+void LinkwitzRileyHighpass(double hz, std::vector<double>& x);
 // The loudspeaker in the room: reflections and tail first, then the room's bells, then the
 // loudspeaker; seed fixes the tail's noise.
 std::vector<double> RoomIr(const Loudspeaker& speaker, const Room& room, int length, unsigned seed);
