@@ -94,6 +94,9 @@ int main(int argc, char** argv)
     running.ProgressBar2->setValue(40);
     running.ProgressBar2->show();
     running.grab().save(folder + QStringLiteral("/measure-running") + suffix);
+    // VERIFY of a stored FIR+IIR correction: both sections checked, to be switched on.
+    FrmMeasure verify(1, 2, 1, engine, sim, {}, nullptr, ModMeasure::CorrectionSections::OfType(2));
+    verify.grab().save(folder + QStringLiteral("/measure-verify") + suffix);
 
     FrmTestMic mic(1, 2, engine, sim);
     mic.grab().save(folder + QStringLiteral("/mictest-ready") + suffix);

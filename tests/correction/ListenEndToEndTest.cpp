@@ -3,8 +3,10 @@
 // amplifier over its socket, the channel's sections switched, and a verification measured through
 // what the amplifier now holds, lying on the response the design predicted. Once with the
 // simulator in this process, once with the xra-sim program, as the demonstration runs it.
+#include "controls/ClickLabel.h"
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "core/DeviceImage.h"
 #include "correction/audio/AsioHost.h"
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/frame/FrmWizTonvera.h"
@@ -36,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -93,22 +96,28 @@ struct Road
     ScriptedDialogs& dialogs;
 
     static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+    // What a user does in the measurement dialog before START (looks at or changes its options).
+    using BeforeStart = std::function<void(FrmMeasure&)>;
+
     // Clicks START in the measurement dialog once it is open.
-    static void StartWhenOpen()
+    static void StartWhenOpen(BeforeStart beforeStart = {})
     {
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget()))
+        QTimer::singleShot(0, [beforeStart] {
+            if (auto* dialog = qobject_cast<FrmMeasure*>(QApplication::activeModalWidget())) {
+                if (beforeStart)
+                    beforeStart(*dialog);
                 Click(dialog->UCBtnStart);
+            }
         });
     }
 
     // Runs a measurement dialog to its end through `button`. A run that ended without a response
     // (its time-out, a refused hand-off) fails here, rather than in a wait for a drawing that cannot
     // come.
-    void MeasureThrough(QWidget* button)
+    void MeasureThrough(QWidget* button, BeforeStart beforeStart = {})
     {
         const auto before = dialogs.messages().size();
-        StartWhenOpen();
+        StartWhenOpen(std::move(beforeStart));
         Click(button);
         ASSERT_EQ(dialogs.messages().size(), before) << dialogs.transcript().join("\n").toStdString();
     }
@@ -185,10 +194,10 @@ struct Road
 
     // VERIFY on the LISTEN page; its curves (1, 1) measured, (1, 4) predicted, (1, 3) and (1, 5)
     // the same smoothed.
-    void Verify(CorrPlot::PlotCurveStore& curves)
+    void Verify(CorrPlot::PlotCurveStore& curves, BeforeStart beforeStart = {})
     {
         PanelListen* p = w.listenPanel();
-        ASSERT_NO_FATAL_FAILURE(MeasureThrough(p->UCBtnAsio[0]));
+        ASSERT_NO_FATAL_FAILURE(MeasureThrough(p->UCBtnAsio[0], std::move(beforeStart)));
         ASSERT_TRUE(p->verifyShown());
         curves = p->verification().Curves;
     }
@@ -272,11 +281,13 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     ASSERT_NO_FATAL_FAILURE(road.Verify(v));
     ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
 
-    // With the FIR switched off the room is heard without it, and the prediction no longer holds.
+    // With the FIR switched off, and left as it is by the verify measurement ("FIR FILTERS"
+    // unchecked), the room is heard without it, and the prediction no longer holds.
     Road::Click(w.bypassButton(1));
     ASSERT_TRUE(WaitFor([&] { return Bits(ModRxTx::CmdFirEnable).size() >= 3; }));
     CorrPlot::PlotCurveStore without;
-    ASSERT_NO_FATAL_FAILURE(road.Verify(without));
+    ASSERT_NO_FATAL_FAILURE(
+        road.Verify(without, [](FrmMeasure& d) { QTest::mouseClick(d.run.rows.labels[2], Qt::LeftButton); }));
     const Deviation withoutFir = Compare(*without.get(1, 1), *v.get(1, 4), lo, hi);
     EXPECT_GT(withoutFir.max, 1.0);
 
@@ -293,6 +304,56 @@ TEST_F(ListenEndToEndTest, VerificationThroughTheStoredCorrectionLiesOnThePredic
     EXPECT_EQ(reopened.engine().settings().CorrectionType, 2);
     EXPECT_EQ(reopened.state().SessionName, "s1");
     ASSERT_TRUE(WaitDrawn(reopened, 1));
+}
+
+// A STORE into a channel whose FIR and EQ are switched off leaves them off (and says so). VERIFY
+// measures through the stored correction all the same: its dialog opens with both sections checked,
+// switches them on for the sweep and back off after it, and what it hears is the equalized response,
+// not the one before.
+TEST_F(ListenEndToEndTest, VerifyMeasuresThroughTheStoredCorrectionTheStoreLeftSwitchedOff)
+{
+    SessionState source;
+    FrmWizTonvera w(Dev, Channel, AeqChannel::Resources{}, source);
+    Road road{w, *dialogs_};
+    double lo = 0, hi = 0;
+    ASSERT_NO_FATAL_FAILURE(road.MeasureAndDesignBoth(lo, hi));
+    // The user has both sections switched off.
+    ASSERT_TRUE(ModAEQDevice::SetIirEnabled(Dev, Channel, 1));
+    ASSERT_TRUE(ModAEQDevice::SetFirEnabled(Dev, Channel, 1));
+    ASSERT_NO_FATAL_FAILURE(road.StoreFirAndIir());
+    // Both sections off, in the amplifier as in the program's records (bit set = off).
+    const auto offInAmp = [&](int offset) {
+        return (Amp().Image()[static_cast<std::size_t>(offset)] >> Channel) & 1;
+    };
+    ASSERT_EQ(ModAEQDevice::GetIirEnabled(Dev, Channel), 1);
+    ASSERT_EQ(ModAEQDevice::GetFirEnabled(Dev, Channel), 1);
+    ASSERT_EQ(offInAmp(ImageOffset::InputEqBypass), 1);
+    ASSERT_EQ(offInAmp(ImageOffset::InputFirBypass), 1);
+
+    Amp().ClearFrames();
+    CorrPlot::PlotCurveStore v;
+    ModMeasure::ProcessOptions offered{};
+    bool firRowShown = false;
+    ASSERT_NO_FATAL_FAILURE(road.Verify(v, [&](FrmMeasure& d) {
+        offered = d.run.rows.options();
+        firRowShown = d.run.rows.labels[2]->isVisibleTo(&d);
+    }));
+    EXPECT_EQ(offered, (ModMeasure::ProcessOptions{true, true, true}));
+    EXPECT_TRUE(firRowShown);
+    // On for the sweep, back to the stored bits after it.
+    EXPECT_EQ(Bits(ModRxTx::CmdEqBypass), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Bits(ModRxTx::CmdFirEnable), (std::vector<int>{0, 1}));
+    EXPECT_EQ(offInAmp(ImageOffset::InputEqBypass), 1);
+    EXPECT_EQ(offInAmp(ImageOffset::InputFirBypass), 1);
+    EXPECT_EQ(ModAEQDevice::GetIirEnabled(Dev, Channel), 1);
+    EXPECT_EQ(ModAEQDevice::GetFirEnabled(Dev, Channel), 1);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectOnThePrediction(v, lo, hi));
+    ASSERT_TRUE(v.get(1, 0));
+    const Deviation fromBefore = Compare(*v.get(1, 1), *v.get(1, 0), lo, hi);
+    std::printf("verify vs before over %.0f..%.0f Hz: IR-C max %.2f dB at %.0f Hz\n", lo, hi, fromBefore.max,
+                fromBefore.atHz);
+    EXPECT_GT(fromBefore.max, 1.0);
 }
 
 // The demonstration's road: the amplifier is the xra-sim program, reached only over its socket. The

@@ -298,6 +298,65 @@ TEST_F(MeasureWindowsTest, VerifyModeOffersTheEqOnlyAndForcesItOn)
     EXPECT_EQ(Amp().FrameCount(), 2u);
 }
 
+// VERIFY of a stored correction: the sections it uses are checked and switched on for the
+// measurement, then set back to their stored bits. An input's FIR; an output's only in FIR crossover
+// mode (in IIR or MIR mode its FIR is not the correction's).
+TEST_F(MeasureWindowsTest, VerifyModeSwitchesOnTheSectionsTheCorrectionUses)
+{
+    Start();
+    audio::simSettings().speed = 8;
+    DeviceImage& img = ModVar::ImageOf(Dev);
+    img[677] = 0x04;  // input 2's FIR stored off
+    img[1410] = 0x08; // output 3's FIR stored off
+    struct Case
+    {
+        const char* name;
+        int channel;
+        int xoverMode;
+        int correctionType;
+        ProcessOptions options;
+        std::vector<ReceivedFrameView> eq, fir;
+    };
+    const std::vector<Case> cases{
+        {"input, FIR+IIR",
+         2,
+         0,
+         2,
+         {true, true, true},
+         {{0, 2, 0, 0}, {0, 2, 0, 0}},
+         {{0, 2, 0, 0}, {0, 2, 1, 0}}},
+        {"input, FIR", 2, 0, 0, {true, false, true}, {}, {{0, 2, 0, 0}, {0, 2, 1, 0}}},
+        {"input, IIR", 2, 0, 1, {true, true, false}, {{0, 2, 0, 0}, {0, 2, 0, 0}}, {}},
+        {"output in FIR mode, FIR+IIR",
+         11,
+         1,
+         2,
+         {true, true, true},
+         {{1, 3, 0, 0}, {1, 3, 1, 0}},
+         {{1, 3, 0, 0}, {1, 3, 1, 0}}},
+        {"output in IIR mode, FIR+IIR", 11, 0, 2, {true, true, false}, {{1, 3, 0, 0}, {1, 3, 1, 0}}, {}},
+        {"output in MIR mode, FIR", 11, 2, 0, {true, false, false}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        img[1636 + 3] = static_cast<std::uint8_t>(c.xoverMode);
+        audio::MeasureEngine engine(host_);
+        FrmMeasure dialog(Dev, c.channel, ModeVerify, engine, sim_, {}, nullptr,
+                          CorrectionSections::OfType(c.correctionType));
+        dialog.show();
+        EXPECT_EQ(dialog.run.rows.options(), c.options);
+        EXPECT_EQ(dialog.run.rows.labels[2]->isVisible(), c.options[OptionFir]);
+        QTest::mouseClick(dialog.run.rows.labels[0], Qt::LeftButton); // no dynamics
+        Click(dialog.UCBtnStart);
+        ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+        EXPECT_TRUE(dialog.succeeded()) << dialogs_->transcript().join("\n").toStdString();
+        EXPECT_EQ(Frames(ModRxTx::CmdEqBypass), c.eq);
+        EXPECT_EQ(Frames(ModRxTx::CmdFirEnable), c.fir);
+        EXPECT_EQ(Amp().FrameCount(), c.eq.size() + c.fir.size());
+        Amp().ClearFrames();
+    }
+}
+
 TEST_F(MeasureWindowsTest, PeakCaptionsAndMeterWidths)
 {
     struct Case

@@ -2,8 +2,12 @@
 // wrote are still its own after a restart, and LISTEN says a record it could not keep.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
+#include "core/ByteStream.h"
 #include "core/DeviceImage.h"
+#include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
+#include "correction/files/StoredRecordFile.h"
+#include "correction/files/StoredRecordFileV1.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/listen/PanelListen.h"
 #include "correction/measure/AsioCardPanel.h"
@@ -105,6 +109,28 @@ class StoredRecordRestartTest : public WizardAmpFixture
 
     QString Transcript() const { return dialogs_->transcript().join("|"); }
 
+    // The channel's record as the last version kept it: in the one file of every channel, with no
+    // bands.
+    void AsTheLastVersionKeptIt()
+    {
+        StoredRecordFile::Entry e;
+        ASSERT_EQ(StoredRecordFile::Read(folder_, Dev, Channel, e), StoredRecordFile::ReadResult::Ok);
+        ASSERT_FALSE(e.OwnBands.empty());
+        ByteWriter w;
+        w.int16(StoredRecordFileV1::Version);
+        w.int32(1);
+        w.int16(static_cast<std::int16_t>(e.Device));
+        w.int16(static_cast<std::int16_t>(e.Channel));
+        w.string(e.UniqueId);
+        w.int16(static_cast<std::int16_t>(e.ModelType));
+        w.uint32(e.ChannelPrint);
+        w.int32(static_cast<std::int32_t>(e.Correction.size()));
+        w.raw(e.Correction.data(), e.Correction.size());
+        w.uint32(FileBytes::Crc32(w.bytes()));
+        ASSERT_TRUE(FileBytes::WriteAtomically(StoredRecordFileV1::PathOf(folder_), w.take()));
+        ASSERT_TRUE(StoredRecordFile::Remove(folder_, Dev, Channel));
+    }
+
     fs::path folder_;
 };
 
@@ -167,6 +193,62 @@ TEST_F(StoredRecordRestartTest, AfterARestartOnlyABandSetByHandIsAskedAbout)
         EXPECT_EQ(text.count(QStringLiteral(": replaced")), 1) << text.toStdString();
         EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdPeqBand), before);
         EXPECT_EQ(image.peqGainByte(Channel, hand), 44);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+}
+
+// The same after an upgrade: the FIR+IIR store's record is one the last version kept, without
+// bands. IIR stored over it asks nothing; a band set by hand since is still asked about alone.
+TEST_F(StoredRecordRestartTest, AfterAnUpgradeTheLastVersionsStoreIsTheWizardsOwn)
+{
+    {
+        auto w = Open();
+        ASSERT_NO_FATAL_FAILURE(Measure(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(PickType(*w, 2));
+        Click(w->storeButton());
+        ASSERT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    ASSERT_NO_FATAL_FAILURE(AsTheLastVersionKeptIt());
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    dialogs_->clear();
+    {
+        auto w = Open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        EXPECT_FALSE(fs::exists(StoredRecordFileV1::PathOf(folder_)));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(PickType(*w, 1));
+        Click(w->storeButton());
+        EXPECT_FALSE(Transcript().contains("PEQ bands you set")) << Transcript().toStdString();
+        EXPECT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+    int hand = -1;
+    for (int b = 0; b < DeviceImage::PeqBandCount(Channel) && hand < 0; ++b)
+        if ((ModVar::ImageOf(Dev).peqGainByte(Channel, b) & 0x80) == 0 &&
+            ModVar::ImageOf(Dev).peqGainByte(Channel, b) != 30)
+            hand = b;
+    ASSERT_GE(hand, 0) << "the design stored no bells";
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ModVar::ImageOf(Dev).setPeqGainByte(Channel, hand, 44);
+    dialogs_->clear();
+    {
+        auto w = Open();
+        ASSERT_TRUE(WaitDrawn(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(WaitDesigned(*w));
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(w->storeButton());
+        ASSERT_EQ(dialogs_->messages().size(), 1u) << Transcript().toStdString();
+        const QString text = dialogs_->messages()[0].text;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("The IIR correction takes PEQ bands you set:\r\nInp CH-C band %1 (")
+                .arg(hand + 1)))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral(": replaced")), 1) << text.toStdString();
         QTest::keyClick(w.get(), Qt::Key_Escape);
     }
 }

@@ -832,6 +832,8 @@ void PanelListen::verify()
     if (!sel_.Loaded || !pair_.is(sel_.Session, sel_.Name))
         return;
     ctx_.measureSucceeded = false;
+    // The measurement runs through the sections the stored correction uses.
+    ctx_.verified = ModMeasure::CorrectionSections::OfType(sel_.File.Settings.CorrectionType);
     MeasureButtons::Click(2, *UCBtnAsio[0], ctx_);
     if (!ctx_.measureSucceeded || ctx_.verifyRawIr.empty())
         return;

@@ -14,9 +14,9 @@
 using namespace ModMeasure;
 
 FrmMeasure::FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& engine, AsioChannels asio,
-                       HandOff handOff, QWidget* parent)
-    : QDialog(parent), run(this, device, channel, mode, PollMs), device_(device), channel_(channel),
-      mode_(mode), engine_(engine), asio_(asio), handOff_(std::move(handOff))
+                       HandOff handOff, QWidget* parent, ModMeasure::CorrectionSections corrected)
+    : QDialog(parent), run(this, device, channel, mode, PollMs, corrected), device_(device),
+      channel_(channel), mode_(mode), engine_(engine), asio_(asio), handOff_(std::move(handOff))
 {
     MeasureLook::SetUpDialog(*this, QStringLiteral("MEASURE  IR"), 5670, 2760);
     Labelinfo = MeasureLook::ProcessesHeading(this);

@@ -34,9 +34,10 @@ class FrmMeasure : public QDialog
     using HandOff = std::function<bool(const std::vector<double>& ir)>;
 
     // device and channel (0..7 inputs, 8..15 outputs) of the corrected amplifier channel; mode
-    // ModMeasure::ModeMeasure or ModeVerify.
+    // ModMeasure::ModeMeasure or ModeVerify; corrected: in verify mode, the sections the correction
+    // being verified uses, switched on for the measurement.
     FrmMeasure(int device, int channel, int mode, audio::MeasureEngine& engine, AsioChannels asio,
-               HandOff handOff, QWidget* parent = nullptr);
+               HandOff handOff, QWidget* parent = nullptr, ModMeasure::CorrectionSections corrected = {});
     ~FrmMeasure() override;
 
     // Measure mode: names the taken response (the current IR name and the IR page's label); run

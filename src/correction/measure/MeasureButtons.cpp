@@ -41,7 +41,7 @@ void Measure(MeasureContext& ctx, int mode)
                 originNotWritten = why.empty() ? std::string("unknown reason") : why;
             return true;
         },
-        ctx.parent);
+        ctx.parent, verify ? ctx.verified : ModMeasure::CorrectionSections{});
     dialog.setNaming([&ctx] {
         ctx.currentIrName = MeasuredIrName;
         ctx.irLabel = UnexportedIrLabel;

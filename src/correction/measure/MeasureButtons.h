@@ -2,6 +2,8 @@
 // back.
 #pragma once
 
+#include "correction/measure/ModMeasureProcesses.h"
+
 #include <QString>
 
 #include <array>
@@ -33,11 +35,12 @@ struct MeasureContext
     AeqEngine* engine = nullptr;
     audio::MeasureEngine* measure = nullptr;
     QWidget* parent = nullptr;
-    QString currentIrName;                 // set to "tmpIRMis" by a measurement
-    QString irLabel;                       // what LabelImportExportIR shows: "tmpIRMis *" after one
-    bool measureSucceeded = false;         // the last dialog delivered a response
-    std::vector<double> verifyRawIr;       // the raw response of the last verify measurement
-    std::function<void()> showPageButtons; // the wizard makes its page buttons visible
+    QString currentIrName;                   // set to "tmpIRMis" by a measurement
+    QString irLabel;                         // what LabelImportExportIR shows: "tmpIRMis *" after one
+    bool measureSucceeded = false;           // the last dialog delivered a response
+    std::vector<double> verifyRawIr;         // the raw response of the last verify measurement
+    ModMeasure::CorrectionSections verified; // VERIFY: the sections the stored correction uses
+    std::function<void()> showPageButtons;   // the wizard makes its page buttons visible
 };
 
 // A click of button 0 MEASURE, 1 MIC TEST or 2 VERIFY (3 SHOW belongs to the verification):

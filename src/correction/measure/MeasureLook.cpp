@@ -5,6 +5,7 @@
 
 #include "controls/ClickLabel.h"
 #include "controls/ControlStyle.h"
+#include "core/DeviceImage.h"
 #include "platform/Timeouts.h"
 
 #include <QDialog>
@@ -104,8 +105,19 @@ void OptionRows::show(int index)
         PanelWidgets::CheckPicture(options_[static_cast<std::size_t>(index)]));
 }
 
-Run::Run(QWidget* parent, int device, int channel, int mode, int pollMs)
-    : rows(parent, ModMeasure::InitialOptions(channel, mode)), device_(device), channel_(channel), mode_(mode)
+namespace {
+
+int XoverModeOf(int device, int channel)
+{
+    return channel >= 8 && channel < 16 ? ModVar::ImageOf(device).xoverMode(channel - 8) : 0;
+}
+
+} // namespace
+
+Run::Run(QWidget* parent, int device, int channel, int mode, int pollMs,
+         ModMeasure::CorrectionSections corrected)
+    : rows(parent, ModMeasure::InitialOptions(channel, mode, XoverModeOf(device, channel), corrected)),
+      device_(device), channel_(channel), mode_(mode)
 {
     MeasureTimer.setInterval(pollMs);
     TimerTimeOut.setSingleShot(true);

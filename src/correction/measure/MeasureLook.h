@@ -58,8 +58,10 @@ class OptionRows
 class Run
 {
   public:
-    // The rows with the channel's opening options in mode (ModMeasure::ModeMeasure or ModeVerify).
-    Run(QWidget* parent, int device, int channel, int mode, int pollMs);
+    // The rows with the channel's opening options in mode (ModMeasure::ModeMeasure or ModeVerify);
+    // in verify mode the sections the verified correction uses are checked.
+    Run(QWidget* parent, int device, int channel, int mode, int pollMs,
+        ModMeasure::CorrectionSections corrected = {});
 
     // The chosen processes off and the rows frozen.
     void begin();

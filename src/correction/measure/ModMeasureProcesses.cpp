@@ -66,13 +66,25 @@ void SwitchDynamics(int device, bool restore)
 
 } // namespace
 
-OpeningOptions InitialOptions(int channel, int mode)
+CorrectionSections CorrectionSections::OfType(int correctionType)
+{
+    return {correctionType == 1 || correctionType == 2, correctionType == 0 || correctionType == 2};
+}
+
+OpeningOptions InitialOptions(int channel, int mode, int xoverMode, CorrectionSections corrected)
 {
     OpeningOptions o;
     o.options[OptionDynamics] = true;
-    o.options[OptionIir] = mode == ModeMeasure;
     const bool input = channel >= 0 && channel < 8;
-    o.firShown = input && mode == ModeMeasure;
+    const bool output = channel >= 8 && channel < 16;
+    if (mode == ModeMeasure) {
+        o.options[OptionIir] = true;
+        o.firShown = input;
+        o.options[OptionFir] = o.firShown;
+        return o;
+    }
+    o.options[OptionIir] = corrected.iir && (input || output);
+    o.firShown = corrected.fir && (input || (output && xoverMode == 1));
     o.options[OptionFir] = o.firShown;
     return o;
 }
@@ -116,6 +128,12 @@ void BypassProcesses(int device, int channel, int mode, bool restore, const Proc
         const int state = restore ? stored : (mode == ModeMeasure ? 1 : 0);
         Send(device, ModRxTx::CmdFirEnable, 0, static_cast<std::uint8_t>(c),
              static_cast<std::uint8_t>(state));
+    }
+    // An output's FIR is its crossover: only switched on, for a verify measurement, in FIR mode.
+    if (options[OptionFir] && output && mode == ModeVerify && B(device, O::XoverMode + c) == 1) {
+        const int stored = (B(device, O::OutputFirBypass) >> c) & 1; // 1 = FIR off
+        Send(device, ModRxTx::CmdFirEnable, 1, static_cast<std::uint8_t>(c),
+             static_cast<std::uint8_t>(restore ? stored : 0));
     }
 }
 

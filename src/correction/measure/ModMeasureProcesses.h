@@ -13,15 +13,26 @@ enum MeasureMode : int { ModeMeasure = 0, ModeVerify = 1 };
 enum ProcessOption : int { OptionDynamics = 0, OptionIir = 1, OptionFir = 2 };
 using ProcessOptions = std::array<bool, 3>;
 
-// The options a dialog opens with, and whether the "FIR FILTERS" row is shown. An output's
-// FIR is never offered: on an output it is the crossover, and switching it off would send
-// full-range signal to a driver.
+// The sections of the channel the correction a verify measurement checks uses (what its store
+// wrote): a verify measurement measures through them.
+struct CorrectionSections
+{
+    bool iir = false;
+    bool fir = false;
+    static CorrectionSections OfType(int correctionType); // 0 FIR, 1 IIR, 2 FIR+IIR
+};
+
+// The options a dialog opens with, and whether the "FIR FILTERS" row is shown. In verify mode the
+// sections the correction uses are checked, so that they are switched on for the measurement: the
+// EQ, and the FIR of an input or of an output whose crossover mode (xoverMode, 0 IIR, 1 FIR, 2 MIR)
+// is FIR. An output's FIR is never offered for switching off: on an output it is the crossover, and
+// switching it off would send full-range signal to a driver.
 struct OpeningOptions
 {
     ProcessOptions options{};
     bool firShown = false;
 };
-OpeningOptions InitialOptions(int channel, int mode);
+OpeningOptions InitialOptions(int channel, int mode, int xoverMode = 0, CorrectionSections corrected = {});
 
 // The RMS compressor record of a channel (0..7 inputs, 8..15 outputs) with its flag byte
 // forced off (133) or as stored; any other channel sends nothing.
@@ -30,7 +41,8 @@ void SendCmpRmsMis(int device, int channel, bool restore);
 // Switches the groups whose option is set off (restore false) or back to their stored state.
 // Dynamics: noise gate, LF boost and compressor of every input of the model, then peak limiter
 // and compressor of every output; a process already off is left alone both ways. Then the
-// channel's EQ bypass bit, then an input's FIR bit. The amplifier's stored image is only read.
+// channel's EQ bypass bit, then its FIR bit: an input's, and in verify mode (switched on, never
+// off) that of an output in FIR crossover mode. The amplifier's stored image is only read.
 void BypassProcesses(int device, int channel, int mode, bool restore, const ProcessOptions& options);
 
 // What a measuring dialog switched off, so that it is switched back exactly once however the

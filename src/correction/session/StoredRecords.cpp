@@ -118,18 +118,17 @@ void bringBackOwnBands(int device, const std::vector<OwnBand>& bands)
     }
 }
 
-enum class Holds { Yes, No, Refused };
-
-// Whether the channel holds what a store of the record's correction writes, worked out from the
-// correction's own taps and bands as the LISTEN page stores such a file.
-Holds holdsItsCorrection(const Entry& e, const ModAEQDevice::ChannelAccess& access, std::string& why)
+// The store the LISTEN page makes of the record's correction into its channel, or nothing (why set)
+// when the correction is refused.
+std::optional<ModAEQDevice::StoreRequest> storeOf(const Entry& e, const ModAEQDevice::ChannelAccess& access,
+                                                  std::string& why)
 {
     AeqCorrectionFile::Contents contents;
     if (AeqCorrectionFile::Decode(e.Correction, contents, &why) != AeqCorrectionFile::ReadResult::Ok)
-        return Holds::Refused;
+        return std::nullopt;
     const auto image = ModAEQSession::ImageOf(contents, why);
     if (!image)
-        return Holds::Refused;
+        return std::nullopt;
     ModAEQDevice::StoreRequest r;
     r.device = e.Device;
     r.channel = e.Channel;
@@ -139,8 +138,52 @@ Holds holdsItsCorrection(const Entry& e, const ModAEQDevice::ChannelAccess& acce
     r.access = access;
     r.listenWords = image->tapWords;
     r.iir = {image->bands.Frequency, image->bands.Gain, image->bands.Q};
-    const auto print = ModAEQDevice::PrintAfterStore(std::move(r));
-    return print && *print == ModAEQDevice::CorrectionPrint(e.Device, e.Channel) ? Holds::Yes : Holds::No;
+    return r;
+}
+
+// Whether the channel holds what a store of the record's correction writes, worked out from the
+// correction's own taps and bands as the LISTEN page stores such a file.
+bool holdsItsCorrection(const ModAEQDevice::StoreRequest& r, int device, int channel)
+{
+    const auto print = ModAEQDevice::PrintAfterStore(r);
+    return print && *print == ModAEQDevice::CorrectionPrint(device, channel);
+}
+
+// The bands a store of the request writes (its bells, and the bands it switches off as unused), as
+// the upload sets them, on the channel and on the channels its bands are repeated on.
+std::vector<OwnBand> bandsItWrites(const ModAEQDevice::StoreRequest& r)
+{
+    std::vector<OwnBand> out;
+    if (!ModAEQDevice::PartsOf(r).iir)
+        return out;
+    const ModAEQDevice::IirBands& b = r.iir;
+    if (b.Frequency.size() != b.Gain.size() || b.Frequency.size() != b.Q.size())
+        return out;
+    DeviceImage image = ModVar::ImageOf(r.device);
+    const std::vector<int> targets = ModAEQDevice::IirTargetBands(r.device, r.channel, r.access);
+    const std::size_t filters = std::min(b.Frequency.size(), targets.size());
+    const std::size_t written = r.resetUnused ? targets.size() : filters;
+    for (std::size_t k = 0; k < written; ++k) {
+        if (k < filters)
+            ModAEQDevice::SetIirBand(image, r.channel, targets[k], b, k);
+        else
+            ModAEQDevice::SwitchOffBand(image, r.channel, targets[k]);
+    }
+    for (int ch : ModAEQDevice::BandChannels(r.device, r.channel)) {
+        if (ch < 0 || ch > 15)
+            continue;
+        for (std::size_t k = 0; k < written; ++k) {
+            const int band = targets[k];
+            if (band < 0 || band >= DeviceImage::PeqBandCount(ch))
+                continue;
+            if (std::any_of(out.begin(), out.end(),
+                            [&](const OwnBand& o) { return o.Channel == ch && o.Band == band; }))
+                continue;
+            out.push_back({ch, band, image.peqType(r.channel, band), image.peqFrequency(r.channel, band),
+                           image.peqQByte(r.channel, band), image.peqGainByte(r.channel, band)});
+        }
+    }
+    return out;
 }
 
 std::string refusedText(int device, int channel, const std::string& why)
@@ -181,15 +224,16 @@ std::optional<StoredCorrection> Restore(const fs::path& aeqFolder, int device, i
     // user) no longer plays it, nor does one that never held the record's own taps and bands.
     if (e.Correction.empty() || e.ChannelPrint != ModAEQDevice::CorrectionPrint(device, channel))
         return done(std::nullopt);
-    switch (holdsItsCorrection(e, access, why)) {
-    case Holds::Refused:
+    const auto store = storeOf(e, access, why);
+    if (!store) {
         append(told, refusedText(device, channel, "the correction it keeps is refused: " + why));
         return done(std::nullopt);
-    case Holds::No:
-        return done(std::nullopt);
-    case Holds::Yes:
-        break;
     }
+    if (!holdsItsCorrection(*store, device, channel))
+        return done(std::nullopt);
+    // The channel plays the record's own correction: its bands are what the store wrote, also where
+    // the record keeps none (one the last version kept), unless this run or the record knows better.
+    bringBackOwnBands(device, bandsItWrites(*store));
     StoredCorrection s;
     s.Device = device;
     s.Channel = channel;

@@ -18,7 +18,9 @@ namespace StoredRecords {
 // right after the store (its switches may have changed).
 // The bands the stores wrote into the channel and into the channels its bands are repeated on go
 // back to ModAEQDevice::storedBands() wherever this run has stored nothing into them yet, so that
-// after a restart, as within one run, only bands a user set count as the user's.
+// after a restart, as within one run, only bands a user set count as the user's. While the channel
+// holds the record's own correction, the bands that correction's store writes count as well where
+// neither this run nor the record says otherwise (a record the last version kept has no bands).
 // A record the last version kept for every channel in one file is first taken over, once.
 // problem (when given) gets the whole text of what could not be read, for the user: a channel's
 // refused record is left as it is until the next store into the channel keeps it aside.

@@ -387,3 +387,39 @@ TEST_F(StoredRecordsTest, TheBandsAStoreWroteAreKnownAgainAfterARestart)
     EXPECT_TRUE(kept.Correction.empty());
     EXPECT_EQ(kept.OwnBands.size(), 24u); // every band the store may write, on both channels
 }
+
+// A record the last version kept carries no bands. While the channel holds its correction, the bands
+// its store wrote are the wizard's own again after a restart, on the channel and on the channel its
+// bands are repeated on; a band set by hand on that one since is still the user's.
+TEST_F(StoredRecordsTest, TheLastVersionsRecordMakesItsOwnBandsKnownWhileTheChannelHoldsIt)
+{
+    StartAmps(1);
+    ModVar::RecordOf(1).LinkStates[2] = 2;
+    ModVar::RecordOf(1).LinkStates[3] = 2;
+    const std::vector<int> bands = ModAEQDevice::IirTargetBands(1, 2, {});
+    std::vector<std::uint8_t> file = CorrectionFile(33);
+    ASSERT_TRUE(StoreFile(1, 2, file));
+    const Entry old{1,
+                    2,
+                    deviceTable()[1].UniqueId,
+                    deviceTable()[1].ModelType,
+                    ModAEQDevice::CorrectionPrint(1, 2),
+                    {},
+                    std::move(file)};
+    const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
+    fs::create_directories(oldFile.parent_path());
+    ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, VersionOne({old})));
+    const auto asked = [&] { return ModAEQDevice::OwnBandsChanged(1, 2, bands, 3, false); };
+
+    ModAEQDevice::storedBands().reset();
+    EXPECT_EQ(asked().size(), 6u);
+    std::string problem;
+    ASSERT_TRUE(Restore(1, 2, &problem)) << problem;
+    EXPECT_FALSE(fs::exists(oldFile));
+    EXPECT_TRUE(asked().empty());
+
+    ModVar::ImageOf(1).setPeqGainByte(3, 1, 44);
+    ModAEQDevice::storedBands().reset();
+    ASSERT_TRUE(Restore(1, 2));
+    EXPECT_EQ(asked(), std::vector<std::string>{"Inp CH-D band 2 (2000 Hz, +7.0 dB, Q 1.26): replaced"});
+}
