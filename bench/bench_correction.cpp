@@ -171,7 +171,7 @@ void BM_Stage(benchmark::State& state)
     const aeq::CorrectionAim& aim = run.Aim;
     const aeq::BellsRequest& bellsRequest = cache.Bells.LastKey();
     const aeq::FittedBells& bells = *run.Bells;
-    const aeq::FirDesignRequest& tapsRequest = cache.Taps.LastKey().Request;
+    const aeq::FirDesignRequest& tapsRequest = cache.Taps.LastKey();
     const aeq::FirDesignResult& taps = *run.FirstTaps;
     const aeq::LimitedTaps& answer = *run.Taps;
     std::vector<double> tapsDb;

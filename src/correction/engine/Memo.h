@@ -7,13 +7,16 @@
 namespace aeq {
 
 // Holds the value made from the last key: asked again with an equal key it hands that value back,
-// else it makes and keeps a new one. Made() counts the values made, so a later stage can name this
-// one's output in its own key.
+// else it makes and keeps a new one. The key is the stage's input compared whole (a struct with a
+// defaulted operator==), so an input added to it takes part at once. The value is handed out
+// read-only: what a stage made is never changed in place, and something made from it is a stage
+// of its own. Made() counts the values made, so a later stage can name this one's output in its
+// own key.
 template <class Key, class Value> class Memo
 {
   public:
     // make(const Key&) -> Value, called only when key differs from the last one.
-    template <class Make> Value& Get(Key key, Make&& make)
+    template <class Make> const Value& Get(Key key, Make&& make)
     {
         if (!value_ || !(key_ == key)) {
             value_.reset();
@@ -24,7 +27,7 @@ template <class Key, class Value> class Memo
         return *value_;
     }
     // The value held for key, or null.
-    Value* Find(const Key& key) { return value_ && key_ == key ? &*value_ : nullptr; }
+    const Value* Find(const Key& key) const { return value_ && key_ == key ? &*value_ : nullptr; }
     const Key& LastKey() const { return key_; }
     unsigned long long Made() const { return made_; }
 
