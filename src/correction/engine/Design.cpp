@@ -115,7 +115,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const AutoWindows& autoWin = run.Response->AutoWin;
     const IrCData& irc = run.Cut->IrC;
     const SmoothedResponse& sm = run.Smoothing->Smoothed;
-    const CorrectionAim& aim = run.Aim;
+    const CorrectionAim& aim = *run.Aim;
     const std::vector<double>& designLin = run.Cut->Group->DesignFreqLin;
 
     auto result = std::make_shared<DesignResult>();

@@ -26,6 +26,22 @@ template <class Key, class Value> class Memo
         }
         return *value_;
     }
+    // The same, for a stage whose new key may give the value held already (Value compared whole):
+    // that value is kept and Made() stays as it was, so a later stage naming this one's output by
+    // its count keeps what it holds. Made() then counts the distinct values made.
+    template <class Make> const Value& GetDistinct(Key key, Make&& make)
+    {
+        if (value_ && key_ == key)
+            return *value_;
+        Value made = make(key);
+        if (!value_ || !(*value_ == made)) {
+            value_.reset();
+            value_.emplace(std::move(made));
+            ++made_;
+        }
+        key_ = std::move(key);
+        return *value_;
+    }
     // The value held for key, or null.
     const Value* Find(const Key& key) const { return value_ && key_ == key ? &*value_ : nullptr; }
     const Key& LastKey() const { return key_; }

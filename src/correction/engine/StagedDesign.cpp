@@ -105,8 +105,9 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
     if (stop(Stage::Smoothing))
         return run;
 
-    run.Aim = AimCorrection(set, sm);
-    const CorrectionAim& aim = run.Aim;
+    run.Aim = &cache.Aim.GetDistinct({set, cache.Smoothing.Made()},
+                                     [&](const AimKey& k) { return AimCorrection(k.Settings, sm); });
+    const CorrectionAim& aim = *run.Aim;
     if (!aim.Error.empty())
         return fail(aim.Error);
     if (stop(Stage::Aim))
@@ -146,27 +147,26 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
         return run;
 
     const FirDesignRequest& first = cache.Taps.LastKey();
-    AnswerKey answerKey{cache.Taps.Made(), bellsName, aim.MaxBoost, aim.CutBound};
+    const AnswerKey answerKey{cache.Taps.Made(), bellsName, cache.Aim.Made()};
     FinishedKey finishedKey;
     finishedKey.Answer = answerKey;
     finishedKey.Finishing = finishing;
     if (finishing) {
-        finishedKey.Aim = aim;
         finishedKey.Cut = cache.Cut.Made();
         finishedKey.Smoothing = cache.Smoothing.Made();
         finishedKey.Fir = set.Fir;
     }
-    const auto limited = [&](const AnswerKey& k) {
-        return HoldLimits(first, *run.FirstTaps, bells, k.MaxBoost, k.CutBound);
+    const auto limited = [&](const AnswerKey&) {
+        return HoldLimits(first, *run.FirstTaps, bells, aim.MaxBoost, aim.CutBound);
     };
     if (finishing && last == Stage::Answer && !cache.Finished.Find(finishedKey)) {
-        run.Taps = &cache.Answer.Get(std::move(answerKey), limited);
+        run.Taps = &cache.Answer.Get(answerKey, limited);
         run.Finished = false;
     } else {
         if (cancelled())
             return run;
-        run.Taps = &cache.Finished.Get(std::move(finishedKey), [&](const FinishedKey& k) {
-            return k.Finishing ? FinishTaps(set, k.Aim, cache.Bells.LastKey(), bells, irc, sm, first,
+        run.Taps = &cache.Finished.Get(finishedKey, [&](const FinishedKey& k) {
+            return k.Finishing ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first,
                                             *run.FirstTaps, cache.Answer.Get(k.Answer, limited))
                                : limited(k.Answer);
         });

@@ -60,6 +60,14 @@ struct SmoothingStage
     std::shared_ptr<const SpectrumGroup> Group;
 };
 
+// The aim reads the settings whole and the smoothed response.
+struct AimKey
+{
+    AeqSettings Settings;
+    unsigned long long Smoothing = 0;
+    bool operator==(const AimKey&) const = default;
+};
+
 // The bells a later stage reads: the fit (Bells.Made(); 0: none) and whether with their phase.
 struct BellsName
 {
@@ -68,26 +76,23 @@ struct BellsName
     bool operator==(const BellsName&) const = default;
 };
 
-// What HoldLimits reads: the first taps with their request (Taps.Made()), the bells ahead, the
-// maximum boost and the cut bound.
+// What HoldLimits reads: the first taps with their request (Taps.Made()), the bells ahead, and the
+// aim (Aim.Made(): its maximum boost and cut bound).
 struct AnswerKey
 {
     unsigned long long Taps = 0;
     BellsName Bells;
-    double MaxBoost = 0;
-    std::vector<double> CutBound;
+    unsigned long long Aim = 0;
     bool operator==(const AnswerKey&) const = default;
 };
 
 // What the finished taps are made from. Without bells to finish, the taps under the limits: the
 // answer's inputs alone. With them, FinishTaps: the answer's inputs (the answer is its fallback),
-// the whole aim, the cut response and its smoothing, and the part of the settings it reads (the
-// taps').
+// the cut response and its smoothing, and the part of the settings it reads (the taps').
 struct FinishedKey
 {
     AnswerKey Answer;
     bool Finishing = false;
-    CorrectionAim Aim;
     unsigned long long Cut = 0, Smoothing = 0;
     FirParams Fir;
     bool operator==(const FinishedKey&) const = default;
@@ -98,6 +103,9 @@ struct StageCache
     Memo<std::shared_ptr<const IrArrays>, ResponseStage> Response;
     Memo<CutKey, CutStage> Cut;
     Memo<SmoothingKey, SmoothingStage> Smoothing;
+    // Made() counts distinct aims: a change of the settings that leaves the aim as it was (a value
+    // the engine handed back, a setting the design does not read) keeps every stage after it.
+    Memo<AimKey, CorrectionAim> Aim;
     // The fit, from its request without the phase flag: a change that leaves the fit's request as
     // it was (the taps' settings, the phase correction turned on or off, a phase range) keeps it.
     Memo<BellsRequest, FittedBells> Bells;
@@ -116,7 +124,7 @@ struct StagesRun
     const ResponseStage* Response = nullptr;
     const CutStage* Cut = nullptr;
     const SmoothingStage* Smoothing = nullptr;
-    CorrectionAim Aim;
+    const CorrectionAim* Aim = nullptr;
     const FittedBells* Bells = nullptr; // the fitted bells; none asked: an empty set
     const FirDesignResult* FirstTaps = nullptr;
     const LimitedTaps* Taps = nullptr; // the answer or the finished taps; null without taps

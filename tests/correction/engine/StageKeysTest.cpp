@@ -46,6 +46,7 @@ const std::vector<Counted>& Stages()
         {'R', "response", [](const StageCache& c) { return c.Response.Made(); }},
         {'C', "cut", [](const StageCache& c) { return c.Cut.Made(); }},
         {'S', "smoothing", [](const StageCache& c) { return c.Smoothing.Made(); }},
+        {'M', "aim", [](const StageCache& c) { return c.Aim.Made(); }},
         {'B', "bells", [](const StageCache& c) { return c.Bells.Made(); }},
         {'P', "bells' phase", [](const StageCache& c) { return c.BellsPhase.Made(); }},
         {'T', "taps", [](const StageCache& c) { return c.Taps.Made(); }},
@@ -148,27 +149,27 @@ std::vector<Group> Table()
          FieldCount<AeqSettings>(),
          12,
          {
-             {"Mode", Nothing, [](AeqSettings& s) { s.Mode = 1; }, "CSBTF"},
-             {"CorrectionType", Nothing, [](AeqSettings& s) { s.CorrectionType = 0; }, "TF"},
-             {"MaxBoost", Nothing, [](AeqSettings& s) { s.MaxBoost = 6; }, "BTAF"},
+             {"Mode", Nothing, [](AeqSettings& s) { s.Mode = 1; }, "CSMBTF"},
+             {"CorrectionType", Nothing, [](AeqSettings& s) { s.CorrectionType = 0; }, "MTF"},
+             {"MaxBoost", Nothing, [](AeqSettings& s) { s.MaxBoost = 6; }, "MBTAF"},
          }},
         {"IrWindowParams",
          FieldCount<IrWindowParams>(),
          16,
          {
-             {"IrWindow.Automatic", Nothing, [](AeqSettings& s) { s.IrWindow.Automatic = false; }, "CSBTAF"},
-             {"IrWindow.RoomStart", Manual, [](AeqSettings& s) { s.IrWindow.RoomStart = -0.01; }, "CSBTAF"},
-             {"IrWindow.RoomStop", Manual, [](AeqSettings& s) { s.IrWindow.RoomStop = 0.06; }, "CSBTAF"},
+             {"IrWindow.Automatic", Nothing, [](AeqSettings& s) { s.IrWindow.Automatic = false; }, "CSMBTAF"},
+             {"IrWindow.RoomStart", Manual, [](AeqSettings& s) { s.IrWindow.RoomStart = -0.01; }, "CSMBTAF"},
+             {"IrWindow.RoomStop", Manual, [](AeqSettings& s) { s.IrWindow.RoomStop = 0.06; }, "CSMBTAF"},
              {"IrWindow.Aux1", Manual, [](AeqSettings& s) { s.IrWindow.Aux1 = 1; }, ""},
              {"IrWindow.Aux2", Manual, [](AeqSettings& s) { s.IrWindow.Aux2 = 1; }, ""},
              {"IrWindow.SpeakerStart", Speaker, [](AeqSettings& s) { s.IrWindow.SpeakerStart = -0.003; },
-              "CSBTAF"},
+              "CSMBTAF"},
              {"IrWindow.SpeakerStop", Speaker, [](AeqSettings& s) { s.IrWindow.SpeakerStop = 0.008; },
-              "CSBTAF"},
+              "CSMBTAF"},
              {"IrWindow.Aux3", Manual, [](AeqSettings& s) { s.IrWindow.Aux3 = 1; }, ""},
              {"IrWindow.Aux4", Manual, [](AeqSettings& s) { s.IrWindow.Aux4 = 1; }, ""},
              {"IrWindow.IrCutWinTaper", Manual, [](AeqSettings& s) { s.IrWindow.IrCutWinTaper = 40; },
-              "CSBTAF"},
+              "CSMBTAF"},
              {"IrWindow.AuxInt", Manual, [](AeqSettings& s) { s.IrWindow.AuxInt = 3; }, ""},
              // The automatic window is the engine's result: a request carrying it back reruns nothing.
              {"IrWindow.AutoRoomStart", Nothing, [](AeqSettings& s) { s.IrWindow.AutoRoomStart = -0.01; },
@@ -188,19 +189,19 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.SmoothMagn = {{0, 400}, {24000, 24000}, {1.0 / 6, 1.0 / 3}};
               },
-              "SBTAF"},
+              "SMBTAF"},
              {"SmoothMagn.StopFreqs", Nothing, [](AeqSettings& s) { s.SmoothMagn.StopFreqs = {2000}; },
-              "SBTAF"},
+              "SMBTAF"},
              {"SmoothMagn.Octaves", Nothing, [](AeqSettings& s) { s.SmoothMagn.Octaves = {1.0 / 3}; },
-              "SBTAF"},
+              "SMBTAF"},
              {"SmoothPhase.StartFreqs", PhaseOn,
               [](AeqSettings& s) {
                   s.SmoothPhase = {{0, 400}, {24000, 24000}, {1.0 / 3, 1}};
               },
-              "STAF"},
+              "SMTAF"},
              {"SmoothPhase.StopFreqs", PhaseOn, [](AeqSettings& s) { s.SmoothPhase.StopFreqs = {2000}; },
-              "STAF"},
-             {"SmoothPhase.Octaves", PhaseOn, [](AeqSettings& s) { s.SmoothPhase.Octaves = {1}; }, "STAF"},
+              "SMTAF"},
+             {"SmoothPhase.Octaves", PhaseOn, [](AeqSettings& s) { s.SmoothPhase.Octaves = {1}; }, "SMTAF"},
              // With the phase correction off the taps read none of it; the finishing reads the
              // smoothing whole.
              {"SmoothPhase.Octaves, no phase correction", Nothing,
@@ -213,34 +214,34 @@ std::vector<Group> Table()
              // Read by the wizard alone.
              {"Target.Enabled", [](AeqSettings& s) { s.Target.Level = 2; },
               [](AeqSettings& s) { s.Target.Enabled = false; }, ""},
-             {"Target.Level", Nothing, [](AeqSettings& s) { s.Target.Level = 2; }, "BTAF"},
-             {"Target.Kind", Nothing, [](AeqSettings& s) { s.Target.Kind = 1; }, "BTAF"},
+             {"Target.Level", Nothing, [](AeqSettings& s) { s.Target.Level = 2; }, "MBTAF"},
+             {"Target.Kind", Nothing, [](AeqSettings& s) { s.Target.Kind = 1; }, "MBTAF"},
              {"Target.SegStart", Nothing,
               [](AeqSettings& s) {
                   s.Target.SegStart = {100};
                   s.Target.SegStop = {1000};
                   s.Target.SegSlope = {-2};
               },
-              "BTAF"},
+              "MBTAF"},
              {"Target.SegStop",
               [](AeqSettings& s) {
                   s.Target.SegStart = {100};
                   s.Target.SegStop = {1000};
                   s.Target.SegSlope = {-2};
               },
-              [](AeqSettings& s) { s.Target.SegStop = {2000}; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.SegStop = {2000}; }, "MBTAF"},
              {"Target.SegSlope",
               [](AeqSettings& s) {
                   s.Target.SegStart = {100};
                   s.Target.SegStop = {1000};
                   s.Target.SegSlope = {-2};
               },
-              [](AeqSettings& s) { s.Target.SegSlope = {1}; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.SegSlope = {1}; }, "MBTAF"},
              {"Target.Peq", Nothing,
               [](AeqSettings& s) {
                   s.Target.Peq[3] = {true, 0, 120, -3, 2};
               },
-              "BTAF"},
+              "MBTAF"},
          }},
         {"PeqFilterParams",
          FieldCount<PeqFilterParams>(),
@@ -250,7 +251,7 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.Target.Peq[0] = {false, 0, 1000, 3, 1};
               },
-              [](AeqSettings& s) { s.Target.Peq[0].Enabled = true; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.Peq[0].Enabled = true; }, "MBTAF"},
              // Every band is a bell.
              {"Peq.Type",
               [](AeqSettings& s) {
@@ -261,17 +262,17 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.Target.Peq[0] = {true, 0, 1000, 3, 1};
               },
-              [](AeqSettings& s) { s.Target.Peq[0].Frequency = 800; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.Peq[0].Frequency = 800; }, "MBTAF"},
              {"Peq.Gain",
               [](AeqSettings& s) {
                   s.Target.Peq[0] = {true, 0, 1000, 3, 1};
               },
-              [](AeqSettings& s) { s.Target.Peq[0].Gain = 2; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.Peq[0].Gain = 2; }, "MBTAF"},
              {"Peq.Q",
               [](AeqSettings& s) {
                   s.Target.Peq[0] = {true, 0, 1000, 3, 1};
               },
-              [](AeqSettings& s) { s.Target.Peq[0].Q = 2; }, "BTAF"},
+              [](AeqSettings& s) { s.Target.Peq[0].Q = 2; }, "MBTAF"},
          }},
         {"PostEqParams",
          FieldCount<PostEqParams>(),
@@ -281,17 +282,18 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.PostEq.Peq[5] = {true, 0, 3000, 1.5, 1};
               },
-              "BTAF"},
+              "MBTAF"},
          }},
         {"CorrectionParams",
          FieldCount<CorrectionParams>(),
          8,
          {
-             {"CorrMagn.Enabled", Nothing, [](AeqSettings& s) { s.CorrMagn.Enabled = false; }, "BTF"},
-             {"CorrMagn.AutoRange", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoRange = false; }, "BTAF"},
-             {"CorrMagn.AutoPoints", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoPoints = true; }, "BTAF"},
-             {"CorrMagn.LowFreq", ManualRanges, [](AeqSettings& s) { s.CorrMagn.LowFreq = 100; }, "BPTAF"},
-             {"CorrMagn.HighFreq", ManualRanges, [](AeqSettings& s) { s.CorrMagn.HighFreq = 5000; }, "BPTAF"},
+             {"CorrMagn.Enabled", Nothing, [](AeqSettings& s) { s.CorrMagn.Enabled = false; }, "MBTF"},
+             {"CorrMagn.AutoRange", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoRange = false; }, "MBTAF"},
+             {"CorrMagn.AutoPoints", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoPoints = true; }, "MBTAF"},
+             {"CorrMagn.LowFreq", ManualRanges, [](AeqSettings& s) { s.CorrMagn.LowFreq = 100; }, "MBPTAF"},
+             {"CorrMagn.HighFreq", ManualRanges, [](AeqSettings& s) { s.CorrMagn.HighFreq = 5000; },
+              "MBPTAF"},
              // The automatic range is the engine's result.
              {"CorrMagn.AutoLowFreq", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoLowFreq = 50; }, ""},
              {"CorrMagn.AutoHighFreq", Nothing, [](AeqSettings& s) { s.CorrMagn.AutoHighFreq = 9000; }, ""},
@@ -299,25 +301,26 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.CorrMagn.Points[0] = {200, 0.5, 0.333};
               },
-              "BTAF"},
+              "MBTAF"},
              // The fitted bells are kept, and their phase made from them.
-             {"CorrPhase.Enabled", Nothing, [](AeqSettings& s) { s.CorrPhase.Enabled = true; }, "PTAF"},
-             {"CorrPhase.AutoRange", PhaseOn, [](AeqSettings& s) { s.CorrPhase.AutoRange = false; }, "TAF"},
+             {"CorrPhase.Enabled", Nothing, [](AeqSettings& s) { s.CorrPhase.Enabled = true; }, "MPTAF"},
+             {"CorrPhase.AutoRange", PhaseOn, [](AeqSettings& s) { s.CorrPhase.AutoRange = false; }, "MTAF"},
              {"CorrPhase.AutoPoints",
               [](AeqSettings& s) {
                   s.CorrPhase.Enabled = true;
                   s.CorrPhase.Points[0] = {200, 0.5, 0.333};
               },
-              [](AeqSettings& s) { s.CorrPhase.AutoPoints = true; }, "TAF"},
-             {"CorrPhase.LowFreq", ManualRanges, [](AeqSettings& s) { s.CorrPhase.LowFreq = 100; }, "TAF"},
-             {"CorrPhase.HighFreq", ManualRanges, [](AeqSettings& s) { s.CorrPhase.HighFreq = 2000; }, "TAF"},
+              [](AeqSettings& s) { s.CorrPhase.AutoPoints = true; }, "MTAF"},
+             {"CorrPhase.LowFreq", ManualRanges, [](AeqSettings& s) { s.CorrPhase.LowFreq = 100; }, "MTAF"},
+             {"CorrPhase.HighFreq", ManualRanges, [](AeqSettings& s) { s.CorrPhase.HighFreq = 2000; },
+              "MTAF"},
              {"CorrPhase.AutoLowFreq", PhaseOn, [](AeqSettings& s) { s.CorrPhase.AutoLowFreq = 50; }, ""},
              {"CorrPhase.AutoHighFreq", PhaseOn, [](AeqSettings& s) { s.CorrPhase.AutoHighFreq = 9000; }, ""},
              {"CorrPhase.Points", PhaseOn,
               [](AeqSettings& s) {
                   s.CorrPhase.Points[0] = {200, 0.5, 0.333};
               },
-              "TAF"},
+              "MTAF"},
          }},
         {"CorrectionPointParams",
          FieldCount<CorrectionPointParams>(),
@@ -327,17 +330,17 @@ std::vector<Group> Table()
               [](AeqSettings& s) {
                   s.CorrMagn.Points[0] = {200, 0.5, 0.333};
               },
-              [](AeqSettings& s) { s.CorrMagn.Points[0].Frequency = 400; }, "BTAF"},
+              [](AeqSettings& s) { s.CorrMagn.Points[0].Frequency = 400; }, "MBTAF"},
              {"Points.Correction",
               [](AeqSettings& s) {
                   s.CorrMagn.Points[0] = {200, 0.5, 0.333};
               },
-              [](AeqSettings& s) { s.CorrMagn.Points[0].Correction = 0.2; }, "BTAF"},
+              [](AeqSettings& s) { s.CorrMagn.Points[0].Correction = 0.2; }, "MBTAF"},
              {"Points.Bandwidth",
               [](AeqSettings& s) {
                   s.CorrMagn.Points[0] = {200, 0.5, 0.333};
               },
-              [](AeqSettings& s) { s.CorrMagn.Points[0].Bandwidth = 1; }, "BTAF"},
+              [](AeqSettings& s) { s.CorrMagn.Points[0].Bandwidth = 1; }, "MBTAF"},
          }},
         {"FirParams",
          FieldCount<FirParams>(),
