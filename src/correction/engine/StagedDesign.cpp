@@ -153,7 +153,7 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
     finishedKey.Finishing = finishing;
     if (finishing) {
         finishedKey.Cut = cache.Cut.Made();
-        finishedKey.Smoothing = cache.Smoothing.Made();
+        finishedKey.SmoothMagn = set.SmoothMagn;
         finishedKey.Fir = set.Fir;
     }
     const auto limited = [&](const AnswerKey&) {

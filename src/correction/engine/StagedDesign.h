@@ -88,12 +88,15 @@ struct AnswerKey
 
 // What the finished taps are made from. Without bells to finish, the taps under the limits: the
 // answer's inputs alone. With them, FinishTaps: the answer's inputs (the answer is its fallback),
-// the cut response and its smoothing, and the part of the settings it reads (the taps').
+// the cut response, and the smoothed response's magnitude side (its widths and IR-C's own
+// 1/6-octave curve: the magnitude smoothing on the cut; the phase smoothing reaches the finishing
+// only through the aim's wanted phase), and the taps' settings.
 struct FinishedKey
 {
     AnswerKey Answer;
     bool Finishing = false;
-    unsigned long long Cut = 0, Smoothing = 0;
+    unsigned long long Cut = 0;
+    SmoothingParams SmoothMagn;
     FirParams Fir;
     bool operator==(const FinishedKey&) const = default;
 };

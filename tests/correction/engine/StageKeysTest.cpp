@@ -202,10 +202,9 @@ std::vector<Group> Table()
              {"SmoothPhase.StopFreqs", PhaseOn, [](AeqSettings& s) { s.SmoothPhase.StopFreqs = {2000}; },
               "SMTAF"},
              {"SmoothPhase.Octaves", PhaseOn, [](AeqSettings& s) { s.SmoothPhase.Octaves = {1}; }, "SMTAF"},
-             // With the phase correction off the taps read none of it; the finishing reads the
-             // smoothing whole.
+             // With the phase correction off no stage after the smoothing reads it.
              {"SmoothPhase.Octaves, no phase correction", Nothing,
-              [](AeqSettings& s) { s.SmoothPhase.Octaves = {1}; }, "SF"},
+              [](AeqSettings& s) { s.SmoothPhase.Octaves = {1}; }, "S"},
          }},
         {"TargetParams",
          FieldCount<TargetParams>(),
