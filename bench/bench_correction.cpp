@@ -170,10 +170,10 @@ void BM_Stage(benchmark::State& state)
     const aeq::AutoWindows& autoWin = run.Response->AutoWin;
     const aeq::IrCData& irc = run.Cut->IrC;
     const aeq::SmoothedResponse& sm = run.Smoothing->Smoothed;
-    const aeq::CorrectionAim& aim = run.Aim;
+    const aeq::CorrectionAim& aim = *run.Aim;
     const aeq::BellsRequest& bellsRequest = cache.Bells.LastKey();
     const aeq::FittedBells& bells = *run.Bells;
-    const aeq::FirDesignRequest& tapsRequest = cache.Taps.LastKey().Request;
+    const aeq::FirDesignRequest& tapsRequest = cache.Taps.LastKey();
     const aeq::FirDesignResult& taps = *run.FirstTaps;
     const aeq::LimitedTaps& answer = *run.Taps;
     std::vector<double> tapsDb;

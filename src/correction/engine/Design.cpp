@@ -14,6 +14,10 @@ struct DesignCache::State
 {
     StageCache stages;
     HeldBells bellsRinging; // the bells' part of the correction's impulse
+    // IR-C's transform for the equalised response (at the size each convolution takes), for the
+    // cut it was made from (Cut.Made()).
+    HeldSpectrum ircSpectrum;
+    unsigned long long ircSpectrumCut = 0;
 
     // What the last delivered result held, so a group is sent again only when it changed.
     unsigned long long sentIr = 0, sentIrc = 0, sentIrcs = 0;
@@ -111,7 +115,7 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     const AutoWindows& autoWin = run.Response->AutoWin;
     const IrCData& irc = run.Cut->IrC;
     const SmoothedResponse& sm = run.Smoothing->Smoothed;
-    const CorrectionAim& aim = run.Aim;
+    const CorrectionAim& aim = *run.Aim;
     const std::vector<double>& designLin = run.Cut->Group->DesignFreqLin;
 
     auto result = std::make_shared<DesignResult>();
@@ -203,7 +207,11 @@ std::shared_ptr<const DesignResult> ComputeDesign(const DesignInput& input, Desi
     static const std::vector<double> aeqTimeAxis = TimeAxis(aeqLen, 0.0);
     c.AeqTimeAxis = aeqTimeAxis;
     c.AeqTimeDb = ToDb(c.AeqTimeLin);
-    c.IrCEqTimeLin = Convolve(irc.TimeLin, run.Cut->Spectrum, impulse, eqLen);
+    if (st.ircSpectrumCut != st.stages.Cut.Made()) {
+        st.ircSpectrum = {};
+        st.ircSpectrumCut = st.stages.Cut.Made();
+    }
+    c.IrCEqTimeLin = Convolve(irc.TimeLin, st.ircSpectrum, impulse, eqLen);
     c.IrCEqTimeAxis = TimeAxis(eqLen, static_cast<double>(irc.FirstSample) / kSampleRate);
     c.IrCEqTimeDb = ToDb(c.IrCEqTimeLin);
 

@@ -369,16 +369,6 @@ BellsRequest MakeBellsRequest(const AeqSettings& set, const CorrectionAim& aim)
     return r;
 }
 
-bool operator==(const BellsRequest& x, const BellsRequest& y)
-{
-    const IirFitRequest &a = x.Fit, &b = y.Fit;
-    return a.FreqHz == b.FreqHz && a.DesiredDb == b.DesiredDb && a.Weight == b.Weight &&
-           a.FilterCount == b.FilterCount && a.MaxGainDb == b.MaxGainDb && a.MinGainDb == b.MinGainDb &&
-           a.MaxBoostDb == b.MaxBoostDb && a.NullAllowanceDb == b.NullAllowanceDb &&
-           a.MaxCentreHz == b.MaxCentreHz && a.FloorDb == b.FloorDb && x.Floor == y.Floor &&
-           x.MaxBoost == y.MaxBoost;
-}
-
 FittedBells FitBells(const BellsRequest& request)
 {
     FittedBells r;

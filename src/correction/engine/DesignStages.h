@@ -61,6 +61,8 @@ struct CorrectionAim
     std::vector<double> CutBound;
     std::vector<double> WantedPhase; // rad; empty: no phase correction by the taps
     double RollOffTopHz = 0;         // the wanted boost is held for the loudspeaker's roll-off under here
+
+    bool operator==(const CorrectionAim&) const = default;
 };
 CorrectionAim AimCorrection(const AeqSettings& settings, const SmoothedResponse& s);
 
@@ -71,9 +73,10 @@ struct BellsRequest
     std::vector<double> Floor; // dB on IR-C's axis (uniform over 0..24000 Hz)
     double MaxBoost = 0;
     bool WithPhase = false; // the taps read the bells' phase
+
+    bool operator==(const BellsRequest&) const = default; // a NaN limit never matches
 };
 BellsRequest MakeBellsRequest(const AeqSettings& settings, const CorrectionAim& aim);
-bool operator==(const BellsRequest& a, const BellsRequest& b); // a NaN limit never matches
 
 struct FittedBells
 {

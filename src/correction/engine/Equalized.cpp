@@ -160,15 +160,16 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
         c.resize(std::min(c.size(), length));
         return c;
     }
-    if (held.spectrum.empty() || held.length != length || held.firLen != firLen || held.bands != bands) {
+    const BellsRinging& ringing = held.Get({bands, length, firLen}, [&](const BellsRingingKey&) {
+        BellsRinging r;
         // Only the first `length` samples at 48 kHz are asked for, so the bells' ringing is not
         // counted longer.
         const std::size_t bells96 = RingLength(sections, kRingFloor, 2 * length + 2);
         const std::size_t natural = bells96 / 2 + firLen;
-        held.kept = std::min(natural, length);
-        // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past the
-        // samples kept; the whole response fits, so none of its tail folds onto the start.
-        held.n = TransformSizeAtLeast(std::max(natural, held.kept + kWrapGuard));
+        r.kept = std::min(natural, length);
+        // What the band limit puts before t = 0 wraps to the far end, at least kWrapGuard past
+        // the samples kept; the whole response fits, so none of its tail folds onto the start.
+        r.n = TransformSizeAtLeast(std::max(natural, r.kept + kWrapGuard));
         // Where a bin falls on the design axis the bells' response there is known already.
         std::vector<cplx> worked;
         const std::vector<cplx>* onDesign = &bandsOnDesignAxis;
@@ -177,29 +178,27 @@ std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const 
             onDesign = &worked;
         }
         const std::vector<cplx>& onDesignAxis = *onDesign;
-        const OtherBins& other = OtherTransformBins(held.n);
+        const OtherBins& other = OtherTransformBins(r.n);
         const std::vector<cplx> between = SectionsSpectrum(sections, other.axis);
-        held.spectrum.resize(held.n / 2 + 1);
-        for (std::size_t k = 0, i = 0; k < held.spectrum.size(); ++k)
-            held.spectrum[k] = OnDesignAxis(k, held.n)
-                                   ? onDesignAxis[k * static_cast<std::size_t>(kDesignFftSize) / held.n]
-                                   : between[i++];
-        held.bands = bands;
-        held.length = length;
-        held.firLen = firLen;
-    }
+        r.spectrum.resize(r.n / 2 + 1);
+        for (std::size_t k = 0, i = 0; k < r.spectrum.size(); ++k)
+            r.spectrum[k] = OnDesignAxis(k, r.n)
+                                ? onDesignAxis[k * static_cast<std::size_t>(kDesignFftSize) / r.n]
+                                : between[i++];
+        return r;
+    });
     // The taps' spectrum is made, multiplied and turned back in the transform's own bins.
-    RealTransform& t = ThreadTransform(static_cast<int>(held.n));
+    RealTransform& t = ThreadTransform(static_cast<int>(ringing.n));
     cplx* spectrum = t.Bins();
     if (firTaps.empty()) {
-        std::copy(held.spectrum.begin(), held.spectrum.end(), spectrum);
+        std::copy(ringing.spectrum.begin(), ringing.spectrum.end(), spectrum);
     } else {
         t.ForwardToBins(firTaps.data(), firTaps.size());
         for (std::size_t k = 0; k < t.bins(); ++k)
-            spectrum[k] = held.spectrum[k] * spectrum[k];
+            spectrum[k] = ringing.spectrum[k] * spectrum[k];
     }
     std::vector<double> c;
-    t.InverseOfBins(c, held.kept);
+    t.InverseOfBins(c, ringing.kept);
     return c;
 }
 

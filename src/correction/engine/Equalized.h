@@ -4,6 +4,7 @@
 
 #include "correction/engine/Fft.h"
 #include "correction/engine/IirFit.h"
+#include "correction/engine/Memo.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,14 +21,20 @@ std::size_t RingLength(const std::vector<SectionCoefficients>& sections, double 
 std::vector<double> CorrectionImpulse(const std::vector<double>& firTaps, const std::vector<IirBand>& bands,
                                       std::size_t length);
 
-// The bells' part of CorrectionImpulse (their spectrum up to 24 kHz and its length), kept while the
-// bands, the length asked for and the taps' count stay the same.
-struct HeldBells
+// The bells' part of CorrectionImpulse (their spectrum up to 24 kHz and its length), kept with what
+// it is made from (compared whole): the bands, the length asked for and the taps' count.
+struct BellsRingingKey
 {
     std::vector<IirBand> bands;
-    std::size_t length = 0, firLen = 0, kept = 0, n = 0;
-    std::vector<cplx> spectrum; // empty: nothing held
+    std::size_t length = 0, firLen = 0;
+    bool operator==(const BellsRingingKey&) const = default;
 };
+struct BellsRinging
+{
+    std::size_t kept = 0, n = 0;
+    std::vector<cplx> spectrum;
+};
+using HeldBells = Memo<BellsRingingKey, BellsRinging>;
 
 // The sections' delays at the points of the design axis, made once: the design reads every new
 // set of bands there, and so does the correction's impulse where its bins fall on it.

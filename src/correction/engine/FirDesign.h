@@ -24,6 +24,8 @@ struct FirDesignRequest
     std::vector<double> BoostLimitDb; // the most the taps may boost per design frequency; empty: none
     std::vector<double> CutLimitDb;   // the deepest the taps may cut per design frequency; empty: none
     int RefineSteps = 6;              // the refinement's Gauss-Newton steps at most
+
+    bool operator==(const FirDesignRequest&) const = default;
 };
 
 struct FirDesignResult

@@ -40,6 +40,8 @@ struct IirFitRequest
     // empty: none): a caller that lifts a band cutting below it names it, so that the fit keeps
     // above it itself.
     std::vector<double> FloorDb;
+
+    bool operator==(const IirFitRequest&) const = default; // a NaN limit never matches
 };
 
 // The gain codes a fit may use: those the gain limits and the maximum boost allow; 0 dB (code 30)

@@ -8,14 +8,6 @@ namespace aeq {
 
 namespace {
 
-bool operator==(const FirDesignRequest& a, const FirDesignRequest& b)
-{
-    return a.MagnDb == b.MagnDb && a.PhaseRad == b.PhaseRad && a.Params == b.Params &&
-           a.ErrorRange.Low == b.ErrorRange.Low && a.ErrorRange.High == b.ErrorRange.High &&
-           a.ResponseDb == b.ResponseDb && a.ResponseWidthsOct == b.ResponseWidthsOct &&
-           a.BoostLimitDb == b.BoostLimitDb && a.CutLimitDb == b.CutLimitDb && a.RefineSteps == b.RefineSteps;
-}
-
 // The design axis and its logarithms, made once.
 const std::pair<std::vector<double>, std::vector<double>>& DesignAxes()
 {
@@ -75,11 +67,6 @@ FittedBells NoBells()
 
 } // namespace
 
-bool operator==(const TapsKey& a, const TapsKey& b)
-{
-    return a.Bells == b.Bells && a.Request == b.Request;
-}
-
 StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, const std::atomic<bool>* cancel)
 {
     StagesRun run;
@@ -118,8 +105,9 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
     if (stop(Stage::Smoothing))
         return run;
 
-    run.Aim = AimCorrection(set, sm);
-    const CorrectionAim& aim = run.Aim;
+    run.Aim = &cache.Aim.GetDistinct({set, cache.Smoothing.Made()},
+                                     [&](const AimKey& k) { return AimCorrection(k.Settings, sm); });
+    const CorrectionAim& aim = *run.Aim;
     if (!aim.Error.empty())
         return fail(aim.Error);
     if (stop(Stage::Aim))
@@ -127,15 +115,21 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
 
     static const FittedBells noBells = NoBells();
     run.Bells = &noBells;
-    unsigned long long bellsMade = 0;
+    BellsName bellsName;
     if (aim.Type == 1 || aim.Type == 2) {
+        // The fit does not depend on whether the taps read the bells' phase; that phase is made
+        // from the fitted bells by a stage of its own.
         BellsRequest request = MakeBellsRequest(set, aim);
-        const bool withPhase = request.WithPhase;
-        FittedBells& bells = cache.Bells.Get(std::move(request), FitBells);
-        if (withPhase)
-            AddBellsPhase(bells); // the bells held were fitted for a request without it
-        run.Bells = &bells;
-        bellsMade = cache.Bells.Made();
+        const bool withPhase = std::exchange(request.WithPhase, false);
+        const FittedBells& fitted = cache.Bells.Get(std::move(request), FitBells);
+        bellsName = {cache.Bells.Made(), withPhase};
+        run.Bells = withPhase ? &cache.BellsPhase.Get(bellsName.Fit,
+                                                      [&](unsigned long long) {
+                                                          FittedBells bells = fitted;
+                                                          AddBellsPhase(bells);
+                                                          return bells;
+                                                      })
+                              : &fitted;
     }
     if (stop(Stage::Bells) || (aim.Type != 0 && aim.Type != 2))
         return run;
@@ -146,28 +140,35 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
     FirDesignRequest request = MakeTapsRequest(set, aim, bells, irc, sm);
     if (finishing)
         request.RefineSteps = kFirstTapsRefineSteps;
-    run.FirstTaps = &cache.Taps.Get({std::move(request), bellsMade},
-                                    [](const TapsKey& k) { return DesignFir(k.Request); });
+    run.FirstTaps = &cache.Taps.Get(std::move(request), DesignFir);
     if (!run.FirstTaps->Error.empty())
         return fail(run.FirstTaps->Error);
     if (stop(Stage::Taps))
         return run;
 
-    const FirDesignRequest& first = cache.Taps.LastKey().Request;
-    const unsigned long long tapsMade = cache.Taps.Made();
-    const auto limited = [&](unsigned long long) {
+    const FirDesignRequest& first = cache.Taps.LastKey();
+    const AnswerKey answerKey{cache.Taps.Made(), bellsName, cache.Aim.Made()};
+    FinishedKey finishedKey;
+    finishedKey.Answer = answerKey;
+    finishedKey.Finishing = finishing;
+    if (finishing) {
+        finishedKey.Cut = cache.Cut.Made();
+        finishedKey.SmoothMagn = set.SmoothMagn;
+        finishedKey.Fir = set.Fir;
+    }
+    const auto limited = [&](const AnswerKey&) {
         return HoldLimits(first, *run.FirstTaps, bells, aim.MaxBoost, aim.CutBound);
     };
-    if (finishing && last == Stage::Answer && !cache.Finished.Find(tapsMade)) {
-        run.Taps = &cache.Answer.Get(tapsMade, limited);
+    if (finishing && last == Stage::Answer && !cache.Finished.Find(finishedKey)) {
+        run.Taps = &cache.Answer.Get(answerKey, limited);
         run.Finished = false;
     } else {
         if (cancelled())
             return run;
-        run.Taps = &cache.Finished.Get(tapsMade, [&](unsigned long long made) {
-            return finishing ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first,
-                                          *run.FirstTaps, cache.Answer.Get(made, limited))
-                             : limited(made);
+        run.Taps = &cache.Finished.Get(finishedKey, [&](const FinishedKey& k) {
+            return k.Finishing ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first,
+                                            *run.FirstTaps, cache.Answer.Get(k.Answer, limited))
+                               : limited(k.Answer);
         });
     }
     if (!run.Taps->Error.empty())

@@ -29,6 +29,7 @@ struct AutoRanges
 {
     Range Magn, Phase;
     double MidLevelDb = 0.0; // the response's median level over 200 Hz-5 kHz the edges are read against
+    bool operator==(const AutoRanges&) const = default;
 };
 // With broad (the response smoothed over an octave, same length), the edges are found on it.
 AutoRanges FindAutoRanges(const std::vector<double>& third, int mode, const std::vector<double>& broad = {});

@@ -94,9 +94,9 @@ TEST(EngineRollOff, InDeadAndLiveRoomsTheRangeAndTheHoldFollowTheLoudspeaker)
             set, std::make_shared<const IrArrays>(AnalyseRawIr(room.Measured, synth::kRate).Ir)};
         const StagesRun run = RunStages(input, cache, Stage::Aim);
         ASSERT_TRUE(run.Error.empty()) << run.Error;
-        EXPECT_GE(run.Aim.RollOffTopHz, c.lowestTopHz) << room.Name;
-        EXPECT_LE(run.Aim.RollOffTopHz, c.highestTopHz) << room.Name;
-        EXPECT_LE(run.Aim.Auto.Magn.Low, c.highestLowHz) << room.Name;
+        EXPECT_GE(run.Aim->RollOffTopHz, c.lowestTopHz) << room.Name;
+        EXPECT_LE(run.Aim->RollOffTopHz, c.highestTopHz) << room.Name;
+        EXPECT_LE(run.Aim->Auto.Magn.Low, c.highestLowHz) << room.Name;
     }
     // Corrected, the shelf's 40-80 Hz comes to the level of 200 Hz-2 kHz within 2.5 dB on the
     // mean (it stood 5-9 dB under it).
