@@ -149,10 +149,8 @@ std::vector<double> RollOffAim(const std::vector<double>& target, const std::vec
     // mean of the response in dB, which a mode's peak lifts far less than a power mean does, against
     // the level the response keeps just above its roll-off. From kRollOffFromDb under that level the
     // hold sets in smoothly, and is whole from kFullDb on; the low stretch ends above the roll-off
-    // where the fall is less than kRollOffFromDb. Before, the bells spent two or three bands at
-    // 27-36 Hz lifting the roll-off by 15 dB and cutting the mode that lift raised beside it; and,
-    // read against the mid level alone, a baffle step's shelf in a very dead room was held as a
-    // roll-off up to 94-111 Hz, leaving 40-80 Hz 9-12 dB under the target.
+    // where the fall is less than kRollOffFromDb. Read against the mid level alone, a baffle step's
+    // shelf in a very dead room would count as a roll-off (docs/correction-engine.md, stage 6).
     constexpr double kBoostDb = 4.0, kFullDb = 14.0, kRoomBassSpreadDb = 3.0;
     std::vector<double> aim = target;
     const std::size_t n = std::min(target.size(), s.size());

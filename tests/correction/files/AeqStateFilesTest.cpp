@@ -1,6 +1,7 @@
 // Wizard state files: the pinned layouts, round trips, one file missing, and broken files refused.
 #include "correction/files/AeqStateFiles.h"
 #include "correction/files/Cp1252.h"
+#include "tests/correction/support/FieldCount.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -271,23 +272,7 @@ TEST(AeqStateFiles, EveryFormHasAGoodAndABrokenFixture)
     EXPECT_FALSE(ReadExtra(folder.path()));
 }
 
-namespace {
-
-// The number of fields an aggregate is brace-initialised with (an array member counts once): a
-// fingerprint of a settings group's shape that changes when a field is added.
-struct AnyField
-{
-    template <class T> operator T() const;
-};
-template <class T, class... Fields> constexpr std::size_t FieldCount()
-{
-    if constexpr (requires { T{Fields{}..., AnyField{}}; })
-        return FieldCount<T, Fields..., AnyField>();
-    else
-        return sizeof...(Fields);
-}
-
-} // namespace
+using synth::FieldCount;
 
 // The table of the design settings: one row per group, with the group's shape as it was when its
 // row was written and a change of every field its files keep. A field added to a group fails here
