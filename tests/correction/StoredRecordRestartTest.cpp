@@ -2,7 +2,6 @@
 // wrote are still its own after a restart, and LISTEN says a record it could not keep.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
-#include "core/ByteStream.h"
 #include "core/DeviceImage.h"
 #include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
@@ -21,6 +20,7 @@
 #include "link/ModConnect.h"
 #include "link/ModRxTx.h"
 #include "tests/correction/WizardAmpFixture.h"
+#include "tests/correction/support/StoredRecordV1Bytes.h"
 #include "tests/support/ProgramState.h"
 
 #include <QApplication>
@@ -116,18 +116,8 @@ class StoredRecordRestartTest : public WizardAmpFixture
         StoredRecordFile::Entry e;
         ASSERT_EQ(StoredRecordFile::Read(folder_, Dev, Channel, e), StoredRecordFile::ReadResult::Ok);
         ASSERT_FALSE(e.OwnBands.empty());
-        ByteWriter w;
-        w.int16(StoredRecordFileV1::Version);
-        w.int32(1);
-        w.int16(static_cast<std::int16_t>(e.Device));
-        w.int16(static_cast<std::int16_t>(e.Channel));
-        w.string(e.UniqueId);
-        w.int16(static_cast<std::int16_t>(e.ModelType));
-        w.uint32(e.ChannelPrint);
-        w.int32(static_cast<std::int32_t>(e.Correction.size()));
-        w.raw(e.Correction.data(), e.Correction.size());
-        w.uint32(FileBytes::Crc32(w.bytes()));
-        ASSERT_TRUE(FileBytes::WriteAtomically(StoredRecordFileV1::PathOf(folder_), w.take()));
+        ASSERT_TRUE(
+            FileBytes::WriteAtomically(StoredRecordFileV1::PathOf(folder_), synth::StoredRecordV1Bytes({e})));
         ASSERT_TRUE(StoredRecordFile::Remove(folder_, Dev, Channel));
     }
 

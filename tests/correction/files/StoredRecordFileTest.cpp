@@ -5,9 +5,9 @@
 #include "correction/files/StoredRecordFile.h"
 #include "correction/files/StoredRecordFileV1.h"
 
-#include "core/ByteStream.h"
 #include "core/FileBytes.h"
 #include "correction/files/AeqCorrectionFile.h"
+#include "tests/correction/support/StoredRecordV1Bytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <functional>
 
 using StoredRecordFile::Entry;
+
+using synth::StoredRecordV1Bytes;
 
 namespace {
 
@@ -46,25 +48,6 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> b)
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
     return b;
-}
-
-// The last version's layout: version 1, the count, the records, a CRC-32.
-std::vector<std::uint8_t> VersionOne(const std::vector<Entry>& entries)
-{
-    ByteWriter w;
-    w.int16(1);
-    w.int32(static_cast<std::int32_t>(entries.size()));
-    for (const Entry& e : entries) {
-        w.int16(static_cast<std::int16_t>(e.Device));
-        w.int16(static_cast<std::int16_t>(e.Channel));
-        w.string(e.UniqueId);
-        w.int16(static_cast<std::int16_t>(e.ModelType));
-        w.uint32(e.ChannelPrint);
-        w.int32(static_cast<std::int32_t>(e.Correction.size()));
-        w.raw(e.Correction.data(), e.Correction.size());
-    }
-    w.uint32(FileBytes::Crc32(w.bytes()));
-    return w.take();
 }
 
 std::vector<std::uint8_t> FileOf(const fs::path& p)
@@ -237,7 +220,7 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
     a.OwnBands.clear();
     b.OwnBands.clear();
     b.UniqueId.clear();
-    const auto good = VersionOne({a, b});
+    const auto good = StoredRecordV1Bytes({a, b});
 
     const auto readFrom = [&](const std::vector<std::uint8_t>& bytes, std::vector<Entry>& taken,
                               std::string& why, int refuseAt = -1) {
@@ -284,14 +267,14 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
          "version 2 is not 1"},
         {"a channel twice",
          [&] {
-             return VersionOne({a, a});
+             return StoredRecordV1Bytes({a, a});
          },
          "slot 1, channel 2 is listed twice"},
         {"a slot out of range",
          [&] {
              Entry e = b;
              e.Device = 40;
-             return VersionOne({a, e});
+             return StoredRecordV1Bytes({a, e});
          },
          "slot 40, channel 9 is no amplifier channel"},
         {"more records than it holds",
