@@ -97,14 +97,7 @@ class StoredRecordRestartTest : public WizardAmpFixture
     {
         ResetProgramState();
         ModAEQDevice::storedBands().reset();
-        ModRxTx::links() = {tcp_.get(), usb_.get()};
-        DeviceListEntry& e = deviceTable()[Dev];
-        e.Used = true;
-        e.LinkKind = LinkKindLan;
-        e.Address = AmpAddress(0);
-        e.ModelType = Amp().ModelType();
-        ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
-        ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
+        ConnectAgain();
     }
 
     QString Transcript() const { return dialogs_->transcript().join("|"); }
