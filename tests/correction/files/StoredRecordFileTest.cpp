@@ -40,6 +40,26 @@ Entry AnEntry(int device = 1, int channel = 2)
             ACorrection()};
 }
 
+// A damaged form of a file: what was done to it, its bytes, and the reason its reading gives.
+struct DamageCase
+{
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    const char* why;
+};
+
+// A byte of the file's body flipped: its check sum no longer matches.
+DamageCase FlippedByte(const std::vector<std::uint8_t>& good)
+{
+    return {"a flipped byte",
+            [good] {
+                auto b = good;
+                b[30] ^= 0x40;
+                return b;
+            },
+            "its check sum does not match: the file is damaged"};
+}
+
 // The bytes again with their check sum made right, so that a test reaches the check behind it.
 std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> b)
 {
@@ -65,20 +85,8 @@ TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
     ASSERT_TRUE(StoredRecordFile::Decode(good, read));
     EXPECT_EQ(read, entry);
 
-    struct Case
-    {
-        const char* what;
-        std::function<std::vector<std::uint8_t>()> bytes;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a flipped byte",
-         [&] {
-             auto b = good;
-             b[30] ^= 0x40;
-             return b;
-         },
-         "its check sum does not match: the file is damaged"},
+    const DamageCase cases[] = {
+        FlippedByte(good),
         {"cut short", [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 12); },
          "the file is too short"},
         {"another version",
@@ -125,7 +133,7 @@ TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
          },
          "its length does not match what it holds"},
     };
-    for (const Case& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         Entry kept = entry;
         std::string why;
@@ -242,20 +250,8 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
     ASSERT_TRUE(readFrom(good, taken, why)) << why;
     EXPECT_EQ(taken, (std::vector<Entry>{a, b}));
 
-    struct Case
-    {
-        const char* what;
-        std::function<std::vector<std::uint8_t>()> bytes;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a flipped byte",
-         [&] {
-             auto c = good;
-             c[30] ^= 0x40;
-             return c;
-         },
-         "its check sum does not match: the file is damaged"},
+    const DamageCase cases[] = {
+        FlippedByte(good),
         {"the next version",
          [&] {
              return Resealed([&] {
@@ -292,7 +288,7 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
          },
          "its length does not match its entries"},
     };
-    for (const Case& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         taken.clear();
         EXPECT_FALSE(readFrom(c.bytes(), taken, why));
