@@ -594,14 +594,7 @@ TEST_F(ListenPageTest, TheStoredCorrectionOutlivesTheWizardAndTheProgram)
 
     // A restart: every record of the program goes, the amplifier is connected again and read.
     ResetProgramState();
-    ModRxTx::links() = {tcp_.get(), usb_.get()};
-    DeviceListEntry& e = deviceTable()[Dev];
-    e.Used = true;
-    e.LinkKind = LinkKindLan;
-    e.Address = AmpAddress(0);
-    e.ModelType = Amp().ModelType();
-    ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
-    ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
+    ASSERT_NO_FATAL_FAILURE(ConnectAgain());
     {
         // The stored correction is listed and verified through the simulated card.
         auto w = open();

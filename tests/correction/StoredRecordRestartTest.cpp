@@ -2,7 +2,6 @@
 // wrote are still its own after a restart, and LISTEN says a record it could not keep.
 #include "controls/UCButton.h"
 #include "controls/UCCombo.h"
-#include "core/ByteStream.h"
 #include "core/DeviceImage.h"
 #include "core/FileBytes.h"
 #include "correction/files/IrFile.h"
@@ -21,6 +20,7 @@
 #include "link/ModConnect.h"
 #include "link/ModRxTx.h"
 #include "tests/correction/WizardAmpFixture.h"
+#include "tests/correction/support/StoredRecordV1Bytes.h"
 #include "tests/support/ProgramState.h"
 
 #include <QApplication>
@@ -97,17 +97,59 @@ class StoredRecordRestartTest : public WizardAmpFixture
     {
         ResetProgramState();
         ModAEQDevice::storedBands().reset();
-        ModRxTx::links() = {tcp_.get(), usb_.get()};
-        DeviceListEntry& e = deviceTable()[Dev];
-        e.Used = true;
-        e.LinkKind = LinkKindLan;
-        e.Address = AmpAddress(0);
-        e.ModelType = Amp().ModelType();
-        ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
-        ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
+        ConnectAgain();
     }
 
     QString Transcript() const { return dialogs_->transcript().join("|"); }
+
+    // A wizard opened, the channel measured, FIR+IIR stored: said stored.
+    void MeasureAndStoreFirIir()
+    {
+        auto w = Open();
+        ASSERT_NO_FATAL_FAILURE(Measure(*w));
+        w->ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(PickType(*w, 2));
+        Click(w->storeButton());
+        ASSERT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    }
+
+    // IIR stored over what the wizard stored before: nothing asked, said stored; the wizard closed.
+    void StoreIirAskingNothing(FrmWizTonvera& w)
+    {
+        w.ShowWizardPage(FrmWizTonvera::PageAeq);
+        ASSERT_TRUE(PickType(w, 1));
+        Click(w.storeButton());
+        EXPECT_FALSE(Transcript().contains("PEQ bands you set")) << Transcript().toStdString();
+        EXPECT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+
+    // The channel's PEQ bands that hold a bell: switched on and not at 0 dB.
+    static std::vector<int> StoredBells()
+    {
+        std::vector<int> bells;
+        for (int b = 0; b < DeviceImage::PeqBandCount(Channel); ++b)
+            if ((ModVar::ImageOf(Dev).peqGainByte(Channel, b) & 0x80) == 0 &&
+                ModVar::ImageOf(Dev).peqGainByte(Channel, b) != 30)
+                bells.push_back(b);
+        return bells;
+    }
+
+    // STORE on the designed page, answered No: the one message names band `hand` alone as one the
+    // correction replaces; its text in `text`.
+    void StoreAskedAboutOneBand(FrmWizTonvera& w, int hand, QString& text)
+    {
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(w.storeButton());
+        ASSERT_EQ(dialogs_->messages().size(), 1u) << Transcript().toStdString();
+        text = dialogs_->messages()[0].text;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("The IIR correction takes PEQ bands you set:\r\nInp CH-C band %1 (")
+                .arg(hand + 1)))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral(": replaced")), 1) << text.toStdString();
+    }
 
     // The channel's record as the last version kept it: in the one file of every channel, with no
     // bands.
@@ -116,18 +158,8 @@ class StoredRecordRestartTest : public WizardAmpFixture
         StoredRecordFile::Entry e;
         ASSERT_EQ(StoredRecordFile::Read(folder_, Dev, Channel, e), StoredRecordFile::ReadResult::Ok);
         ASSERT_FALSE(e.OwnBands.empty());
-        ByteWriter w;
-        w.int16(StoredRecordFileV1::Version);
-        w.int32(1);
-        w.int16(static_cast<std::int16_t>(e.Device));
-        w.int16(static_cast<std::int16_t>(e.Channel));
-        w.string(e.UniqueId);
-        w.int16(static_cast<std::int16_t>(e.ModelType));
-        w.uint32(e.ChannelPrint);
-        w.int32(static_cast<std::int32_t>(e.Correction.size()));
-        w.raw(e.Correction.data(), e.Correction.size());
-        w.uint32(FileBytes::Crc32(w.bytes()));
-        ASSERT_TRUE(FileBytes::WriteAtomically(StoredRecordFileV1::PathOf(folder_), w.take()));
+        ASSERT_TRUE(
+            FileBytes::WriteAtomically(StoredRecordFileV1::PathOf(folder_), synth::StoredRecordV1Bytes({e})));
         ASSERT_TRUE(StoredRecordFile::Remove(folder_, Dev, Channel));
     }
 
@@ -139,20 +171,8 @@ class StoredRecordRestartTest : public WizardAmpFixture
 // that band alone, and No stores nothing.
 TEST_F(StoredRecordRestartTest, AfterARestartOnlyABandSetByHandIsAskedAbout)
 {
-    {
-        auto w = Open();
-        ASSERT_NO_FATAL_FAILURE(Measure(*w));
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
-        ASSERT_TRUE(PickType(*w, 2));
-        Click(w->storeButton());
-        ASSERT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
-        QTest::keyClick(w.get(), Qt::Key_Escape);
-    }
-    std::vector<int> bells;
-    for (int b = 0; b < DeviceImage::PeqBandCount(Channel); ++b)
-        if ((ModVar::ImageOf(Dev).peqGainByte(Channel, b) & 0x80) == 0 &&
-            ModVar::ImageOf(Dev).peqGainByte(Channel, b) != 30)
-            bells.push_back(b);
+    ASSERT_NO_FATAL_FAILURE(MeasureAndStoreFirIir());
+    const std::vector<int> bells = StoredBells();
     ASSERT_GE(bells.size(), 2u) << "the design stored no bells to ask about";
 
     ASSERT_NO_FATAL_FAILURE(Restart());
@@ -160,12 +180,7 @@ TEST_F(StoredRecordRestartTest, AfterARestartOnlyABandSetByHandIsAskedAbout)
     {
         auto w = Open();
         ASSERT_TRUE(WaitDrawn(*w));
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
-        ASSERT_TRUE(PickType(*w, 1));
-        Click(w->storeButton());
-        EXPECT_FALSE(Transcript().contains("PEQ bands you set")) << Transcript().toStdString();
-        EXPECT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
-        QTest::keyClick(w.get(), Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(StoreIirAskingNothing(*w));
     }
 
     // The first bell set by hand (as the edit window sets one) to +7 dB.
@@ -181,16 +196,9 @@ TEST_F(StoredRecordRestartTest, AfterARestartOnlyABandSetByHandIsAskedAbout)
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
         ASSERT_TRUE(WaitDesigned(*w));
         const auto before = Amp().FrameCount(ModRxTx::CmdPeqBand);
-        dialogs_->queueAnswer(Dialogs::Answer::No);
-        Click(w->storeButton());
-        ASSERT_EQ(dialogs_->messages().size(), 1u) << Transcript().toStdString();
-        const QString text = dialogs_->messages()[0].text;
-        EXPECT_TRUE(text.startsWith(
-            QStringLiteral("The IIR correction takes PEQ bands you set:\r\nInp CH-C band %1 (")
-                .arg(hand + 1)))
-            << text.toStdString();
+        QString text;
+        ASSERT_NO_FATAL_FAILURE(StoreAskedAboutOneBand(*w, hand, text));
         EXPECT_TRUE(text.contains("+7.0 dB")) << text.toStdString();
-        EXPECT_EQ(text.count(QStringLiteral(": replaced")), 1) << text.toStdString();
         EXPECT_EQ(Amp().FrameCount(ModRxTx::CmdPeqBand), before);
         EXPECT_EQ(image.peqGainByte(Channel, hand), 44);
         QTest::keyClick(w.get(), Qt::Key_Escape);
@@ -201,15 +209,7 @@ TEST_F(StoredRecordRestartTest, AfterARestartOnlyABandSetByHandIsAskedAbout)
 // bands. IIR stored over it asks nothing; a band set by hand since is still asked about alone.
 TEST_F(StoredRecordRestartTest, AfterAnUpgradeTheLastVersionsStoreIsTheWizardsOwn)
 {
-    {
-        auto w = Open();
-        ASSERT_NO_FATAL_FAILURE(Measure(*w));
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
-        ASSERT_TRUE(PickType(*w, 2));
-        Click(w->storeButton());
-        ASSERT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
-        QTest::keyClick(w.get(), Qt::Key_Escape);
-    }
+    ASSERT_NO_FATAL_FAILURE(MeasureAndStoreFirIir());
     ASSERT_NO_FATAL_FAILURE(AsTheLastVersionKeptIt());
 
     ASSERT_NO_FATAL_FAILURE(Restart());
@@ -218,19 +218,11 @@ TEST_F(StoredRecordRestartTest, AfterAnUpgradeTheLastVersionsStoreIsTheWizardsOw
         auto w = Open();
         ASSERT_TRUE(WaitDrawn(*w));
         EXPECT_FALSE(fs::exists(StoredRecordFileV1::PathOf(folder_)));
-        w->ShowWizardPage(FrmWizTonvera::PageAeq);
-        ASSERT_TRUE(PickType(*w, 1));
-        Click(w->storeButton());
-        EXPECT_FALSE(Transcript().contains("PEQ bands you set")) << Transcript().toStdString();
-        EXPECT_EQ(dialogs_->countMessages("Successfully stored"), 1) << Transcript().toStdString();
-        QTest::keyClick(w.get(), Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(StoreIirAskingNothing(*w));
     }
-    int hand = -1;
-    for (int b = 0; b < DeviceImage::PeqBandCount(Channel) && hand < 0; ++b)
-        if ((ModVar::ImageOf(Dev).peqGainByte(Channel, b) & 0x80) == 0 &&
-            ModVar::ImageOf(Dev).peqGainByte(Channel, b) != 30)
-            hand = b;
-    ASSERT_GE(hand, 0) << "the design stored no bells";
+    const std::vector<int> bells = StoredBells();
+    ASSERT_FALSE(bells.empty()) << "the design stored no bells";
+    const int hand = bells.front();
 
     ASSERT_NO_FATAL_FAILURE(Restart());
     ModVar::ImageOf(Dev).setPeqGainByte(Channel, hand, 44);
@@ -240,15 +232,8 @@ TEST_F(StoredRecordRestartTest, AfterAnUpgradeTheLastVersionsStoreIsTheWizardsOw
         ASSERT_TRUE(WaitDrawn(*w));
         w->ShowWizardPage(FrmWizTonvera::PageAeq);
         ASSERT_TRUE(WaitDesigned(*w));
-        dialogs_->queueAnswer(Dialogs::Answer::No);
-        Click(w->storeButton());
-        ASSERT_EQ(dialogs_->messages().size(), 1u) << Transcript().toStdString();
-        const QString text = dialogs_->messages()[0].text;
-        EXPECT_TRUE(text.startsWith(
-            QStringLiteral("The IIR correction takes PEQ bands you set:\r\nInp CH-C band %1 (")
-                .arg(hand + 1)))
-            << text.toStdString();
-        EXPECT_EQ(text.count(QStringLiteral(": replaced")), 1) << text.toStdString();
+        QString text;
+        ASSERT_NO_FATAL_FAILURE(StoreAskedAboutOneBand(*w, hand, text));
         QTest::keyClick(w.get(), Qt::Key_Escape);
     }
 }

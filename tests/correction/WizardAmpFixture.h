@@ -6,6 +6,8 @@
 #include "correction/audio/SimAudioDevice.h"
 #include "correction/frame/FrmWizTonvera.h"
 #include "correction/measure/ModAEQAsio.h"
+#include "link/ModConnect.h"
+#include "link/ModRxTx.h"
 #include "tests/correction/WizardWait.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -53,6 +55,20 @@ class WizardAmpFixture : public LinkTest
     }
 
     static void Click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+    // After the program's records were reset (a restart): slot Dev listed again as the simulated
+    // amplifier on TCP, connected and read.
+    void ConnectAgain()
+    {
+        ModRxTx::links() = {tcp_.get(), usb_.get()};
+        DeviceListEntry& e = deviceTable()[Dev];
+        e.Used = true;
+        e.LinkKind = LinkKindLan;
+        e.Address = AmpAddress(0);
+        e.ModelType = Amp().ModelType();
+        ModRxTx::state().DeviceAddress[Dev] = Amp().DeviceAddress();
+        ASSERT_TRUE(ModConnect::SendConnectDevice(Dev, ModConnect::ConnectMode::Read));
+    }
 
   private:
     static std::vector<std::unique_ptr<audio::AudioBackend>> SimOnly()

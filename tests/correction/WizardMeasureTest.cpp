@@ -82,6 +82,18 @@ class WizardMeasureTest : public WizardAmpFixture
         Measure(w);
         ASSERT_TRUE(WaitDrawn(w, drawn + 1));
     }
+    // What IMPORT asks before it replaces a measured response that was not exported.
+    static inline const QString kNotExportedQuestion =
+        "The measured response has not been exported.\r\nDo you want to replace it?";
+    // IMPORT clicked and its question answered No: asked, and no file asked for.
+    void ImportAnsweredNo(FrmWizTonvera& w)
+    {
+        dialogs_->clear();
+        dialogs_->queueAnswer(Dialogs::Answer::No);
+        Click(w.measurePanel()->ImageBtnIr[0]);
+        EXPECT_TRUE(dialogs_->sawMessage(kNotExportedQuestion));
+        EXPECT_TRUE(dialogs_->fileRequests().empty());
+    }
     // On the AEQ page: no note on where the response was measured, and STORE asks nothing about it.
     void ExpectNoOriginAtStore(FrmWizTonvera& w)
     {
@@ -391,7 +403,6 @@ TEST_F(WizardMeasureTest, AnImportAsksForAnUnsavedMeasurementHasNoOriginAndIsSho
 // marked and IMPORT still asks before replacing it; once exported, the opening after asks nothing.
 TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
 {
-    const QString question = "The measured response has not been exported.\r\nDo you want to replace it?";
     const std::string title = "kept-" + std::to_string(::getpid());
     const fs::path exported = fs::temp_directory_path() / (title + ".air");
     DefaultStateSource source;
@@ -408,11 +419,7 @@ TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
         ASSERT_TRUE(WaitDrawn(w, 1));
         EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
         EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
-        dialogs_->clear();
-        dialogs_->queueAnswer(Dialogs::Answer::No);
-        Click(w.measurePanel()->ImageBtnIr[0]);
-        EXPECT_TRUE(dialogs_->sawMessage(question));
-        EXPECT_TRUE(dialogs_->fileRequests().empty());
+        ImportAnsweredNo(w);
         EXPECT_EQ(w.measurePanel()->irName(), "tmpIRMis *");
         dialogs_->queueSaveFile(QString::fromStdString(exported.string()));
         Click(w.measurePanel()->ImageBtnIr[1]);
@@ -428,7 +435,7 @@ TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
     dialogs_->clear();
     dialogs_->queueOpenFile(std::nullopt);
     Click(w.measurePanel()->ImageBtnIr[0]);
-    EXPECT_FALSE(dialogs_->sawMessage(question));
+    EXPECT_FALSE(dialogs_->sawMessage(kNotExportedQuestion));
     EXPECT_EQ(dialogs_->fileRequests().size(), 1u);
     fs::remove(exported);
 }
@@ -438,7 +445,6 @@ TEST_F(WizardMeasureTest, AnUnexportedMeasurementKeepsItsMarkAcrossClosing)
 // one that cannot be read at all counts as not exported: IMPORT asks before replacing the response.
 TEST_F(WizardMeasureTest, AnUnreadableOrUnwritableUnsavedMarkStillAsksBeforeImport)
 {
-    const QString question = "The measured response has not been exported.\r\nDo you want to replace it?";
     const fs::path origin = ModAEQProject::AeqFolderPath() / "Tmp" / "IrOrigin.txt";
     fs::create_directories(origin / "kept");
     DefaultStateSource source;
@@ -469,11 +475,7 @@ TEST_F(WizardMeasureTest, AnUnreadableOrUnwritableUnsavedMarkStillAsksBeforeImpo
         w.ShowWizardPage(FrmWizTonvera::PageIr);
         ASSERT_TRUE(WaitDrawn(w, 1));
         EXPECT_EQ(w.measurePanel()->LabelImportExportIR->text(), "tmpIRMis *");
-        dialogs_->clear();
-        dialogs_->queueAnswer(Dialogs::Answer::No);
-        Click(w.measurePanel()->ImageBtnIr[0]);
-        EXPECT_TRUE(dialogs_->sawMessage(question));
-        EXPECT_TRUE(dialogs_->fileRequests().empty());
+        ImportAnsweredNo(w);
         QTest::keyClick(&w, Qt::Key_Escape);
     }
 }

@@ -64,6 +64,13 @@ class GroupWindowsTest : public GroupTest
         return dialog.storedGroup();
     }
 
+    // Group g's edit window opened at the given screen scale (null when it did not open).
+    static FrmEditGroup* OpenEditAtScale(int g, double scale)
+    {
+        ControlStyle::setScreenScale(scale);
+        GroupWindows::OpenGroupEditWindow(g);
+        return FrmEditGroup::of(g);
+    }
     static void Click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(w, b); }
     static void Enter(QLineEdit* e, const QString& text)
     {
@@ -316,9 +323,7 @@ TEST_F(GroupWindowsTest, LevelCaptionsStandOnTheGridLinesTheyName)
     const QStringList captions{"+30", "+20", "+10", " 0", "-10", "-20", "-30"};
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
-        ControlStyle::setScreenScale(scale);
-        GroupWindows::OpenGroupEditWindow(g);
-        FrmEditGroup* e = FrmEditGroup::of(g);
+        FrmEditGroup* e = OpenEditAtScale(g, scale);
         ASSERT_NE(e, nullptr);
         const QImage& picture = e->Picture->image();
         std::vector<double> lines; // rows in the frame that holds the picture and the captions
@@ -485,9 +490,7 @@ TEST_F(GroupWindowsTest, BoxesShowTheirWidestValuesWhole)
     const int g = AddInDialog(2);
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
-        ControlStyle::setScreenScale(scale);
-        GroupWindows::OpenGroupEditWindow(g);
-        FrmEditGroup* e = FrmEditGroup::of(g);
+        FrmEditGroup* e = OpenEditAtScale(g, scale);
         ASSERT_NE(e, nullptr);
         FrmEditGroup::BandControls& band = e->Bands[0];
 

@@ -3,6 +3,7 @@
 #include "correction/engine/Curves.h"
 #include "correction/engine/Target.h"
 #include "tests/correction/support/DesignScore.h"
+#include "tests/correction/support/MeasuredRoomIr.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,9 @@
 #include <vector>
 
 using namespace aeq;
+using synth::MeasuredRoomIr;
 
 namespace {
-
-// A room-like response: direct sound, a few reflections and a decaying tail, analysed as a
-// measurement would be.
-std::shared_ptr<const IrArrays> RoomIr()
-{
-    std::vector<double> raw(48000, 0.0);
-    const int start = 2000;
-    raw[start] = 1.0;
-    raw[start + 150] = 0.5;
-    raw[start + 700] = -0.3;
-    unsigned seed = 1;
-    for (int i = 0; i < 20000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const double noise = ((seed >> 8) & 0xffff) / 65536.0 - 0.5;
-        raw[start + 1000 + i] += 0.2 * noise * std::exp(-i / 3000.0);
-    }
-    return std::make_shared<const IrArrays>(AnalyseRawIr(raw, 48000).Ir);
-}
 
 void ExpectUniformTime(const std::vector<double>& t)
 {
@@ -59,7 +43,7 @@ TEST(EngineDesign, DeltaNeedsNoCorrection)
 TEST(EngineDesign, EveryAxisIsRebuiltFromItsLength)
 {
     DesignInput in;
-    in.Ir = RoomIr();
+    in.Ir = MeasuredRoomIr();
     for (int type : {0, 1, 2}) {
         in.Settings.CorrectionType = type;
         const auto r = ComputeDesign(in);
@@ -100,7 +84,7 @@ TEST(EngineDesign, ChangesRecomputeFromTheirStageOn)
 {
     DesignCache cache;
     DesignInput in;
-    in.Ir = RoomIr();
+    in.Ir = MeasuredRoomIr();
     ASSERT_TRUE(ComputeDesign(in, cache)->Ir);
 
     in.Settings.Target.Level = 3.0;
@@ -118,7 +102,7 @@ TEST(EngineDesign, ChangesRecomputeFromTheirStageOn)
     EXPECT_FALSE(r->Ir);
     EXPECT_TRUE(r->IrC && r->IrCS);
 
-    in.Ir = RoomIr(); // a new load, even of the same response
+    in.Ir = MeasuredRoomIr(); // a new load, even of the same response
     r = ComputeDesign(in, cache);
     EXPECT_TRUE(r->Ir && r->IrC && r->IrCS);
 }
@@ -163,7 +147,8 @@ TEST(EngineDesign, HoldsTheMaximumBoostDownToZeroHertz)
         }
     }
     const std::pair<const char*, std::shared_ptr<const IrArrays>> responses[] = {
-        {"room", RoomIr()}, {"low only", std::make_shared<const IrArrays>(AnalyseRawIr(low, 48000).Ir)}};
+        {"room", MeasuredRoomIr()},
+        {"low only", std::make_shared<const IrArrays>(AnalyseRawIr(low, 48000).Ir)}};
     for (const auto& [name, ir] : responses)
         for (int type : {0, 1, 2})
             for (int taps : {512, 4096})
@@ -281,7 +266,7 @@ TEST(EngineDesign, CancelledDesignLeavesItsGroupsForTheNext)
     std::atomic<bool> cancel{true};
     cache.Cancel = &cancel;
     DesignInput in;
-    in.Ir = RoomIr();
+    in.Ir = MeasuredRoomIr();
     EXPECT_EQ(ComputeDesign(in, cache), nullptr);
     cancel = false;
     const auto r = ComputeDesign(in, cache);
@@ -309,7 +294,7 @@ TEST(EngineDesign, AChangeThatKeepsTheBellsGivesWhatAFreshDesignGives)
         SCOPED_TRACE(delta ? "delta" : "room");
         DesignCache cache;
         DesignInput in;
-        in.Ir = delta ? std::make_shared<const IrArrays>(DefaultIrArrays()) : RoomIr();
+        in.Ir = delta ? std::make_shared<const IrArrays>(DefaultIrArrays()) : MeasuredRoomIr();
         if (delta)
             in.Settings.Target.Peq[0] = PeqFilterParams{true, 0, 60, 8.0, 4.0};
         in.Settings.CorrectionType = 2;
@@ -340,7 +325,7 @@ TEST(EngineDesign, AQuickAnswerIsFinishedByTheNextPassAsAFreshDesignIs)
         SCOPED_TRACE(type);
         DesignCache cache;
         DesignInput in;
-        in.Ir = RoomIr();
+        in.Ir = MeasuredRoomIr();
         in.Settings.CorrectionType = type;
         for (const double level : {0.0, 2.0}) {
             in.Settings.Target.Level = level;

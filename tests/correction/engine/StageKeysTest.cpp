@@ -2,6 +2,7 @@
 // again, the others hand back what they held, unchanged, and the design is what a fresh one gives.
 #include "correction/engine/StagedDesign.h"
 #include "tests/correction/support/FieldCount.h"
+#include "tests/correction/support/MeasuredRoomIr.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,9 @@
 #include <vector>
 
 using namespace aeq;
+using synth::MeasuredRoomIr;
 
 namespace {
-
-// A room-like response: direct sound, a few reflections and a decaying tail, analysed as a
-// measurement would be.
-std::shared_ptr<const IrArrays> RoomIr()
-{
-    std::vector<double> raw(48000, 0.0);
-    const int start = 2000;
-    raw[start] = 1.0;
-    raw[start + 150] = 0.5;
-    raw[start + 700] = -0.3;
-    unsigned seed = 1;
-    for (int i = 0; i < 20000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const double noise = ((seed >> 8) & 0xffff) / 65536.0 - 0.5;
-        raw[start + 1000 + i] += 0.2 * noise * std::exp(-i / 3000.0);
-    }
-    return std::make_shared<const IrArrays>(AnalyseRawIr(raw, 48000).Ir);
-}
 
 // The stages with a memo, one letter each in a row's expectation.
 struct Counted
@@ -376,7 +360,7 @@ std::vector<Group> Table()
 // to a group fails here until its row is written.
 TEST(EngineStageKeys, EveryFieldRerunsTheStagesThatReadItAndNoOther)
 {
-    const auto ir = RoomIr();
+    const auto ir = MeasuredRoomIr();
     for (const Group& group : Table()) {
         EXPECT_EQ(group.shape, group.shapeWhenWritten)
             << group.name << " has a new field: give it a row here, with the stages that read it";

@@ -5,9 +5,9 @@
 #include "correction/files/StoredRecordFile.h"
 #include "correction/files/StoredRecordFileV1.h"
 
-#include "core/ByteStream.h"
 #include "core/FileBytes.h"
 #include "correction/files/AeqCorrectionFile.h"
+#include "tests/correction/support/StoredRecordV1Bytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <functional>
 
 using StoredRecordFile::Entry;
+
+using synth::StoredRecordV1Bytes;
 
 namespace {
 
@@ -38,6 +40,26 @@ Entry AnEntry(int device = 1, int channel = 2)
             ACorrection()};
 }
 
+// A damaged form of a file: what was done to it, its bytes, and the reason its reading gives.
+struct DamageCase
+{
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    const char* why;
+};
+
+// A byte of the file's body flipped: its check sum no longer matches.
+DamageCase FlippedByte(const std::vector<std::uint8_t>& good)
+{
+    return {"a flipped byte",
+            [good] {
+                auto b = good;
+                b[30] ^= 0x40;
+                return b;
+            },
+            "its check sum does not match: the file is damaged"};
+}
+
 // The bytes again with their check sum made right, so that a test reaches the check behind it.
 std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> b)
 {
@@ -46,25 +68,6 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> b)
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
     return b;
-}
-
-// The last version's layout: version 1, the count, the records, a CRC-32.
-std::vector<std::uint8_t> VersionOne(const std::vector<Entry>& entries)
-{
-    ByteWriter w;
-    w.int16(1);
-    w.int32(static_cast<std::int32_t>(entries.size()));
-    for (const Entry& e : entries) {
-        w.int16(static_cast<std::int16_t>(e.Device));
-        w.int16(static_cast<std::int16_t>(e.Channel));
-        w.string(e.UniqueId);
-        w.int16(static_cast<std::int16_t>(e.ModelType));
-        w.uint32(e.ChannelPrint);
-        w.int32(static_cast<std::int32_t>(e.Correction.size()));
-        w.raw(e.Correction.data(), e.Correction.size());
-    }
-    w.uint32(FileBytes::Crc32(w.bytes()));
-    return w.take();
 }
 
 std::vector<std::uint8_t> FileOf(const fs::path& p)
@@ -82,20 +85,8 @@ TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
     ASSERT_TRUE(StoredRecordFile::Decode(good, read));
     EXPECT_EQ(read, entry);
 
-    struct Case
-    {
-        const char* what;
-        std::function<std::vector<std::uint8_t>()> bytes;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a flipped byte",
-         [&] {
-             auto b = good;
-             b[30] ^= 0x40;
-             return b;
-         },
-         "its check sum does not match: the file is damaged"},
+    const DamageCase cases[] = {
+        FlippedByte(good),
         {"cut short", [&] { return std::vector<std::uint8_t>(good.begin(), good.begin() + 12); },
          "the file is too short"},
         {"another version",
@@ -142,7 +133,7 @@ TEST(StoredRecordFile, RoundTripAndEveryDamageRefusedWhole)
          },
          "its length does not match what it holds"},
     };
-    for (const Case& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         Entry kept = entry;
         std::string why;
@@ -237,7 +228,7 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
     a.OwnBands.clear();
     b.OwnBands.clear();
     b.UniqueId.clear();
-    const auto good = VersionOne({a, b});
+    const auto good = StoredRecordV1Bytes({a, b});
 
     const auto readFrom = [&](const std::vector<std::uint8_t>& bytes, std::vector<Entry>& taken,
                               std::string& why, int refuseAt = -1) {
@@ -259,20 +250,8 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
     ASSERT_TRUE(readFrom(good, taken, why)) << why;
     EXPECT_EQ(taken, (std::vector<Entry>{a, b}));
 
-    struct Case
-    {
-        const char* what;
-        std::function<std::vector<std::uint8_t>()> bytes;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a flipped byte",
-         [&] {
-             auto c = good;
-             c[30] ^= 0x40;
-             return c;
-         },
-         "its check sum does not match: the file is damaged"},
+    const DamageCase cases[] = {
+        FlippedByte(good),
         {"the next version",
          [&] {
              return Resealed([&] {
@@ -284,14 +263,14 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
          "version 2 is not 1"},
         {"a channel twice",
          [&] {
-             return VersionOne({a, a});
+             return StoredRecordV1Bytes({a, a});
          },
          "slot 1, channel 2 is listed twice"},
         {"a slot out of range",
          [&] {
              Entry e = b;
              e.Device = 40;
-             return VersionOne({a, e});
+             return StoredRecordV1Bytes({a, e});
          },
          "slot 40, channel 9 is no amplifier channel"},
         {"more records than it holds",
@@ -309,7 +288,7 @@ TEST(StoredRecordFileV1, EveryRecordHandedOnOnlyFromAFileFoundRight)
          },
          "its length does not match its entries"},
     };
-    for (const Case& c : cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         taken.clear();
         EXPECT_FALSE(readFrom(c.bytes(), taken, why));

@@ -1,5 +1,6 @@
 // The wizard's model on its own: each fact has one home, and an edit tells the views once.
 #include "correction/model/WizardModel.h"
+#include "tests/correction/support/FieldCount.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@
 
 namespace {
 
-// The number of fields an aggregate is brace-initialised with: a fingerprint of its shape that
-// changes when a field is added.
-struct AnyField
-{
-    template <class T> operator T() const;
-};
-template <class T, class... Fields> constexpr std::size_t FieldCount()
-{
-    if constexpr (requires { T{Fields{}..., AnyField{}}; })
-        return FieldCount<T, Fields..., AnyField>();
-    else
-        return sizeof...(Fields);
-}
+using synth::FieldCount;
 
 struct Views
 {

@@ -5,7 +5,6 @@
 #include "tests/link/LinkTestSupport.h"
 
 #include "controls/WarningState.h"
-#include "core/ByteStream.h"
 #include "core/DeviceImage.h"
 #include "core/FileBytes.h"
 #include "correction/files/AeqCorrectionFile.h"
@@ -16,12 +15,15 @@
 #include "correction/session/StoredRecords.h"
 #include "correction/store/ModAEQDevice.h"
 #include "platform/ParameterCodec.h"
+#include "tests/correction/support/StoredRecordV1Bytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+using synth::StoredRecordV1Bytes;
 
 namespace {
 
@@ -51,25 +53,6 @@ std::vector<std::uint8_t> CorrectionFile(int seed, std::size_t irPoints = kSmall
     c.Ir.ValuesB.assign(irPoints, 0.0);
     c.Ir.Name = "room";
     return AeqCorrectionFile::Encode(c);
-}
-
-// The last version's layout: version 1, the count, the records, a CRC-32.
-std::vector<std::uint8_t> VersionOne(const std::vector<Entry>& entries)
-{
-    ByteWriter w;
-    w.int16(1);
-    w.int32(static_cast<std::int32_t>(entries.size()));
-    for (const Entry& e : entries) {
-        w.int16(static_cast<std::int16_t>(e.Device));
-        w.int16(static_cast<std::int16_t>(e.Channel));
-        w.string(e.UniqueId);
-        w.int16(static_cast<std::int16_t>(e.ModelType));
-        w.uint32(e.ChannelPrint);
-        w.int32(static_cast<std::int32_t>(e.Correction.size()));
-        w.raw(e.Correction.data(), e.Correction.size());
-    }
-    w.uint32(FileBytes::Crc32(w.bytes()));
-    return w.take();
 }
 
 std::uintmax_t FolderBytes(const fs::path& folder)
@@ -202,7 +185,7 @@ TEST_F(StoredRecordsTest, AStoreKeepsEveryOtherChannelsRecordOfTheLastVersion)
     const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
     fs::create_directories(oldFile.parent_path());
     {
-        const std::vector<std::uint8_t> bytes = VersionOne(old);
+        const std::vector<std::uint8_t> bytes = StoredRecordV1Bytes(old);
         ASSERT_GT(bytes.size(), 256u << 20);
         ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, bytes));
     }
@@ -240,7 +223,7 @@ TEST_F(StoredRecordsTest, TheLastVersionsRecordIsTakenOverOnceOrKeptAside)
         {}, b};
     const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
     fs::create_directories(oldFile.parent_path());
-    ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, VersionOne({ea, eb})));
+    ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, StoredRecordV1Bytes({ea, eb})));
     ASSERT_TRUE(StoreAndKeep(1, 1, newer));
     EXPECT_FALSE(fs::exists(oldFile));
     std::string problem;
@@ -253,7 +236,7 @@ TEST_F(StoredRecordsTest, TheLastVersionsRecordIsTakenOverOnceOrKeptAside)
 
     for (const char* aside : {"Stored.damaged", "Stored-2.damaged"}) {
         SCOPED_TRACE(aside);
-        auto bytes = VersionOne({ea});
+        auto bytes = StoredRecordV1Bytes({ea});
         bytes[20] ^= 0x10;
         ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, bytes));
         problem.clear();
@@ -408,7 +391,7 @@ TEST_F(StoredRecordsTest, TheLastVersionsRecordMakesItsOwnBandsKnownWhileTheChan
                     std::move(file)};
     const fs::path oldFile = StoredRecordFileV1::PathOf(folder_.path());
     fs::create_directories(oldFile.parent_path());
-    ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, VersionOne({old})));
+    ASSERT_TRUE(FileBytes::WriteAtomically(oldFile, StoredRecordV1Bytes({old})));
     const auto asked = [&] { return ModAEQDevice::OwnBandsChanged(1, 2, bands, 3, false); };
 
     ModAEQDevice::storedBands().reset();
