@@ -211,8 +211,7 @@ SmoothedResponse SmoothForDesign(const IrCData& irc, const SmoothingParams& magn
     // Above kWiderFromHz it follows IR-C at kWiderOct (faded in over the octave around it): there
     // the points 10-30 cm around the seat share less of the 1/6-octave structure than the seat's
     // inverse assumes, and the seat is better than that inverse, so a little of it is given for
-    // them (two draws of the room set: the seat 0.495 -> 0.532 dB, 0.031 under the ideal inverse's
-    // to 0.006 over; the points around 0.036 -> 0.055 dB ahead of the plain inverse).
+    // them (docs/correction-engine.md, stage 6, has the figures).
     // IR-C's power mean over [f 2^-w/2, f 2^w/2], read from running sums of its power at the design
     // points alone (smoothing all of IR-C's bins took 4 ms of every new response).
     const std::size_t n = irc.Magn.size();
@@ -704,13 +703,11 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     }
     // The tune judges the bass against the first taps, which the taps designed again behind it
     // then leave; now and then the two together land further from the wanted levels than the
-    // answer did (the large and live room's seat 0.34 -> 0.49 dB in one draw of sixteen). The
-    // answer, the first taps with the fitted bells, is kept then; where the two are within
+    // answer did. The answer, the first taps with the fitted bells, is kept then; where the two are within
     // kKeepAnswerWithinDb of each other the finished design stays, since the taps refined further
     // hold the seat better than that measure reads. Nor is the finished design kept where it does
-    // not come nearer at 1/3 octave, which the points around the seat share: judged at the seat's
-    // 1/6 octave alone, it was up to 0.05 dB behind its answer over the seat and four points
-    // around it (a sealed box in a small office, a very dead room).
+    // not come nearer at 1/3 octave, which the points around the seat share, so that it is never
+    // behind its answer around the seat (docs/correction-engine.md, stage 9).
     if (r.Error.empty()) {
         const Miss before = MissOverRange(aim, irc, answer, bells), after = MissOverRange(aim, irc, r, bells);
         if (answer.Error.empty() &&
