@@ -578,6 +578,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     // lower one, or kept as narrow and lowered to kNarrowBoostDb, whichever fits best.
     const int narrowCode = 30 + static_cast<int>(2.0 * kNarrowBoostDb);
     std::vector<double> option(m), trial(m);
+    // The error with band k's curve replaced by cand; trial keeps the sum it was read from.
+    const auto errorWith = [&](size_t k, const std::vector<double>& cand) {
+        for (size_t i = 0; i < m; ++i)
+            trial[i] = sum[i] - curves[k][i] + cand[i];
+        return WeightedError(grid, grid.want, trial);
+    };
     for (size_t k = 0; k < nb; ++k) {
         if (!NarrowBoost({coded[k].f, coded[k].code, coded[k].qi}))
             continue;
@@ -587,9 +593,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
             const IirBand w = Widened({was.f, code, was.qi});
             const Coded o{w.FrequencyHz, w.GainCode, w.QIndex};
             CodedDb(grid, o, option.data());
-            for (size_t i = 0; i < m; ++i)
-                trial[i] = sum[i] - curves[k][i] + option[i];
-            const double e = WeightedError(grid, grid.want, trial);
+            const double e = errorWith(k, option);
             if (e < best) {
                 best = e;
                 coded[k] = o;
@@ -635,9 +639,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                     else if (NarrowBoost({c.f, c.code, c.qi}))
                         continue;
                     const std::vector<double>& cand = curveOf(c);
-                    for (size_t i = 0; i < m; ++i)
-                        trial[i] = sum[i] - curves[k][i] + cand[i];
-                    const double e = WeightedError(grid, grid.want, trial);
+                    const double e = errorWith(k, cand);
                     if (e < err) {
                         err = e;
                         coded[k] = c;
