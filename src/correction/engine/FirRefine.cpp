@@ -365,15 +365,75 @@ const ResponseOnGrid& ResponsePart(int n, const FirRefineRequest& rq)
     return held.part;
 }
 
+// The limits on the grid, for the bins they hold at. Kept per thread for the next refinement:
+// a limit power is taken over where the two design points the bin reads are as they were (the
+// narrow-boost refinement lowers the boost limit over a few spans alone, and keeps the floor).
+void AddLimits(Problem& p, const FirRefineRequest& rq)
+{
+    struct Held
+    {
+        int n = 0;
+        std::vector<double> boostDb, cutDb;
+        std::vector<double> limitPower, aimPower, floorAim;
+    };
+    thread_local Held held;
+    const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
+    const double df = kNyquist / static_cast<double>(bins - 1);
+    // The same bins are listed when the grid and which limits are given are the same.
+    const bool sameBins = held.n == p.n && held.boostDb.size() == rq.BoostLimitDb.size() &&
+                          held.cutDb.size() == rq.CutLimitDb.size();
+    const bool sameFloor = sameBins && held.cutDb == rq.CutLimitDb;
+    const std::size_t m = rq.BoostLimitDb.size();
+    std::vector<char> boostAsHeld(m, 0);
+    if (sameBins)
+        for (std::size_t k = 0; k < m; ++k)
+            boostAsHeld[k] = held.boostDb[k] == rq.BoostLimitDb[k];
+    // Whether the boost limit at a frequency reads only points as held (AtFrequency's two points).
+    const auto asHeld = [&](double f) {
+        if (m < 2)
+            return m == 1 && boostAsHeld[0] != 0;
+        const double pos =
+            std::clamp(f / kNyquist * static_cast<double>(m - 1), 0.0, static_cast<double>(m - 1));
+        const std::size_t j = std::min(static_cast<std::size_t>(pos), m - 2);
+        return boostAsHeld[j] != 0 && boostAsHeld[j + 1] != 0;
+    };
+    // The boost limit holds over the whole axis (below 20 Hz a loudspeaker's excursion is
+    // largest); the floor only where the correction is judged.
+    for (int j = 0; j < static_cast<int>(bins); ++j) {
+        const bool judged = df * j >= 20.0 && df * j <= 20000.0;
+        if (!judged && rq.BoostLimitDb.empty())
+            continue;
+        const std::size_t i = p.limitBins.size();
+        p.limitBins.push_back(j);
+        if (rq.BoostLimitDb.empty()) {
+            p.limitPower.push_back(std::numeric_limits<double>::infinity());
+            p.aimPower.push_back(std::numeric_limits<double>::infinity());
+        } else if (sameBins && asHeld(df * j)) {
+            p.limitPower.push_back(held.limitPower[i]);
+            p.aimPower.push_back(held.aimPower[i]);
+        } else {
+            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+            p.limitPower.push_back(PowerOfDb(limit));
+            p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
+        }
+        p.floorAim.push_back(rq.CutLimitDb.empty() || !judged ? 0.0
+                             : sameFloor                      ? held.floorAim[i]
+                                         : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
+    }
+    held.n = p.n;
+    held.boostDb = rq.BoostLimitDb;
+    held.cutDb = rq.CutLimitDb;
+    held.limitPower = p.limitPower;
+    held.aimPower = p.aimPower;
+    held.floorAim = p.floorAim;
+}
+
 Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
 {
     Problem p;
     p.n = GridSize(taps);
     p.taps = taps;
     p.window = rq.TapWindow.empty() ? std::vector<double>(taps, 1.0) : rq.TapWindow;
-    const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
-    const double df = kNyquist / static_cast<double>(bins - 1);
-
     const ResponseOnGrid& response = ResponsePart(p.n, rq);
     p.power = response.power;
     p.points = response.points;
@@ -385,27 +445,8 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
         pt.sqrtWeight = std::sqrt(w);
         p.weightSum += w;
     }
-    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty()) {
-        // The boost limit holds over the whole axis (below 20 Hz a loudspeaker's excursion is
-        // largest); the floor only where the correction is judged.
-        for (int j = 0; j < static_cast<int>(bins); ++j) {
-            const bool judged = df * j >= 20.0 && df * j <= 20000.0;
-            if (!judged && rq.BoostLimitDb.empty())
-                continue;
-            p.limitBins.push_back(j);
-            if (rq.BoostLimitDb.empty()) {
-                p.limitPower.push_back(std::numeric_limits<double>::infinity());
-                p.aimPower.push_back(std::numeric_limits<double>::infinity());
-            } else {
-                const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-                p.limitPower.push_back(PowerOfDb(limit));
-                p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
-            }
-            p.floorAim.push_back(rq.CutLimitDb.empty() || !judged
-                                     ? 0.0
-                                     : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
-        }
-    }
+    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty())
+        AddLimits(p, rq);
     return p;
 }
 
