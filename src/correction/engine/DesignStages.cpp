@@ -295,17 +295,25 @@ CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
         }
         a.Total[k] = std::min(v + a.Post[k], a.MaxBoost);
     }
-    const std::vector<double> fineLin = FreqAxis(s.SixthOnIrC.size());
-    a.FineCutFloor.resize(fineLin.size());
-    a.CutBound.resize(fineLin.size());
-    for (std::size_t i = 0; i < fineLin.size(); ++i) {
-        const double amount = AtFrequency(a.MagnAmount, fineLin[i]);
-        const double target = AtFrequency(a.Target, fineLin[i]);
+    // Four design-axis curves read at each of IR-C's bins: where the bins fall on the design axis is
+    // worked out once (the smoothing's reading, made for IR-C's axis, whose length it is).
+    const std::size_t fine = s.SixthOnIrC.size();
+    CurveReading made;
+    const CurveReading* at = &s.DesignOnIrC;
+    if (s.DesignOnIrC.Index.size() != fine) {
+        made = ReadingAt(FreqAxis(fine), kDesignPoints);
+        at = &made;
+    }
+    a.FineCutFloor.resize(fine);
+    a.CutBound.resize(fine);
+    for (std::size_t i = 0; i < fine; ++i) {
+        const double amount = ReadAt(a.MagnAmount, *at, i);
+        const double target = ReadAt(a.Target, *at, i);
         a.FineCutFloor[i] =
-            std::min(AtFrequency(a.CutFloor, fineLin[i]),
+            std::min(ReadAt(a.CutFloor, *at, i),
                      std::min(0.0, amount * (target - s.SixthOnIrC[i])) - kCutMarginDb - kFineFloorSlackDb);
         a.CutBound[i] = std::min(std::min(0.0, amount * (target - s.SixthTouchingOnIrC[i])) - kCutBoundDb +
-                                     AtFrequency(a.Post, fineLin[i]),
+                                     ReadAt(a.Post, *at, i),
                                  a.MaxBoost - kCutBoundDb);
     }
     if (a.PhaseOn && (a.Type == 0 || a.Type == 2)) {
