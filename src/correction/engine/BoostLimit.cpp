@@ -117,10 +117,12 @@ std::size_t BandDoingMost(const std::vector<IirBand>& bands, const CheckPoint& p
 }
 
 // The bands' level at the check points: one logarithm of their sections' product per point, not
-// one per band; then the taps' level added. The bands' levels are read from *known when given.
+// one per band; then the taps' level added. The bands' levels are read from *known when given,
+// and the taps' level at their bins from *firDb.
 std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                              const std::vector<CheckPoint>& points,
-                             const std::vector<double>* known = nullptr)
+                             const std::vector<double>* known = nullptr,
+                             const std::vector<double>* firDb = nullptr)
 {
     std::vector<PowerTerms> terms;
     if (!known)
@@ -136,20 +138,24 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
             db[i] = 10.0 * std::log10(std::max(ratio, 1e-300));
         }
     if (!firDesign.empty()) {
-        // The taps' level only at the bins the points fall between.
-        std::vector<double> firDb(firDesign.size(), std::numeric_limits<double>::quiet_NaN());
         const std::size_t n = firDesign.size();
-        for (const CheckPoint& p : points) {
-            // The two bins AtFrequency reads.
-            const double pos =
-                std::clamp(p.f / kNyquist * static_cast<double>(n - 1), 0.0, static_cast<double>(n - 1));
-            const std::size_t k = std::min(static_cast<std::size_t>(pos), n > 1 ? n - 2 : 0);
-            for (std::size_t j = k; j <= std::min(k + 1, n - 1); ++j)
-                if (std::isnan(firDb[j]))
-                    firDb[j] = 10.0 * std::log10(std::max(std::norm(firDesign[j]), 1e-30));
+        std::vector<double> worked;
+        if (!firDb || firDb->size() != n) {
+            // The taps' level only at the bins the points fall between.
+            worked.assign(n, std::numeric_limits<double>::quiet_NaN());
+            for (const CheckPoint& p : points) {
+                // The two bins AtFrequency reads.
+                const double pos =
+                    std::clamp(p.f / kNyquist * static_cast<double>(n - 1), 0.0, static_cast<double>(n - 1));
+                const std::size_t k = std::min(static_cast<std::size_t>(pos), n > 1 ? n - 2 : 0);
+                for (std::size_t j = k; j <= std::min(k + 1, n - 1); ++j)
+                    if (std::isnan(worked[j]))
+                        worked[j] = 10.0 * std::log10(std::max(std::norm(firDesign[j]), 1e-30));
+            }
+            firDb = &worked;
         }
         for (std::size_t i = 0; i < points.size(); ++i)
-            db[i] += AtFrequency(firDb, points[i].f);
+            db[i] += AtFrequency(*firDb, points[i].f);
     }
     return db;
 }
@@ -157,21 +163,28 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
 } // namespace
 
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
-                      const BandsCheckLevels* levels, const std::vector<double>* bandsOnBinsDb)
+                      const BandsCheckLevels* levels, const std::vector<double>* bandsOnBinsDb,
+                      const std::vector<double>* firDesignDb)
 {
     const std::vector<CheckPoint> points = CheckPoints(bands);
     const bool known = levels && levels->db.size() == points.size() && levels->bands == bands;
-    const std::vector<double> db = OnPoints(firDesign, bands, points, known ? &levels->db : nullptr);
+    if (firDesignDb && firDesignDb->size() != firDesign.size())
+        firDesignDb = nullptr;
+    const std::vector<double> db =
+        OnPoints(firDesign, bands, points, known ? &levels->db : nullptr, firDesignDb);
     double largest = db.empty() ? 0.0 : *std::max_element(db.begin(), db.end());
     // The taps' ripple peaks between the grid's points when they are long: every bin of their
     // spectrum too, with the bands' level worked out there.
     if (!firDesign.empty()) {
         if (bandsOnBinsDb && bandsOnBinsDb->size() == firDesign.size()) {
             for (std::size_t k = 0; k < firDesign.size(); ++k)
-                largest = std::max(largest, 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30)) +
-                                                (*bandsOnBinsDb)[k]);
+                largest = std::max(
+                    largest, (firDesignDb ? (*firDesignDb)[k]
+                                          : 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30))) +
+                                 (*bandsOnBinsDb)[k]);
         } else {
-            const std::vector<double> onBins = OnPoints(firDesign, bands, BinPoints(firDesign.size()));
+            const std::vector<double> onBins =
+                OnPoints(firDesign, bands, BinPoints(firDesign.size()), nullptr, firDesignDb);
             largest = std::max(largest, *std::max_element(onBins.begin(), onBins.end()));
         }
     }

@@ -26,10 +26,13 @@ struct BandsCheckLevels
 // each band's centre and at every bin of firDesign, the taps' spectrum on a uniform 0..24000 Hz
 // axis fine enough to resolve them (empty: no taps); the bands' level at those bins, when given
 // and of their number, is read instead of worked out. Levels
-// of these same bands, when given, are read instead of worked out (the same values).
+// of these same bands, when given, are read instead of worked out (the same values). So is the
+// taps' own level at the bins, firDesignDb (10 log10 |H|^2 held above -300 dB), when given and of
+// their number.
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                       const BandsCheckLevels* levels = nullptr,
-                      const std::vector<double>* bandsOnBinsDb = nullptr);
+                      const std::vector<double>* bandsOnBinsDb = nullptr,
+                      const std::vector<double>* firDesignDb = nullptr);
 
 // Bands alone over the limit, or under the floor (dB on the design axis; empty: none): the band
 // that does most of it at the worst frequency moves a gain code towards 0 dB at a time until the

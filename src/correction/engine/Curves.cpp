@@ -4,7 +4,9 @@
 #include "correction/engine/AeqParams.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace aeq {
@@ -143,7 +145,14 @@ CurveReading ReadingAt(const std::vector<double>& freqHz, std::size_t n)
 
 bool AllFinite(const std::vector<double>& v)
 {
-    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    // A value is a NaN or an infinity exactly when its exponent bits are all set; adding one to
+    // that field then carries into the sign bit. The carries of all values are or-ed together with
+    // no branch per value (a design checks some 200 000 values, nearly always all finite).
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ULL, one = 0x0010000000000000ULL;
+    std::uint64_t carried = 0;
+    for (double x : v)
+        carried |= (std::bit_cast<std::uint64_t>(x) & exponent) + one;
+    return (carried >> 63) == 0;
 }
 
 } // namespace aeq

@@ -119,13 +119,17 @@ std::vector<double> ExcessPhase(const std::vector<double>& sDb, const std::vecto
 }
 
 // The taps' spectrum as the boost check reads it: sixteen bins over the narrowest ripple they make
-// (the design axis's own up to 1024 taps).
-std::vector<cplx> CheckSpectrum(const std::vector<double>& taps, const std::vector<cplx>& onDesignAxis)
+// (the design axis's own up to 1024 taps, else a finer transform, made into *finer).
+const std::vector<cplx>& CheckSpectrum(const std::vector<double>& taps, const std::vector<cplx>& onDesignAxis,
+                                       std::vector<cplx>& finer)
 {
     int n = kDesignFftSize;
     while (static_cast<std::size_t>(n) < 16 * taps.size())
         n *= 2;
-    return n == kDesignFftSize ? onDesignAxis : RealFft(taps, n);
+    if (n == kDesignFftSize)
+        return onDesignAxis;
+    finer = RealFft(taps, n);
+    return finer;
 }
 
 // The bands' level, complex response and (when asked) phase on the design axis.
@@ -291,17 +295,25 @@ CorrectionAim AimCorrection(const AeqSettings& set, const SmoothedResponse& s)
         }
         a.Total[k] = std::min(v + a.Post[k], a.MaxBoost);
     }
-    const std::vector<double> fineLin = FreqAxis(s.SixthOnIrC.size());
-    a.FineCutFloor.resize(fineLin.size());
-    a.CutBound.resize(fineLin.size());
-    for (std::size_t i = 0; i < fineLin.size(); ++i) {
-        const double amount = AtFrequency(a.MagnAmount, fineLin[i]);
-        const double target = AtFrequency(a.Target, fineLin[i]);
+    // Four design-axis curves read at each of IR-C's bins: where the bins fall on the design axis is
+    // worked out once (the smoothing's reading, made for IR-C's axis, whose length it is).
+    const std::size_t fine = s.SixthOnIrC.size();
+    CurveReading made;
+    const CurveReading* at = &s.DesignOnIrC;
+    if (s.DesignOnIrC.Index.size() != fine) {
+        made = ReadingAt(FreqAxis(fine), kDesignPoints);
+        at = &made;
+    }
+    a.FineCutFloor.resize(fine);
+    a.CutBound.resize(fine);
+    for (std::size_t i = 0; i < fine; ++i) {
+        const double amount = ReadAt(a.MagnAmount, *at, i);
+        const double target = ReadAt(a.Target, *at, i);
         a.FineCutFloor[i] =
-            std::min(AtFrequency(a.CutFloor, fineLin[i]),
+            std::min(ReadAt(a.CutFloor, *at, i),
                      std::min(0.0, amount * (target - s.SixthOnIrC[i])) - kCutMarginDb - kFineFloorSlackDb);
         a.CutBound[i] = std::min(std::min(0.0, amount * (target - s.SixthTouchingOnIrC[i])) - kCutBoundDb +
-                                     AtFrequency(a.Post, fineLin[i]),
+                                     ReadAt(a.Post, *at, i),
                                  a.MaxBoost - kCutBoundDb);
     }
     if (a.PhaseOn && (a.Type == 0 || a.Type == 2)) {
@@ -686,7 +698,10 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
                        const LimitedTaps& answer)
 {
     FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s,
-                                      LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)), set.Fir.Taps);
+                                      firstTaps.LevelDb.size() == kDesignPoints
+                                          ? firstTaps.LevelDb
+                                          : LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)),
+                                      set.Fir.Taps);
     const bool moved = tuned.Bands != bells.Bands;
     FirDesignRequest again = moved ? MakeTapsRequest(set, aim, tuned, irc, s) : first;
     again.RefineSteps = kFinishedTapsRefineSteps;
@@ -782,20 +797,40 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
     LimitedTaps r;
     const std::vector<double> none(kDesignPoints, 0.0);
     const std::vector<double>& iirDb = bells.Db.empty() ? none : bells.Db;
-    r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
+    // The taps' transform and level on the design axis: those the design worked out, or made here
+    // (the same values). got stays the level of r.Spectrum until the taps are scaled.
+    std::vector<double> got;
+    const auto transformed = [&r, &got](FirDesignResult& made) {
+        if (made.Spectrum.size() == kDesignPoints && made.LevelDb.size() == kDesignPoints) {
+            r.Spectrum = std::move(made.Spectrum);
+            got = std::move(made.LevelDb);
+        } else {
+            r.Spectrum = RealFft(made.Taps, kDesignFftSize);
+            got = LevelDb(r.Spectrum);
+        }
+        // The taps kept may be scaled below: the result carries its spectrum in r alone.
+        made.Spectrum.clear();
+        made.LevelDb.clear();
+    };
+    transformed(fir);
+    bool gotIsLevel = true;
+    std::vector<cplx> finer;
+    const auto largestBoost = [&](const FittedBells& with, const BandsCheckLevels* levels,
+                                  const std::vector<double>& withDb) {
+        const std::vector<cplx>& check = CheckSpectrum(fir.Taps, r.Spectrum, finer);
+        return LargestBoostDb(check, with.Bands, levels, &withDb,
+                              &check == &r.Spectrum && gotIsLevel ? &got : nullptr);
+    };
     // The taps' ripple can rise over the limit between the points the design held, and where they
     // cannot follow a narrow trough they cut through it, past the floor. Once, the wanted curve is
     // lowered by what went over and raised by what went under, and the taps designed again; what
     // is still over is then taken off the whole filter's level.
     const std::vector<double>& designLin = DesignLin();
-    double largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
+    double largest = largestBoost(bells, &bells.Levels, iirDb);
     double deepest = 0.0;
-    std::vector<double> got(kDesignPoints);
-    for (std::size_t k = 0; k < kDesignPoints; ++k) {
-        got[k] = 10.0 * std::log10(std::max(std::norm(r.Spectrum[k]), 1e-30));
+    for (std::size_t k = 0; k < kDesignPoints; ++k)
         if (!req.CutLimitDb.empty() && designLin[k] >= 20.0 && designLin[k] <= 20000.0)
             deepest = std::max(deepest, req.CutLimitDb[k] - kCutSlackDb - got[k]);
-    }
     // A boost of the taps narrower than the dips the correction may fill is held to kNarrowBoostDb.
     const auto narrow = req.BoostLimitDb.size() == kDesignPoints
                             ? NarrowBoostSpans(got)
@@ -822,9 +857,8 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
             largest > maxBoost || deepest > 0.0 ? DesignFir(req) : DesignFirFrom(req, fir);
         if (again.Error.empty()) {
             fir = std::move(again);
-            r.Spectrum = RealFft(fir.Taps, kDesignFftSize);
-            got = LevelDb(r.Spectrum);
-            largest = LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), bells.Bands, &bells.Levels, &iirDb);
+            transformed(fir);
+            largest = largestBoost(bells, &bells.Levels, iirDb);
         }
     }
     // The bells and the taps are each held to a floor of their own; together they may still cut
@@ -842,8 +876,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
                 Respond(r.Bells, !bells.Phase.empty());
                 r.BellsMoved = true;
                 held = &r.Bells;
-                largest =
-                    LargestBoostDb(CheckSpectrum(fir.Taps, r.Spectrum), held->Bands, nullptr, &held->Db);
+                largest = largestBoost(*held, nullptr, held->Db);
             }
         }
         const double over = largest - maxBoost;
@@ -857,6 +890,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
             h *= scale;
         for (double& g : got)
             g -= step;
+        gotIsLevel = false;
         largest -= step;
     }
     if (fir.Taps.empty() || !AllFinite(fir.Taps))

@@ -121,6 +121,14 @@ double DesignError(const std::vector<double>& taps, int latency, const std::vect
     return SpectrumError(RealFft(taps, kN).data(), latency, wanted, wantedDb, band, complexError);
 }
 
+// The same for a minimum-phase result, from the transform its refinement kept when it did.
+double MinimumPhaseError(const FirDesignResult& r, const std::vector<double>& wantedDb, const ErrorBand& band)
+{
+    if (r.Spectrum.size() == kDesignPoints)
+        return SpectrumError(r.Spectrum.data(), 0, {}, wantedDb, band, false);
+    return DesignError(r.Taps, 0, {}, wantedDb, band, false);
+}
+
 std::vector<double> DelayedDesign(const std::vector<double>& centred, int taps, int latency)
 {
     const std::vector<double> w = SideWindow(taps, latency);
@@ -202,9 +210,11 @@ std::vector<double> MinimumPhaseDesign(const std::vector<double>& magnDb, int ta
 // A minimum-phase design moved so that the smoothed corrected response follows the wanted curve
 // (the smoothing of a response and of its correction do not commute: a curve that is right before
 // smoothing leaves a ripple after). Kept only while it rings no earlier than the design it started
-// from.
+// from. The taps' transform and level on the design axis, where the limit check made them for the
+// taps returned, go to *spectrum and *level (else they are left empty).
 std::vector<double> Refined(std::vector<double> taps, const std::vector<double>& magn,
-                            const FirDesignRequest& rq)
+                            const FirDesignRequest& rq, std::vector<cplx>* spectrum = nullptr,
+                            std::vector<double>* level = nullptr)
 {
     if (rq.ResponseDb.empty())
         return taps;
@@ -224,15 +234,21 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
         PreRingingDb(got.Taps) > std::max(before, -40.0) ? std::move(taps) : std::move(got.Taps);
     // What the steps could not bring under the limit is taken off the level.
     if (!rq.BoostLimitDb.empty()) {
-        const std::vector<cplx> h = RealFft(out, kN);
+        std::vector<cplx> h = RealFft(out, kN);
+        std::vector<double> db(h.size());
         const double df = kNyquist / (kDesignPoints - 1);
         double over = 0.0;
-        for (std::size_t k = 0; k < h.size(); ++k)
-            over = std::max(over, 10.0 * std::log10(std::max(std::norm(h[k]), 1e-30)) -
-                                      AtFrequency(rq.BoostLimitDb, static_cast<double>(k) * df));
-        if (over > 0.0)
+        for (std::size_t k = 0; k < h.size(); ++k) {
+            db[k] = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-30));
+            over = std::max(over, db[k] - AtFrequency(rq.BoostLimitDb, static_cast<double>(k) * df));
+        }
+        if (over > 0.0) {
             for (double& t : out)
                 t *= std::pow(10.0, -(over + 1e-3) / 20.0);
+        } else if (spectrum && level) {
+            *spectrum = std::move(h);
+            *level = std::move(db);
+        }
     }
     return out;
 }
@@ -261,10 +277,10 @@ FirDesignResult KeepMagnitude(FirDesignResult phased, const std::vector<double>&
     if (DesignError(phased.Taps, 0, unused, magn, band, false) <= minimumError + 1.0)
         return phased;
     FirDesignResult r;
-    r.Taps = Refined(minimum, magn, rq);
+    r.Taps = Refined(minimum, magn, rq, &r.Spectrum, &r.LevelDb);
     r.MinimumPhase = true;
     r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
-    r.ErrorDb = DesignError(r.Taps, 0, unused, magn, band, false);
+    r.ErrorDb = MinimumPhaseError(r, magn, band);
     return r;
 }
 
@@ -359,10 +375,10 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
     const int maxLatency = std::max(0, taps - 48);
 
     if (!phase && p.MinimumPhase) {
-        r.Taps = Refined(MinimumPhaseDesign(magn, taps, band), magn, request);
+        r.Taps = Refined(MinimumPhaseDesign(magn, taps, band), magn, request, &r.Spectrum, &r.LevelDb);
         r.MinimumPhase = true;
         r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
-        r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
+        r.ErrorDb = MinimumPhaseError(r, magn, band);
         return r;
     }
     const std::vector<double> centred = InverseRealFft(wanted, kN);
@@ -432,9 +448,9 @@ FirDesignResult DesignFir(const FirDesignRequest& request)
             r.ErrorDb = c.error;
             if (c.minimumPhase) {
                 r.MinimumPhase = true;
-                r.Taps = Refined(std::move(r.Taps), magn, request);
+                r.Taps = Refined(std::move(r.Taps), magn, request, &r.Spectrum, &r.LevelDb);
                 r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
-                r.ErrorDb = DesignError(r.Taps, 0, wanted, magn, band, false);
+                r.ErrorDb = MinimumPhaseError(r, magn, band);
             }
             break;
         }
@@ -453,12 +469,10 @@ FirDesignResult DesignFirFrom(const FirDesignRequest& request, const FirDesignRe
         return DesignFir(request);
     const std::vector<double> magn = WantedMagnitude(request);
     FirDesignResult r;
-    r.Taps = Refined(start.Taps, magn, request);
+    r.Taps = Refined(start.Taps, magn, request, &r.Spectrum, &r.LevelDb);
     r.MinimumPhase = true;
     r.LatencySamples = static_cast<int>(FirPeakLatency(r.Taps));
-    const std::vector<cplx> unused;
-    r.ErrorDb =
-        DesignError(r.Taps, 0, unused, magn, MakeBand(request.ErrorRange, request.Params.DesignValue), false);
+    r.ErrorDb = MinimumPhaseError(r, magn, MakeBand(request.ErrorRange, request.Params.DesignValue));
     return r;
 }
 

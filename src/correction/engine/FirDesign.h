@@ -37,6 +37,11 @@ struct FirDesignResult
     // How the taps were made: minimum phase (refined when the request names the response) or
     // delayed by LatencySamples. A design again from a near request starts from this one.
     bool MinimumPhase = false;
+    // The taps' transform on the design axis (kDesignPoints bins of RealFft(Taps, kDesignFftSize))
+    // and its level, 10 log10 |H|^2 held above -300 dB, where the design worked them out for its
+    // own checks; empty otherwise. A caller reads them instead of transforming the taps again.
+    std::vector<cplx> Spectrum;
+    std::vector<double> LevelDb;
 };
 
 // Magnitude (dB) held below 10 Hz and faded to 0 dB from the design value to 24 kHz.

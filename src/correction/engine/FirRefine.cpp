@@ -285,41 +285,48 @@ bool Valid(const std::vector<double>& taps, const FirRefineRequest& rq)
            AllFinite(rq.BoostLimitDb);
 }
 
-Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
+// What the problem reads of the response alone: its power on the grid, and per point the bins it
+// smooths over and the response's own smoothed level there (the goal less the wanted curve).
+struct ResponseOnGrid
 {
-    Problem p;
-    p.n = GridSize(taps);
-    p.taps = taps;
-    p.window = rq.TapWindow.empty() ? std::vector<double>(taps, 1.0) : rq.TapWindow;
-    const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
+    std::vector<double> power;
+    std::vector<Point> points;   // goalDb: the response's smoothed level alone
+    std::vector<double> pointHz; // each point's frequency
+};
+
+ResponseOnGrid MakeResponseOnGrid(int n, const std::vector<double>& responseDb,
+                                  const std::vector<double>& widthsOct)
+{
+    ResponseOnGrid g;
+    const std::size_t bins = static_cast<std::size_t>(n / 2 + 1);
     const double df = kNyquist / static_cast<double>(bins - 1);
 
     // The response's power averaged onto the grid; a grid bin no point falls on takes the
     // response at its frequency.
-    const std::size_t len = rq.ResponseDb.size();
+    const std::size_t len = responseDb.size();
     std::vector<double> sum(bins, 0.0);
     std::vector<int> count(bins, 0);
     for (std::size_t k = 0; k < len; ++k) {
         const double f = kNyquist * static_cast<double>(k) / static_cast<double>(len - 1);
         const auto j = std::min(bins - 1, static_cast<std::size_t>(std::lround(f / df)));
-        sum[j] += PowerOfDb(rq.ResponseDb[k]);
+        sum[j] += PowerOfDb(responseDb[k]);
         ++count[j];
     }
-    p.power.resize(bins);
+    g.power.resize(bins);
     for (std::size_t j = 0; j < bins; ++j)
-        p.power[j] = count[j] > 0 ? sum[j] / count[j]
-                                  : PowerOfDb(AtFrequency(rq.ResponseDb, df * static_cast<double>(j)));
+        g.power[j] = count[j] > 0 ? sum[j] / count[j]
+                                  : PowerOfDb(AtFrequency(responseDb, df * static_cast<double>(j)));
 
     std::vector<double> prefix(bins + 1, 0.0);
     for (std::size_t j = 0; j < bins; ++j)
-        prefix[j + 1] = prefix[j] + p.power[j];
+        prefix[j + 1] = prefix[j] + g.power[j];
     const int last = static_cast<int>(bins) - 2;
     for (int i = 0;; ++i) {
         const double f = 20.0 * std::exp2(static_cast<double>(i) / kPointsPerOctave);
         if (f > 20000.0)
             break;
         const auto k = std::min(len - 1, static_cast<std::size_t>(std::lround(f / kNyquist * (len - 1))));
-        const double width = std::clamp(rq.WidthsOct[k], 0.0, 4.0);
+        const double width = std::clamp(widthsOct[k], 0.0, 4.0);
         Point pt;
         pt.a = static_cast<int>(std::ceil(f * std::exp2(-width / 2) / df));
         pt.b = static_cast<int>(std::floor(f * std::exp2(width / 2) / df));
@@ -330,33 +337,116 @@ Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
         const double base =
             (prefix[static_cast<std::size_t>(pt.b) + 1] - prefix[static_cast<std::size_t>(pt.a)]) /
             (pt.b - pt.a + 1);
-        pt.goalDb = kDbPerNeper * std::log(std::max(base, 1e-30)) + AtFrequency(rq.WantedDb, f);
+        pt.goalDb = kDbPerNeper * std::log(std::max(base, 1e-30));
+        g.points.push_back(pt);
+        g.pointHz.push_back(f);
+    }
+    return g;
+}
+
+// The response's part of the problem, kept per thread for the next refinement of the same
+// response: a change's first taps and their narrow-boost refinement read the same one, and so do
+// the finishing's taps where the tune moved no bell.
+const ResponseOnGrid& ResponsePart(int n, const FirRefineRequest& rq)
+{
+    struct Held
+    {
+        int n = 0;
+        std::vector<double> responseDb, widthsOct;
+        ResponseOnGrid part;
+    };
+    thread_local Held held;
+    if (held.n != n || held.responseDb != rq.ResponseDb || held.widthsOct != rq.WidthsOct) {
+        held.part = MakeResponseOnGrid(n, rq.ResponseDb, rq.WidthsOct);
+        held.n = n;
+        held.responseDb = rq.ResponseDb;
+        held.widthsOct = rq.WidthsOct;
+    }
+    return held.part;
+}
+
+// The limits on the grid, for the bins they hold at. Kept per thread for the next refinement:
+// a limit power is taken over where the two design points the bin reads are as they were (the
+// narrow-boost refinement lowers the boost limit over a few spans alone, and keeps the floor).
+void AddLimits(Problem& p, const FirRefineRequest& rq)
+{
+    struct Held
+    {
+        int n = 0;
+        std::vector<double> boostDb, cutDb;
+        std::vector<double> limitPower, aimPower, floorAim;
+    };
+    thread_local Held held;
+    const std::size_t bins = static_cast<std::size_t>(p.n / 2 + 1);
+    const double df = kNyquist / static_cast<double>(bins - 1);
+    // The same bins are listed when the grid and which limits are given are the same.
+    const bool sameBins = held.n == p.n && held.boostDb.size() == rq.BoostLimitDb.size() &&
+                          held.cutDb.size() == rq.CutLimitDb.size();
+    const bool sameFloor = sameBins && held.cutDb == rq.CutLimitDb;
+    const std::size_t m = rq.BoostLimitDb.size();
+    std::vector<char> boostAsHeld(m, 0);
+    if (sameBins)
+        for (std::size_t k = 0; k < m; ++k)
+            boostAsHeld[k] = held.boostDb[k] == rq.BoostLimitDb[k];
+    // Whether the boost limit at a frequency reads only points as held (AtFrequency's two points).
+    const auto asHeld = [&](double f) {
+        if (m < 2)
+            return m == 1 && boostAsHeld[0] != 0;
+        const double pos =
+            std::clamp(f / kNyquist * static_cast<double>(m - 1), 0.0, static_cast<double>(m - 1));
+        const std::size_t j = std::min(static_cast<std::size_t>(pos), m - 2);
+        return boostAsHeld[j] != 0 && boostAsHeld[j + 1] != 0;
+    };
+    // The boost limit holds over the whole axis (below 20 Hz a loudspeaker's excursion is
+    // largest); the floor only where the correction is judged.
+    for (int j = 0; j < static_cast<int>(bins); ++j) {
+        const bool judged = df * j >= 20.0 && df * j <= 20000.0;
+        if (!judged && rq.BoostLimitDb.empty())
+            continue;
+        const std::size_t i = p.limitBins.size();
+        p.limitBins.push_back(j);
+        if (rq.BoostLimitDb.empty()) {
+            p.limitPower.push_back(std::numeric_limits<double>::infinity());
+            p.aimPower.push_back(std::numeric_limits<double>::infinity());
+        } else if (sameBins && asHeld(df * j)) {
+            p.limitPower.push_back(held.limitPower[i]);
+            p.aimPower.push_back(held.aimPower[i]);
+        } else {
+            const double limit = AtFrequency(rq.BoostLimitDb, df * j);
+            p.limitPower.push_back(PowerOfDb(limit));
+            p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
+        }
+        p.floorAim.push_back(rq.CutLimitDb.empty() || !judged ? 0.0
+                             : sameFloor                      ? held.floorAim[i]
+                                         : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
+    }
+    held.n = p.n;
+    held.boostDb = rq.BoostLimitDb;
+    held.cutDb = rq.CutLimitDb;
+    held.limitPower = p.limitPower;
+    held.aimPower = p.aimPower;
+    held.floorAim = p.floorAim;
+}
+
+Problem MakeProblem(std::size_t taps, const FirRefineRequest& rq)
+{
+    Problem p;
+    p.n = GridSize(taps);
+    p.taps = taps;
+    p.window = rq.TapWindow.empty() ? std::vector<double>(taps, 1.0) : rq.TapWindow;
+    const ResponseOnGrid& response = ResponsePart(p.n, rq);
+    p.power = response.power;
+    p.points = response.points;
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const double f = response.pointHz[i];
+        Point& pt = p.points[i];
+        pt.goalDb += AtFrequency(rq.WantedDb, f);
         const double w = f >= rq.FullWeightHz ? 1.0 : kLowWeight;
         pt.sqrtWeight = std::sqrt(w);
         p.weightSum += w;
-        p.points.push_back(pt);
     }
-    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty()) {
-        // The boost limit holds over the whole axis (below 20 Hz a loudspeaker's excursion is
-        // largest); the floor only where the correction is judged.
-        for (int j = 0; j < static_cast<int>(bins); ++j) {
-            const bool judged = df * j >= 20.0 && df * j <= 20000.0;
-            if (!judged && rq.BoostLimitDb.empty())
-                continue;
-            p.limitBins.push_back(j);
-            if (rq.BoostLimitDb.empty()) {
-                p.limitPower.push_back(std::numeric_limits<double>::infinity());
-                p.aimPower.push_back(std::numeric_limits<double>::infinity());
-            } else {
-                const double limit = AtFrequency(rq.BoostLimitDb, df * j);
-                p.limitPower.push_back(PowerOfDb(limit));
-                p.aimPower.push_back(PowerOfDb(limit - kBoostMarginDb));
-            }
-            p.floorAim.push_back(rq.CutLimitDb.empty() || !judged
-                                     ? 0.0
-                                     : PowerOfDb(AtFrequency(rq.CutLimitDb, df * j) + kBoostMarginDb));
-        }
-    }
+    if (!rq.BoostLimitDb.empty() || !rq.CutLimitDb.empty())
+        AddLimits(p, rq);
     return p;
 }
 

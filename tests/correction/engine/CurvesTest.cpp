@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace aeq;
@@ -40,6 +41,30 @@ TEST(EngineCurves, AReadingMadeOnceReadsWhatAtFrequencyReads)
             EXPECT_EQ(ReadAt(curve, r, i), AtFrequency(curve, freqs[i]))
                 << n << " points, " << freqs[i] << " Hz";
     }
+}
+
+TEST(EngineCurves, AllFiniteFindsOneNanOrInfinityAnywhereAndPassesEveryFiniteValue)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The edges of the finite range: zeros of both signs, the smallest subnormal, the largest value.
+    const std::vector<double> finite{0.0,
+                                     -0.0,
+                                     std::numeric_limits<double>::denorm_min(),
+                                     -std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::min(),
+                                     std::numeric_limits<double>::max(),
+                                     -std::numeric_limits<double>::max(),
+                                     1.0,
+                                     -200.0};
+    EXPECT_TRUE(AllFinite({}));
+    EXPECT_TRUE(AllFinite(finite));
+    for (double bad : {inf, -inf, nan, -nan, std::numeric_limits<double>::signaling_NaN()})
+        for (std::size_t at : {std::size_t{0}, std::size_t{4}, finite.size()}) {
+            std::vector<double> v = finite;
+            v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), bad);
+            EXPECT_FALSE(AllFinite(v)) << bad << " at " << at;
+        }
 }
 
 TEST(EngineCurves, WrapKeepsThePhaseWithinHalfATurnAndTheAngleItStandsFor)
