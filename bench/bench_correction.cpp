@@ -1130,6 +1130,50 @@ void PrintReadings(const char* title, const aeq::AeqSettings& settings)
                 worstBesideRoom.c_str());
 }
 
+// What the maximum boost trades, start state, every room, draw 0: the points (of five a room) with a
+// peak added more than 3 dB over the target at 1/24 octave and the largest, the bands below 500 Hz
+// ringing longer than the room, and the RMS at 1/6 octave (band mean removed) over the five points, the
+// four around the seat and the seat, 50 Hz and 200 Hz-16 kHz.
+void PrintBoostSweep()
+{
+    const auto& rooms = GoalRooms();
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const double n = static_cast<double>(rooms.size());
+    std::printf(
+        "\nThe start state at each maximum boost, all %zu rooms (RMS dB at 1/6 octave, 50 Hz / 200 Hz-16 "
+        "kHz):\n%-9s| added > 3 dB largest | ringing | five points   | four around   | seat\n",
+        rooms.size(), "max boost");
+    for (double maxBoost : {3.0, 4.5, 6.0, 9.0, 12.0, 15.0, 20.0}) {
+        aeq::AeqSettings s;
+        s.CorrectionType = 2;
+        s.MaxBoost = maxBoost;
+        int over = 0, ringing = 0;
+        double largest = -300, five[2] = {}, around[2] = {}, seat[2] = {};
+        for (const synth::RoomMeasurement& m : rooms) {
+            const auto r = aeq::ComputeDesign({s, Loaded(m.Measured)});
+            const synth::DesignReadings d = synth::ReadDesign(m, *r);
+            for (const synth::AddedPeak& a : d.Added) {
+                over += a.Db > 3.0;
+                largest = std::max(largest, a.Db);
+            }
+            ringing += static_cast<int>(synth::BandsRingingLonger(d).size());
+            const Applied design = AppliedCorrection(*r);
+            for (int p = 0; p < 5; ++p) {
+                const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+                const std::vector<double> db = synth::CorrectedDb(ir, design.taps, design.bells, f);
+                for (int band = 0; band < 2; ++band) {
+                    const double v = Rms(f, db, band == 0 ? 50 : 200) / n;
+                    five[band] += v / 5;
+                    (p == 0 ? seat[band] : around[band]) += p == 0 ? v : v / 4;
+                }
+            }
+        }
+        std::printf("%6.1f dB| %3d of %zu %+6.2f | %7d | %.3f / %.3f | %.3f / %.3f | %.3f / %.3f\n", maxBoost,
+                    over, 5 * rooms.size(), largest, ringing, five[0], five[1], around[0], around[1], seat[0],
+                    seat[1]);
+    }
+}
+
 void PrintFlatness()
 {
     PrintSynthetic();
@@ -1205,6 +1249,12 @@ int main(int argc, char** argv)
         start.CorrectionType = 2;
         PrintReadings("Readings, the wizard's start state", start);
         PrintReadings("Readings, the bench's settings", Settings(2));
+        return 0;
+    }
+    // --boost-sweep: what the start state trades at each maximum boost (added peaks, ringing, means).
+    if (std::find_if(argv + 1, argv + argc,
+                     [](const char* a) { return std::string_view(a) == "--boost-sweep"; }) != argv + argc) {
+        PrintBoostSweep();
         return 0;
     }
     // --one-seat-front: what filters made at the seat alone allow at the seat and around it.

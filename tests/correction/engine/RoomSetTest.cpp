@@ -555,6 +555,10 @@ double Rms(const std::vector<double>& db, double low)
 
 } // namespace
 
+// The start state's means before narrow boosts were ruled out (2026-12-15, these rooms as
+// measured): five-point, the four points around, the seat; 50 Hz and 200 Hz-16 kHz.
+constexpr double kFivePoint[2] = {1.8491, 1.4854}, kAround[2] = {2.0472, 1.7212}, kSeat[2] = {1.0567, 0.5422};
+
 // What the start state does in one room: its readings (the target read from the answer, where the
 // finished pass leaves it out), the corrected responses at the seat and the four points around it,
 // the seat with the quick answer, and (for a subwoofer system) the five points with the bench's
@@ -629,10 +633,6 @@ TEST(EngineRooms, NoNarrowBoostOverTheListeningAreaAndTheMeansHold)
             }
         }
     }
-    // The start state's means before narrow boosts were ruled out (2026-12-15, these rooms as
-    // measured): five-point, the four points around, the seat; 50 Hz and 200 Hz-16 kHz.
-    constexpr double kFivePoint[2] = {1.8491, 1.4854}, kAround[2] = {2.0472, 1.7212},
-                     kSeat[2] = {1.0567, 0.5422};
     for (int band = 0; band < 2; ++band) {
         const char* from = band == 0 ? "from 50 Hz" : "from 200 Hz";
         EXPECT_LE(fivePoint[band], kFivePoint[band] + 0.0005) << from;
@@ -657,5 +657,42 @@ TEST(EngineRooms, NoPeakAddedOrRingingOverTheListeningArea)
             EXPECT_LE(d.Added[p].Db, 3.0) << m.Name << ", point " << p << ", at " << d.Added[p].Hz << " Hz";
         for (double hz : synth::BandsRingingLonger(d))
             ADD_FAILURE() << m.Name << ": the correction rings longer than the room at " << hz << " Hz";
+    }
+}
+
+TEST(EngineRooms, TheMaximumBoostTradesThePeaksAddedAroundTheSeatForTheMeans)
+{
+    // At 1/24 octave a boost lifts the fine structure inside the dip it fills, and 30 cm away that
+    // structure has moved: wherever a point's fine structure reaches the target inside a boost,
+    // the peak added there is the boost itself. So the start state's deep boosts add peaks of
+    // their own height around the seat, and only a maximum boost of 3 dB keeps every point within
+    // 3 dB; but every dB the maximum boost gives up loses more over the five points, the four
+    // around the seat included, than it spares (bench_correction --boost-sweep). The start state
+    // keeps its maximum boost (held to the means above by the test before); a user who wants no
+    // peak added sets it to 3 dB.
+    double five[2] = {}, around[2] = {}, seat[2] = {};
+    const double n = static_cast<double>(AllRooms().size());
+    for (const synth::RoomMeasurement& m : AllRooms()) {
+        AeqSettings s = StartState(2);
+        s.MaxBoost = 3;
+        const auto r = ComputeDesign({s, Loaded(m.Measured)});
+        ASSERT_TRUE(r->Correction) << m.Name;
+        const synth::DesignReadings d = synth::ReadDesign(m, *r);
+        for (int p = 0; p < 5; ++p) {
+            EXPECT_LE(d.Added[p].Db, 3.0) << m.Name << ", point " << p << ", at " << d.Added[p].Hz << " Hz";
+            for (int band = 0; band < 2; ++band) {
+                const double rms = Rms(CorrectedAt(m, p, *r->Correction), band == 0 ? 50 : 200) / n;
+                five[band] += rms / 5;
+                (p == 0 ? seat[band] : around[band]) += p == 0 ? rms : rms / 4;
+            }
+        }
+    }
+    // Measured: 2.36 / 1.69 dB over the five points, 2.47 / 1.86 around the seat and 1.91 / 0.99 at
+    // the seat (50 Hz / 200 Hz-16 kHz), each 0.15-0.85 dB behind the start state.
+    for (int band = 0; band < 2; ++band) {
+        const char* from = band == 0 ? "from 50 Hz" : "from 200 Hz";
+        EXPECT_GT(five[band], kFivePoint[band] + 0.1) << from;
+        EXPECT_GT(around[band], kAround[band] + 0.1) << from;
+        EXPECT_GT(seat[band], kSeat[band] + 0.1) << from;
     }
 }
