@@ -745,7 +745,7 @@ double BandRingSeconds(const IirBand& band)
 
 bool RingsLong(const IirBand& band, const RingLimit& limit)
 {
-    if (limit.CentreHz.empty() || ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) <= 0)
+    if (limit.CentreHz.empty() || ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) == 0)
         return false;
     const double f = std::clamp(band.FrequencyHz, 20, 20000);
     double allowed = std::numeric_limits<double>::infinity();

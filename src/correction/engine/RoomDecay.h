@@ -44,7 +44,7 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands);
 // kRingLongerBy times its reading and over kRingOverFloor times the band filter's own), the
 // others without limit; empty when they ring longer in none. A fit held to this limit changes
 // nothing where the bells ring no longer than the room.
-constexpr double kRingLongerBy = 1.05;
+constexpr double kRingLongerBy = 0.95;
 RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands);
 
 } // namespace aeq
