@@ -407,26 +407,6 @@ RingLimit HoldToRoom(IirFitRequest fit, std::vector<IirBand>& bands, const RingL
     return fit.Ring;
 }
 
-// The same held in place: each band that rings longer than the room allows in the bands where the
-// bells ring longer is widened until it does not; the others stay as they are.
-RingLimit WidenToRoom(std::vector<IirBand>& bands, const RingLimit& room)
-{
-    RingLimit ring;
-    for (int round = 0; round < kRingRefits; ++round) {
-        const RingLimit longer = RingingBands(room, bands);
-        if (longer.CentreHz.empty())
-            break;
-        if (ring.CentreHz.empty())
-            ring = longer;
-        else
-            for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
-                ring.BellSeconds[i] = std::min(ring.BellSeconds[i], longer.BellSeconds[i]);
-        for (IirBand& b : bands)
-            b = Widened(b, ring);
-    }
-    return ring;
-}
-
 } // namespace
 
 FittedBells FitBells(const BellsRequest& request)
@@ -589,7 +569,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     };
     const auto allowed = [&](const IirBand& c) {
         return c.FrequencyHz >= fLo && c.FrequencyHz < top && c.GainCode >= codeLo && c.GainCode <= codeHi &&
-               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !UnsoundBoost(c, bells.Ring);
+               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !UnsoundBand(c, bells.Ring);
     };
     // Every band under the top moved a code at a time while that brings the response nearer.
     const auto moveByCodes = [&] {
@@ -749,24 +729,13 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
                        const LimitedTaps& answer, const RingLimit& room)
 {
     const std::vector<double> tapsDb = LevelDb(RealFft(firstTaps.Taps, kDesignFftSize));
-    // The answer's bells, held to the room's decay where they ring longer than the room.
-    FittedBells start;
-    if (!room.CentreHz.empty() && bells.Ring.CentreHz.empty()) {
-        std::vector<IirBand> bands = bells.Bands;
-        const RingLimit held = WidenToRoom(bands, room);
-        if (!held.CentreHz.empty())
-            start = Fitted(bellsRequest, bands, held,
-                           !bells.Phase.empty()); // the phase as the bells given have it
-    }
-    const FittedBells& from = start.Ring.CentreHz.empty() ? bells : start;
-    FittedBells tuned = TuneBassBells(bellsRequest, from, aim, irc, s, tapsDb, set.Fir.Taps);
+    FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s, tapsDb, set.Fir.Taps);
     // A tune that makes the bells ring longer than the room in a band is made again from them held
     // to the room's decay there too.
-    const RingLimit& roomRing = room.CentreHz.empty() ? bellsRequest.Fit.Ring : room;
-    if (tuned.Bands != from.Bands) {
-        const RingLimit longer = RingingBands(roomRing, tuned.Bands);
+    if (tuned.Bands != bells.Bands) {
+        const RingLimit longer = RingingBands(room, tuned.Bands);
         if (!longer.CentreHz.empty()) {
-            FittedBells held = from;
+            FittedBells held = bells;
             if (held.Ring.CentreHz.empty())
                 held.Ring = longer;
             else

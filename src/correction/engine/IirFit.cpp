@@ -585,7 +585,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         return WeightedError(grid, grid.want, trial);
     };
     for (size_t k = 0; k < nb; ++k) {
-        if (!UnsoundBoost({coded[k].f, coded[k].code, coded[k].qi}, rq.Ring))
+        if (!UnsoundBand({coded[k].f, coded[k].code, coded[k].qi}, rq.Ring))
             continue;
         const Coded was = coded[k];
         double best = std::numeric_limits<double>::infinity();
@@ -636,7 +636,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                     // A boost lowered keeps its width; a Q step that makes it narrow is none to try.
                     if (what == 1)
                         c.qi = Widened({c.f, c.code, c.qi}, rq.Ring).QIndex;
-                    else if (UnsoundBoost({c.f, c.code, c.qi}, rq.Ring))
+                    else if (UnsoundBand({c.f, c.code, c.qi}, rq.Ring))
                         continue;
                     const std::vector<double>& cand = curveOf(c);
                     const double e = errorWith(k, cand);
@@ -755,14 +755,14 @@ bool RingsLong(const IirBand& band, const RingLimit& limit)
     return std::isfinite(allowed) && BandRingSeconds(band) > allowed;
 }
 
-bool UnsoundBoost(const IirBand& band, const RingLimit& limit)
+bool UnsoundBand(const IirBand& band, const RingLimit& limit)
 {
     return NarrowBoost(band) || RingsLong(band, limit);
 }
 
 IirBand Widened(IirBand band, const RingLimit& limit)
 {
-    while (band.QIndex > 0 && UnsoundBoost(band, limit))
+    while (band.QIndex > 0 && UnsoundBand(band, limit))
         --band.QIndex;
     return band;
 }

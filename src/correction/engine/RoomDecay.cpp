@@ -179,6 +179,8 @@ RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate)
                                      static_cast<double>(impulse.size()) / rate);
     const std::vector<double>& floor = RingFloorSeconds();
     for (std::size_t i = 0; i < r.CentreHz.size(); ++i) {
+        if (!(r.RoomSeconds[i] > 0)) // the noise hides the decay
+            r.RoomSeconds[i] = kUnreadRoomOverFloor * floor[i];
         const double allowed = kRingMargin * std::max(r.RoomSeconds[i], kRingOverFloor * floor[i]);
         r.BellSeconds.push_back(std::sqrt(std::max(0.0, allowed * allowed - floor[i] * floor[i])));
     }
@@ -215,8 +217,8 @@ RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands)
     bool any = false;
     r = room;
     for (std::size_t i = 0; i < r.CentreHz.size() && i < bells.size(); ++i) {
-        const bool longer = room.RoomSeconds[i] > 0 && bells[i] > kRingLongerBy * room.RoomSeconds[i] &&
-                            bells[i] > kRingOverFloor * floor[i];
+        const bool longer =
+            bells[i] > kRingLongerBy * room.RoomSeconds[i] && bells[i] > kRingOverFloor * floor[i];
         any = any || longer;
         if (!longer)
             r.BellSeconds[i] = std::numeric_limits<double>::infinity();

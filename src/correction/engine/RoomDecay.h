@@ -34,7 +34,12 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
 const std::vector<double>& RingFloorSeconds();
 
 // The room's decay in each band of RingBandCentres(), read from its whole measured response
-// (impulse at `rate`, as long as it was recorded), and the longest a bell may ring in each.
+// (impulse at `rate`, as long as it was recorded), and the longest a bell may ring in each. Where
+// the noise hides the band's decay (it lies less than 20 dB under the band's loudest part), the
+// room is taken to ring kUnreadRoomOverFloor times the band filter's floor: a band signal that
+// falls into such noise within two periods (the reader's blocks) decays no slower than about 7.5
+// periods (60 dB over 2 periods x 16 dB), against the floor's five.
+constexpr double kUnreadRoomOverFloor = 1.6;
 RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate);
 
 // How long the bells ring in each band of RingBandCentres(), read as the room is.

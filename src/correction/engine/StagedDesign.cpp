@@ -123,10 +123,7 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
         // The fit does not depend on whether the taps read the bells' phase; that phase is made
         // from the fitted bells by a stage of its own.
         BellsRequest request = MakeBellsRequest(set, aim);
-        // A bells-only design is held to the room's decay at the fit; a FIR+IIR design in its
-        // finishing (FinishTaps).
-        if (aim.Type == 1)
-            request.Fit.Ring = run.Response->Ring;
+        request.Fit.Ring = run.Response->Ring; // no bell rings longer than the room
         const bool withPhase = std::exchange(request.WithPhase, false);
         const FittedBells& fitted = cache.Bells.Get(std::move(request), FitBells);
         bellsName = {cache.Bells.Made(), withPhase};

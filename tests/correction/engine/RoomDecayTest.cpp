@@ -57,7 +57,8 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
     // A room measured with white noise under its peak: read through to the end, the noise's own
     // energy reads as a decay of seconds (2-7 s in the dead rooms, whose decays are 0.04-0.24 s).
     // Each band reads near its decay without the noise (the noise moves the -5..-25 dB line by up
-    // to a third), or 0 where the noise lies too near the band's level for a decay to be read.
+    // to a third), or, where the noise lies too near the band's level for a decay to be read,
+    // kUnreadRoomOverFloor times the band filter's floor.
     const synth::RoomMeasurement m = synth::RoomSet()[4]; // large room
     const std::vector<double> centres = synth::ThirdOctaveCentres(19, aeq::kRingBelowHz);
     const aeq::RingLimit clean = aeq::ReadRingLimit(m.Ir, synth::kRate);
@@ -71,7 +72,8 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
         const aeq::RingLimit r = aeq::ReadRingLimit(noisy, synth::kRate);
         int read = 0;
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            if (r.RoomSeconds[i] == 0)
+            // A band whose decay the noise hides is taken to ring a little longer than the floor.
+            if (r.RoomSeconds[i] == aeq::kUnreadRoomOverFloor * aeq::RingFloorSeconds()[i])
                 continue;
             ++read;
             EXPECT_NEAR(r.RoomSeconds[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
@@ -109,7 +111,7 @@ TEST(RoomDecay, ABellRingsForItsPolesSixtyDecibelTime)
     EXPECT_EQ(aeq::BandRingSeconds({100, 30, 50}), 0.0);
 }
 
-TEST(RoomDecay, ABoostRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
+TEST(RoomDecay, ABellRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
 {
     aeq::RingLimit limit;
     limit.CentreHz = {50, 63, 80};
@@ -119,15 +121,19 @@ TEST(RoomDecay, ABoostRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
     ASSERT_GT(aeq::BandRingSeconds(boost), 0.1);
     EXPECT_TRUE(aeq::RingsLong(boost, limit));
     EXPECT_FALSE(aeq::RingsLong(boost, {}));
-    // A cut is left alone, even one whose poles ring longer than the limit.
-    const aeq::IirBand cut{63, 30 - 24, 100};
+    // A cut whose poles ring longer than the limit is held too (a -3 dB cut of Q 16 at 63 Hz rang
+    // 0.63 s in a room of 0.48), and widened the same way.
+    const aeq::IirBand cut{63, 30 - 6, QIndexOf(16)};
     ASSERT_GT(aeq::BandRingSeconds(cut), 0.1);
-    EXPECT_FALSE(aeq::RingsLong(cut, limit));
+    EXPECT_TRUE(aeq::RingsLong(cut, limit));
+    const aeq::IirBand wideCut = aeq::Widened(cut, limit);
+    EXPECT_FALSE(aeq::RingsLong(wideCut, limit));
+    EXPECT_EQ(wideCut.GainCode, cut.GainCode);
     // 78 Hz is within a third of an octave of 63 Hz; 400 Hz has no band near it.
     EXPECT_TRUE(aeq::RingsLong({78, boost.GainCode, boost.QIndex}, limit));
     EXPECT_FALSE(aeq::RingsLong({400, boost.GainCode, boost.QIndex}, limit));
     const aeq::IirBand wide = aeq::Widened(boost, limit);
-    EXPECT_FALSE(aeq::UnsoundBoost(wide, limit));
+    EXPECT_FALSE(aeq::UnsoundBand(wide, limit));
     EXPECT_LE(aeq::BandRingSeconds(wide), 0.1);
-    EXPECT_TRUE(aeq::UnsoundBoost({wide.FrequencyHz, wide.GainCode, wide.QIndex + 1}, limit));
+    EXPECT_TRUE(aeq::UnsoundBand({wide.FrequencyHz, wide.GainCode, wide.QIndex + 1}, limit));
 }
