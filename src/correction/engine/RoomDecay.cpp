@@ -91,9 +91,15 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
     const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
     // The delay is every band's: applied once.
     std::vector<cplx> delayed(std::min(spectrum.size(), static_cast<std::size_t>(n / 2 + 1)));
-    for (std::size_t k = 1; k < delayed.size(); ++k)
-        delayed[k] = spectrum[k] * std::polar(1.0, -2 * std::numbers::pi *
-                                                       (static_cast<double>(k) * rate / n) * delaySeconds);
+    // The delay's phase turns by the same step from bin to bin: one rotation each, taken exactly
+    // every 64 bins so that no rounding builds up.
+    const double turn = -2 * std::numbers::pi * rate / n * delaySeconds;
+    const cplx step = std::polar(1.0, turn);
+    cplx w(1.0);
+    for (std::size_t k = 1; k < delayed.size(); ++k) {
+        w = k % 64 == 0 ? std::polar(1.0, turn * static_cast<double>(k)) : w * step;
+        delayed[k] = spectrum[k] * w;
+    }
     for (double fc : centres) {
         // The band alone needs no more than four times its centre: the transform is cut to a
         // power of two with its top at least that high (the rate divided by d).
@@ -104,9 +110,10 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
         for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
             const double u = static_cast<double>(k) * rate / n / fc;
-            const cplx p(0.0, (u - 1 / u) / b); // the low-pass prototype's variable
-            // Filtered backwards in time (the conjugate).
-            band[k] = delayed[k] * std::conj(1.0 / ((p + 1.0) * (p * p + p + 1.0)));
+            // The low-pass prototype 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in
+            // time (its conjugate): (1 - 2x^2 + j(2x - x^3)) / (1 + x^6).
+            const double x = (u - 1 / u) / b, x2 = x * x;
+            band[k] = delayed[k] * cplx(1.0 - 2.0 * x2, x * (2.0 - x2)) / (1.0 + x2 * x2 * x2);
         }
         const std::vector<double> y = InverseRealFft(band, m);
         std::size_t peak = 0;
@@ -210,7 +217,11 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
 RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands)
 {
     RingLimit r;
-    if (room.CentreHz.empty() || bands.empty())
+    // Together the bells ring in a band about as long as the longest of them near it: where none
+    // of them rings longer than the room allows anywhere, reading them through the band filters
+    // would find nothing.
+    if (room.CentreHz.empty() ||
+        std::none_of(bands.begin(), bands.end(), [&](const IirBand& b) { return RingsLong(b, room); }))
         return r;
     const std::vector<double> bells = BellsDecaySeconds(bands);
     const std::vector<double>& floor = RingFloorSeconds();
