@@ -37,8 +37,8 @@ const std::vector<double>& RingFloorSeconds();
 // (impulse at `rate`, as long as it was recorded), and the longest a bell may ring in each. Where
 // the noise hides the band's decay (it lies less than 20 dB under the band's loudest part), the
 // room is taken to ring kUnreadRoomOverFloor times the band filter's floor: a band signal that
-// falls into such noise within two periods (the reader's blocks) decays no slower than about 7.5
-// periods (60 dB over 2 periods x 16 dB), against the floor's five.
+// falls 16 dB into such noise within two periods (the reader's blocks) decays by 60 dB in no more
+// than about 7.5 periods, against the floor's five.
 constexpr double kUnreadRoomOverFloor = 1.6;
 RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate);
 
