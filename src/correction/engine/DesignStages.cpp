@@ -1,6 +1,8 @@
 // The design's stages from smoothing to the limits.
 #include "correction/engine/DesignStages.h"
 
+#include "correction/engine/RoomDecay.h"
+
 #include "correction/engine/Equalized.h"
 
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr double kCutMarginDb = 1.0;
 // out of the way. Each lobe they chased there cost a band the bass needed, and the taps undo what
 // they did there anyway.
 constexpr double kBellsFullPeriods = 5.0;
+// The fits again held to the room's decay where the bells ring longer than it.
+constexpr int kRingRefits = 2;
 constexpr double kBellsWeightAbove = 0.01;
 // Nor is a bell centred far above that point (703 Hz for 512 taps): the fit still placed one there
 // on the broad treble trend, which the taps follow anyway, and it was a band the bass lacked (the
@@ -380,15 +384,52 @@ BellsRequest MakeBellsRequest(const AeqSettings& set, const CorrectionAim& aim)
     return r;
 }
 
-FittedBells FitBells(const BellsRequest& request)
+namespace {
+
+// Bells from fitted bands, as the bell stage hands them on.
+FittedBells Fitted(const BellsRequest& request, const std::vector<IirBand>& bands, const RingLimit& ring,
+                   bool withPhase)
 {
     FittedBells r;
-    for (const IirBand& b : FitIirBands(request.Fit))
+    r.Ring = ring;
+    for (const IirBand& b : bands)
         r.Bands.push_back({std::clamp(b.FrequencyHz, 20, 20000), std::clamp(b.GainCode, 0, 60),
                            std::clamp(b.QIndex, 0, 100)});
     KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
-    Respond(r, request.WithPhase);
+    Respond(r, withPhase);
     return r;
+}
+
+// Where bands fitted free ring longer than the room, fitted again held to the room's decay in those
+// bands (and any band a held fit rings longer in); the bands held, or none where none rang longer.
+RingLimit HoldToRoom(IirFitRequest fit, std::vector<IirBand>& bands, const RingLimit& room)
+{
+    fit.Ring = {};
+    for (int round = 0; round < kRingRefits; ++round) {
+        const RingLimit longer = RingingBands(room, bands);
+        if (longer.CentreHz.empty())
+            break;
+        if (fit.Ring.CentreHz.empty())
+            fit.Ring = longer;
+        else
+            for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
+                fit.Ring.BellSeconds[i] = std::min(fit.Ring.BellSeconds[i], longer.BellSeconds[i]);
+        bands = FitIirBands(fit);
+    }
+    return fit.Ring;
+}
+
+} // namespace
+
+FittedBells FitBells(const BellsRequest& request)
+{
+    // Fitted free first, then held where they ring longer than the room, so that a room in which
+    // they ring no longer keeps its bells as they were.
+    IirFitRequest fit = request.Fit;
+    fit.Ring = {};
+    std::vector<IirBand> bands = FitIirBands(fit);
+    const RingLimit held = HoldToRoom(request.Fit, bands, request.Fit.Ring);
+    return Fitted(request, bands, held, request.WithPhase);
 }
 
 namespace {
@@ -540,7 +581,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
     };
     const auto allowed = [&](const IirBand& c) {
         return c.FrequencyHz >= fLo && c.FrequencyHz < top && c.GainCode >= codeLo && c.GainCode <= codeHi &&
-               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !NarrowBoost(c);
+               c.GainCode != 30 && c.QIndex >= 0 && c.QIndex <= 100 && !UnsoundBand(c, bells.Ring);
     };
     // Every band under the top moved a code at a time while that brings the response nearer.
     const auto moveByCodes = [&] {
@@ -556,7 +597,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
                         int& v = what == 0 ? c.FrequencyHz : what == 1 ? c.GainCode : c.QIndex;
                         v += step;
                         if (what == 1)
-                            c = Widened(c); // a boost lowered keeps its width
+                            c = Widened(c, bells.Ring); // a boost lowered keeps its width
                         if (!allowed(c) || liftsPastGuard(c))
                             continue;
                         const double e = errorWith(c);
@@ -609,7 +650,8 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
             for (int q : kReseatQIndices)
                 for (int less : kReseatSmallerBy) {
                     const IirBand c = Widened({static_cast<int>(std::lround(w.hz)),
-                                               std::clamp(code - towards * less, codeLo, codeHi), q});
+                                               std::clamp(code - towards * less, codeLo, codeHi), q},
+                                              bells.Ring);
                     if (!allowed(c) || liftsPastGuard(c))
                         continue;
                     const double e = errorWith(c);
@@ -633,6 +675,7 @@ FittedBells TuneBassBells(const BellsRequest& request, const FittedBells& bells,
         return bells;
     FittedBells r;
     r.Bands = std::move(bands);
+    r.Ring = bells.Ring;
     KeepBandsWithin(r.Bands, request.MaxBoost, request.Floor, &r.Levels);
     Respond(r, !bells.Phase.empty()); // with their phase where the bells given had it
     return r;
@@ -695,13 +738,26 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
 LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const BellsRequest& bellsRequest,
                        const FittedBells& bells, const IrCData& irc, const SmoothedResponse& s,
                        const FirDesignRequest& first, const FirDesignResult& firstTaps,
-                       const LimitedTaps& answer)
+                       const LimitedTaps& answer, const RingLimit& room)
 {
-    FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s,
-                                      firstTaps.LevelDb.size() == kDesignPoints
-                                          ? firstTaps.LevelDb
-                                          : LevelDb(RealFft(firstTaps.Taps, kDesignFftSize)),
-                                      set.Fir.Taps);
+    const std::vector<double> tapsDb = firstTaps.LevelDb.size() == kDesignPoints
+                                           ? firstTaps.LevelDb
+                                           : LevelDb(RealFft(firstTaps.Taps, kDesignFftSize));
+    FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s, tapsDb, set.Fir.Taps);
+    // A tune that makes the bells ring longer than the room in a band is made again from them held
+    // to the room's decay there too.
+    if (tuned.Bands != bells.Bands) {
+        const RingLimit longer = RingingBands(room, tuned.Bands);
+        if (!longer.CentreHz.empty()) {
+            FittedBells held = bells;
+            if (held.Ring.CentreHz.empty())
+                held.Ring = longer;
+            else
+                for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
+                    held.Ring.BellSeconds[i] = std::min(held.Ring.BellSeconds[i], longer.BellSeconds[i]);
+            tuned = TuneBassBells(bellsRequest, held, aim, irc, s, tapsDb, set.Fir.Taps);
+        }
+    }
     const bool moved = tuned.Bands != bells.Bands;
     FirDesignRequest again = moved ? MakeTapsRequest(set, aim, tuned, irc, s) : first;
     again.RefineSteps = kFinishedTapsRefineSteps;
@@ -872,7 +928,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
             std::vector<IirBand> bands = held->Bands;
             RaiseBandsToCutBound(bands, held->Db, got, cutBound);
             if (bands != held->Bands) {
-                r.Bells = FittedBells{std::move(bands), {}, {}, {}, {}};
+                r.Bells = FittedBells{std::move(bands), {}, {}, {}, {}, {}};
                 Respond(r.Bells, !bells.Phase.empty());
                 r.BellsMoved = true;
                 held = &r.Bells;

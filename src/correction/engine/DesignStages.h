@@ -84,6 +84,9 @@ struct FittedBells
     std::vector<double> Db, Phase; // on the design axis; Phase empty unless asked for
     std::vector<cplx> Shown;       // their complex response on the design axis
     BandsCheckLevels Levels;       // their level where the boost check reads it
+    // The room's ring limit in the bands where the bells first fitted rang longer than the room
+    // (RingingBands), which the fit and the bass tune hold them to; empty where none did.
+    RingLimit Ring;
 };
 FittedBells FitBells(const BellsRequest& request);
 // The bells under kTunedPeriods fs / Taps moved a code at a time (centre, gain, Q) while the
@@ -138,6 +141,9 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 constexpr int kFirstTapsRefineSteps = 2;
 constexpr int kFinishedTapsRefineSteps = 10;
 // answer: the first taps with the fitted bells, held under the limits (the quick answer).
+// room: the room's decay in the bass bands; where the answer's bells ring longer than the room,
+// the finishing starts from them widened until they ring no longer there; the quick answer is
+// not held.
 // The finishing keeps its answer where the finished design is further than this from the wanted
 // levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed), or not nearer them at
 // 1/3 octave.
@@ -145,6 +151,7 @@ constexpr double kKeepAnswerWithinDb = 0.03;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,
                        const SmoothedResponse& s, const FirDesignRequest& first,
-                       const FirDesignResult& firstTaps, const LimitedTaps& answer);
+                       const FirDesignResult& firstTaps, const LimitedTaps& answer,
+                       const RingLimit& room = {});
 
 } // namespace aeq

@@ -585,12 +585,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         return WeightedError(grid, grid.want, trial);
     };
     for (size_t k = 0; k < nb; ++k) {
-        if (!NarrowBoost({coded[k].f, coded[k].code, coded[k].qi}))
+        if (!UnsoundBand({coded[k].f, coded[k].code, coded[k].qi}, rq.Ring))
             continue;
         const Coded was = coded[k];
         double best = std::numeric_limits<double>::infinity();
-        for (int code = was.code; code >= narrowCode; --code) {
-            const IirBand w = Widened({was.f, code, was.qi});
+        for (int code = was.code; code >= std::min(was.code, narrowCode); --code) {
+            const IirBand w = Widened({was.f, code, was.qi}, rq.Ring);
             const Coded o{w.FrequencyHz, w.GainCode, w.QIndex};
             CodedDb(grid, o, option.data());
             const double e = errorWith(k, option);
@@ -635,8 +635,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                         continue;
                     // A boost lowered keeps its width; a Q step that makes it narrow is none to try.
                     if (what == 1)
-                        c.qi = Widened({c.f, c.code, c.qi}).QIndex;
-                    else if (NarrowBoost({c.f, c.code, c.qi}))
+                        c.qi = Widened({c.f, c.code, c.qi}, rq.Ring).QIndex;
+                    else if (UnsoundBand({c.f, c.code, c.qi}, rq.Ring))
                         continue;
                     const std::vector<double>& cand = curveOf(c);
                     const double e = errorWith(k, cand);
@@ -685,7 +685,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                 top = k;
         if (fineCurves[top][worst] <= 0.0)
             break;
-        out[top] = Widened({out[top].FrequencyHz, out[top].GainCode - 1, out[top].QIndex});
+        out[top] = Widened({out[top].FrequencyHz, out[top].GainCode - 1, out[top].QIndex}, rq.Ring);
         if (out[top].GainCode == 30) {
             out.erase(out.begin() + static_cast<long>(top));
             fineCurves.erase(fineCurves.begin() + static_cast<long>(top));
@@ -721,6 +721,48 @@ bool NarrowBoost(const IirBand& band)
 IirBand Widened(IirBand band)
 {
     while (band.QIndex > 0 && NarrowBoost(band))
+        --band.QIndex;
+    return band;
+}
+
+double BandRingSeconds(const IirBand& band)
+{
+    const double g = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+    if (g == 0.0)
+        return 0.0;
+    const double f = std::clamp(band.FrequencyHz, 20, 20000);
+    const SectionCoefficients s =
+        DesignPeakingBiquad(f, StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)], g);
+    // The poles of z^2 - a1 z - a2: a complex pair at radius sqrt(-a2), or two real ones.
+    const double disc = s.a1 * s.a1 + 4 * s.a2;
+    const double r = disc < 0
+                         ? std::sqrt(-s.a2)
+                         : std::max(std::fabs(s.a1 + std::sqrt(disc)), std::fabs(s.a1 - std::sqrt(disc))) / 2;
+    if (!(r > 0) || r >= 1)
+        return r >= 1 ? std::numeric_limits<double>::infinity() : 0.0;
+    return -3 * std::log(10.0) / (std::log(r) * PeakingSampleRate(f));
+}
+
+bool RingsLong(const IirBand& band, const RingLimit& limit)
+{
+    if (limit.CentreHz.empty() || ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) == 0)
+        return false;
+    const double f = std::clamp(band.FrequencyHz, 20, 20000);
+    double allowed = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < limit.CentreHz.size() && i < limit.BellSeconds.size(); ++i)
+        if (std::fabs(std::log2(f / limit.CentreHz[i])) <= 1.0 / 3 + 1e-9)
+            allowed = std::min(allowed, limit.BellSeconds[i]);
+    return std::isfinite(allowed) && BandRingSeconds(band) > allowed;
+}
+
+bool UnsoundBand(const IirBand& band, const RingLimit& limit)
+{
+    return NarrowBoost(band) || RingsLong(band, limit);
+}
+
+IirBand Widened(IirBand band, const RingLimit& limit)
+{
+    while (band.QIndex > 0 && UnsoundBand(band, limit))
         --band.QIndex;
     return band;
 }

@@ -21,6 +21,20 @@ struct IirBand
     bool operator==(const IirBand&) const = default;
 };
 
+// How long a bell may ring in the third-octave bands of the bass: the room's own decay in each
+// (RoomSeconds, read at the seat through the band filter) and the longest a bell's poles may
+// take to decay by 60 dB there (BellSeconds). A bell rings in its band on top of the band
+// filter's own ringing (its floor), and the two read together about as sqrt(bell^2 + floor^2):
+// a bell is held to kRingMargin of the room's reading, or of kRingOverFloor times the floor where
+// the room reads at the floor already. Empty: no limit.
+struct RingLimit
+{
+    std::vector<double> CentreHz, RoomSeconds, BellSeconds;
+    bool operator==(const RingLimit&) const = default;
+};
+constexpr double kRingOverFloor = 1.2;
+constexpr double kRingMargin = 0.9;
+
 struct IirFitRequest
 {
     std::vector<double> FreqHz;    // increasing fit frequencies
@@ -40,6 +54,8 @@ struct IirFitRequest
     // empty: none): a caller that lifts a band cutting below it names it, so that the fit keeps
     // above it itself.
     std::vector<double> FloorDb;
+    // No bell rings longer than the room in its bass bands (RingsLong).
+    RingLimit Ring;
 
     bool operator==(const IirFitRequest&) const = default; // a NaN limit never matches
 };
@@ -71,6 +87,18 @@ bool NarrowBoost(const IirBand& band);
 // The band with its Q index lowered as far as it takes to be no narrow boost (the band itself when
 // it is none).
 IirBand Widened(IirBand band);
+
+// The 60 dB decay time of a band's poles (s), designed as the amplifier designs its bells; 0 for
+// a band of 0 dB.
+double BandRingSeconds(const IirBand& band);
+// A bell, boost or cut, whose poles ring longer than the limit allows in a band within a third of
+// an octave of its centre. A cut's poles decay faster than a boost's of the same Q, but a narrow
+// cut beside a mode it does not match still rings on after the room.
+bool RingsLong(const IirBand& band, const RingLimit& limit);
+// NarrowBoost or RingsLong: a bell the listening area would hear as one.
+bool UnsoundBand(const IirBand& band, const RingLimit& limit);
+// The band with its Q index lowered as far as it takes to be no UnsoundBand.
+IirBand Widened(IirBand band, const RingLimit& limit);
 
 // The sections of the bands, designed exactly as the amplifier designs its bells (96 kHz); a band
 // of 0 dB gives no section. Codes outside the amplifier's ranges are read as the nearest it stores.

@@ -1,6 +1,8 @@
 // The design's stages in order, each through its memo.
 #include "correction/engine/StagedDesign.h"
 
+#include "correction/engine/RoomDecay.h"
+
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@ ResponseStage AnalyseResponse(const IrArrays& arrays)
         return r;
     }
     r.AutoWin = FindAutoWindows(ir);
+    r.Ring = ReadRingLimit(ir.Impulse, kSampleRate);
     // The curves go into the group every later result shares; the stage keeps what the cut reads.
     r.Group = std::make_shared<const IrGroup>(
         IrGroup{std::move(ir.TimeAxis), std::move(ir.TimeLin), std::move(ir.TimeDb), std::move(ir.FreqLin),
@@ -62,7 +65,7 @@ SmoothingStage Smooth(const IrCData& irc, const SmoothingKey& key)
 
 FittedBells NoBells()
 {
-    return {{}, std::vector<double>(kDesignPoints, 0.0), {}, {}, {}};
+    return {{}, std::vector<double>(kDesignPoints, 0.0), {}, {}, {}, {}};
 }
 
 } // namespace
@@ -120,6 +123,7 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
         // The fit does not depend on whether the taps read the bells' phase; that phase is made
         // from the fitted bells by a stage of its own.
         BellsRequest request = MakeBellsRequest(set, aim);
+        request.Fit.Ring = run.Response->Ring; // no bell rings longer than the room
         const bool withPhase = std::exchange(request.WithPhase, false);
         const FittedBells& fitted = cache.Bells.Get(std::move(request), FitBells);
         bellsName = {cache.Bells.Made(), withPhase};
@@ -166,9 +170,10 @@ StagesRun RunStages(const DesignInput& input, StageCache& cache, Stage last, con
         if (cancelled())
             return run;
         run.Taps = &cache.Finished.Get(finishedKey, [&](const FinishedKey& k) {
-            return k.Finishing ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first,
-                                            *run.FirstTaps, cache.Answer.Get(k.Answer, limited))
-                               : limited(k.Answer);
+            return k.Finishing
+                       ? FinishTaps(set, aim, cache.Bells.LastKey(), bells, irc, sm, first, *run.FirstTaps,
+                                    cache.Answer.Get(k.Answer, limited), run.Response->Ring)
+                       : limited(k.Answer);
         });
     }
     if (!run.Taps->Error.empty())

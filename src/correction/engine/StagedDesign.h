@@ -34,6 +34,7 @@ struct ResponseStage
     IrData Ir; // without the curves, which went into Group
     AutoWindows AutoWin;
     std::shared_ptr<const IrGroup> Group;
+    RingLimit Ring; // how long a boost may ring in the bass, from the whole response
 };
 
 struct CutKey

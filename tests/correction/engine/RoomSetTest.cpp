@@ -655,6 +655,18 @@ TEST(EngineRooms, NoPeakAddedOrRingingOverTheListeningArea)
         const synth::DesignReadings d = ReadStartState(m, false).Readings;
         for (int p = 0; p < 5; ++p)
             EXPECT_LE(d.Added[p].Db, 3.0) << m.Name << ", point " << p << ", at " << d.Added[p].Hz << " Hz";
+    }
+}
+
+TEST(EngineRooms, NoBandRingsLongerThanTheRoom)
+{
+    // The same rooms and state: no third-octave band under 500 Hz in which the correction's own
+    // impulse response (taps and bells) rings longer than the room's at the seat, as the band
+    // reader finds it. Before the bells were held to the room's decay: 17 bands in 5 rooms (boosts
+    // of Q 5-11 at 23-72 Hz, a -3 dB cut of Q 16 at 63 Hz, two boosts together at 29 and 33 Hz).
+    for (const synth::RoomMeasurement& m : AllRooms()) {
+        const synth::DesignReadings d = ReadStartState(m, false).Readings;
+        ASSERT_FALSE(d.BandHz.empty()) << m.Name;
         for (double hz : synth::BandsRingingLonger(d))
             ADD_FAILURE() << m.Name << ": the correction rings longer than the room at " << hz << " Hz";
     }

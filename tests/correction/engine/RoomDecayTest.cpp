@@ -1,0 +1,139 @@
+// The engine's reading of how long the room rings in the bass bands, and the limit it puts on
+// how long a boost bell may ring there.
+#include "correction/engine/RoomDecay.h"
+
+#include "core/StepTables.h"
+#include "dsp/Fft.h"
+#include "tests/correction/support/CorrectionReadings.h"
+#include "tests/correction/support/RoomSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int QIndexOf(double q)
+{
+    const auto& steps = StepTables::PeqBellQSteps;
+    return static_cast<int>(std::min_element(steps.begin(), steps.end(),
+                                             [&](double a, double b) {
+                                                 return std::fabs(std::log(a / q)) <
+                                                        std::fabs(std::log(b / q));
+                                             }) -
+                            steps.begin());
+}
+
+} // namespace
+
+TEST(RoomDecay, ReadsEveryRoomAsTheBenchDoesFromTheWholeResponse)
+{
+    // The engine reads at a quarter of the rate from the response as measured; the bench's own
+    // reader reads the room's response at the full rate in a transform of 5.5 s.
+    std::vector<synth::RoomMeasurement> rooms = synth::RoomSet();
+    for (synth::RoomMeasurement& m : synth::SubwooferRoomSet())
+        rooms.push_back(std::move(m));
+    const std::vector<double> centres = synth::ThirdOctaveCentres(19, aeq::kRingBelowHz);
+    for (const synth::RoomMeasurement& m : rooms) {
+        const aeq::RingLimit r = aeq::ReadRingLimit(m.Ir, synth::kRate);
+        const std::vector<double> bench =
+            synth::BandDecaySeconds(Fft::RealFft(m.Ir, 262144), 262144, centres);
+        ASSERT_EQ(r.CentreHz.size(), centres.size());
+        ASSERT_EQ(r.RoomSeconds.size(), centres.size());
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            EXPECT_NEAR(r.CentreHz[i], centres[i], 1e-9);
+            EXPECT_NEAR(r.RoomSeconds[i], bench[i], 0.03 * bench[i] + 0.003)
+                << m.Name << ", " << centres[i] << " Hz";
+            EXPECT_GE(r.BellSeconds[i], 0.0);
+            EXPECT_LT(r.BellSeconds[i],
+                      std::max(r.RoomSeconds[i], aeq::kRingOverFloor * aeq::RingFloorSeconds()[i]));
+        }
+    }
+}
+
+TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
+{
+    // A room measured with white noise under its peak: read through to the end, the noise's own
+    // energy reads as a decay of seconds (2-7 s in the dead rooms, whose decays are 0.04-0.24 s).
+    // Each band reads near its decay without the noise (the noise moves the -5..-25 dB line by up
+    // to a third), or, where the noise lies too near the band's level for a decay to be read,
+    // kUnreadRoomOverFloor times the band filter's floor.
+    const synth::RoomMeasurement m = synth::RoomSet()[4]; // large room
+    const std::vector<double> centres = synth::ThirdOctaveCentres(19, aeq::kRingBelowHz);
+    const aeq::RingLimit clean = aeq::ReadRingLimit(m.Ir, synth::kRate);
+    for (double noiseDb : {-70.0, -50.0}) {
+        std::vector<double> noisy = m.Ir;
+        unsigned state = 12345;
+        for (double& v : noisy) {
+            state = state * 1664525u + 1013904223u;
+            v += std::pow(10.0, noiseDb / 20) * std::sqrt(3.0) * (2.0 * state / 4294967296.0 - 1.0);
+        }
+        const aeq::RingLimit r = aeq::ReadRingLimit(noisy, synth::kRate);
+        int read = 0;
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            // A band whose decay the noise hides is taken to ring a little longer than the floor.
+            if (r.RoomSeconds[i] == aeq::kUnreadRoomOverFloor * aeq::RingFloorSeconds()[i])
+                continue;
+            ++read;
+            EXPECT_NEAR(r.RoomSeconds[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
+                << noiseDb << " dB, " << centres[i] << " Hz";
+        }
+        if (noiseDb < -60) {
+            EXPECT_GE(read, static_cast<int>(centres.size()) - 2);
+        }
+    }
+}
+
+TEST(RoomDecay, ABellRingsForItsPolesSixtyDecibelTime)
+{
+    // What the bench's band reader finds in a bell's own band, against its poles' decay.
+    struct Case
+    {
+        int hz;
+        double q, gainDb;
+    };
+    for (const Case c : {Case{200, 30, 12}, Case{100, 10, 9}, Case{70, 5.3, 13}}) {
+        const aeq::IirBand band{c.hz, static_cast<int>(std::lround(2 * c.gainDb)) + 30, QIndexOf(c.q)};
+        const double poles = aeq::BandRingSeconds(band);
+        synth::Bell bell;
+        bell.Hz = c.hz;
+        bell.Q = StepTables::PeqBellQSteps[band.QIndex];
+        bell.GainDb = c.gainDb;
+        const int n = 262144;
+        const std::vector<double> read =
+            synth::BandDecaySeconds(synth::CorrectionSpectrum({}, {bell}, n, 4000), n,
+                                    {1000 * std::exp2(std::round(3 * std::log2(c.hz / 1000.0)) / 3)});
+        EXPECT_NEAR(read[0], poles, 0.12 * poles) << c.hz << " Hz Q " << c.q;
+        // A cut's poles decay faster than the boost's.
+        EXPECT_LT(aeq::BandRingSeconds({band.FrequencyHz, 60 - band.GainCode, band.QIndex}), poles);
+    }
+    EXPECT_EQ(aeq::BandRingSeconds({100, 30, 50}), 0.0);
+}
+
+TEST(RoomDecay, ABellRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
+{
+    aeq::RingLimit limit;
+    limit.CentreHz = {50, 63, 80};
+    limit.RoomSeconds = {0.3, 0.3, 0.3};
+    limit.BellSeconds = {0.3, 0.1, 0.3};
+    const aeq::IirBand boost{63, 30 + 24, QIndexOf(8)}; // +12 dB
+    ASSERT_GT(aeq::BandRingSeconds(boost), 0.1);
+    EXPECT_TRUE(aeq::RingsLong(boost, limit));
+    EXPECT_FALSE(aeq::RingsLong(boost, {}));
+    // A cut whose poles ring longer than the limit is held too (a -3 dB cut of Q 16 at 63 Hz rang
+    // 0.63 s in a room of 0.48), and widened the same way.
+    const aeq::IirBand cut{63, 30 - 6, QIndexOf(16)};
+    ASSERT_GT(aeq::BandRingSeconds(cut), 0.1);
+    EXPECT_TRUE(aeq::RingsLong(cut, limit));
+    const aeq::IirBand wideCut = aeq::Widened(cut, limit);
+    EXPECT_FALSE(aeq::RingsLong(wideCut, limit));
+    EXPECT_EQ(wideCut.GainCode, cut.GainCode);
+    // 78 Hz is within a third of an octave of 63 Hz; 400 Hz has no band near it.
+    EXPECT_TRUE(aeq::RingsLong({78, boost.GainCode, boost.QIndex}, limit));
+    EXPECT_FALSE(aeq::RingsLong({400, boost.GainCode, boost.QIndex}, limit));
+    const aeq::IirBand wide = aeq::Widened(boost, limit);
+    EXPECT_FALSE(aeq::UnsoundBand(wide, limit));
+    EXPECT_LE(aeq::BandRingSeconds(wide), 0.1);
+    EXPECT_TRUE(aeq::UnsoundBand({wide.FrequencyHz, wide.GainCode, wide.QIndex + 1}, limit));
+}
