@@ -579,7 +579,12 @@ StartStateRoom ReadStartState(const synth::RoomMeasurement& m, bool withBench)
     EXPECT_TRUE(quick->Correction && r->Correction && quick->Target) << m.Name;
     if (!quick->Correction || !r->Correction || !quick->Target)
         return s;
-    s.Readings = synth::ReadDesign(m, *r, synth::Reading::All, &*quick->Target);
+    // The finished pass on the answer's cache sends no cut response again; the cuts are read
+    // against the answer's, which is the same response.
+    DesignResult whole = *r;
+    if (!whole.IrC)
+        whole.IrC = quick->IrC;
+    s.Readings = synth::ReadDesign(m, whole, synth::Reading::All, &*quick->Target);
     s.QuickSeat = CorrectedAt(m, 0, *quick->Correction);
     for (int p = 0; p < 5; ++p)
         s.Points[p] = CorrectedAt(m, p, *r->Correction);
@@ -612,6 +617,7 @@ TEST(EngineRooms, NoNarrowBoostOverTheListeningAreaAndTheMeansHold)
         const synth::DesignReadings& d = s.Readings;
         EXPECT_EQ(d.NarrowBells, 0) << m.Name;
         EXPECT_EQ(d.NarrowFir, 0) << m.Name;
+        EXPECT_GT(d.Deepest.Db, -300.0) << m.Name << ": the cut past the need was not read";
         EXPECT_LE(d.Deepest.Db, 3.0) << m.Name << " at " << d.Deepest.Hz << " Hz";
         EXPECT_LE(d.BesideBoost.Db, 3.0) << m.Name << " at " << d.BesideBoost.Hz << " Hz";
         for (int band = 0; band < 2; ++band) {
