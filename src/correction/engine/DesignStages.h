@@ -141,9 +141,8 @@ LimitedTaps HoldLimits(FirDesignRequest request, FirDesignResult fir, const Fitt
 constexpr int kFirstTapsRefineSteps = 2;
 constexpr int kFinishedTapsRefineSteps = 10;
 // answer: the first taps with the fitted bells, held under the limits (the quick answer).
-// room: the room's decay in the bass bands; where the answer's bells ring longer than the room,
-// the finishing starts from them widened until they ring no longer there; the quick answer is
-// not held.
+// room: the room's decay in the bass bands; the answer's bells ring no longer than it (held at
+// the fit), and a bass tune that would ring longer in a band is made again held there too.
 // The finishing keeps its answer where the finished design is further than this from the wanted
 // levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed), or not nearer them at
 // 1/3 octave.
