@@ -25,6 +25,7 @@
 #include "tests/correction/support/DesignScore.h"
 #include "tests/correction/support/RoomSet.h"
 #include "tests/correction/support/SyntheticIr.h"
+#include "tests/correction/support/ValidationRoomSet.h"
 
 namespace {
 
@@ -1174,6 +1175,122 @@ void PrintBoostSweep()
     }
 }
 
+// The start state (draw 0) on the validation rooms, which no rule of the engine was decided on:
+// per room and over all of them, the boosts over 3 dB narrower than 1/6 octave (bells, taps), the
+// points (of five) with a peak added over 3 dB above the target at 1/24 octave, the third-octave
+// bands below 500 Hz ringing longer than the room (and which), the deepest cut past the need
+// beside a boost, the RMS at 1/6 octave (band mean removed) over the five points, the four around
+// and the seat (50 Hz / 200 Hz-16 kHz), and how far the finished design's seat lies behind its
+// quick answer's. The room's own decay at 63 and 125 Hz (s, read from the clean seat) shows how
+// live it is. Ends with one line of the sums, to compare engines by.
+void PrintValidation()
+{
+    const std::vector<synth::RoomMeasurement> rooms = synth::ValidationRoomSet();
+    const std::size_t shoebox = synth::ValidationShoeboxRooms().size();
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    aeq::AeqSettings start;
+    start.CorrectionType = 2;
+    const double n = static_cast<double>(rooms.size());
+    std::printf(
+        "\nValidation rooms, the wizard's start state, draw 0. decay: the room's at 63 / 125 Hz (s); narrow: "
+        "boosts > 3 dB\nnarrower than 1/6 octave, bells/taps; added: points of 5 with a peak added > 3 dB "
+        "at 1/24 octave (largest, dB);\nbeside: deepest cut past the need beside a boost (dB); RMS dB at "
+        "1/6 octave, 50 Hz / 200 Hz-16 kHz;\nbehind: the finished seat minus the quick answer's (dB); "
+        "ringing: bands (Hz: correction / room, s)\n");
+    std::printf("%-31s| decay     | narrow | added       | beside | five points   | four around   | seat  "
+                "        | behind        | ringing\n",
+                "room");
+    int narrowBells = 0, narrowFir = 0, added = 0, ringing = 0, ringingRooms = 0;
+    double worstAdded = -300, worstBeside = -300, five[2] = {}, around[2] = {}, seat[2] = {};
+    double behind[2] = {-300, -300};
+    std::string worstBesideRoom, behindRoom[2];
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const synth::RoomMeasurement& m = rooms[i];
+        if (i == shoebox)
+            std::printf("subwoofer + satellites:\n");
+        // The quick answer from a cache of its own; the finished design made whole, so that it
+        // carries the cut response and the target its cut readings need.
+        const aeq::DesignInput in{start, Loaded(m.Measured)};
+        aeq::DesignCache cache;
+        const auto quick = aeq::ComputeDesign(in, cache, aeq::DesignPass::Quick);
+        const auto r = aeq::ComputeDesign(in);
+        if (!quick->Correction || !r->Correction) {
+            std::printf("%-31s| no design: %s\n", m.Name.c_str(), r->Error.c_str());
+            continue;
+        }
+        const synth::DesignReadings d = synth::ReadDesign(m, *r);
+        const Applied design = AppliedCorrection(*r);
+        const Applied answer = AppliedCorrection(*quick);
+        double p5[2] = {}, p4[2] = {}, p1[2] = {}, q1[2] = {};
+        for (int p = 0; p < 5; ++p) {
+            const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+            const std::vector<double> db = synth::CorrectedDb(ir, design.taps, design.bells, f);
+            for (int band = 0; band < 2; ++band) {
+                const double v = Rms(f, db, band == 0 ? 50 : 200);
+                p5[band] += v / 5;
+                (p == 0 ? p1[band] : p4[band]) += p == 0 ? v : v / 4;
+            }
+        }
+        const std::vector<double> quickSeat = synth::CorrectedDb(m.Ir, answer.taps, answer.bells, f);
+        for (int band = 0; band < 2; ++band) {
+            q1[band] = Rms(f, quickSeat, band == 0 ? 50 : 200);
+            five[band] += p5[band] / n;
+            around[band] += p4[band] / n;
+            seat[band] += p1[band] / n;
+            if (p1[band] - q1[band] > behind[band]) {
+                behind[band] = p1[band] - q1[band];
+                behindRoom[band] = m.Name;
+            }
+        }
+        int over = 0;
+        double largest = -300;
+        for (const synth::AddedPeak& a : d.Added) {
+            over += a.Db > 3.0;
+            largest = std::max(largest, a.Db);
+        }
+        const auto decayAt = [&](double hz) {
+            for (std::size_t b = 0; b < d.BandHz.size(); ++b)
+                if (std::fabs(std::log2(d.BandHz[b] / hz)) < 1.0 / 6)
+                    return d.RoomDecay[b];
+            return 0.0;
+        };
+        std::printf("%-31s| %.2f/%.2f | %d / %d  | %d (%+6.2f) | %6.2f | %.3f / %.3f | %.3f / %.3f | %.3f / "
+                    "%.3f | %+.3f/%+.3f |",
+                    m.Name.c_str(), decayAt(63), decayAt(125), d.NarrowBells, d.NarrowFir, over, largest,
+                    d.BesideBoost.Db > -300 ? d.BesideBoost.Db : 0.0, p5[0], p5[1], p4[0], p4[1], p1[0],
+                    p1[1], p1[0] - q1[0], p1[1] - q1[1]);
+        const std::vector<double> longer = synth::BandsRingingLonger(d);
+        if (longer.empty())
+            std::printf(" none");
+        for (std::size_t b = 0; b < d.BandHz.size(); ++b)
+            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
+                std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
+        std::printf("\n");
+        narrowBells += d.NarrowBells;
+        narrowFir += d.NarrowFir;
+        added += over;
+        worstAdded = std::max(worstAdded, largest);
+        ringing += static_cast<int>(longer.size());
+        ringingRooms += !longer.empty();
+        if (d.BesideBoost.Db > worstBeside) {
+            worstBeside = d.BesideBoost.Db;
+            worstBesideRoom = m.Name;
+        }
+    }
+    std::printf(
+        "Over all %zu validation rooms: narrow boosts %d (bells %d, taps %d); points with a peak added "
+        "> 3 dB %d of %zu (largest %+.2f dB); bands ringing longer than the room %d in %d rooms; "
+        "deepest cut past the need beside a boost %.2f dB (%s)\n",
+        rooms.size(), narrowBells + narrowFir, narrowBells, narrowFir, added, 5 * rooms.size(), worstAdded,
+        ringing, ringingRooms, worstBeside > -300 ? worstBeside : 0.0,
+        worstBeside > -300 ? worstBesideRoom.c_str() : "no boost");
+    std::printf(
+        "  means: five points %.4f / %.4f, four around %.4f / %.4f, seat %.4f / %.4f; the finished seat "
+        "behind its quick answer at most %+.3f (%s) / %+.3f (%s)\n",
+        five[0], five[1], around[0], around[1], seat[0], seat[1], behind[0], behindRoom[0].c_str(), behind[1],
+        behindRoom[1].c_str());
+}
+
 void PrintFlatness()
 {
     PrintSynthetic();
@@ -1255,6 +1372,12 @@ int main(int argc, char** argv)
     if (std::find_if(argv + 1, argv + argc,
                      [](const char* a) { return std::string_view(a) == "--boost-sweep"; }) != argv + argc) {
         PrintBoostSweep();
+        return 0;
+    }
+    // --validation: the start state's readings and means on rooms no rule was decided on.
+    if (std::find_if(argv + 1, argv + argc,
+                     [](const char* a) { return std::string_view(a) == "--validation"; }) != argv + argc) {
+        PrintValidation();
         return 0;
     }
     // --one-seat-front: what filters made at the seat alone allow at the seat and around it.

@@ -8,6 +8,7 @@
 #include "dsp/PeakShelf.h"
 #include "tests/correction/support/RoomSet.h"
 #include "tests/correction/support/SyntheticIr.h"
+#include "tests/correction/support/ValidationRoomSet.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,52 @@ TEST(CorrectionReadings, ADesignsNarrowBoostIsReadAtEveryPointAndRings)
             EXPECT_TRUE(longer.empty()) << longer.size() << " bands, the first at " << longer[0] << " Hz";
         }
     }
+}
+
+TEST(ValidationRooms, TheirOwnRoomsTheDeadOnesDeadAndMeasuredWithTheirNoise)
+{
+    // Rooms kept for checking the engine's rules: none shares a size with a room of the sets the
+    // rules were decided on; the three very dead rooms ring 0.1-0.3 s at 63 Hz (and no longer at
+    // 125 Hz) as the readings read it, a live room much longer; every measurement carries the noise
+    // it names.
+    const std::vector<synth::ShoeboxRoom> shoebox = synth::ValidationShoeboxRooms();
+    const std::vector<synth::SubwooferRoom> subs = synth::ValidationSubwooferRooms();
+    ASSERT_EQ(shoebox.size(), 10u);
+    ASSERT_EQ(subs.size(), 2u);
+    std::vector<synth::Point3> tuned;
+    for (const synth::ShoeboxRoom& r : synth::ShoeboxRooms())
+        tuned.push_back(r.Size);
+    for (const synth::SubwooferRoom& r : synth::SubwooferRooms())
+        tuned.push_back(r.Size);
+    for (const synth::ShoeboxRoom& r : shoebox)
+        EXPECT_EQ(std::count(tuned.begin(), tuned.end(), r.Size), 0) << r.Name;
+    for (const synth::SubwooferRoom& r : subs)
+        EXPECT_EQ(std::count(tuned.begin(), tuned.end(), r.Size), 0) << r.Name;
+    EXPECT_EQ(subs[0].CrossoverHz, 70);
+    EXPECT_EQ(subs[1].CrossoverHz, 100);
+
+    const std::vector<synth::RoomMeasurement> set = synth::ValidationRoomSet();
+    ASSERT_EQ(set.size(), 12u);
+    constexpr int n = 262144;
+    const std::vector<double> bass = {63.0, 125.0};
+    int dead = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const synth::RoomMeasurement& m = set[i];
+        ASSERT_EQ(m.Around.size(), 4u) << m.Name;
+        const double noiseDb = i < shoebox.size() ? shoebox[i].NoiseDb : synth::kValidationSubwooferNoiseDb;
+        double power = 0;
+        for (std::size_t k = 0; k < m.Ir.size(); ++k)
+            power += (m.Measured[k] - m.Ir[k]) * (m.Measured[k] - m.Ir[k]);
+        EXPECT_NEAR(10 * std::log10(power / static_cast<double>(m.Ir.size())), noiseDb, 0.2) << m.Name;
+        const std::vector<double> decay = synth::BandDecaySeconds(Fft::RealFft(m.Ir, n), n, bass);
+        if (i < shoebox.size() && shoebox[i].NoiseDb >= -60) {
+            ++dead;
+            EXPECT_GE(decay[0], 0.1) << m.Name;
+            EXPECT_LE(decay[0], 0.3) << m.Name;
+            EXPECT_LT(decay[1], 0.305) << m.Name; // 0.3 at two figures
+        }
+    }
+    EXPECT_EQ(dead, 3);
+    // The live attic rings several times as long.
+    EXPECT_GT(synth::BandDecaySeconds(Fft::RealFft(set[0].Ir, n), n, bass)[0], 0.4);
 }
