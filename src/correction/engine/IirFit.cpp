@@ -882,12 +882,13 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
 
 namespace {
 
-// The bands' level on the axis and, unless null, their phase and their complex response.
-void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+// Unless null, the bands' level on the axis, their phase and their complex response.
+void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>* magDb,
                  std::vector<double>* phaseRad, std::vector<std::complex<double>>* response)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
-    magDb.assign(axis.Z1.size(), 0.0);
+    if (magDb)
+        magDb->assign(axis.Z1.size(), 0.0);
     if (phaseRad)
         phaseRad->assign(axis.Z1.size(), 0.0);
     if (response)
@@ -918,7 +919,8 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
             if (phaseRad)
                 phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
             const double den = dr * dr + di * di;
-            power *= (nr * nr + ni * ni) / den;
+            if (magDb)
+                power *= (nr * nr + ni * ni) / den;
             if (response) {
                 const double gr = (nr * dr + ni * di) / den, gi = (ni * dr - nr * di) / den;
                 const double cr2 = cr * gr - ci * gi;
@@ -926,7 +928,8 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
                 cr = cr2;
             }
         }
-        magDb[i] = 10.0 * std::log10(power);
+        if (magDb)
+            (*magDb)[i] = 10.0 * std::log10(power);
         if (phaseRad)
             (*phaseRad)[i] = phase;
         if (response)
@@ -939,13 +942,19 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
 void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                       std::vector<double>& phaseRad, std::vector<std::complex<double>>* response)
 {
-    BandsOnAxis(bands, axis, magDb, &phaseRad, response);
+    BandsOnAxis(bands, axis, &magDb, &phaseRad, response);
 }
 
 void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                    std::vector<std::complex<double>>* response)
 {
-    BandsOnAxis(bands, axis, magDb, nullptr, response);
+    BandsOnAxis(bands, axis, &magDb, nullptr, response);
+}
+
+void IirBandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis,
+                      std::vector<std::complex<double>>& response)
+{
+    BandsOnAxis(bands, axis, nullptr, nullptr, &response);
 }
 
 } // namespace aeq

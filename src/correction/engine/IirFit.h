@@ -142,5 +142,8 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
 // shown phase, at a fraction of an arctangent's cost).
 void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                    std::vector<std::complex<double>>* response = nullptr);
+// The complex response alone (the same values), for a caller that reads neither level nor phase.
+void IirBandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis,
+                      std::vector<std::complex<double>>& response);
 
 } // namespace aeq

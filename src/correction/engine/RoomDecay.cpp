@@ -70,6 +70,16 @@ void NoiseFloor(const std::vector<double>& y, std::size_t peak, std::size_t bloc
     end = std::min(end, peak + cut * block);
 }
 
+// The band at fc alone needs no more than four times its centre: its transform is cut to a power
+// of two with its top at least that high (the rate divided by the decimation returned).
+int BandDecimation(int n, double rate, double fc)
+{
+    int d = 1;
+    while (d * 2 <= n / 1024 && rate / (d * 2.0) >= 8 * fc)
+        d *= 2;
+    return d;
+}
+
 } // namespace
 
 std::vector<double> RingBandCentres()
@@ -101,11 +111,7 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
         delayed[k] = spectrum[k] * w;
     }
     for (double fc : centres) {
-        // The band alone needs no more than four times its centre: the transform is cut to a
-        // power of two with its top at least that high (the rate divided by d).
-        int d = 1;
-        while (d * 2 <= n / 1024 && rate / (d * 2.0) >= 8 * fc)
-            d *= 2;
+        const int d = BandDecimation(n, rate, fc);
         const int m = n / d;
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
         for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
@@ -200,17 +206,20 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
     // transform of 4.1 s: 1.5 s before the response and the decay after it.
     constexpr double rate = kSampleRate / 12.0;
     constexpr int n = 16384;
+    // The bands read no bin above the highest band's cut transform: the bells are worked out up to
+    // there, the bins above it left at 0.
     static const BellAxis axis = [] {
-        std::vector<double> f(n / 2 + 1);
+        int top = 0;
+        for (double fc : RingBandCentres())
+            top = std::max(top, n / BandDecimation(n, rate, fc) / 2);
+        std::vector<double> f(static_cast<std::size_t>(top) + 1);
         for (std::size_t k = 0; k < f.size(); ++k)
             f[k] = static_cast<double>(k) * rate / n;
         return MakeBellAxis(f);
     }();
-    std::vector<double> db;
     std::vector<cplx> spectrum;
-    IirBandsLevel(bands, axis, db, &spectrum);
-    if (spectrum.size() != static_cast<std::size_t>(n / 2 + 1))
-        spectrum.assign(n / 2 + 1, cplx(1.0));
+    IirBandsSpectrum(bands, axis, spectrum);
+    spectrum.resize(n / 2 + 1, cplx(0.0));
     return BandDecaySeconds(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds);
 }
 
