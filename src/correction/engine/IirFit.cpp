@@ -43,6 +43,8 @@ constexpr double kFloorWeight = 10.0;
 struct Grid
 {
     std::vector<double> f, sigma, want, weight;
+    // The roots of the weight and of the weight with kFloorWeight, as the refinement scales by them.
+    std::vector<double> rootWeight, rootFloorWeight;
     // The lowest level the bands' sum may take; empty: none.
     std::vector<double> floor;
     size_t size() const { return f.size(); }
@@ -166,20 +168,28 @@ bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 // parameters move the section's power terms (differenced through the design), and the dB change
 // per point follows from the powers already at hand. Returns the weighted squared error; *sum, when
 // given, receives the bands' summed curve, each band's BandDb added in order (the same values).
+// *curves, when given, holds each band's BandDb one band after another: taken as they are where
+// they come with the bands (nb * m values), worked out otherwise, and handed back for the bands
+// refined.
 double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
-                   const Box& box, int maxIter, double settled = 1e-6, std::vector<double>* sum = nullptr)
+                   const Box& box, int maxIter, double settled = 1e-6, std::vector<double>* sum = nullptr,
+                   std::vector<double>* curves = nullptr)
 {
     const size_t m = grid.size();
     const int nb = static_cast<int>(bands.size());
     const int n = 3 * nb;
-    std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    const bool given = curves && curves->size() == nb * m;
+    std::vector<double> own(given ? 0 : nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    if (given)
+        own.swap(*curves);
     std::vector<double> a(n * n), y(n), aa(n * n), yy(n), rootW(m), invNum(nb * m), invDen(nb * m);
     std::vector<BellPower> power, nextPower;
     for (int k = 0; k < nb; ++k) {
         power.push_back(PowerOf(bands[k]));
         for (size_t i = 0; i < m; ++i) {
-            own[k * m + i] =
-                kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
+            if (!given)
+                own[k * m + i] =
+                    kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
             model[i] += own[k * m + i];
         }
     }
@@ -195,10 +205,10 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
         for (size_t i = 0; i < m; ++i) {
             const double x = BelowFloor(grid, i, model[i] + grid.want[i] - target[i]);
             if (x == 0.0) {
-                rootW[i] = std::sqrt(grid.weight[i]);
+                rootW[i] = grid.rootWeight[i];
                 trial[i] = rootW[i] * (target[i] - model[i]);
             } else {
-                rootW[i] = std::sqrt(grid.weight[i] + kFloorWeight);
+                rootW[i] = grid.rootFloorWeight[i];
                 trial[i] = (grid.weight[i] * (target[i] - model[i]) - kFloorWeight * x) / rootW[i];
             }
         }
@@ -290,6 +300,8 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     }
     if (sum)
         *sum = model;
+    if (curves)
+        curves->swap(own);
     return err;
 }
 
@@ -338,6 +350,8 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
         grid.sigma.push_back(sn * sn);
         grid.want.push_back(sumW > 0.0 ? sumWW / sumW : sumWant / samples);
         grid.weight.push_back(sumW / samples);
+        grid.rootWeight.push_back(std::sqrt(grid.weight.back()));
+        grid.rootFloorWeight.push_back(std::sqrt(grid.weight.back() + kFloorWeight));
         if (!rq.FloorDb.empty()) {
             const size_t j =
                 std::clamp<size_t>(std::lower_bound(fr.begin(), fr.end(), f) - fr.begin(), 1, fr.size() - 1);
@@ -537,6 +551,7 @@ std::shared_ptr<PlacedIirBands> PlaceIirBands(const IirFitRequest& rq)
     std::vector<double>& sum = placed->sum;
     sum.assign(m, 0.0);
     std::vector<double> res(m), own(m);
+    std::vector<double> bandCurves; // each band's own curve, one after another, while they are known
     while (static_cast<int>(bands.size()) < rq.FilterCount) {
         for (size_t i = 0; i < m; ++i)
             res[i] = grid.want[i] - sum[i];
@@ -547,20 +562,23 @@ std::shared_ptr<PlacedIirBands> PlaceIirBands(const IirFitRequest& rq)
         if (!PickLobe(grid, res, box, b))
             break;
         std::vector<Band> one{b};
-        std::vector<double> oneCurve;
-        const double after = RefineBands(grid, res, one, box, 30, 1e-3, &oneCurve);
+        std::vector<double> oneCurve, oneOwn;
+        const double after = RefineBands(grid, res, one, box, 30, 1e-3, &oneCurve, &oneOwn);
         if (!(after < before * 0.995))
             break;
         bands.push_back(one[0]);
-        // The refinement hands back the bands' summed curve; past kJointBands only some bands
-        // move, and the sum is made again below.
+        // The refinement hands back the bands' summed curve and each band's own; past kJointBands
+        // only some bands move, and the sum is made again below.
         bool summed = true;
         if (bands.size() == 1) {
             sum = std::move(oneCurve);
+            bandCurves = std::move(oneOwn);
         } else if (bands.size() <= kJointBands) {
-            RefineBands(grid, grid.want, bands, box, 2, 1e-3, &sum);
+            bandCurves.insert(bandCurves.end(), oneOwn.begin(), oneOwn.end());
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3, &sum, &bandCurves);
         } else {
             summed = false;
+            bandCurves.clear();
             // Past a channel's worth of bands a joint step grows with the cube of the count:
             // only the new band's neighbours within an octave move, against the rest.
             std::vector<size_t> near;
@@ -592,7 +610,8 @@ std::shared_ptr<PlacedIirBands> PlaceIirBands(const IirFitRequest& rq)
     if (bands.empty())
         return placed;
     grid.floor.swap(floor);
-    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4);
+    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4, nullptr,
+                &bandCurves);
 
     // Quantise, then walk each code by one step while the error falls.
     std::vector<Coded>& coded = placed->coded;
