@@ -80,6 +80,37 @@ int BandDecimation(int n, double rate, double fc)
     return d;
 }
 
+// A band's filter on the bins of its cut transform (m / 2 + 1 of them, bin 0 left out): the
+// low-pass prototype 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in time (its
+// conjugate), as its numerator 1 - 2x^2 + j(2x - x^3) and its denominator 1 + x^6.
+struct BandFilter
+{
+    int decimation = 1;
+    std::vector<cplx> num;
+    std::vector<double> den;
+};
+
+BandFilter MakeBandFilter(int n, double rate, double fc)
+{
+    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
+    BandFilter f;
+    f.decimation = BandDecimation(n, rate, fc);
+    const std::size_t bins = static_cast<std::size_t>(n / f.decimation / 2 + 1);
+    f.num.resize(bins);
+    f.den.resize(bins);
+    for (std::size_t k = 1; k < bins; ++k) {
+        const double u = static_cast<double>(k) * rate / n / fc;
+        const double x = (u - 1 / u) / b, x2 = x * x;
+        f.num[k] = cplx(1.0 - 2.0 * x2, x * (2.0 - x2));
+        f.den[k] = 1.0 + x2 * x2 * x2;
+    }
+    return f;
+}
+
+std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double rate,
+                              const std::vector<double>& centres, double delaySeconds, double measuredSeconds,
+                              const std::vector<BandFilter>* filters);
+
 } // namespace
 
 std::vector<double> RingBandCentres()
@@ -97,8 +128,17 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
                                      const std::vector<double>& centres, double delaySeconds,
                                      double measuredSeconds)
 {
+    return ReadBands(spectrum, n, rate, centres, delaySeconds, measuredSeconds, nullptr);
+}
+
+namespace {
+
+// BandDecaySeconds with the band filters made already for each centre, or made here (null).
+std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double rate,
+                              const std::vector<double>& centres, double delaySeconds, double measuredSeconds,
+                              const std::vector<BandFilter>* filters)
+{
     std::vector<double> out;
-    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
     // The delay is every band's: applied once.
     std::vector<cplx> delayed(std::min(spectrum.size(), static_cast<std::size_t>(n / 2 + 1)));
     // The delay's phase turns by the same step from bin to bin: one rotation each, taken exactly
@@ -110,17 +150,17 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
         w = k % 64 == 0 ? std::polar(1.0, turn * static_cast<double>(k)) : w * step;
         delayed[k] = spectrum[k] * w;
     }
-    for (double fc : centres) {
-        const int d = BandDecimation(n, rate, fc);
+    BandFilter made;
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+        const double fc = centres[c];
+        if (!filters)
+            made = MakeBandFilter(n, rate, fc);
+        const BandFilter& filter = filters ? (*filters)[c] : made;
+        const int d = filter.decimation;
         const int m = n / d;
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
-        for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
-            const double u = static_cast<double>(k) * rate / n / fc;
-            // The low-pass prototype 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in
-            // time (its conjugate): (1 - 2x^2 + j(2x - x^3)) / (1 + x^6).
-            const double x = (u - 1 / u) / b, x2 = x * x;
-            band[k] = delayed[k] * cplx(1.0 - 2.0 * x2, x * (2.0 - x2)) / (1.0 + x2 * x2 * x2);
-        }
+        for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
+            band[k] = delayed[k] * filter.num[k] / filter.den[k];
         const std::vector<double> y = InverseRealFft(band, m);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < y.size(); ++i)
@@ -170,6 +210,8 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
     return out;
 }
 
+} // namespace
+
 const std::vector<double>& RingFloorSeconds()
 {
     static const std::vector<double> floor = [] {
@@ -217,10 +259,17 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
             f[k] = static_cast<double>(k) * rate / n;
         return MakeBellAxis(f);
     }();
+    // The same band filters at every reading.
+    static const std::vector<BandFilter> filters = [] {
+        std::vector<BandFilter> f;
+        for (double fc : RingBandCentres())
+            f.push_back(MakeBandFilter(n, rate, fc));
+        return f;
+    }();
     std::vector<cplx> spectrum;
     IirBandsSpectrum(bands, axis, spectrum);
     spectrum.resize(n / 2 + 1, cplx(0.0));
-    return BandDecaySeconds(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds);
+    return ReadBands(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds, 0, &filters);
 }
 
 RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands)
