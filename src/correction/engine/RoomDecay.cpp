@@ -249,7 +249,7 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
     constexpr double rate = kSampleRate / 12.0;
     constexpr int n = 16384;
     // The bands read no bin above the highest band's cut transform: the bells are worked out up to
-    // there, the bins above it left at 0.
+    // there alone.
     static const BellAxis axis = [] {
         int top = 0;
         for (double fc : RingBandCentres())
@@ -268,7 +268,6 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
     }();
     std::vector<cplx> spectrum;
     IirBandsSpectrum(bands, axis, spectrum);
-    spectrum.resize(n / 2 + 1, cplx(0.0));
     return ReadBands(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds, 0, &filters);
 }
 
