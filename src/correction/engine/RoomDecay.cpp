@@ -80,30 +80,34 @@ int BandDecimation(int n, double rate, double fc)
     return d;
 }
 
-// A band's filter on the bins of its cut transform (m / 2 + 1 of them, bin 0 left out): the
-// low-pass prototype 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in time (its
-// conjugate), as its numerator 1 - 2x^2 + j(2x - x^3) and its denominator 1 + x^6.
+// The band filter at bin k of a transform of n at rate (k > 0): the low-pass prototype
+// 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in time (its conjugate), as its
+// numerator 1 - 2x^2 + j(2x - x^3) and its denominator 1 + x^6.
+void BandFilterAt(std::size_t k, int n, double rate, double fc, cplx& num, double& den)
+{
+    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
+    const double u = static_cast<double>(k) * rate / n / fc;
+    const double x = (u - 1 / u) / b, x2 = x * x;
+    num = cplx(1.0 - 2.0 * x2, x * (2.0 - x2));
+    den = 1.0 + x2 * x2 * x2;
+}
+
+// A band's filter on the bins of its cut transform (m / 2 + 1 of them, bin 0 left out), for a
+// reader that reads many responses through the same bands.
 struct BandFilter
 {
-    int decimation = 1;
     std::vector<cplx> num;
     std::vector<double> den;
 };
 
 BandFilter MakeBandFilter(int n, double rate, double fc)
 {
-    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
     BandFilter f;
-    f.decimation = BandDecimation(n, rate, fc);
-    const std::size_t bins = static_cast<std::size_t>(n / f.decimation / 2 + 1);
+    const std::size_t bins = static_cast<std::size_t>(n / BandDecimation(n, rate, fc) / 2 + 1);
     f.num.resize(bins);
     f.den.resize(bins);
-    for (std::size_t k = 1; k < bins; ++k) {
-        const double u = static_cast<double>(k) * rate / n / fc;
-        const double x = (u - 1 / u) / b, x2 = x * x;
-        f.num[k] = cplx(1.0 - 2.0 * x2, x * (2.0 - x2));
-        f.den[k] = 1.0 + x2 * x2 * x2;
-    }
+    for (std::size_t k = 1; k < bins; ++k)
+        BandFilterAt(k, n, rate, fc, f.num[k], f.den[k]);
     return f;
 }
 
@@ -150,17 +154,23 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
         w = k % 64 == 0 ? std::polar(1.0, turn * static_cast<double>(k)) : w * step;
         delayed[k] = spectrum[k] * w;
     }
-    BandFilter made;
     for (std::size_t c = 0; c < centres.size(); ++c) {
         const double fc = centres[c];
-        if (!filters)
-            made = MakeBandFilter(n, rate, fc);
-        const BandFilter& filter = filters ? (*filters)[c] : made;
-        const int d = filter.decimation;
+        const int d = BandDecimation(n, rate, fc);
         const int m = n / d;
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
-        for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
-            band[k] = delayed[k] * filter.num[k] / filter.den[k];
+        if (filters) {
+            const BandFilter& filter = (*filters)[c];
+            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
+                band[k] = delayed[k] * filter.num[k] / filter.den[k];
+        } else {
+            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
+                cplx num;
+                double den = 0;
+                BandFilterAt(k, n, rate, fc, num, den);
+                band[k] = delayed[k] * num / den;
+            }
+        }
         const std::vector<double> y = InverseRealFft(band, m);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < y.size(); ++i)
