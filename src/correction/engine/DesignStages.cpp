@@ -400,23 +400,24 @@ FittedBells Fitted(const BellsRequest& request, const std::vector<IirBand>& band
     return r;
 }
 
-// Where bands fitted free ring longer than the room, fitted again held to the room's decay in those
-// bands (and any band a held fit rings longer in); the bands held, or none where none rang longer.
-RingLimit HoldToRoom(IirFitRequest fit, std::vector<IirBand>& bands, const RingLimit& room)
+// Where bands fitted free ring longer than the room, coded again held to the room's decay in those
+// bands (and any band a held coding rings longer in); the bands held, or none where none rang
+// longer. The bands' placement reads nothing of the limit: each coding starts from the same one.
+RingLimit HoldToRoom(PlacedIirBands& placed, std::vector<IirBand>& bands, const RingLimit& room)
 {
-    fit.Ring = {};
+    RingLimit held;
     for (int round = 0; round < kRingRefits; ++round) {
         const RingLimit longer = RingingBands(room, bands);
         if (longer.CentreHz.empty())
             break;
-        if (fit.Ring.CentreHz.empty())
-            fit.Ring = longer;
+        if (held.CentreHz.empty())
+            held = longer;
         else
             for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
-                fit.Ring.BellSeconds[i] = std::min(fit.Ring.BellSeconds[i], longer.BellSeconds[i]);
-        bands = FitIirBands(fit);
+                held.BellSeconds[i] = std::min(held.BellSeconds[i], longer.BellSeconds[i]);
+        bands = CodeIirBands(placed, held);
     }
-    return fit.Ring;
+    return held;
 }
 
 } // namespace
@@ -425,10 +426,9 @@ FittedBells FitBells(const BellsRequest& request)
 {
     // Fitted free first, then held where they ring longer than the room, so that a room in which
     // they ring no longer keeps its bells as they were.
-    IirFitRequest fit = request.Fit;
-    fit.Ring = {};
-    std::vector<IirBand> bands = FitIirBands(fit);
-    const RingLimit held = HoldToRoom(request.Fit, bands, request.Fit.Ring);
+    const std::shared_ptr<PlacedIirBands> placed = PlaceIirBands(request.Fit);
+    std::vector<IirBand> bands = CodeIirBands(*placed, {});
+    const RingLimit held = HoldToRoom(*placed, bands, request.Fit.Ring);
     return Fitted(request, bands, held, request.WithPhase);
 }
 

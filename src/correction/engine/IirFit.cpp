@@ -11,6 +11,7 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 namespace aeq {
@@ -42,6 +43,8 @@ constexpr double kFloorWeight = 10.0;
 struct Grid
 {
     std::vector<double> f, sigma, want, weight;
+    // The roots of the weight and of the weight with kFloorWeight, as the refinement scales by them.
+    std::vector<double> rootWeight, rootFloorWeight;
     // The lowest level the bands' sum may take; empty: none.
     std::vector<double> floor;
     size_t size() const { return f.size(); }
@@ -165,20 +168,28 @@ bool Solve(std::vector<double>& a, std::vector<double>& y, int n)
 // parameters move the section's power terms (differenced through the design), and the dB change
 // per point follows from the powers already at hand. Returns the weighted squared error; *sum, when
 // given, receives the bands' summed curve, each band's BandDb added in order (the same values).
+// *curves, when given, holds each band's BandDb one band after another: taken as they are where
+// they come with the bands (nb * m values), worked out otherwise, and handed back for the bands
+// refined.
 double RefineBands(const Grid& grid, const std::vector<double>& target, std::vector<Band>& bands,
-                   const Box& box, int maxIter, double settled = 1e-6, std::vector<double>* sum = nullptr)
+                   const Box& box, int maxIter, double settled = 1e-6, std::vector<double>* sum = nullptr,
+                   std::vector<double>* curves = nullptr)
 {
     const size_t m = grid.size();
     const int nb = static_cast<int>(bands.size());
     const int n = 3 * nb;
-    std::vector<double> own(nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    const bool given = curves && curves->size() == nb * m;
+    std::vector<double> own(given ? 0 : nb * m), nextOwn(nb * m), model(m, 0.0), trial(m), jac(n * m);
+    if (given)
+        own.swap(*curves);
     std::vector<double> a(n * n), y(n), aa(n * n), yy(n), rootW(m), invNum(nb * m), invDen(nb * m);
     std::vector<BellPower> power, nextPower;
     for (int k = 0; k < nb; ++k) {
         power.push_back(PowerOf(bands[k]));
         for (size_t i = 0; i < m; ++i) {
-            own[k * m + i] =
-                kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
+            if (!given)
+                own[k * m + i] =
+                    kDbPerNeper * std::log(power[k].num.at(grid.sigma[i]) / power[k].den.at(grid.sigma[i]));
             model[i] += own[k * m + i];
         }
     }
@@ -194,10 +205,10 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
         for (size_t i = 0; i < m; ++i) {
             const double x = BelowFloor(grid, i, model[i] + grid.want[i] - target[i]);
             if (x == 0.0) {
-                rootW[i] = std::sqrt(grid.weight[i]);
+                rootW[i] = grid.rootWeight[i];
                 trial[i] = rootW[i] * (target[i] - model[i]);
             } else {
-                rootW[i] = std::sqrt(grid.weight[i] + kFloorWeight);
+                rootW[i] = grid.rootFloorWeight[i];
                 trial[i] = (grid.weight[i] * (target[i] - model[i]) - kFloorWeight * x) / rootW[i];
             }
         }
@@ -289,6 +300,8 @@ double RefineBands(const Grid& grid, const std::vector<double>& target, std::vec
     }
     if (sum)
         *sum = model;
+    if (curves)
+        curves->swap(own);
     return err;
 }
 
@@ -337,6 +350,8 @@ bool BuildGrid(const IirFitRequest& rq, Grid& grid)
         grid.sigma.push_back(sn * sn);
         grid.want.push_back(sumW > 0.0 ? sumWW / sumW : sumWant / samples);
         grid.weight.push_back(sumW / samples);
+        grid.rootWeight.push_back(std::sqrt(grid.weight.back()));
+        grid.rootFloorWeight.push_back(std::sqrt(grid.weight.back() + kFloorWeight));
         if (!rq.FloorDb.empty()) {
             const size_t j =
                 std::clamp<size_t>(std::lower_bound(fr.begin(), fr.end(), f) - fr.begin(), 1, fr.size() - 1);
@@ -449,7 +464,36 @@ void CodedDb(const Grid& grid, const Coded& c, double* out)
     BellDb(grid, c.f, ModCommon::PeqGainCodeDb(c.code), StepTables::PeqBellQSteps[c.qi], out);
 }
 
+// The grid the sum's boost is checked on, 1/96 octave from 20 Hz to 20 kHz.
+const Grid& FineGrid()
+{
+    static const Grid fine = [] {
+        Grid g;
+        for (double f = kLowestHz; f <= kHighestHz; f *= std::exp2(1.0 / 96.0)) {
+            const double sn = std::sin(M_PI * f / kBellRate);
+            g.f.push_back(f);
+            g.sigma.push_back(sn * sn);
+        }
+        return g;
+    }();
+    return fine;
+}
+
 } // namespace
+
+// The bands placed and refined on the grid, quantised to the nearest codes (none: no bands), their
+// curves and sum on the grid, and the curves of every code the search has tried.
+struct PlacedIirBands
+{
+    Grid grid;
+    Box box{};
+    int codeLo = 30, codeHi = 30;
+    double maxBoost = 0.0;
+    std::vector<Coded> coded;
+    std::vector<std::vector<double>> curves;
+    std::vector<double> sum;
+    std::unordered_map<std::uint64_t, std::vector<double>> tried;
+};
 
 std::pair<int, int> GainCodeRange(const IirFitRequest& rq)
 {
@@ -459,26 +503,27 @@ std::pair<int, int> GainCodeRange(const IirFitRequest& rq)
                 std::clamp(std::floor((std::min(rq.MaxGainDb, maxBoost) + 15.0) * 2.0 + 1e-9), 30.0, 60.0))};
 }
 
-std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
+std::shared_ptr<PlacedIirBands> PlaceIirBands(const IirFitRequest& rq)
 {
+    auto placed = std::make_shared<PlacedIirBands>();
     const size_t n = rq.FreqHz.size();
     if (n < 2 || rq.DesiredDb.size() != n || rq.Weight.size() != n || rq.FilterCount < 1 ||
         !std::isfinite(rq.MaxGainDb) || !std::isfinite(rq.MinGainDb) || !std::isfinite(rq.MaxBoostDb))
-        return {};
+        return placed;
     if (!rq.FloorDb.empty() && rq.FloorDb.size() != n)
-        return {};
+        return placed;
     for (size_t i = 0; i < n; ++i)
         if (!std::isfinite(rq.FreqHz[i]) || !std::isfinite(rq.DesiredDb[i]) || !std::isfinite(rq.Weight[i]) ||
             (i > 0 && !(rq.FreqHz[i] > rq.FreqHz[i - 1])) ||
             (!rq.FloorDb.empty() && !std::isfinite(rq.FloorDb[i])))
-            return {};
+            return placed;
 
     const double maxBoost = std::max(0.0, rq.MaxBoostDb);
     const auto [codeLo, codeHi] = GainCodeRange(rq);
 
-    Grid grid;
+    Grid& grid = placed->grid;
     if (!BuildGrid(rq, grid))
-        return {};
+        return placed;
     const size_t m = grid.size();
     CapNarrowBoosts(grid, maxBoost,
                     std::isfinite(rq.NullAllowanceDb) ? std::max(0.0, rq.NullAllowanceDb) : kNullAllowanceDb);
@@ -486,12 +531,13 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     for (double w : grid.weight)
         totalWeight += w;
     if (!(totalWeight > 0.0))
-        return {};
+        return placed;
 
     const double topHz = std::clamp(std::isnan(rq.MaxCentreHz) ? grid.f.back() : rq.MaxCentreHz,
                                     grid.f.front(), grid.f.back());
-    const Box box{std::log(grid.f.front()), std::log(topHz), ModCommon::PeqGainCodeDb(codeLo),
-                  ModCommon::PeqGainCodeDb(codeHi)};
+    placed->box = Box{std::log(grid.f.front()), std::log(topHz), ModCommon::PeqGainCodeDb(codeLo),
+                      ModCommon::PeqGainCodeDb(codeHi)};
+    const Box& box = placed->box;
     const double stopErr = kStopRmsDb * kStopRmsDb * totalWeight;
 
     // Greedy: one band per lobe of what is left, each refined alone, then a few joint steps so
@@ -502,7 +548,10 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     std::vector<double> floor;
     floor.swap(grid.floor);
     std::vector<Band> bands;
-    std::vector<double> sum(m, 0.0), res(m), own(m);
+    std::vector<double>& sum = placed->sum;
+    sum.assign(m, 0.0);
+    std::vector<double> res(m), own(m);
+    std::vector<double> bandCurves; // each band's own curve, one after another, while they are known
     while (static_cast<int>(bands.size()) < rq.FilterCount) {
         for (size_t i = 0; i < m; ++i)
             res[i] = grid.want[i] - sum[i];
@@ -513,20 +562,23 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         if (!PickLobe(grid, res, box, b))
             break;
         std::vector<Band> one{b};
-        std::vector<double> oneCurve;
-        const double after = RefineBands(grid, res, one, box, 30, 1e-3, &oneCurve);
+        std::vector<double> oneCurve, oneOwn;
+        const double after = RefineBands(grid, res, one, box, 30, 1e-3, &oneCurve, &oneOwn);
         if (!(after < before * 0.995))
             break;
         bands.push_back(one[0]);
-        // The refinement hands back the bands' summed curve; past kJointBands only some bands
-        // move, and the sum is made again below.
+        // The refinement hands back the bands' summed curve and each band's own; past kJointBands
+        // only some bands move, and the sum is made again below.
         bool summed = true;
         if (bands.size() == 1) {
             sum = std::move(oneCurve);
+            bandCurves = std::move(oneOwn);
         } else if (bands.size() <= kJointBands) {
-            RefineBands(grid, grid.want, bands, box, 2, 1e-3, &sum);
+            bandCurves.insert(bandCurves.end(), oneOwn.begin(), oneOwn.end());
+            RefineBands(grid, grid.want, bands, box, 2, 1e-3, &sum, &bandCurves);
         } else {
             summed = false;
+            bandCurves.clear();
             // Past a channel's worth of bands a joint step grows with the cube of the count:
             // only the new band's neighbours within an octave move, against the rest.
             std::vector<size_t> near;
@@ -556,24 +608,45 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         }
     }
     if (bands.empty())
-        return {};
+        return placed;
     grid.floor.swap(floor);
-    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4);
+    RefineBands(grid, grid.want, bands, box, bands.size() <= kJointBands ? kFinalSteps : 8, 1e-4, nullptr,
+                &bandCurves);
 
     // Quantise, then walk each code by one step while the error falls.
-    std::vector<Coded> coded;
+    std::vector<Coded>& coded = placed->coded;
     for (const Band& b : bands)
         coded.push_back({static_cast<int>(std::clamp(std::lround(std::exp(b.p[0])), 20L, 20000L)),
                          std::clamp(static_cast<int>(std::lround(2.0 * b.p[1])) + 30, codeLo, codeHi),
                          NearestQIndex(std::exp(b.p[2]))});
     const size_t nb = coded.size();
-    std::vector<std::vector<double>> curves(nb, std::vector<double>(m));
+    placed->codeLo = codeLo;
+    placed->codeHi = codeHi;
+    placed->maxBoost = maxBoost;
+    std::vector<std::vector<double>>& curves = placed->curves;
+    curves.assign(nb, std::vector<double>(m));
     std::fill(sum.begin(), sum.end(), 0.0);
     for (size_t k = 0; k < nb; ++k) {
         CodedDb(grid, coded[k], curves[k].data());
         for (size_t i = 0; i < m; ++i)
             sum[i] += curves[k][i];
     }
+    return placed;
+}
+
+std::vector<IirBand> CodeIirBands(PlacedIirBands& placed, const RingLimit& ring)
+{
+    if (placed.coded.empty())
+        return {};
+    const Grid& grid = placed.grid;
+    const Box& box = placed.box;
+    const size_t m = grid.size();
+    const size_t nb = placed.coded.size();
+    const int codeLo = placed.codeLo, codeHi = placed.codeHi;
+    const double maxBoost = placed.maxBoost;
+    std::vector<Coded> coded = placed.coded;
+    std::vector<std::vector<double>> curves = placed.curves;
+    std::vector<double> sum = placed.sum;
     // A boost too narrow for its height is made as wide as the rule asks at its height or at any
     // lower one, or kept as narrow and lowered to kNarrowBoostDb, whichever fits best.
     const int narrowCode = 30 + static_cast<int>(2.0 * kNarrowBoostDb);
@@ -585,12 +658,12 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         return WeightedError(grid, grid.want, trial);
     };
     for (size_t k = 0; k < nb; ++k) {
-        if (!UnsoundBand({coded[k].f, coded[k].code, coded[k].qi}, rq.Ring))
+        if (!UnsoundBand({coded[k].f, coded[k].code, coded[k].qi}, ring))
             continue;
         const Coded was = coded[k];
         double best = std::numeric_limits<double>::infinity();
         for (int code = was.code; code >= std::min(was.code, narrowCode); --code) {
-            const IirBand w = Widened({was.f, code, was.qi}, rq.Ring);
+            const IirBand w = Widened({was.f, code, was.qi}, ring);
             const Coded o{w.FrequencyHz, w.GainCode, w.QIndex};
             CodedDb(grid, o, option.data());
             const double e = errorWith(k, option);
@@ -610,7 +683,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
               fHi = static_cast<int>(std::floor(std::exp(box.lnFHi) + 1e-9));
     // A band's neighbouring codes are tried again in every pass, but their curves change only when
     // the band itself moves: each curve is worked out once.
-    std::unordered_map<std::uint64_t, std::vector<double>> tried;
+    auto& tried = placed.tried;
     const auto curveOf = [&](const Coded& c) -> const std::vector<double>& {
         const std::uint64_t key = (static_cast<std::uint64_t>(c.f) << 32) |
                                   (static_cast<std::uint64_t>(c.code) << 16) |
@@ -635,8 +708,8 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                         continue;
                     // A boost lowered keeps its width; a Q step that makes it narrow is none to try.
                     if (what == 1)
-                        c.qi = Widened({c.f, c.code, c.qi}, rq.Ring).QIndex;
-                    else if (UnsoundBand({c.f, c.code, c.qi}, rq.Ring))
+                        c.qi = Widened({c.f, c.code, c.qi}, ring).QIndex;
+                    else if (UnsoundBand({c.f, c.code, c.qi}, ring))
                         continue;
                     const std::vector<double>& cand = curveOf(c);
                     const double e = errorWith(k, cand);
@@ -658,12 +731,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     for (const Coded& c : coded)
         if (c.code != 30)
             out.push_back({c.f, c.code, c.qi});
-    Grid fine;
-    for (double f = kLowestHz; f <= kHighestHz; f *= std::exp2(1.0 / 96.0)) {
-        const double sn = std::sin(M_PI * f / kBellRate);
-        fine.f.push_back(f);
-        fine.sigma.push_back(sn * sn);
-    }
+    const Grid& fine = FineGrid();
     const size_t mf = fine.size();
     std::vector<std::vector<double>> fineCurves;
     for (const IirBand& b : out) {
@@ -685,7 +753,7 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
                 top = k;
         if (fineCurves[top][worst] <= 0.0)
             break;
-        out[top] = Widened({out[top].FrequencyHz, out[top].GainCode - 1, out[top].QIndex}, rq.Ring);
+        out[top] = Widened({out[top].FrequencyHz, out[top].GainCode - 1, out[top].QIndex}, ring);
         if (out[top].GainCode == 30) {
             out.erase(out.begin() + static_cast<long>(top));
             fineCurves.erase(fineCurves.begin() + static_cast<long>(top));
@@ -694,6 +762,11 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
         }
     }
     return out;
+}
+
+std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
+{
+    return CodeIirBands(*PlaceIirBands(rq), rq.Ring);
 }
 
 double BandWidthOct(const IirBand& band)
@@ -828,12 +901,13 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const std::vector<doubl
 
 namespace {
 
-// The bands' level on the axis and, unless null, their phase and their complex response.
-void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
+// Unless null, the bands' level on the axis, their phase and their complex response.
+void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>* magDb,
                  std::vector<double>* phaseRad, std::vector<std::complex<double>>* response)
 {
     const std::vector<SectionCoefficients> sections = BandSections(bands);
-    magDb.assign(axis.Z1.size(), 0.0);
+    if (magDb)
+        magDb->assign(axis.Z1.size(), 0.0);
     if (phaseRad)
         phaseRad->assign(axis.Z1.size(), 0.0);
     if (response)
@@ -864,7 +938,8 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
             if (phaseRad)
                 phase += std::atan2(ni * dr - nr * di, nr * dr + ni * di);
             const double den = dr * dr + di * di;
-            power *= (nr * nr + ni * ni) / den;
+            if (magDb)
+                power *= (nr * nr + ni * ni) / den;
             if (response) {
                 const double gr = (nr * dr + ni * di) / den, gi = (ni * dr - nr * di) / den;
                 const double cr2 = cr * gr - ci * gi;
@@ -872,7 +947,8 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
                 cr = cr2;
             }
         }
-        magDb[i] = 10.0 * std::log10(power);
+        if (magDb)
+            (*magDb)[i] = 10.0 * std::log10(power);
         if (phaseRad)
             (*phaseRad)[i] = phase;
         if (response)
@@ -885,13 +961,19 @@ void BandsOnAxis(const std::vector<IirBand>& bands, const BellAxis& axis, std::v
 void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                       std::vector<double>& phaseRad, std::vector<std::complex<double>>* response)
 {
-    BandsOnAxis(bands, axis, magDb, &phaseRad, response);
+    BandsOnAxis(bands, axis, &magDb, &phaseRad, response);
 }
 
 void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                    std::vector<std::complex<double>>* response)
 {
-    BandsOnAxis(bands, axis, magDb, nullptr, response);
+    BandsOnAxis(bands, axis, &magDb, nullptr, response);
+}
+
+void IirBandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis,
+                      std::vector<std::complex<double>>& response)
+{
+    BandsOnAxis(bands, axis, nullptr, nullptr, &response);
 }
 
 } // namespace aeq

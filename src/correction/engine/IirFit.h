@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,16 @@ std::pair<int, int> GainCodeRange(const IirFitRequest& request);
 // asked. No band is a NarrowBoost.
 std::vector<IirBand> FitIirBands(const IirFitRequest& request);
 
+// A fit in two parts: the bands placed and refined on the fit's grid (the bulk of its work), which
+// reads nothing of the request's Ring, then coded to the amplifier's codes under a ring limit. A
+// caller that fits one request under several limits places the bands once: FitIirBands(r) is
+// CodeIirBands(*PlaceIirBands(r), r.Ring), the same bands to the bit.
+struct PlacedIirBands;
+std::shared_ptr<PlacedIirBands> PlaceIirBands(const IirFitRequest& request);
+// The placed bands coded under `ring`. The curves of the codes the search tries are kept in
+// `placed` for the next coding (they depend on the code alone).
+std::vector<IirBand> CodeIirBands(PlacedIirBands& placed, const RingLimit& ring);
+
 // A boost of more than kNarrowBoostDb narrower than kNarrowestBoostOct at half its gain (in dB).
 // A dip that narrow at the seat is a reflection cancelling at that one place: 10-30 cm away it is
 // shallower or gone, and a bell filling it is a peak there that rings long after the sound. Cuts
@@ -131,5 +142,8 @@ void IirBandsResponse(const std::vector<IirBand>& bands, const BellAxis& axis, s
 // shown phase, at a fraction of an arctangent's cost).
 void IirBandsLevel(const std::vector<IirBand>& bands, const BellAxis& axis, std::vector<double>& magDb,
                    std::vector<std::complex<double>>* response = nullptr);
+// The complex response alone (the same values), for a caller that reads neither level nor phase.
+void IirBandsSpectrum(const std::vector<IirBand>& bands, const BellAxis& axis,
+                      std::vector<std::complex<double>>& response);
 
 } // namespace aeq

@@ -70,6 +70,51 @@ void NoiseFloor(const std::vector<double>& y, std::size_t peak, std::size_t bloc
     end = std::min(end, peak + cut * block);
 }
 
+// The band at fc alone needs no more than four times its centre: its transform is cut to a power
+// of two with its top at least that high (the rate divided by the decimation returned).
+int BandDecimation(int n, double rate, double fc)
+{
+    int d = 1;
+    while (d * 2 <= n / 1024 && rate / (d * 2.0) >= 8 * fc)
+        d *= 2;
+    return d;
+}
+
+// The band filter at bin k of a transform of n at rate (k > 0): the low-pass prototype
+// 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in time (its conjugate), as its
+// numerator 1 - 2x^2 + j(2x - x^3) and its denominator 1 + x^6.
+void BandFilterAt(std::size_t k, int n, double rate, double fc, cplx& num, double& den)
+{
+    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
+    const double u = static_cast<double>(k) * rate / n / fc;
+    const double x = (u - 1 / u) / b, x2 = x * x;
+    num = cplx(1.0 - 2.0 * x2, x * (2.0 - x2));
+    den = 1.0 + x2 * x2 * x2;
+}
+
+// A band's filter on the bins of its cut transform (m / 2 + 1 of them, bin 0 left out), for a
+// reader that reads many responses through the same bands.
+struct BandFilter
+{
+    std::vector<cplx> num;
+    std::vector<double> den;
+};
+
+BandFilter MakeBandFilter(int n, double rate, double fc)
+{
+    BandFilter f;
+    const std::size_t bins = static_cast<std::size_t>(n / BandDecimation(n, rate, fc) / 2 + 1);
+    f.num.resize(bins);
+    f.den.resize(bins);
+    for (std::size_t k = 1; k < bins; ++k)
+        BandFilterAt(k, n, rate, fc, f.num[k], f.den[k]);
+    return f;
+}
+
+std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double rate,
+                              const std::vector<double>& centres, double delaySeconds, double measuredSeconds,
+                              const std::vector<BandFilter>* filters);
+
 } // namespace
 
 std::vector<double> RingBandCentres()
@@ -87,8 +132,17 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
                                      const std::vector<double>& centres, double delaySeconds,
                                      double measuredSeconds)
 {
+    return ReadBands(spectrum, n, rate, centres, delaySeconds, measuredSeconds, nullptr);
+}
+
+namespace {
+
+// BandDecaySeconds with the band filters made already for each centre, or made here (null).
+std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double rate,
+                              const std::vector<double>& centres, double delaySeconds, double measuredSeconds,
+                              const std::vector<BandFilter>* filters)
+{
     std::vector<double> out;
-    const double b = std::exp2(1.0 / 6) - std::exp2(-1.0 / 6); // the band's width over its centre
     // The delay is every band's: applied once.
     std::vector<cplx> delayed(std::min(spectrum.size(), static_cast<std::size_t>(n / 2 + 1)));
     // The delay's phase turns by the same step from bin to bin: one rotation each, taken exactly
@@ -100,20 +154,22 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
         w = k % 64 == 0 ? std::polar(1.0, turn * static_cast<double>(k)) : w * step;
         delayed[k] = spectrum[k] * w;
     }
-    for (double fc : centres) {
-        // The band alone needs no more than four times its centre: the transform is cut to a
-        // power of two with its top at least that high (the rate divided by d).
-        int d = 1;
-        while (d * 2 <= n / 1024 && rate / (d * 2.0) >= 8 * fc)
-            d *= 2;
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+        const double fc = centres[c];
+        const int d = BandDecimation(n, rate, fc);
         const int m = n / d;
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
-        for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
-            const double u = static_cast<double>(k) * rate / n / fc;
-            // The low-pass prototype 1 / ((p + 1)(p^2 + p + 1)) at p = jx, filtered backwards in
-            // time (its conjugate): (1 - 2x^2 + j(2x - x^3)) / (1 + x^6).
-            const double x = (u - 1 / u) / b, x2 = x * x;
-            band[k] = delayed[k] * cplx(1.0 - 2.0 * x2, x * (2.0 - x2)) / (1.0 + x2 * x2 * x2);
+        if (filters) {
+            const BandFilter& filter = (*filters)[c];
+            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
+                band[k] = delayed[k] * filter.num[k] / filter.den[k];
+        } else {
+            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
+                cplx num;
+                double den = 0;
+                BandFilterAt(k, n, rate, fc, num, den);
+                band[k] = delayed[k] * num / den;
+            }
         }
         const std::vector<double> y = InverseRealFft(band, m);
         std::size_t peak = 0;
@@ -164,6 +220,8 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, d
     return out;
 }
 
+} // namespace
+
 const std::vector<double>& RingFloorSeconds()
 {
     static const std::vector<double> floor = [] {
@@ -200,18 +258,27 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
     // transform of 4.1 s: 1.5 s before the response and the decay after it.
     constexpr double rate = kSampleRate / 12.0;
     constexpr int n = 16384;
+    // The bands read no bin above the highest band's cut transform: the bells are worked out up to
+    // there alone.
     static const BellAxis axis = [] {
-        std::vector<double> f(n / 2 + 1);
+        int top = 0;
+        for (double fc : RingBandCentres())
+            top = std::max(top, n / BandDecimation(n, rate, fc) / 2);
+        std::vector<double> f(static_cast<std::size_t>(top) + 1);
         for (std::size_t k = 0; k < f.size(); ++k)
             f[k] = static_cast<double>(k) * rate / n;
         return MakeBellAxis(f);
     }();
-    std::vector<double> db;
+    // The same band filters at every reading.
+    static const std::vector<BandFilter> filters = [] {
+        std::vector<BandFilter> f;
+        for (double fc : RingBandCentres())
+            f.push_back(MakeBandFilter(n, rate, fc));
+        return f;
+    }();
     std::vector<cplx> spectrum;
-    IirBandsLevel(bands, axis, db, &spectrum);
-    if (spectrum.size() != static_cast<std::size_t>(n / 2 + 1))
-        spectrum.assign(n / 2 + 1, cplx(1.0));
-    return BandDecaySeconds(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds);
+    IirBandsSpectrum(bands, axis, spectrum);
+    return ReadBands(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds, 0, &filters);
 }
 
 RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands)

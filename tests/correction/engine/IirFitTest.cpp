@@ -4,12 +4,15 @@
 
 #include "correction/engine/BoostLimit.h"
 #include "correction/engine/Curves.h"
+#include "correction/engine/RoomDecay.h"
 #include "correction/engine/Target.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 namespace aeq {
@@ -309,6 +312,50 @@ TEST(IirFitTest, KeepsToTheFloorTheGuardHoldsItTo)
             }
         EXPECT_LE(std::sqrt(sum / n), 3.2);
     }
+}
+
+// A fit under several ring limits places its bands once and codes them under each: the same bands
+// as a whole fit under that limit, whatever was coded from the placement before (the curves of the
+// codes tried are kept across codings).
+TEST(IirFitTest, PlacedOnceCodesAsAWholeFitUnderEachLimit)
+{
+    // Two narrow modes and a broad lift: the cuts ring past a strict limit in their bands.
+    const std::vector<IirBand> modes = {{63, 10, 60}, {160, 14, 55}, {900, 38, 10}};
+    const std::vector<double> f = LogAxis(10, 22000, 96);
+    std::vector<double> want, phase;
+    IirBandsResponse(modes, f, want, phase);
+    IirFitRequest rq = RequestFor(f, want);
+    rq.FilterCount = 6;
+    RingLimit strict;
+    strict.CentreHz = RingBandCentres();
+    strict.RoomSeconds.assign(strict.CentreHz.size(), 0.1);
+    strict.BellSeconds.assign(strict.CentreHz.size(), std::numeric_limits<double>::infinity());
+    RingLimit stricter = strict;
+    for (std::size_t i = 0; i < strict.CentreHz.size(); ++i) {
+        if (std::fabs(std::log2(strict.CentreHz[i] / 63.0)) < 0.2)
+            strict.BellSeconds[i] = stricter.BellSeconds[i] = 0.5 * BandRingSeconds(modes[0]);
+        if (std::fabs(std::log2(strict.CentreHz[i] / 160.0)) < 0.2)
+            stricter.BellSeconds[i] = 0.5 * BandRingSeconds(modes[1]);
+    }
+    const std::shared_ptr<PlacedIirBands> placed = PlaceIirBands(rq);
+    std::vector<std::vector<IirBand>> coded;
+    for (const RingLimit& ring : {RingLimit{}, strict, stricter, RingLimit{}, strict}) {
+        rq.Ring = ring;
+        coded.push_back(CodeIirBands(*placed, ring));
+        EXPECT_EQ(coded.back(), FitIirBands(rq));
+        ASSERT_FALSE(coded.back().empty());
+        for (const IirBand& b : coded.back())
+            EXPECT_FALSE(RingsLong(b, ring)) << b.FrequencyHz << " Hz";
+    }
+    // The limits change the bands, and the free coding after the held ones is the first again.
+    EXPECT_NE(coded[0], coded[1]);
+    EXPECT_NE(coded[1], coded[2]);
+    EXPECT_EQ(coded[3], coded[0]);
+    EXPECT_EQ(coded[4], coded[1]);
+    // A request that gives no bands places none.
+    IirFitRequest bad = rq;
+    bad.Weight.pop_back();
+    EXPECT_TRUE(CodeIirBands(*PlaceIirBands(bad), strict).empty());
 }
 
 } // namespace
