@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -57,8 +59,8 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
     // A room measured with white noise under its peak: read through to the end, the noise's own
     // energy reads as a decay of seconds (2-7 s in the dead rooms, whose decays are 0.04-0.24 s).
     // Each band reads near its decay without the noise (the noise moves the -5..-25 dB line by up
-    // to a third), or, where the noise lies too near the band's level for a decay to be read,
-    // kUnreadRoomOverFloor times the band filter's floor.
+    // to a third), or is not read where the noise lies too near the band's level for a decay to be
+    // read.
     const synth::RoomMeasurement m = synth::RoomSet()[4]; // large room
     const std::vector<double> centres = synth::ThirdOctaveCentres(19, aeq::kRingBelowHz);
     const aeq::RingLimit clean = aeq::ReadRingLimit(m.Ir, synth::kRate);
@@ -69,18 +71,82 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
             state = state * 1664525u + 1013904223u;
             v += std::pow(10.0, noiseDb / 20) * std::sqrt(3.0) * (2.0 * state / 4294967296.0 - 1.0);
         }
-        const aeq::RingLimit r = aeq::ReadRingLimit(noisy, synth::kRate);
+        const std::vector<double> r = aeq::ReadRoomDecay(noisy, synth::kRate);
+        ASSERT_EQ(r.size(), centres.size());
         int read = 0;
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            // A band whose decay the noise hides is taken to ring a little longer than the floor.
-            if (r.RoomSeconds[i] == aeq::kUnreadRoomOverFloor * aeq::RingFloorSeconds()[i])
+            if (!(r[i] > 0)) // the noise hides the band's decay
                 continue;
             ++read;
-            EXPECT_NEAR(r.RoomSeconds[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
+            EXPECT_NEAR(r[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
                 << noiseDb << " dB, " << centres[i] << " Hz";
         }
+        // At -70 dB the three lowest bands stand 20-34 dB over the noise: too little for a
+        // -5..-25 dB fit whose bottom lies 10 dB clear of it.
         if (noiseDb < -60) {
-            EXPECT_GE(read, static_cast<int>(centres.size()) - 2);
+            EXPECT_GE(read, static_cast<int>(centres.size()) - 3);
+        }
+    }
+}
+
+namespace {
+
+// A room's decay as it is measured: a mode at each band's centre decaying by 60 dB in rt60
+// seconds, recorded for `seconds` with steady white noise noiseDb under the modes' peak (their
+// sum's energy a sample at the start).
+std::vector<double> DecayInNoise(double rt60, double noiseDb, double seconds)
+{
+    std::vector<double> x(static_cast<std::size_t>(seconds * synth::kRate), 0.0);
+    const std::vector<double> centres = aeq::RingBandCentres();
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double t = static_cast<double>(i) / synth::kRate;
+            x[i] += std::pow(10.0, -3 * t / rt60) * std::sin(2 * std::numbers::pi * centres[k] * t + k);
+        }
+    unsigned state = 2024;
+    const double noise = std::pow(10.0, noiseDb / 20) * std::sqrt(0.5 * static_cast<double>(centres.size()));
+    for (double& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v += noise * std::sqrt(3.0) * (2.0 * state / 4294967296.0 - 1.0);
+    }
+    return x;
+}
+
+} // namespace
+
+TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHidesIt)
+{
+    // Every band of a decay standing 45 dB or more over its noise holds the -5..-25 dB fit with
+    // room to spare and reads the decay's time within 10 % (where the band filter's own ringing,
+    // which adds as sqrt(decay^2 + floor^2), is under a quarter of it); one 15 dB over it holds no
+    // decay of 25 dB anywhere and reads none. Between, a band is read or not, but never wrong.
+    const std::vector<double> centres = aeq::RingBandCentres();
+    struct Case
+    {
+        double rt60, noiseDb;
+        bool allRead, noneRead;
+    };
+    for (const Case c :
+         {Case{0.5, -80, true, false}, Case{0.5, -55, true, false}, Case{0.5, -45, true, false},
+          Case{1.2, -50, true, false}, Case{0.5, -30, false, false}, Case{0.5, 0, false, true},
+          Case{1.2, 0, false, true}}) {
+        const std::vector<double> read =
+            aeq::ReadRoomDecay(DecayInNoise(c.rt60, c.noiseDb, 3.0), synth::kRate);
+        ASSERT_EQ(read.size(), centres.size());
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (aeq::RingFloorSeconds()[i] > c.rt60 / 4)
+                continue;
+            const std::string what = std::to_string(c.rt60) + " s, noise " + std::to_string(c.noiseDb) +
+                                     " dB, " + std::to_string(centres[i]) + " Hz";
+            if (c.allRead) {
+                EXPECT_GT(read[i], 0.0) << what;
+            }
+            if (c.noneRead) {
+                EXPECT_EQ(read[i], 0.0) << what;
+            }
+            if (read[i] > 0) {
+                EXPECT_NEAR(read[i], c.rt60, 0.1 * c.rt60) << what;
+            }
         }
     }
 }
