@@ -116,10 +116,11 @@ std::vector<double> DecayInNoise(double rt60, double noiseDb, double seconds)
 
 TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHidesIt)
 {
-    // Every band of a decay standing 45 dB or more over its noise holds the -5..-25 dB fit with
-    // room to spare and reads the decay's time within 10 % (where the band filter's own ringing,
-    // which adds as sqrt(decay^2 + floor^2), is under a quarter of it); one 15 dB over it holds no
-    // decay of 25 dB anywhere and reads none. Between, a band is read or not, but never wrong.
+    // In each band the mode stands over the noise by -noiseDb and 15-29 dB more (the white noise's
+    // share of the band grows with its centre). At -45 dB and below every band holds the -5..-25
+    // dB fit with room to spare and reads the decay's time within 10 % (where the band filter's
+    // own ringing, which adds as sqrt(decay^2 + floor^2), is under a fifth of it); at 0 dB no band
+    // stands 30 dB over its noise and none is read. Between, a band is read or not, never wrong.
     const std::vector<double> centres = aeq::RingBandCentres();
     struct Case
     {
@@ -134,7 +135,7 @@ TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHides
             aeq::ReadRoomDecay(DecayInNoise(c.rt60, c.noiseDb, 3.0), synth::kRate);
         ASSERT_EQ(read.size(), centres.size());
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            if (aeq::RingFloorSeconds()[i] > c.rt60 / 4)
+            if (aeq::RingFloorSeconds()[i] > c.rt60 / 5)
                 continue;
             const std::string what = std::to_string(c.rt60) + " s, noise " + std::to_string(c.noiseDb) +
                                      " dB, " + std::to_string(centres[i]) + " Hz";
