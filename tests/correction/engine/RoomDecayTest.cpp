@@ -116,8 +116,8 @@ std::vector<double> DecayInNoise(double rt60, double noiseDb, double seconds)
 
 TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHidesIt)
 {
-    // In each band the mode stands over the noise by -noiseDb and 15-29 dB more (the white noise's
-    // share of the band grows with its centre). At -45 dB and below every band holds the -5..-25
+    // In each band the mode's peak stands over the noise (its third octave of the white noise)
+    // by some 13 dB more than -noiseDb. At -45 dB and below every band holds the -5..-25
     // dB fit with room to spare and reads the decay's time within 10 % (where the band filter's
     // own ringing, which adds as sqrt(decay^2 + floor^2), is under a fifth of it); at 0 dB no band
     // stands 30 dB over its noise and none is read. Between, a band is read or not, never wrong.
@@ -150,6 +150,50 @@ TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHides
             }
         }
     }
+}
+
+TEST(RoomDecay, ABandNotReadTakesItsReadNeighboursDecayAndNoneReadHoldsNothing)
+{
+    // At -22 dB the bands stand about 35 dB over the noise, some read and some not: each band not
+    // read takes the reading of the nearest read band where there is one on one side only, and
+    // lies between its two read neighbours' readings where there are two. At 0 dB no band is
+    // read, and the room holds no bell anywhere.
+    const std::vector<double> ir = DecayInNoise(0.5, -22, 3.0);
+    const std::vector<double> read = aeq::ReadRoomDecay(ir, synth::kRate);
+    const aeq::RingLimit some = aeq::ReadRingLimit(ir, synth::kRate);
+    ASSERT_EQ(some.RoomSeconds.size(), read.size());
+    const auto readCount = std::count_if(read.begin(), read.end(), [](double v) { return v > 0; });
+    ASSERT_GT(readCount, 0);
+    ASSERT_LT(readCount, static_cast<long>(read.size()));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(some.BellSeconds[i])) << i;
+        if (read[i] > 0) {
+            EXPECT_EQ(some.RoomSeconds[i], read[i]) << i;
+            continue;
+        }
+        long below = static_cast<long>(i), above = static_cast<long>(i);
+        while (below >= 0 && !(read[static_cast<std::size_t>(below)] > 0))
+            --below;
+        while (above < static_cast<long>(read.size()) && !(read[static_cast<std::size_t>(above)] > 0))
+            ++above;
+        if (below < 0) {
+            EXPECT_EQ(some.RoomSeconds[i], read[static_cast<std::size_t>(above)]) << i;
+        } else if (above >= static_cast<long>(read.size())) {
+            EXPECT_EQ(some.RoomSeconds[i], read[static_cast<std::size_t>(below)]) << i;
+        } else {
+            const double a = read[static_cast<std::size_t>(below)], b = read[static_cast<std::size_t>(above)];
+            EXPECT_GE(some.RoomSeconds[i], std::min(a, b)) << i;
+            EXPECT_LE(some.RoomSeconds[i], std::max(a, b)) << i;
+        }
+    }
+    const aeq::RingLimit none = aeq::ReadRingLimit(DecayInNoise(0.5, 0, 3.0), synth::kRate);
+    ASSERT_EQ(none.BellSeconds.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(std::isinf(none.RoomSeconds[i]));
+        EXPECT_TRUE(std::isinf(none.BellSeconds[i]));
+    }
+    EXPECT_FALSE(aeq::RingsLong({100, 30 + 24, QIndexOf(30)}, none));
+    EXPECT_TRUE(aeq::RingsLong({100, 30 + 24, QIndexOf(30)}, some));
 }
 
 TEST(RoomDecay, ABellRingsForItsPolesSixtyDecibelTime)
