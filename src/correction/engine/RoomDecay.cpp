@@ -145,6 +145,18 @@ DecayTail ReadDecayTail(const std::vector<double>& y, std::size_t peak, std::siz
     r.RangeDb = top - noiseDb;
     r.DbPerSample = slope;
     r.Found = true;
+    // A line that meets the "noise" only inside the stretch the noise was read from, or past it,
+    // has not told the decay's end from the noise: the measurement is integrated whole, as a
+    // response without noise is, where what the last stretch holds (noise, decay or both), held
+    // over the whole measurement, is 35 dB under its energy (10 dB under the fit's bottom); where
+    // it is not, the band holds no decay to read.
+    if (crossing >= static_cast<double>(end - tenth)) {
+        r.Found = noise < 0.1 * kFitBottom * MeanEnergy(y, peak, end);
+        r.Noise = 0;
+        r.Crossing = end;
+        r.TailEnergy = 0;
+        return r;
+    }
     // The line's energy past the crossing (or past the measurement's end, where the noise lies
     // lower than the line reaches in it): the tail that the integral up to there leaves out.
     const double at = std::clamp(crossing, static_cast<double>(peak), static_cast<double>(end));

@@ -121,6 +121,8 @@ TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHides
     // dB fit with room to spare and reads the decay's time within 10 % (where the band filter's
     // own ringing, which adds as sqrt(decay^2 + floor^2), is under a fifth of it); at 0 dB no band
     // stands 30 dB over its noise and none is read. Between, a band is read or not, never wrong.
+    // Recorded for 3 s, a decay of 3 s reaches 60 dB down inside the recording and is read; one
+    // of 6 s is 30 dB down where the recording ends, its end not told from noise, and is not.
     const std::vector<double> centres = aeq::RingBandCentres();
     struct Case
     {
@@ -130,7 +132,7 @@ TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHides
     for (const Case c :
          {Case{0.5, -80, true, false}, Case{0.5, -55, true, false}, Case{0.5, -45, true, false},
           Case{1.2, -50, true, false}, Case{0.5, -30, false, false}, Case{0.5, 0, false, true},
-          Case{1.2, 0, false, true}}) {
+          Case{1.2, 0, false, true}, Case{3.0, -80, true, false}, Case{6.0, -80, false, true}}) {
         const std::vector<double> read =
             aeq::ReadRoomDecay(DecayInNoise(c.rt60, c.noiseDb, 3.0), synth::kRate);
         ASSERT_EQ(read.size(), centres.size());
