@@ -6,6 +6,7 @@
 #include "dsp/Fft.h"
 #include "tests/correction/support/CorrectionReadings.h"
 #include "tests/correction/support/RoomSet.h"
+#include "tests/correction/support/ValidationRoomSet.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,25 @@ TEST(RoomDecay, ABellRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
     EXPECT_FALSE(aeq::UnsoundBand(wide, limit));
     EXPECT_LE(aeq::BandRingSeconds(wide), 0.1);
     EXPECT_TRUE(aeq::UnsoundBand({wide.FrequencyHz, wide.GainCode, wide.QIndex + 1}, limit));
+}
+
+TEST(RoomDecay, WhatTheNoisyMeasurementsReadIsTheCleanResponsesDecay)
+{
+    // Every band read from a room's measurement (with the noise it was measured in) reads what
+    // the room's clean response reads within 10 %, on the rooms no rule was decided on: before,
+    // the dead control room read 0.075 s at 99 Hz where its response reads 0.235, the dead cinema
+    // 0.163 s at 315 Hz where it reads 0.049, the bay 2.3 times its response at 25 Hz.
+    const std::vector<double> centres = aeq::RingBandCentres();
+    int read = 0;
+    for (const synth::RoomMeasurement& m : synth::ValidationRoomSet()) {
+        const std::vector<double> clean = aeq::ReadRoomDecay(m.Ir, synth::kRate);
+        const std::vector<double> noisy = aeq::ReadRoomDecay(m.Measured, synth::kRate);
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (!(noisy[i] > 0))
+                continue;
+            ++read;
+            EXPECT_NEAR(noisy[i], clean[i], 0.10 * clean[i]) << m.Name << ", " << centres[i] << " Hz";
+        }
+    }
+    EXPECT_GT(read, 100); // of 168
 }
