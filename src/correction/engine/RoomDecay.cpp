@@ -16,8 +16,12 @@ namespace {
 // times its centre.
 constexpr int kRingDecimation = 8;
 constexpr double kRingDelaySeconds = 1.5;
-// The noise must lie this far under the band's loudest block for its decay to be read (20 dB).
-constexpr double kNoiseUnder = 1e-2;
+// The bottom of the decay's fit, -25 dB: a measured band whose integral falls no lower before
+// its decay meets the noise holds none to read.
+constexpr double kFitBottom = 1.0 / 316.2277660168379;
+// The range a measured band's decay must span over its noise to be read (dB): the fit's 25 dB
+// with its bottom 10 dB clear of the noise, as a room's T20 is read.
+constexpr double kReadRangeDb = 35;
 
 int Pow2AtLeast(long n)
 {
@@ -40,34 +44,46 @@ std::vector<cplx> DecimatedSpectrum(const std::vector<double>& impulse, double r
     return RealFft(x, n);
 }
 
-// The band signal's noise (mean energy a sample) and where its decay from the peak meets it:
-// blocks of `block` samples from the peak to the end of the measurement; the noise is the median
-// block of the last third, and the decay ends at the first block under twice the noise. A band
-// whose noise is not kNoiseUnder under its loudest block holds no decay to read: end = peak.
-void NoiseFloor(const std::vector<double>& y, std::size_t peak, std::size_t block, std::size_t& end,
-                double& noise)
+// Mean energy a sample of y over [from, to).
+double MeanEnergy(const std::vector<double>& y, std::size_t from, std::size_t to)
 {
-    std::vector<double> blocks;
-    for (std::size_t i = peak; i + block <= end; i += block) {
-        double e = 0.0;
-        for (std::size_t j = i; j < i + block; ++j)
-            e += y[j] * y[j];
-        blocks.push_back(e / static_cast<double>(block));
+    double e = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        e += y[i] * y[i];
+    return to > from ? e / static_cast<double>(to - from) : 0.0;
+}
+
+// The band signal's level (dB of its mean energy a sample) in blocks of `size` from `from` to `end`,
+// each with its centre (samples).
+void BlockLevels(const std::vector<double>& y, std::size_t from, std::size_t end, std::size_t size,
+                 std::vector<double>& centre, std::vector<double>& db)
+{
+    centre.clear();
+    db.clear();
+    for (std::size_t i = from; i + size <= end; i += size) {
+        centre.push_back(static_cast<double>(i) + 0.5 * static_cast<double>(size));
+        db.push_back(10 * std::log10(std::max(MeanEnergy(y, i, i + size), 1e-300)));
     }
-    if (blocks.size() < 6)
-        return;
-    const double top = *std::max_element(blocks.begin(), blocks.end());
-    std::vector<double> tail(blocks.begin() + static_cast<long>(2 * blocks.size() / 3), blocks.end());
-    std::nth_element(tail.begin(), tail.begin() + static_cast<long>(tail.size() / 2), tail.end());
-    noise = tail[tail.size() / 2];
-    if (noise > kNoiseUnder * top) { // no decay of 25 dB to read above it
-        end = peak;
-        return;
+}
+
+// The line level = a + slope t fitted to the blocks [from, to). False where fewer than two.
+bool FitLine(const std::vector<double>& t, const std::vector<double>& db, std::size_t from, std::size_t to,
+             double& a, double& slope)
+{
+    double st = 0, sl = 0, stt = 0, stl = 0, count = 0;
+    for (std::size_t i = from; i < to && i < db.size(); ++i) {
+        st += t[i];
+        sl += db[i];
+        stt += t[i] * t[i];
+        stl += t[i] * db[i];
+        ++count;
     }
-    std::size_t cut = 1;
-    while (cut < blocks.size() && blocks[cut] >= 2 * noise)
-        ++cut;
-    end = std::min(end, peak + cut * block);
+    const double den = count * stt - st * st;
+    if (count < 2 || !(den > 0))
+        return false;
+    slope = (count * stl - st * sl) / den;
+    a = (sl - slope * st) / count;
+    return true;
 }
 
 // The band at fc alone needs no more than four times its centre: its transform is cut to a power
@@ -116,6 +132,83 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
                               const std::vector<BandFilter>* filters);
 
 } // namespace
+
+DecayTail ReadDecayTail(const std::vector<double>& y, std::size_t peak, std::size_t end, std::size_t block)
+{
+    DecayTail r;
+    r.Crossing = end;
+    if (end > y.size() || end <= peak || block == 0 || (end - peak) / block < 10)
+        return r;
+    const std::size_t tenth = std::max(block, (end - peak) / 10);
+    double noise = MeanEnergy(y, end - tenth, end);
+    double noiseDb = 10 * std::log10(std::max(noise, 1e-300));
+    std::vector<double> t, db;
+    BlockLevels(y, peak, end, block, t, db);
+    const double top = *std::max_element(db.begin(), db.end());
+    r.RangeDb = top - noiseDb;
+    if (r.RangeDb < 10) // nothing over the noise to fit
+        return r;
+    // The decay from its peak down to 10 dB over the noise.
+    std::size_t stop = 0;
+    while (stop < db.size() && db[stop] > noiseDb + 10)
+        ++stop;
+    double a = 0, slope = 0;
+    if (!FitLine(t, db, 0, stop, a, slope) || !(slope < 0))
+        return r;
+    double crossing = (noiseDb - a) / slope;
+    for (int iteration = 0; iteration < 5; ++iteration) {
+        // Five blocks to every 10 dB of the decay, no shorter than the first.
+        const double tenDb = -10 / slope;
+        const auto size = std::max(block, static_cast<std::size_t>(tenDb / 5));
+        if ((end - peak) / size < 4)
+            break;
+        // The noise from 10 dB of decay past the crossing on, at least the last tenth.
+        const double from =
+            std::clamp(crossing + tenDb, static_cast<double>(peak), static_cast<double>(end - tenth));
+        noise = MeanEnergy(y, static_cast<std::size_t>(from), end);
+        noiseDb = 10 * std::log10(std::max(noise, 1e-300));
+        // The late decay: 20 dB of it down to 5 dB over the noise (from the peak where it stands less
+        // than 25 dB over the noise).
+        BlockLevels(y, peak, end, size, t, db);
+        std::size_t first = 0;
+        while (first < db.size() && db[first] > noiseDb + 25)
+            ++first;
+        std::size_t last = first;
+        while (last < db.size() && db[last] > noiseDb + 5)
+            ++last;
+        double na = 0, ns = 0;
+        if (!FitLine(t, db, first, last, na, ns) || !(ns < 0))
+            break;
+        a = na;
+        slope = ns;
+        const double moved = (noiseDb - a) / slope - crossing;
+        crossing += moved;
+        if (std::fabs(moved) < static_cast<double>(size))
+            break;
+    }
+    r.Noise = noise;
+    r.RangeDb = top - noiseDb;
+    r.DbPerSample = slope;
+    r.Found = true;
+    // A line that meets the "noise" only inside the stretch the noise was read from, or past it,
+    // has not told the decay's end from the noise: the measurement is integrated whole, as a
+    // response without noise is, where what the last stretch holds (noise, decay or both), held
+    // over the whole measurement, is 35 dB under its energy (10 dB under the fit's bottom); where
+    // it is not, the band holds no decay to read.
+    if (crossing >= static_cast<double>(end - tenth)) {
+        r.Found = noise < 0.1 * kFitBottom * MeanEnergy(y, peak, end);
+        r.Noise = 0;
+        r.Crossing = end;
+        r.TailEnergy = 0;
+        return r;
+    }
+    // The line's energy past the crossing (or past the measurement's end, where the noise lies
+    // lower than the line reaches in it): the tail that the integral up to there leaves out.
+    const double at = std::clamp(crossing, static_cast<double>(peak), static_cast<double>(end));
+    r.Crossing = static_cast<std::size_t>(at);
+    r.TailEnergy = std::pow(10.0, (a + slope * at) / 10) / (1 - std::pow(10.0, slope / 10));
+    return r;
+}
 
 std::vector<double> RingBandCentres()
 {
@@ -177,24 +270,28 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
             if (y[i] * y[i] > y[peak] * y[peak])
                 peak = i;
         const double dt = static_cast<double>(d) / rate;
-        // A measurement's noise would add its own energy to the decay's tail: the decay is read
-        // down to where it meets the noise, the noise's energy taken off.
+        // A measurement's noise would read as a decay that never ends: the decay is integrated
+        // only up to where it meets the noise, the line's tail past there added; a band whose
+        // integral does not fall 25 dB before that point holds no decay to read.
         std::size_t end = y.size();
-        double noise = 0.0;
+        double tail = 0.0;
         if (measuredSeconds > 0) {
             end = std::min(end, static_cast<std::size_t>((delaySeconds + measuredSeconds) / dt));
-            if (end <= peak)
-                end = peak;
-            else
-                NoiseFloor(y, peak,
-                           std::max<std::size_t>(
-                               1, static_cast<std::size_t>(std::lround(std::max(0.01, 2 / fc) / dt))),
-                           end, noise);
+            const DecayTail noise = ReadDecayTail(
+                y, peak, std::max(end, peak),
+                std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(std::max(0.01, 2 / fc) / dt))));
+            if (!noise.Found || noise.RangeDb < kReadRangeDb) {
+                out.push_back(0);
+                continue;
+            }
+            end = noise.Crossing;
+            tail = noise.TailEnergy;
         }
         std::vector<double> energy(end + 1, 0.0); // from each sample to the end
+        energy[end] = tail;
         for (std::size_t i = end; i-- > peak;)
-            energy[i] = std::max(0.0, energy[i + 1] + y[i] * y[i] - noise);
-        if (energy[peak] <= 0) {
+            energy[i] = energy[i + 1] + y[i] * y[i];
+        if (energy[peak] <= 0 || (measuredSeconds > 0 && !(energy[end] < kFitBottom * energy[peak]))) {
             out.push_back(0);
             continue;
         }
@@ -232,22 +329,52 @@ const std::vector<double>& RingFloorSeconds()
     return floor;
 }
 
+std::vector<double> ReadRoomDecay(const std::vector<double>& impulse, double rate)
+{
+    if (impulse.empty() || !(rate > 0))
+        return std::vector<double>(RingBandCentres().size(), 0.0);
+    int n = 0;
+    const std::vector<cplx> spectrum = DecimatedSpectrum(impulse, rate, n);
+    return BandDecaySeconds(spectrum, n, rate / kRingDecimation, RingBandCentres(), kRingDelaySeconds,
+                            static_cast<double>(impulse.size()) / rate);
+}
+
 RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate)
 {
     RingLimit r;
     if (impulse.empty() || !(rate > 0))
         return r;
-    int n = 0;
-    const std::vector<cplx> spectrum = DecimatedSpectrum(impulse, rate, n);
     r.CentreHz = RingBandCentres();
-    r.RoomSeconds = BandDecaySeconds(spectrum, n, rate / kRingDecimation, r.CentreHz, kRingDelaySeconds,
-                                     static_cast<double>(impulse.size()) / rate);
+    const std::vector<double> read = ReadRoomDecay(impulse, rate);
+    const std::size_t count = r.CentreHz.size();
+    r.RoomSeconds.assign(count, std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (read[i] > 0) {
+            r.RoomSeconds[i] = read[i];
+            continue;
+        }
+        // The nearest read band on either side.
+        std::size_t below = i, above = i;
+        while (below > 0 && !(read[below - 1] > 0))
+            --below;
+        while (above < count && !(read[above] > 0))
+            ++above;
+        const bool hasBelow = below > 0, hasAbove = above < count;
+        if (hasBelow && hasAbove) {
+            const double w = static_cast<double>(i - (below - 1)) / static_cast<double>(above - (below - 1));
+            r.RoomSeconds[i] = (1 - w) * read[below - 1] + w * read[above];
+        } else if (hasBelow) {
+            r.RoomSeconds[i] = read[below - 1];
+        } else if (hasAbove) {
+            r.RoomSeconds[i] = read[above];
+        }
+    }
     const std::vector<double>& floor = RingFloorSeconds();
-    for (std::size_t i = 0; i < r.CentreHz.size(); ++i) {
-        if (!(r.RoomSeconds[i] > 0)) // the noise hides the decay
-            r.RoomSeconds[i] = kUnreadRoomOverFloor * floor[i];
+    for (std::size_t i = 0; i < count; ++i) {
         const double allowed = kRingMargin * std::max(r.RoomSeconds[i], kRingOverFloor * floor[i]);
-        r.BellSeconds.push_back(std::sqrt(std::max(0.0, allowed * allowed - floor[i] * floor[i])));
+        r.BellSeconds.push_back(std::isfinite(allowed)
+                                    ? std::sqrt(std::max(0.0, allowed * allowed - floor[i] * floor[i]))
+                                    : allowed);
     }
     return r;
 }

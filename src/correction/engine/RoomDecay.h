@@ -22,24 +22,46 @@ std::vector<double> RingBandCentres();
 // that decay between -5 and -25 dB extrapolated to -60 dB. 0: it falls past -25 dB at once. The
 // delay must hold the band filter's ringing (1.5 s at 20 Hz), the rest of the transform the decay.
 // measuredSeconds > 0: the response is a measurement that long (from the spectrum's time 0), whose
-// noise would read as a decay that never ends: the decay is integrated only down to where it meets
-// the noise, the noise's energy taken off, and a band whose noise lies less than 20 dB under its
-// loudest part reads 0 (no decay to be read).
+// noise would read as a decay that never ends: the decay is integrated up to where it meets the
+// noise (ReadDecayTail), the tail past there taken from the decay's line, and a band whose integral
+// does not fall 25 dB before that point reads 0 (its decay not read).
 std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n, double rate,
                                      const std::vector<double>& centres, double delaySeconds = 1.5,
                                      double measuredSeconds = 0);
+
+// Where a band signal's decay meets its noise, read as Lundeby, Vigran, Bietz and Vorlaender read
+// a measured room response: the noise from the measurement's last tenth; a line fitted to the
+// decay (its level in blocks from the peak) down to 10 dB over the noise; where the line meets the
+// noise; then, in blocks of a fifth of the time the line takes to fall 10 dB, the noise again from
+// 10 dB of decay past that point on (at least the last tenth), the late decay's line over the 20 dB
+// above 5 dB over the noise, and its meeting with the noise, up to five times, until that point
+// moves by less than a block. y: the band signal, peak its largest sample, end where the
+// measurement ends, block the first blocks' length (samples). Not found: fewer than ten blocks,
+// the decay not 10 dB over the noise, or no falling line.
+struct DecayTail
+{
+    bool Found = false;
+    double RangeDb = 0;       // the loudest first block over the first reading of the noise
+    double Noise = 0;         // mean energy a sample
+    std::size_t Crossing = 0; // where the line meets the noise (at most end)
+    double DbPerSample = 0;   // the late decay's slope
+    double TailEnergy = 0;    // the line's energy from the crossing on
+};
+DecayTail ReadDecayTail(const std::vector<double>& y, std::size_t peak, std::size_t end, std::size_t block);
 
 // What the band filter alone reads at each centre of RingBandCentres(): a response that does not
 // ring reads this (about five periods of the centre).
 const std::vector<double>& RingFloorSeconds();
 
-// The room's decay in each band of RingBandCentres(), read from its whole measured response
-// (impulse at `rate`, as long as it was recorded), and the longest a bell may ring in each. Where
-// the noise hides the band's decay (it lies less than 20 dB under the band's loudest part), the
-// room is taken to ring kUnreadRoomOverFloor times the band filter's floor: a band signal that
-// falls 16 dB into such noise within two periods (the reader's blocks) decays by 60 dB in no more
-// than about 7.5 periods, against the floor's five.
-constexpr double kUnreadRoomOverFloor = 1.6;
+// The room's decay in each band of RingBandCentres() read from its whole measured response
+// (impulse at `rate`, as long as it was recorded); 0 where the noise hides it (not read).
+std::vector<double> ReadRoomDecay(const std::vector<double>& impulse, double rate);
+
+// The room's decay in each band (ReadRoomDecay) and the longest a bell may ring in each. A band
+// whose decay the noise hides is taken to ring as its read neighbours do (the room's absorption,
+// which sets its decay, changes slowly with frequency): between two read bands, interpolated in
+// band number; past the last one on either side, as that one. Where no band is read the room
+// sets no limit (RoomSeconds and BellSeconds infinite).
 RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate);
 
 // How long the bells ring in each band of RingBandCentres(), read as the room is.

@@ -6,11 +6,14 @@
 #include "dsp/Fft.h"
 #include "tests/correction/support/CorrectionReadings.h"
 #include "tests/correction/support/RoomSet.h"
+#include "tests/correction/support/ValidationRoomSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -57,8 +60,8 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
     // A room measured with white noise under its peak: read through to the end, the noise's own
     // energy reads as a decay of seconds (2-7 s in the dead rooms, whose decays are 0.04-0.24 s).
     // Each band reads near its decay without the noise (the noise moves the -5..-25 dB line by up
-    // to a third), or, where the noise lies too near the band's level for a decay to be read,
-    // kUnreadRoomOverFloor times the band filter's floor.
+    // to a third), or is not read where the noise lies too near the band's level for a decay to be
+    // read.
     const synth::RoomMeasurement m = synth::RoomSet()[4]; // large room
     const std::vector<double> centres = synth::ThirdOctaveCentres(19, aeq::kRingBelowHz);
     const aeq::RingLimit clean = aeq::ReadRingLimit(m.Ir, synth::kRate);
@@ -69,20 +72,131 @@ TEST(RoomDecay, AMeasurementsNoiseIsNotReadAsDecay)
             state = state * 1664525u + 1013904223u;
             v += std::pow(10.0, noiseDb / 20) * std::sqrt(3.0) * (2.0 * state / 4294967296.0 - 1.0);
         }
-        const aeq::RingLimit r = aeq::ReadRingLimit(noisy, synth::kRate);
+        const std::vector<double> r = aeq::ReadRoomDecay(noisy, synth::kRate);
+        ASSERT_EQ(r.size(), centres.size());
         int read = 0;
         for (std::size_t i = 0; i < centres.size(); ++i) {
-            // A band whose decay the noise hides is taken to ring a little longer than the floor.
-            if (r.RoomSeconds[i] == aeq::kUnreadRoomOverFloor * aeq::RingFloorSeconds()[i])
+            if (!(r[i] > 0)) // the noise hides the band's decay
                 continue;
             ++read;
-            EXPECT_NEAR(r.RoomSeconds[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
+            EXPECT_NEAR(r[i], clean.RoomSeconds[i], 0.35 * clean.RoomSeconds[i])
                 << noiseDb << " dB, " << centres[i] << " Hz";
         }
+        // At -70 dB the three lowest bands stand 20-34 dB over the noise: too little for a
+        // -5..-25 dB fit whose bottom lies 10 dB clear of it.
         if (noiseDb < -60) {
-            EXPECT_GE(read, static_cast<int>(centres.size()) - 2);
+            EXPECT_GE(read, static_cast<int>(centres.size()) - 3);
         }
     }
+}
+
+namespace {
+
+// A room's decay as it is measured: a mode at each band's centre decaying by 60 dB in rt60
+// seconds, recorded for `seconds` with steady white noise noiseDb under the modes' peak (their
+// sum's energy a sample at the start).
+std::vector<double> DecayInNoise(double rt60, double noiseDb, double seconds)
+{
+    std::vector<double> x(static_cast<std::size_t>(seconds * synth::kRate), 0.0);
+    const std::vector<double> centres = aeq::RingBandCentres();
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double t = static_cast<double>(i) / synth::kRate;
+            x[i] += std::pow(10.0, -3 * t / rt60) * std::sin(2 * std::numbers::pi * centres[k] * t + k);
+        }
+    unsigned state = 2024;
+    const double noise = std::pow(10.0, noiseDb / 20) * std::sqrt(0.5 * static_cast<double>(centres.size()));
+    for (double& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v += noise * std::sqrt(3.0) * (2.0 * state / 4294967296.0 - 1.0);
+    }
+    return x;
+}
+
+} // namespace
+
+TEST(RoomDecay, ADecayInNoiseReadsItsTimeWhereReadAndIsNotReadWhereTheNoiseHidesIt)
+{
+    // In each band the mode's peak stands over the noise (its third octave of the white noise)
+    // by some 13 dB more than -noiseDb. At -45 dB and below every band holds the -5..-25
+    // dB fit with room to spare and reads the decay's time within 10 % (where the band filter's
+    // own ringing, which adds as sqrt(decay^2 + floor^2), is under a fifth of it); at 0 dB no band
+    // stands 30 dB over its noise and none is read. Between, a band is read or not, never wrong.
+    // Recorded for 3 s, a decay of 3 s reaches 60 dB down inside the recording and is read; one
+    // of 6 s is 30 dB down where the recording ends, its end not told from noise, and is not.
+    const std::vector<double> centres = aeq::RingBandCentres();
+    struct Case
+    {
+        double rt60, noiseDb;
+        bool allRead, noneRead;
+    };
+    for (const Case c :
+         {Case{0.5, -80, true, false}, Case{0.5, -55, true, false}, Case{0.5, -45, true, false},
+          Case{1.2, -50, true, false}, Case{0.5, -30, false, false}, Case{0.5, 0, false, true},
+          Case{1.2, 0, false, true}, Case{3.0, -80, true, false}, Case{6.0, -80, false, true}}) {
+        const std::vector<double> read =
+            aeq::ReadRoomDecay(DecayInNoise(c.rt60, c.noiseDb, 3.0), synth::kRate);
+        ASSERT_EQ(read.size(), centres.size());
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (aeq::RingFloorSeconds()[i] > c.rt60 / 5)
+                continue;
+            const std::string what = std::to_string(c.rt60) + " s, noise " + std::to_string(c.noiseDb) +
+                                     " dB, " + std::to_string(centres[i]) + " Hz";
+            if (c.allRead) {
+                EXPECT_GT(read[i], 0.0) << what;
+            }
+            if (c.noneRead) {
+                EXPECT_EQ(read[i], 0.0) << what;
+            }
+            if (read[i] > 0) {
+                EXPECT_NEAR(read[i], c.rt60, 0.1 * c.rt60) << what;
+            }
+        }
+    }
+}
+
+TEST(RoomDecay, ABandNotReadTakesItsReadNeighboursDecayAndNoneReadHoldsNothing)
+{
+    // At -22 dB the bands stand about 35 dB over the noise, some read and some not: each band not
+    // read takes the reading of the nearest read band where there is one on one side only, and
+    // lies between its two read neighbours' readings where there are two. At 0 dB no band is
+    // read, and the room holds no bell anywhere.
+    const std::vector<double> ir = DecayInNoise(0.5, -22, 3.0);
+    const std::vector<double> read = aeq::ReadRoomDecay(ir, synth::kRate);
+    const aeq::RingLimit some = aeq::ReadRingLimit(ir, synth::kRate);
+    ASSERT_EQ(some.RoomSeconds.size(), read.size());
+    const auto readCount = std::count_if(read.begin(), read.end(), [](double v) { return v > 0; });
+    ASSERT_GT(readCount, 0);
+    ASSERT_LT(readCount, static_cast<long>(read.size()));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(some.BellSeconds[i])) << i;
+        if (read[i] > 0) {
+            EXPECT_EQ(some.RoomSeconds[i], read[i]) << i;
+            continue;
+        }
+        long below = static_cast<long>(i), above = static_cast<long>(i);
+        while (below >= 0 && !(read[static_cast<std::size_t>(below)] > 0))
+            --below;
+        while (above < static_cast<long>(read.size()) && !(read[static_cast<std::size_t>(above)] > 0))
+            ++above;
+        if (below < 0) {
+            EXPECT_EQ(some.RoomSeconds[i], read[static_cast<std::size_t>(above)]) << i;
+        } else if (above >= static_cast<long>(read.size())) {
+            EXPECT_EQ(some.RoomSeconds[i], read[static_cast<std::size_t>(below)]) << i;
+        } else {
+            const double a = read[static_cast<std::size_t>(below)], b = read[static_cast<std::size_t>(above)];
+            EXPECT_GE(some.RoomSeconds[i], std::min(a, b)) << i;
+            EXPECT_LE(some.RoomSeconds[i], std::max(a, b)) << i;
+        }
+    }
+    const aeq::RingLimit none = aeq::ReadRingLimit(DecayInNoise(0.5, 0, 3.0), synth::kRate);
+    ASSERT_EQ(none.BellSeconds.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(std::isinf(none.RoomSeconds[i]));
+        EXPECT_TRUE(std::isinf(none.BellSeconds[i]));
+    }
+    EXPECT_FALSE(aeq::RingsLong({100, 30 + 24, QIndexOf(30)}, none));
+    EXPECT_TRUE(aeq::RingsLong({100, 30 + 24, QIndexOf(30)}, some));
 }
 
 TEST(RoomDecay, ABellRingsForItsPolesSixtyDecibelTime)
@@ -136,4 +250,25 @@ TEST(RoomDecay, ABellRingingLongerThanItsBandsAllowIsWidenedUntilItDoesNot)
     EXPECT_FALSE(aeq::UnsoundBand(wide, limit));
     EXPECT_LE(aeq::BandRingSeconds(wide), 0.1);
     EXPECT_TRUE(aeq::UnsoundBand({wide.FrequencyHz, wide.GainCode, wide.QIndex + 1}, limit));
+}
+
+TEST(RoomDecay, WhatTheNoisyMeasurementsReadIsTheCleanResponsesDecay)
+{
+    // Every band read from a room's measurement (with the noise it was measured in) reads what
+    // the room's clean response reads within 10 %, on the rooms no rule was decided on: before,
+    // the dead control room read 0.075 s at 99 Hz where its response reads 0.235, the dead cinema
+    // 0.163 s at 315 Hz where it reads 0.049, the bay 2.3 times its response at 25 Hz.
+    const std::vector<double> centres = aeq::RingBandCentres();
+    int read = 0;
+    for (const synth::RoomMeasurement& m : synth::ValidationRoomSet()) {
+        const std::vector<double> clean = aeq::ReadRoomDecay(m.Ir, synth::kRate);
+        const std::vector<double> noisy = aeq::ReadRoomDecay(m.Measured, synth::kRate);
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (!(noisy[i] > 0))
+                continue;
+            ++read;
+            EXPECT_NEAR(noisy[i], clean[i], 0.10 * clean[i]) << m.Name << ", " << centres[i] << " Hz";
+        }
+    }
+    EXPECT_GT(read, 100); // of 168
 }
