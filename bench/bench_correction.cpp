@@ -1038,6 +1038,19 @@ void PrintSubwooferMeans(const std::vector<std::array<double, 2>>& start,
         ok ? "met" : "NOT met");
 }
 
+// The bands in which a correction rings longer than the room, printed as " Hz: correction/room
+// decay (s)" each, or " none"; and returned.
+std::vector<double> PrintRingingLonger(const synth::DesignReadings& d)
+{
+    const std::vector<double> longer = synth::BandsRingingLonger(d);
+    if (longer.empty())
+        std::printf(" none");
+    for (std::size_t b = 0; b < d.BandHz.size(); ++b)
+        if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
+            std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
+    return longer;
+}
+
 // What a correction adds, per room (draw 0): its boosts and their widths, the largest peak it adds
 // over the target at 1/24 octave at the seat and the points around it, the bands below 500 Hz in
 // which it rings longer than the room, and its deepest cut past the need (beside a boost too).
@@ -1087,12 +1100,7 @@ void PrintReadings(const char* title, const aeq::AeqSettings& settings)
         std::printf("\n%-26s| added peak %+.2f dB (%s, %.0f Hz), seat %+.2f dB (%.0f Hz); rings longer:", "",
                     added.Db, worstPoint == 0 ? "seat" : ("point " + std::to_string(worstPoint)).c_str(),
                     added.Hz, d.Added[0].Db, d.Added[0].Hz);
-        const std::vector<double> longer = synth::BandsRingingLonger(d);
-        if (longer.empty())
-            std::printf(" none");
-        for (std::size_t b = 0; b < d.BandHz.size(); ++b)
-            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
-                std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
+        const std::vector<double> longer = PrintRingingLonger(d);
         std::printf("; cut past need %.2f dB (%.0f Hz), beside a boost ", d.Deepest.Db, d.Deepest.Hz);
         if (d.BesideBoost.Db > -300)
             std::printf("%.2f dB (%.0f Hz)\n", d.BesideBoost.Db, d.BesideBoost.Hz);
@@ -1259,12 +1267,7 @@ void PrintValidation()
                     m.Name.c_str(), decayAt(63), decayAt(125), d.NarrowBells, d.NarrowFir, over, largest,
                     d.BesideBoost.Db > -300 ? d.BesideBoost.Db : 0.0, p5[0], p5[1], p4[0], p4[1], p1[0],
                     p1[1], p1[0] - q1[0], p1[1] - q1[1]);
-        const std::vector<double> longer = synth::BandsRingingLonger(d);
-        if (longer.empty())
-            std::printf(" none");
-        for (std::size_t b = 0; b < d.BandHz.size(); ++b)
-            if (std::find(longer.begin(), longer.end(), d.BandHz[b]) != longer.end())
-                std::printf(" %.0f: %.2f/%.2f", d.BandHz[b], d.CorrectionDecay[b], d.RoomDecay[b]);
+        const std::vector<double> longer = PrintRingingLonger(d);
         std::printf("\n");
         narrowBells += d.NarrowBells;
         narrowFir += d.NarrowFir;

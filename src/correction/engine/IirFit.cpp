@@ -769,9 +769,19 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
     return CodeIirBands(*PlaceIirBands(rq), rq.Ring);
 }
 
+namespace {
+
+// A band's gain in dB, its code held to the amplifier's range.
+double BandGainDb(const IirBand& band)
+{
+    return ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+}
+
+} // namespace
+
 double BandWidthOct(const IirBand& band)
 {
-    const double g = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+    const double g = BandGainDb(band);
     if (g == 0.0)
         return 0.0;
     const double f0 = std::clamp(band.FrequencyHz, 20, 20000);
@@ -787,8 +797,7 @@ double BandWidthOct(const IirBand& band)
 
 bool NarrowBoost(const IirBand& band)
 {
-    return ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) > kNarrowBoostDb &&
-           BandWidthOct(band) < kNarrowestBoostOct;
+    return BandGainDb(band) > kNarrowBoostDb && BandWidthOct(band) < kNarrowestBoostOct;
 }
 
 IirBand Widened(IirBand band)
@@ -800,7 +809,7 @@ IirBand Widened(IirBand band)
 
 double BandRingSeconds(const IirBand& band)
 {
-    const double g = ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+    const double g = BandGainDb(band);
     if (g == 0.0)
         return 0.0;
     const double f = std::clamp(band.FrequencyHz, 20, 20000);
@@ -818,7 +827,7 @@ double BandRingSeconds(const IirBand& band)
 
 bool RingsLong(const IirBand& band, const RingLimit& limit)
 {
-    if (limit.CentreHz.empty() || ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60)) == 0)
+    if (limit.CentreHz.empty() || BandGainDb(band) == 0)
         return false;
     const double f = std::clamp(band.FrequencyHz, 20, 20000);
     double allowed = std::numeric_limits<double>::infinity();
@@ -844,7 +853,7 @@ std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
 {
     std::vector<SectionCoefficients> sections;
     for (const IirBand& b : bands) {
-        const double gain = ModCommon::PeqGainCodeDb(std::clamp(b.GainCode, 0, 60));
+        const double gain = BandGainDb(b);
         if (gain != 0.0)
             sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
                                                    StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],

@@ -295,29 +295,34 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
             out.push_back(0);
             continue;
         }
-        double st = 0, sl = 0, stt = 0, stl = 0;
-        int count = 0;
-        for (std::size_t i = peak; i < end; ++i) {
-            const double level = 10 * std::log10(std::max(energy[i] / energy[peak], 1e-30));
-            if (level > -5)
-                continue;
-            if (level < -25)
-                break;
-            const double t = static_cast<double>(i) * dt;
-            st += t;
-            sl += level;
-            stt += t * t;
-            stl += t * level;
-            ++count;
-        }
-        const double den = count * stt - st * st;
-        const double slope = count > 1 && den > 0 ? (count * stl - st * sl) / den : 0;
-        out.push_back(slope < 0 ? -60 / slope : 0);
+        out.push_back(T20Seconds(energy, peak, end, dt));
     }
     return out;
 }
 
 } // namespace
+
+double T20Seconds(const std::vector<double>& energy, std::size_t from, std::size_t to, double dt)
+{
+    double st = 0, sl = 0, stt = 0, stl = 0;
+    int count = 0;
+    for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
+        const double level = 10 * std::log10(std::max(energy[i] / energy[from], 1e-30));
+        if (level > -5)
+            continue;
+        if (level < -25)
+            break;
+        const double t = static_cast<double>(i) * dt;
+        st += t;
+        sl += level;
+        stt += t * t;
+        stl += t * level;
+        ++count;
+    }
+    const double den = count * stt - st * st;
+    const double slope = count > 1 && den > 0 ? (count * stl - st * sl) / den : 0;
+    return slope < 0 ? -60 / slope : 0;
+}
 
 const std::vector<double>& RingFloorSeconds()
 {

@@ -49,6 +49,11 @@ struct DecayTail
 };
 DecayTail ReadDecayTail(const std::vector<double>& y, std::size_t peak, std::size_t end, std::size_t block);
 
+// The time to decay by 60 dB read from a backward-integrated energy curve (Schroeder's) sampled
+// dt seconds apart: a least-squares line through its -5..-25 dB stretch (relative to energy[from]),
+// read from `from` up to `to`, extrapolated (a T20); 0 where it does not fall.
+double T20Seconds(const std::vector<double>& energy, std::size_t from, std::size_t to, double dt);
+
 // What the band filter alone reads at each centre of RingBandCentres(): a response that does not
 // ring reads this (about five periods of the centre).
 const std::vector<double>& RingFloorSeconds();

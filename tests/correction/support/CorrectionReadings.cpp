@@ -2,6 +2,7 @@
 // applied to spectra.
 #include "tests/correction/support/CorrectionReadings.h"
 
+#include "correction/engine/RoomDecay.h"
 #include "dsp/Fft.h"
 #include "dsp/PeakShelf.h"
 #include "tests/correction/support/SyntheticIr.h"
@@ -165,24 +166,7 @@ std::vector<double> BandDecaySeconds(const std::vector<cplx>& spectrum, int n,
             continue;
         }
         const double dt = static_cast<double>(d) / kRate;
-        double st = 0, sl = 0, stt = 0, stl = 0;
-        int count = 0;
-        for (std::size_t i = peak; i < y.size(); ++i) {
-            const double level = 10 * std::log10(std::max(energy[i] / energy[peak], 1e-30));
-            if (level > -5)
-                continue;
-            if (level < -25)
-                break;
-            const double t = static_cast<double>(i) * dt;
-            st += t;
-            sl += level;
-            stt += t * t;
-            stl += t * level;
-            ++count;
-        }
-        const double den = count * stt - st * st;
-        const double slope = count > 1 && den > 0 ? (count * stl - st * sl) / den : 0;
-        out.push_back(slope < 0 ? -60 / slope : 0);
+        out.push_back(aeq::T20Seconds(energy, peak, y.size(), dt));
     }
     return out;
 }
