@@ -691,7 +691,33 @@ struct Miss
 {
     double Sixth = 0.0, Third = 0.0;
     double SixthFrom200 = 0.0; // the 1/6-octave miss from kUpperBandHz up, where the taps take over
+    // The miss at 1/6 octave and at one octave from each octave over the range's low end up, under
+    // kUpperBandHz: a gain in the lowest octaves must not hide a loss in the octaves above them.
+    std::vector<double> SixthFromOctaves, OctaveFromOctaves;
 };
+
+// Whether a design with the miss `after` lands further from the wanted levels than one with
+// `before` over the range: at 1/6 octave by more than kKeepAnswerWithinDb, from the range's low end
+// or from kUpperBandHz up, or not nearer at 1/3 octave.
+bool BehindOverRange(const Miss& before, const Miss& after)
+{
+    return before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third ||
+           before.SixthFrom200 + kKeepAnswerWithinDb < after.SixthFrom200;
+}
+
+// Whether it lands further by more than kKeepAnswerWithinDb from an octave of the bass up, both
+// at 1/6 octave and at one octave: over a stretch of an octave or two the 1/6-octave reading alone
+// follows the seat's own fine structure, which the points around it do not share.
+bool BehindFromAnOctave(const Miss& before, const Miss& after)
+{
+    for (std::size_t i = 0; i < before.SixthFromOctaves.size() && i < after.SixthFromOctaves.size() &&
+                            i < before.OctaveFromOctaves.size() && i < after.OctaveFromOctaves.size();
+         ++i)
+        if (before.SixthFromOctaves[i] + kKeepAnswerWithinDb < after.SixthFromOctaves[i] &&
+            before.OctaveFromOctaves[i] + kKeepAnswerWithinDb < after.OctaveFromOctaves[i])
+            return true;
+    return false;
+}
 
 Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTaps& taps,
                    const FittedBells& bells)
@@ -730,7 +756,12 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
             sum += (m - mean) * (m - mean);
         return miss.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(miss.size()));
     };
-    return {rms(1.0 / 6, 20.0), rms(1.0 / 3, 20.0), rms(1.0 / 6, kUpperBandHz)};
+    Miss r{rms(1.0 / 6, 20.0), rms(1.0 / 3, 20.0), rms(1.0 / 6, kUpperBandHz), {}, {}};
+    for (double from = 2 * std::max(20.0, aim.Magn.Low); from < kUpperBandHz; from *= 2) {
+        r.SixthFromOctaves.push_back(rms(1.0 / 6, from));
+        r.OctaveFromOctaves.push_back(rms(1.0, from));
+    }
+    return r;
 }
 
 } // namespace
@@ -779,12 +810,40 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     // hold the seat better than that measure reads. Nor is the finished design kept where it does
     // not come nearer at 1/3 octave, which the points around the seat share, so that it is never
     // behind its answer around the seat (docs/correction-engine.md, stage 9).
-    if (r.Error.empty()) {
+    if (r.Error.empty() && answer.Error.empty()) {
         const Miss before = MissOverRange(aim, irc, answer, bells), after = MissOverRange(aim, irc, r, bells);
-        if (answer.Error.empty() &&
-            (before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third ||
-             before.SixthFrom200 + kKeepAnswerWithinDb < after.SixthFrom200))
+        if (BehindOverRange(before, after))
             return answer;
+        // Behind only from an octave of the bass up: the tune, judged from the range's low end to
+        // 5 fs / Taps, can buy the lowest octave with the ones above it, and the gain hides the loss
+        // over the range. The tune's moves are kept then from kUpperBandHz up, where the taps take
+        // over, and the fitted bells put back under it, the taps designed again behind them.
+        if (BehindFromAnOctave(before, after)) {
+            FittedBells upper = r.Bells;
+            for (std::size_t i = 0; i < upper.Bands.size() && i < bells.Bands.size(); ++i)
+                if (bells.Bands[i].FrequencyHz < kUpperBandHz || upper.Bands[i].FrequencyHz < kUpperBandHz)
+                    upper.Bands[i] = bells.Bands[i];
+            if (moved && upper.Bands != bells.Bands) {
+                KeepBandsWithin(upper.Bands, bellsRequest.MaxBoost, bellsRequest.Floor, &upper.Levels);
+                Respond(upper, !r.Bells.Phase.empty());
+                FirDesignRequest behind = MakeTapsRequest(set, aim, upper, irc, s);
+                behind.RefineSteps = kFinishedTapsRefineSteps;
+                FirDesignResult fu = DesignFirFrom(behind, firstTaps);
+                if (fu.Error.empty()) {
+                    LimitedTaps u = HoldLimits(behind, std::move(fu), upper, aim.MaxBoost, aim.CutBound);
+                    if (u.Error.empty() && !u.BellsMoved) {
+                        u.Bells = std::move(upper);
+                        u.BellsMoved = true;
+                    }
+                    if (u.Error.empty()) {
+                        const Miss m = MissOverRange(aim, irc, u, bells);
+                        if (!BehindOverRange(before, m) && !BehindFromAnOctave(before, m))
+                            return u;
+                    }
+                }
+            }
+            return answer;
+        }
     }
     return r;
 }

@@ -145,7 +145,8 @@ constexpr int kFinishedTapsRefineSteps = 10;
 // the fit), and a bass tune that would ring longer in a band is made again held there too.
 // The finishing keeps its answer where the finished design is further than this from the wanted
 // levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed), or not nearer them at
-// 1/3 octave.
+// 1/3 octave. Where it is behind only from an octave of the bass up, the tune's moves are kept from
+// 200 Hz up and the fitted bells put back under it, and the answer kept where that is behind too.
 constexpr double kKeepAnswerWithinDb = 0.03;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,

@@ -6,6 +6,7 @@
 #include "correction/engine/RoomDecay.h"
 #include "tests/correction/support/DesignReadings.h"
 #include "tests/correction/support/DesignScore.h"
+#include "tests/correction/support/ValidationRoomSet.h"
 
 #include <gtest/gtest.h>
 
@@ -477,6 +478,30 @@ TEST(EngineRooms, TheFinishedDesignIsNeverFarBehindItsAnswer)
         };
         EXPECT_LE(seat(*done->Correction), seat(*answer->Correction) + 0.03)
             << room.Name << ", draw " << draw;
+    }
+}
+
+TEST(EngineRooms, AGainInTheLowestOctaveHidesNoLossAboveItAtTheSeat)
+{
+    // With the subwoofer crossed at 100 Hz in a rear corner, its polarity turned, the bass tune bought
+    // the lowest octave with 82-200 Hz; over the whole range the finishing's measure read the
+    // finished design 0.02 dB behind its answer, and the seat lay 0.057 dB behind it from 50 Hz.
+    const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
+    const std::vector<synth::RoomMeasurement> set = synth::ValidationRoomSet();
+    const auto m = std::find_if(set.begin(), set.end(), [](const synth::RoomMeasurement& r) {
+        return r.Name == "v: sub rear corner 100 Hz, inv";
+    });
+    ASSERT_NE(m, set.end());
+    DesignCache cache;
+    const DesignInput in{StartState(2), Loaded(m->Measured)};
+    const auto answer = ComputeDesign(in, cache, DesignPass::Quick);
+    const auto done = ComputeDesign(in, cache, DesignPass::Finished);
+    ASSERT_TRUE(answer->Correction && done->Correction && done->Finished);
+    for (double low : {50.0, 200.0}) {
+        const auto seat = [&](const CorrectionGroup& c) {
+            return synth::FlatDeviation(f, synth::CorrectedDb(m->Ir, c.FirTaps, Bells(c), f), low, 16000).Rms;
+        };
+        EXPECT_LE(seat(*done->Correction), seat(*answer->Correction) + 0.03) << "from " << low << " Hz";
     }
 }
 
