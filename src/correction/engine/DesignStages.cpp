@@ -30,8 +30,9 @@ constexpr double kCutMarginDb = 1.0;
 // out of the way. Each lobe they chased there cost a band the bass needed, and the taps undo what
 // they did there anyway.
 constexpr double kBellsFullPeriods = 5.0;
-// The fits again held to the room's decay where the bells ring longer than it.
-constexpr int kRingRefits = 2;
+// The codings again held to the room's decay where the bells ring longer than it (a band whose
+// bells each keep to its limit and still ring longer together may need more than one).
+constexpr int kRingRefits = 4;
 constexpr double kBellsWeightAbove = 0.01;
 // Nor is a bell centred far above that point (703 Hz for 512 taps): the fit still placed one there
 // on the broad treble trend, which the taps follow anyway, and it was a band the bass lacked (the
@@ -401,22 +402,14 @@ FittedBells Fitted(const BellsRequest& request, const std::vector<IirBand>& band
 }
 
 // Where bands fitted free ring longer than the room, coded again held to the room's decay in those
-// bands (and any band a held coding rings longer in); the bands held, or none where none rang
-// longer. The bands' placement reads nothing of the limit: each coding starts from the same one.
+// bands (and any band a held coding rings longer in, or still rings longer in together), up to
+// kRingRefits times; the bands held, or none where none rang longer. The bands' placement reads
+// nothing of the limit: each coding starts from the same one.
 RingLimit HoldToRoom(PlacedIirBands& placed, std::vector<IirBand>& bands, const RingLimit& room)
 {
     RingLimit held;
-    for (int round = 0; round < kRingRefits; ++round) {
-        const RingLimit longer = RingingBands(room, bands);
-        if (longer.CentreHz.empty())
-            break;
-        if (held.CentreHz.empty())
-            held = longer;
-        else
-            for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
-                held.BellSeconds[i] = std::min(held.BellSeconds[i], longer.BellSeconds[i]);
+    for (int round = 0; round < kRingRefits && HoldWhereLonger(held, room, bands); ++round)
         bands = CodeIirBands(placed, held);
-    }
     return held;
 }
 
@@ -778,16 +771,9 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     // A tune that makes the bells ring longer than the room in a band is made again from them held
     // to the room's decay there too.
     if (tuned.Bands != bells.Bands) {
-        const RingLimit longer = RingingBands(room, tuned.Bands);
-        if (!longer.CentreHz.empty()) {
-            FittedBells held = bells;
-            if (held.Ring.CentreHz.empty())
-                held.Ring = longer;
-            else
-                for (std::size_t i = 0; i < longer.BellSeconds.size(); ++i)
-                    held.Ring.BellSeconds[i] = std::min(held.Ring.BellSeconds[i], longer.BellSeconds[i]);
+        FittedBells held = bells;
+        if (HoldWhereLonger(held.Ring, room, tuned.Bands))
             tuned = TuneBassBells(bellsRequest, held, aim, irc, s, tapsDb, set.Fir.Taps);
-        }
     }
     const bool moved = tuned.Bands != bells.Bands;
     FirDesignRequest again = moved ? MakeTapsRequest(set, aim, tuned, irc, s) : first;
@@ -805,20 +791,19 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
     }
     // The tune judges the bass against the first taps, which the taps designed again behind it
     // then leave; now and then the two together land further from the wanted levels than the
-    // answer did. The answer, the first taps with the fitted bells, is kept then; where the two are within
-    // kKeepAnswerWithinDb of each other the finished design stays, since the taps refined further
-    // hold the seat better than that measure reads. Nor is the finished design kept where it does
-    // not come nearer at 1/3 octave, which the points around the seat share, so that it is never
-    // behind its answer around the seat (docs/correction-engine.md, stage 9).
+    // answer did. Where the two are within kKeepAnswerWithinDb of each other the finished design
+    // stays, since the taps refined further hold the seat better than that measure reads; it is
+    // behind where it does not come nearer at 1/3 octave, which the points around the seat share,
+    // so that it is never behind its answer around the seat (docs/correction-engine.md, stage 9).
     if (r.Error.empty() && answer.Error.empty()) {
         const Miss before = MissOverRange(aim, irc, answer, bells), after = MissOverRange(aim, irc, r, bells);
-        if (BehindOverRange(before, after))
-            return answer;
-        // Behind only from an octave of the bass up: the tune, judged from the range's low end to
-        // 5 fs / Taps, can buy the lowest octave with the ones above it, and the gain hides the loss
-        // over the range. The tune's moves are kept then from kUpperBandHz up, where the taps take
-        // over, and the fitted bells put back under it, the taps designed again behind them.
-        if (BehindFromAnOctave(before, after)) {
+        // Behind, over the range or from an octave of the bass up: the tune, judged from the
+        // range's low end to 5 fs / Taps, can buy the lowest octave with the ones above it, and a
+        // gain there hides a loss above it. The tune's moves are kept then from kUpperBandHz up,
+        // where the taps take over, and the fitted bells put back under it, the taps designed again
+        // behind them; where that is behind too, the answer (the first taps with the fitted bells)
+        // is kept.
+        if (BehindOverRange(before, after) || BehindFromAnOctave(before, after)) {
             FittedBells upper = r.Bells;
             for (std::size_t i = 0; i < upper.Bands.size() && i < bells.Bands.size(); ++i)
                 if (bells.Bands[i].FrequencyHz < kUpperBandHz || upper.Bands[i].FrequencyHz < kUpperBandHz)

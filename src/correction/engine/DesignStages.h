@@ -85,7 +85,7 @@ struct FittedBells
     std::vector<cplx> Shown;       // their complex response on the design axis
     BandsCheckLevels Levels;       // their level where the boost check reads it
     // The room's ring limit in the bands where the bells first fitted rang longer than the room
-    // (RingingBands), which the fit and the bass tune hold them to; empty where none did.
+    // (HoldWhereLonger), which the fit and the bass tune hold them to; empty where none did.
     RingLimit Ring;
 };
 FittedBells FitBells(const BellsRequest& request);
@@ -143,10 +143,10 @@ constexpr int kFinishedTapsRefineSteps = 10;
 // answer: the first taps with the fitted bells, held under the limits (the quick answer).
 // room: the room's decay in the bass bands; the answer's bells ring no longer than it (held at
 // the fit), and a bass tune that would ring longer in a band is made again held there too.
-// The finishing keeps its answer where the finished design is further than this from the wanted
+// The finishing does not keep a finished design further than this from the wanted
 // levels over the range (RMS dB, IR-C at 1/6 octave, the mean removed), or not nearer them at
-// 1/3 octave. Where it is behind only from an octave of the bass up, the tune's moves are kept from
-// 200 Hz up and the fitted bells put back under it, and the answer kept where that is behind too.
+// 1/3 octave, or behind from an octave of the bass up; the tune's moves are kept then from 200 Hz
+// up and the fitted bells put back under it, and the answer kept where that is behind too.
 constexpr double kKeepAnswerWithinDb = 0.03;
 LimitedTaps FinishTaps(const AeqSettings& settings, const CorrectionAim& aim,
                        const BellsRequest& bellsRequest, const FittedBells& bells, const IrCData& irc,

@@ -171,6 +171,7 @@ IrData ReconstructIr(const IrArrays& ir)
     for (int i = 0; i < nfft; ++i)
         d.Impulse[static_cast<std::size_t>(i)] =
             h[static_cast<std::size_t>(((i - d.PeakIndex + peak) % nfft + nfft) % nfft)];
+    d.RecordedStart = static_cast<int>(((d.PeakIndex - peak) % nfft + nfft) % nfft);
     const double peakValue = std::abs(h[static_cast<std::size_t>(peak)]);
     d.Normalise = peakValue > 0.0 ? 1.0 / peakValue : 1.0;
 
@@ -195,6 +196,18 @@ IrData ReconstructIr(const IrArrays& ir)
     d.Unwrap = Unwrap(d.Phase);
     d.GrpDly = GroupDelayMs(d.FreqLin, d.Unwrap);
     return d;
+}
+
+std::vector<double> RecordedImpulse(const IrData& ir)
+{
+    std::vector<double> out(ir.Impulse.size());
+    if (!out.empty()) {
+        const auto start =
+            ir.Impulse.begin() +
+            std::clamp<std::ptrdiff_t>(ir.RecordedStart, 0, static_cast<std::ptrdiff_t>(out.size()) - 1);
+        std::rotate_copy(ir.Impulse.begin(), start, ir.Impulse.end(), out.begin());
+    }
+    return out;
 }
 
 } // namespace aeq

@@ -34,7 +34,11 @@ struct IrData
 {
     std::string Error;
     int FftSize = 0;
-    int PeakIndex = 0;           // index of t = 0 in Impulse
+    int PeakIndex = 0; // index of t = 0 in Impulse
+    // Index in Impulse of the arrays' own time 0: read from there on, around the end, Impulse is
+    // in the order it was recorded (the peak moved to PeakIndex puts the recording's start, or its
+    // end, on the other side of the cut).
+    int RecordedStart = 0;
     double Normalise = 1.0;      // 1 / |peak|: the linear time curves are drawn with peak 1
     std::vector<double> Impulse; // FftSize samples, unscaled
     std::vector<double> TimeAxis, TimeLin, TimeDb;
@@ -42,5 +46,8 @@ struct IrData
 };
 
 IrData ReconstructIr(const IrArrays& ir);
+
+// Impulse in the order it was recorded: from RecordedStart on, around the end.
+std::vector<double> RecordedImpulse(const IrData& ir);
 
 } // namespace aeq

@@ -413,27 +413,46 @@ std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands)
     return ReadBands(spectrum, n, rate, RingBandCentres(), kRingDelaySeconds, 0, &filters);
 }
 
-RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands)
+bool HoldWhereLonger(RingLimit& held, const RingLimit& room, const std::vector<IirBand>& bands)
 {
-    RingLimit r;
     // Together the bells ring in a band about as long as the longest of them near it: where none
-    // of them rings longer than the room allows anywhere, reading them through the band filters
-    // would find nothing.
-    if (room.CentreHz.empty() ||
-        std::none_of(bands.begin(), bands.end(), [&](const IirBand& b) { return RingsLong(b, room); }))
-        return r;
+    // of them rings longer than the room allows anywhere, and nothing is held yet, reading them
+    // through the band filters would find nothing.
+    const bool heldAny = !held.CentreHz.empty();
+    if (room.CentreHz.empty() || (!heldAny && std::none_of(bands.begin(), bands.end(), [&](const IirBand& b) {
+            return RingsLong(b, room);
+        })))
+        return false;
     const std::vector<double> bells = BellsDecaySeconds(bands);
     const std::vector<double>& floor = RingFloorSeconds();
+    RingLimit next = heldAny ? held : room;
+    if (!heldAny)
+        std::fill(next.BellSeconds.begin(), next.BellSeconds.end(), std::numeric_limits<double>::infinity());
     bool any = false;
-    r = room;
-    for (std::size_t i = 0; i < r.CentreHz.size() && i < bells.size(); ++i) {
-        const bool longer =
-            bells[i] > kRingLongerBy * room.RoomSeconds[i] && bells[i] > kRingOverFloor * floor[i];
-        any = any || longer;
-        if (!longer)
-            r.BellSeconds[i] = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < next.CentreHz.size() && i < bells.size(); ++i) {
+        const double allowed = kRingLongerBy * room.RoomSeconds[i];
+        if (!(bells[i] > allowed && bells[i] > kRingOverFloor * floor[i]))
+            continue;
+        any = true;
+        if (!std::isfinite(next.BellSeconds[i])) {
+            next.BellSeconds[i] = room.BellSeconds[i];
+            continue;
+        }
+        // Each bell keeps to the band's limit and together they overshoot it: the longest of them
+        // near the band is held shorter by the overshoot (the bells' reading over the filter's own).
+        double longest = 0;
+        for (const IirBand& b : bands)
+            if (std::fabs(std::log2(std::clamp(b.FrequencyHz, 20, 20000) / next.CentreHz[i])) <=
+                1.0 / 3 + 1e-9)
+                longest = std::max(longest, BandRingSeconds(b));
+        const double over = std::sqrt(std::max(0.0, bells[i] * bells[i] - floor[i] * floor[i]));
+        const double wanted = std::sqrt(std::max(0.0, allowed * allowed - floor[i] * floor[i]));
+        const double from = longest > 0 ? std::min(longest, next.BellSeconds[i]) : next.BellSeconds[i];
+        next.BellSeconds[i] = over > 0 ? from * std::min(1.0, wanted / over) : from * kRingMargin;
     }
-    return any ? r : RingLimit{};
+    if (any)
+        held = std::move(next);
+    return any;
 }
 
 } // namespace aeq

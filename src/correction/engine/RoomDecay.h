@@ -72,11 +72,14 @@ RingLimit ReadRingLimit(const std::vector<double>& impulse, double rate);
 // How long the bells ring in each band of RingBandCentres(), read as the room is.
 std::vector<double> BellsDecaySeconds(const std::vector<IirBand>& bands);
 
-// The bands of the room's limit in which the bells ring longer than the room (over
-// kRingLongerBy times its reading and over kRingOverFloor times the band filter's own), the
-// others without limit; empty when they ring longer in none. A fit held to this limit changes
-// nothing where the bells ring no longer than the room.
+// Holds the bells where they ring longer than the room (over kRingLongerBy times its reading and
+// over kRingOverFloor times the band filter's own): `held` (empty: nothing held yet) takes the
+// room's limit in such a band where it held nothing, and where it held the band already, so that
+// every bell passes alone and the bells together still ring longer, the longest bell near the band
+// is held shorter by as much as they overshoot. False, and `held` left as it was, where they ring
+// longer in no band. A fit held to this limit changes nothing where the bells ring no longer than
+// the room.
 constexpr double kRingLongerBy = 0.95;
-RingLimit RingingBands(const RingLimit& room, const std::vector<IirBand>& bands);
+bool HoldWhereLonger(RingLimit& held, const RingLimit& room, const std::vector<IirBand>& bands);
 
 } // namespace aeq

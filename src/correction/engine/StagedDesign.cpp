@@ -30,7 +30,8 @@ ResponseStage AnalyseResponse(const IrArrays& arrays)
         return r;
     }
     r.AutoWin = FindAutoWindows(ir);
-    r.Ring = ReadRingLimit(ir.Impulse, kSampleRate);
+    // The room's decay is read where the recording ends, not where the peak's move cut it.
+    r.Ring = ReadRingLimit(RecordedImpulse(ir), kSampleRate);
     // The curves go into the group every later result shares; the stage keeps what the cut reads.
     r.Group = std::make_shared<const IrGroup>(
         IrGroup{std::move(ir.TimeAxis), std::move(ir.TimeLin), std::move(ir.TimeDb), std::move(ir.FreqLin),

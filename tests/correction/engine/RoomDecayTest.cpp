@@ -3,6 +3,7 @@
 #include "correction/engine/RoomDecay.h"
 
 #include "core/StepTables.h"
+#include "correction/engine/ImpulseResponse.h"
 #include "dsp/Fft.h"
 #include "tests/correction/support/CorrectionReadings.h"
 #include "tests/correction/support/RoomSet.h"
@@ -271,4 +272,22 @@ TEST(RoomDecay, WhatTheNoisyMeasurementsReadIsTheCleanResponsesDecay)
         }
     }
     EXPECT_GT(read, 100); // of 168
+}
+
+TEST(RoomDecay, TheRebuiltImpulseReadsAsTheRecordingItWasRebuiltFrom)
+{
+    // A design reads the room's decay from the impulse rebuilt from the stored arrays, which puts
+    // the peak near its start. Read in that order, the noise was read from the wrong end and the
+    // decay cut where the peak was moved: the basement read 0.461 s at 62 Hz where its recording
+    // reads 0.375, and the bay's 25 Hz band was read in its noise (1.22 s).
+    const std::vector<double> centres = aeq::RingBandCentres();
+    for (const synth::RoomMeasurement& m : synth::ValidationRoomSet()) {
+        const std::vector<double> recorded = aeq::ReadRoomDecay(m.Measured, synth::kRate);
+        const aeq::IrData ir = aeq::ReconstructIr(aeq::AnalyseRawIr(m.Measured, synth::kRate).Ir);
+        const std::vector<double> rebuilt = aeq::ReadRoomDecay(aeq::RecordedImpulse(ir), synth::kRate);
+        ASSERT_EQ(rebuilt.size(), recorded.size());
+        for (std::size_t i = 0; i < centres.size(); ++i)
+            EXPECT_NEAR(rebuilt[i], recorded[i], 0.01 * recorded[i] + 1e-9)
+                << m.Name << ", " << centres[i] << " Hz";
+    }
 }

@@ -402,7 +402,10 @@ TEST(EngineRooms, TheLoudspeakersOwnRollOffIsNotLiftedFar)
     // level, and inside it the wanted correction lifted everything to the target: in the large
     // rooms the correction lifted 20-32 Hz by 16 to 18 dB, the bells spending two or three bands
     // there on the roll-off and on a cut of the mode the lift raised beside it, and the large
-    // room's 100-200 Hz trailed twelve plain bells and 512 taps (1.30 dB against 0.98).
+    // room's 100-200 Hz trailed twelve plain bells and 512 taps (1.30 dB against 0.98). Those plain
+    // bells ring three times as long as the room at 79 Hz (a +8 dB bell of Q 17 at 67 Hz), which
+    // the engine's may not: its bells there ring no longer than the room, and its 100-200 Hz stays
+    // within 0.2 dB of the plain bells' (1.13 dB).
     const std::vector<double> f = synth::LogFrequencies(20, 20000, 48);
     struct Case
     {
@@ -426,8 +429,10 @@ TEST(EngineRooms, TheLoudspeakersOwnRollOffIsNotLiftedFar)
         const synth::ReferenceDesign plain = synth::PlainInverse(room.Ir, 512, 12);
         EXPECT_LE(
             synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, g.FirTaps, Bells(g), f), 100, 200).Rms,
-            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 100, 200).Rms)
+            synth::FlatDeviation(f, synth::CorrectedDb(room.Ir, plain.Taps, plain.Bells, f), 100, 200).Rms +
+                0.2)
             << room.Name;
+        EXPECT_EQ(synth::BandsRingingLonger(synth::ReadDesign(room, *r)), std::vector<double>{}) << room.Name;
     }
 }
 
