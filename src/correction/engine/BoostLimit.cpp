@@ -150,7 +150,7 @@ std::vector<double> OnPoints(const std::vector<cplx>& firDesign, const std::vect
                 const std::size_t k = std::min(static_cast<std::size_t>(pos), n > 1 ? n - 2 : 0);
                 for (std::size_t j = k; j <= std::min(k + 1, n - 1); ++j)
                     if (std::isnan(worked[j]))
-                        worked[j] = 10.0 * std::log10(std::max(std::norm(firDesign[j]), 1e-30));
+                        worked[j] = BinLevelDb(firDesign[j]);
             }
             firDb = &worked;
         }
@@ -178,10 +178,8 @@ double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirB
     if (!firDesign.empty()) {
         if (bandsOnBinsDb && bandsOnBinsDb->size() == firDesign.size()) {
             for (std::size_t k = 0; k < firDesign.size(); ++k)
-                largest = std::max(
-                    largest, (firDesignDb ? (*firDesignDb)[k]
-                                          : 10.0 * std::log10(std::max(std::norm(firDesign[k]), 1e-30))) +
-                                 (*bandsOnBinsDb)[k]);
+                largest = std::max(largest, (firDesignDb ? (*firDesignDb)[k] : BinLevelDb(firDesign[k])) +
+                                                (*bandsOnBinsDb)[k]);
         } else {
             const std::vector<double> onBins =
                 OnPoints(firDesign, bands, BinPoints(firDesign.size()), nullptr, firDesignDb);

@@ -27,7 +27,7 @@ struct BandsCheckLevels
 // axis fine enough to resolve them (empty: no taps); the bands' level at those bins, when given
 // and of their number, is read instead of worked out. Levels
 // of these same bands, when given, are read instead of worked out (the same values). So is the
-// taps' own level at the bins, firDesignDb (10 log10 |H|^2 held above -300 dB), when given and of
+// taps' own level at the bins, firDesignDb (SpectrumLevelDb of firDesign), when given and of
 // their number.
 double LargestBoostDb(const std::vector<cplx>& firDesign, const std::vector<IirBand>& bands,
                       const BandsCheckLevels* levels = nullptr,

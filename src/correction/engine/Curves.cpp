@@ -143,6 +143,14 @@ CurveReading ReadingAt(const std::vector<double>& freqHz, std::size_t n)
     return r;
 }
 
+std::vector<double> SpectrumLevelDb(const std::vector<std::complex<double>>& spectrum)
+{
+    std::vector<double> db(spectrum.size());
+    for (std::size_t k = 0; k < spectrum.size(); ++k)
+        db[k] = BinLevelDb(spectrum[k]);
+    return db;
+}
+
 bool AllFinite(const std::vector<double>& v)
 {
     // A value is a NaN or an infinity exactly when its exponent bits are all set; adding one to

@@ -2,6 +2,9 @@
 // interpolation. Every frequency axis is rebuilt from its length alone.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -52,6 +55,15 @@ inline double ReadAt(const std::vector<double>& curve, const CurveReading& r, st
     const std::size_t j = r.Index[i];
     return curve[j] + r.Frac[i] * (curve[j + 1] - curve[j]);
 }
+
+// A transform's level at one bin, 10 log10 |h|^2 held above -300 dB: the taps' level as the limit
+// checks read it, and as a design hands it on (FirDesignResult::LevelDb).
+inline double BinLevelDb(const std::complex<double>& h)
+{
+    return 10.0 * std::log10(std::max(std::norm(h), 1e-30));
+}
+// BinLevelDb of every bin.
+std::vector<double> SpectrumLevelDb(const std::vector<std::complex<double>>& spectrum);
 
 // True when no value is a NaN or an infinity (an empty curve included).
 bool AllFinite(const std::vector<double>& v);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace aeq {
@@ -171,14 +172,6 @@ std::vector<std::pair<std::size_t, std::size_t>> NarrowBoostSpans(const std::vec
             spans.emplace_back(a, z);
     }
     return spans;
-}
-
-std::vector<double> LevelDb(const std::vector<cplx>& spectrum)
-{
-    std::vector<double> db(spectrum.size());
-    for (std::size_t k = 0; k < spectrum.size(); ++k)
-        db[k] = 10.0 * std::log10(std::max(std::norm(spectrum[k]), 1e-30));
-    return db;
 }
 
 } // namespace
@@ -690,19 +683,16 @@ struct Miss
 };
 
 // Whether a design with the miss `after` lands further from the wanted levels than one with
-// `before` over the range: at 1/6 octave by more than kKeepAnswerWithinDb, from the range's low end
-// or from kUpperBandHz up, or not nearer at 1/3 octave.
-bool BehindOverRange(const Miss& before, const Miss& after)
+// `before`: over the range, at 1/6 octave by more than kKeepAnswerWithinDb (from the range's low
+// end or from kUpperBandHz up) or not nearer at 1/3 octave; or from an octave of the bass up, by
+// more than kKeepAnswerWithinDb both at 1/6 octave and at one octave (over a stretch of an octave
+// or two the 1/6-octave reading alone follows the seat's own fine structure, which the points
+// around it do not share).
+bool Behind(const Miss& before, const Miss& after)
 {
-    return before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third ||
-           before.SixthFrom200 + kKeepAnswerWithinDb < after.SixthFrom200;
-}
-
-// Whether it lands further by more than kKeepAnswerWithinDb from an octave of the bass up, both
-// at 1/6 octave and at one octave: over a stretch of an octave or two the 1/6-octave reading alone
-// follows the seat's own fine structure, which the points around it do not share.
-bool BehindFromAnOctave(const Miss& before, const Miss& after)
-{
+    if (before.Sixth + kKeepAnswerWithinDb < after.Sixth || before.Third <= after.Third ||
+        before.SixthFrom200 + kKeepAnswerWithinDb < after.SixthFrom200)
+        return true;
     for (std::size_t i = 0; i < before.SixthFromOctaves.size() && i < after.SixthFromOctaves.size() &&
                             i < before.OctaveFromOctaves.size() && i < after.OctaveFromOctaves.size();
          ++i)
@@ -718,7 +708,7 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
     const std::size_t n = irc.Magn.size();
     if (n < 3 || taps.Spectrum.size() != kDesignPoints)
         return {};
-    const std::vector<double> tapsDb = LevelDb(taps.Spectrum);
+    const std::vector<double> tapsDb = SpectrumLevelDb(taps.Spectrum);
     const FittedBells& used = taps.BellsMoved ? taps.Bells : bells;
     const double df = kNyquist / static_cast<double>(n - 1);
     // Power of IR-C with the correction, and without it, summed from 0 Hz.
@@ -757,6 +747,37 @@ Miss MissOverRange(const CorrectionAim& aim, const IrCData& irc, const LimitedTa
     return r;
 }
 
+// The tune's moves kept from kUpperBandHz up, where the taps take over, over the fitted bells, with
+// the taps designed again behind them; none where that leaves the fitted bells as they were, or
+// the taps fail.
+std::optional<LimitedTaps> TuneAboveTheBass(const AeqSettings& set, const CorrectionAim& aim,
+                                            const BellsRequest& bellsRequest, const FittedBells& fitted,
+                                            const FittedBells& tuned, const IrCData& irc,
+                                            const SmoothedResponse& s, const FirDesignResult& firstTaps)
+{
+    FittedBells upper = tuned;
+    for (std::size_t i = 0; i < upper.Bands.size() && i < fitted.Bands.size(); ++i)
+        if (fitted.Bands[i].FrequencyHz < kUpperBandHz || upper.Bands[i].FrequencyHz < kUpperBandHz)
+            upper.Bands[i] = fitted.Bands[i];
+    if (upper.Bands == fitted.Bands)
+        return std::nullopt;
+    KeepBandsWithin(upper.Bands, bellsRequest.MaxBoost, bellsRequest.Floor, &upper.Levels);
+    Respond(upper, !tuned.Phase.empty());
+    FirDesignRequest behind = MakeTapsRequest(set, aim, upper, irc, s);
+    behind.RefineSteps = kFinishedTapsRefineSteps;
+    FirDesignResult fir = DesignFirFrom(behind, firstTaps);
+    if (!fir.Error.empty())
+        return std::nullopt;
+    LimitedTaps u = HoldLimits(behind, std::move(fir), upper, aim.MaxBoost, aim.CutBound);
+    if (!u.Error.empty())
+        return std::nullopt;
+    if (!u.BellsMoved) {
+        u.Bells = std::move(upper);
+        u.BellsMoved = true;
+    }
+    return u;
+}
+
 } // namespace
 
 LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const BellsRequest& bellsRequest,
@@ -764,16 +785,18 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
                        const FirDesignRequest& first, const FirDesignResult& firstTaps,
                        const LimitedTaps& answer, const RingLimit& room)
 {
-    const std::vector<double> tapsDb = firstTaps.LevelDb.size() == kDesignPoints
-                                           ? firstTaps.LevelDb
-                                           : LevelDb(RealFft(firstTaps.Taps, kDesignFftSize));
+    std::vector<double> made;
+    const std::vector<double>& tapsDb =
+        firstTaps.LevelDb.size() == kDesignPoints
+            ? firstTaps.LevelDb
+            : (made = SpectrumLevelDb(RealFft(firstTaps.Taps, kDesignFftSize)));
     FittedBells tuned = TuneBassBells(bellsRequest, bells, aim, irc, s, tapsDb, set.Fir.Taps);
     // A tune that makes the bells ring longer than the room in a band is made again from them held
     // to the room's decay there too.
-    if (tuned.Bands != bells.Bands) {
+    if (RingLimit ring = bells.Ring; tuned.Bands != bells.Bands && HoldWhereLonger(ring, room, tuned.Bands)) {
         FittedBells held = bells;
-        if (HoldWhereLonger(held.Ring, room, tuned.Bands))
-            tuned = TuneBassBells(bellsRequest, held, aim, irc, s, tapsDb, set.Fir.Taps);
+        held.Ring = std::move(ring);
+        tuned = TuneBassBells(bellsRequest, held, aim, irc, s, tapsDb, set.Fir.Taps);
     }
     const bool moved = tuned.Bands != bells.Bands;
     FirDesignRequest again = moved ? MakeTapsRequest(set, aim, tuned, irc, s) : first;
@@ -803,30 +826,12 @@ LimitedTaps FinishTaps(const AeqSettings& set, const CorrectionAim& aim, const B
         // where the taps take over, and the fitted bells put back under it, the taps designed again
         // behind them; where that is behind too, the answer (the first taps with the fitted bells)
         // is kept.
-        if (BehindOverRange(before, after) || BehindFromAnOctave(before, after)) {
-            FittedBells upper = r.Bells;
-            for (std::size_t i = 0; i < upper.Bands.size() && i < bells.Bands.size(); ++i)
-                if (bells.Bands[i].FrequencyHz < kUpperBandHz || upper.Bands[i].FrequencyHz < kUpperBandHz)
-                    upper.Bands[i] = bells.Bands[i];
-            if (moved && upper.Bands != bells.Bands) {
-                KeepBandsWithin(upper.Bands, bellsRequest.MaxBoost, bellsRequest.Floor, &upper.Levels);
-                Respond(upper, !r.Bells.Phase.empty());
-                FirDesignRequest behind = MakeTapsRequest(set, aim, upper, irc, s);
-                behind.RefineSteps = kFinishedTapsRefineSteps;
-                FirDesignResult fu = DesignFirFrom(behind, firstTaps);
-                if (fu.Error.empty()) {
-                    LimitedTaps u = HoldLimits(behind, std::move(fu), upper, aim.MaxBoost, aim.CutBound);
-                    if (u.Error.empty() && !u.BellsMoved) {
-                        u.Bells = std::move(upper);
-                        u.BellsMoved = true;
-                    }
-                    if (u.Error.empty()) {
-                        const Miss m = MissOverRange(aim, irc, u, bells);
-                        if (!BehindOverRange(before, m) && !BehindFromAnOctave(before, m))
-                            return u;
-                    }
-                }
-            }
+        if (Behind(before, after)) {
+            std::optional<LimitedTaps> upper =
+                moved ? TuneAboveTheBass(set, aim, bellsRequest, bells, r.Bells, irc, s, firstTaps)
+                      : std::nullopt;
+            if (upper && !Behind(before, MissOverRange(aim, irc, *upper, bells)))
+                return std::move(*upper);
             return answer;
         }
     }
@@ -906,7 +911,7 @@ LimitedTaps HoldLimits(FirDesignRequest req, FirDesignResult fir, const FittedBe
             got = std::move(made.LevelDb);
         } else {
             r.Spectrum = RealFft(made.Taps, kDesignFftSize);
-            got = LevelDb(r.Spectrum);
+            got = SpectrumLevelDb(r.Spectrum);
         }
         // The taps kept may be scaled below: the result carries its spectrum in r alone.
         made.Spectrum.clear();

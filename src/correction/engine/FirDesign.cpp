@@ -239,7 +239,7 @@ std::vector<double> Refined(std::vector<double> taps, const std::vector<double>&
         const double df = kNyquist / (kDesignPoints - 1);
         double over = 0.0;
         for (std::size_t k = 0; k < h.size(); ++k) {
-            db[k] = 10.0 * std::log10(std::max(std::norm(h[k]), 1e-30));
+            db[k] = BinLevelDb(h[k]);
             over = std::max(over, db[k] - AtFrequency(rq.BoostLimitDb, static_cast<double>(k) * df));
         }
         if (over > 0.0) {

@@ -38,8 +38,8 @@ struct FirDesignResult
     // delayed by LatencySamples. A design again from a near request starts from this one.
     bool MinimumPhase = false;
     // The taps' transform on the design axis (kDesignPoints bins of RealFft(Taps, kDesignFftSize))
-    // and its level, 10 log10 |H|^2 held above -300 dB, where the design worked them out for its
-    // own checks; empty otherwise. A caller reads them instead of transforming the taps again.
+    // and its level (BinLevelDb of each bin), where the design worked them out for its own checks;
+    // empty otherwise. A caller reads them instead of transforming the taps again.
     std::vector<cplx> Spectrum;
     std::vector<double> LevelDb;
 };

@@ -771,10 +771,28 @@ std::vector<IirBand> FitIirBands(const IirFitRequest& rq)
 
 namespace {
 
-// A band's gain in dB, its code held to the amplifier's range.
+// A band's codes read as the amplifier reads them, each held to the range it stores: its gain in
+// dB, its centre and its Q.
 double BandGainDb(const IirBand& band)
 {
     return ModCommon::PeqGainCodeDb(std::clamp(band.GainCode, 0, 60));
+}
+
+double BandCentreHz(const IirBand& band)
+{
+    return std::clamp(band.FrequencyHz, 20, 20000);
+}
+
+double BandQ(const IirBand& band)
+{
+    return StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)];
+}
+
+// The band's section, designed as the amplifier designs its bells (a band of 0 dB gives a plain
+// pass, which no caller asks for).
+SectionCoefficients BandSection(const IirBand& band)
+{
+    return DesignPeakingBiquad(BandCentreHz(band), BandQ(band), BandGainDb(band));
 }
 
 } // namespace
@@ -784,9 +802,8 @@ double BandWidthOct(const IirBand& band)
     const double g = BandGainDb(band);
     if (g == 0.0)
         return 0.0;
-    const double f0 = std::clamp(band.FrequencyHz, 20, 20000);
-    const double qc =
-        PeakingQCorrection(StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)], std::fabs(g));
+    const double f0 = BandCentreHz(band);
+    const double qc = PeakingQCorrection(BandQ(band), std::fabs(g));
     // Half the gain in dB where |1 - W^2| / W = sqrt(v) / Qc for a boost (a cut is its inverse).
     const double b = std::pow(10.0, std::fabs(g) / 40.0) / qc;
     const double hi = (b + std::sqrt(b * b + 4.0)) / 2.0;
@@ -800,21 +817,11 @@ bool NarrowBoost(const IirBand& band)
     return BandGainDb(band) > kNarrowBoostDb && BandWidthOct(band) < kNarrowestBoostOct;
 }
 
-IirBand Widened(IirBand band)
-{
-    while (band.QIndex > 0 && NarrowBoost(band))
-        --band.QIndex;
-    return band;
-}
-
 double BandRingSeconds(const IirBand& band)
 {
-    const double g = BandGainDb(band);
-    if (g == 0.0)
+    if (BandGainDb(band) == 0.0)
         return 0.0;
-    const double f = std::clamp(band.FrequencyHz, 20, 20000);
-    const SectionCoefficients s =
-        DesignPeakingBiquad(f, StepTables::PeqBellQSteps[std::clamp(band.QIndex, 0, 100)], g);
+    const SectionCoefficients s = BandSection(band);
     // The poles of z^2 - a1 z - a2: a complex pair at radius sqrt(-a2), or two real ones.
     const double disc = s.a1 * s.a1 + 4 * s.a2;
     const double r = disc < 0
@@ -822,17 +829,21 @@ double BandRingSeconds(const IirBand& band)
                          : std::max(std::fabs(s.a1 + std::sqrt(disc)), std::fabs(s.a1 - std::sqrt(disc))) / 2;
     if (!(r > 0) || r >= 1)
         return r >= 1 ? std::numeric_limits<double>::infinity() : 0.0;
-    return -3 * std::log(10.0) / (std::log(r) * PeakingSampleRate(f));
+    return -3 * std::log(10.0) / (std::log(r) * PeakingSampleRate(BandCentreHz(band)));
+}
+
+bool NearBand(const IirBand& band, double centreHz)
+{
+    return std::fabs(std::log2(BandCentreHz(band) / centreHz)) <= 1.0 / 3 + 1e-9;
 }
 
 bool RingsLong(const IirBand& band, const RingLimit& limit)
 {
     if (limit.CentreHz.empty() || BandGainDb(band) == 0)
         return false;
-    const double f = std::clamp(band.FrequencyHz, 20, 20000);
     double allowed = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < limit.CentreHz.size() && i < limit.BellSeconds.size(); ++i)
-        if (std::fabs(std::log2(f / limit.CentreHz[i])) <= 1.0 / 3 + 1e-9)
+        if (NearBand(band, limit.CentreHz[i]))
             allowed = std::min(allowed, limit.BellSeconds[i]);
     return std::isfinite(allowed) && BandRingSeconds(band) > allowed;
 }
@@ -852,13 +863,9 @@ IirBand Widened(IirBand band, const RingLimit& limit)
 std::vector<SectionCoefficients> BandSections(const std::vector<IirBand>& bands)
 {
     std::vector<SectionCoefficients> sections;
-    for (const IirBand& b : bands) {
-        const double gain = BandGainDb(b);
-        if (gain != 0.0)
-            sections.push_back(DesignPeakingBiquad(std::clamp(b.FrequencyHz, 20, 20000),
-                                                   StepTables::PeqBellQSteps[std::clamp(b.QIndex, 0, 100)],
-                                                   gain));
-    }
+    for (const IirBand& b : bands)
+        if (BandGainDb(b) != 0.0)
+            sections.push_back(BandSection(b));
     return sections;
 }
 

@@ -95,21 +95,22 @@ constexpr double kNarrowestBoostOct = 1.0 / 6;
 // The band's width at half its gain (dB), in octaves, as the amplifier's bell design makes it.
 double BandWidthOct(const IirBand& band);
 bool NarrowBoost(const IirBand& band);
-// The band with its Q index lowered as far as it takes to be no narrow boost (the band itself when
-// it is none).
-IirBand Widened(IirBand band);
 
 // The 60 dB decay time of a band's poles (s), designed as the amplifier designs its bells; 0 for
 // a band of 0 dB.
 double BandRingSeconds(const IirBand& band);
-// A bell, boost or cut, whose poles ring longer than the limit allows in a band within a third of
-// an octave of its centre. A cut's poles decay faster than a boost's of the same Q, but a narrow
-// cut beside a mode it does not match still rings on after the room.
+// Whether a band is held in the ring limit's band at centreHz: its centre within a third of an
+// octave of it.
+bool NearBand(const IirBand& band, double centreHz);
+// A bell, boost or cut, whose poles ring longer than the limit allows in a band it is near. A
+// cut's poles decay faster than a boost's of the same Q, but a narrow cut beside a mode it does
+// not match still rings on after the room.
 bool RingsLong(const IirBand& band, const RingLimit& limit);
 // NarrowBoost or RingsLong: a bell the listening area would hear as one.
 bool UnsoundBand(const IirBand& band, const RingLimit& limit);
-// The band with its Q index lowered as far as it takes to be no UnsoundBand.
-IirBand Widened(IirBand band, const RingLimit& limit);
+// The band with its Q index lowered as far as it takes to be no UnsoundBand (the band itself when
+// it is none); with no limit, as far as it takes to be no narrow boost.
+IirBand Widened(IirBand band, const RingLimit& limit = {});
 
 // The sections of the bands, designed exactly as the amplifier designs its bells (96 kHz); a band
 // of 0 dB gives no section. Codes outside the amplifier's ranges are read as the nearest it stores.

@@ -66,24 +66,38 @@ void BlockLevels(const std::vector<double>& y, std::size_t from, std::size_t end
     }
 }
 
-// The line level = a + slope t fitted to the blocks [from, to). False where fewer than two.
+// The least-squares line level = a + slope t through points added one at a time.
+struct LineFit
+{
+    double st = 0, sl = 0, stt = 0, stl = 0, count = 0;
+    void Add(double t, double level)
+    {
+        st += t;
+        sl += level;
+        stt += t * t;
+        stl += t * level;
+        ++count;
+    }
+    // False where fewer than two points, or all at one time.
+    bool Line(double& a, double& slope) const
+    {
+        const double den = count * stt - st * st;
+        if (count < 2 || !(den > 0))
+            return false;
+        slope = (count * stl - st * sl) / den;
+        a = (sl - slope * st) / count;
+        return true;
+    }
+};
+
+// The line fitted to the blocks [from, to). False where fewer than two.
 bool FitLine(const std::vector<double>& t, const std::vector<double>& db, std::size_t from, std::size_t to,
              double& a, double& slope)
 {
-    double st = 0, sl = 0, stt = 0, stl = 0, count = 0;
-    for (std::size_t i = from; i < to && i < db.size(); ++i) {
-        st += t[i];
-        sl += db[i];
-        stt += t[i] * t[i];
-        stl += t[i] * db[i];
-        ++count;
-    }
-    const double den = count * stt - st * st;
-    if (count < 2 || !(den > 0))
-        return false;
-    slope = (count * stl - st * sl) / den;
-    a = (sl - slope * st) / count;
-    return true;
+    LineFit fit;
+    for (std::size_t i = from; i < to && i < db.size(); ++i)
+        fit.Add(t[i], db[i]);
+    return fit.Line(a, slope);
 }
 
 // The band at fc alone needs no more than four times its centre: its transform is cut to a power
@@ -252,18 +266,10 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
         const int d = BandDecimation(n, rate, fc);
         const int m = n / d;
         std::vector<cplx> band(static_cast<std::size_t>(m / 2 + 1), cplx(0.0));
-        if (filters) {
-            const BandFilter& filter = (*filters)[c];
-            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
-                band[k] = delayed[k] * filter.num[k] / filter.den[k];
-        } else {
-            for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k) {
-                cplx num;
-                double den = 0;
-                BandFilterAt(k, n, rate, fc, num, den);
-                band[k] = delayed[k] * num / den;
-            }
-        }
+        const BandFilter made = filters ? BandFilter{} : MakeBandFilter(n, rate, fc);
+        const BandFilter& filter = filters ? (*filters)[c] : made;
+        for (std::size_t k = 1; k < band.size() && k < delayed.size(); ++k)
+            band[k] = delayed[k] * filter.num[k] / filter.den[k];
         const std::vector<double> y = InverseRealFft(band, m);
         std::size_t peak = 0;
         for (std::size_t i = 0; i < y.size(); ++i)
@@ -304,24 +310,17 @@ std::vector<double> ReadBands(const std::vector<cplx>& spectrum, int n, double r
 
 double T20Seconds(const std::vector<double>& energy, std::size_t from, std::size_t to, double dt)
 {
-    double st = 0, sl = 0, stt = 0, stl = 0;
-    int count = 0;
+    LineFit fit;
     for (std::size_t i = from; i < std::min(to, energy.size()); ++i) {
         const double level = 10 * std::log10(std::max(energy[i] / energy[from], 1e-30));
         if (level > -5)
             continue;
         if (level < -25)
             break;
-        const double t = static_cast<double>(i) * dt;
-        st += t;
-        sl += level;
-        stt += t * t;
-        stl += t * level;
-        ++count;
+        fit.Add(static_cast<double>(i) * dt, level);
     }
-    const double den = count * stt - st * st;
-    const double slope = count > 1 && den > 0 ? (count * stl - st * sl) / den : 0;
-    return slope < 0 ? -60 / slope : 0;
+    double a = 0, slope = 0;
+    return fit.Line(a, slope) && slope < 0 ? -60 / slope : 0;
 }
 
 const std::vector<double>& RingFloorSeconds()
@@ -442,8 +441,7 @@ bool HoldWhereLonger(RingLimit& held, const RingLimit& room, const std::vector<I
         // near the band is held shorter by the overshoot (the bells' reading over the filter's own).
         double longest = 0;
         for (const IirBand& b : bands)
-            if (std::fabs(std::log2(std::clamp(b.FrequencyHz, 20, 20000) / next.CentreHz[i])) <=
-                1.0 / 3 + 1e-9)
+            if (NearBand(b, next.CentreHz[i]))
                 longest = std::max(longest, BandRingSeconds(b));
         const double over = std::sqrt(std::max(0.0, bells[i] * bells[i] - floor[i] * floor[i]));
         const double wanted = std::sqrt(std::max(0.0, allowed * allowed - floor[i] * floor[i]));

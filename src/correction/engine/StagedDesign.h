@@ -34,7 +34,7 @@ struct ResponseStage
     IrData Ir; // without the curves, which went into Group
     AutoWindows AutoWin;
     std::shared_ptr<const IrGroup> Group;
-    RingLimit Ring; // how long a boost may ring in the bass, from the whole response
+    RingLimit Ring; // how long a bell may ring in the bass, from the whole response as recorded
 };
 
 struct CutKey
