@@ -29,6 +29,12 @@
 
 namespace {
 
+// Whether the command line names this flag.
+bool HasFlag(int argc, char** argv, std::string_view flag)
+{
+    return std::find(argv + 1, argv + argc, flag) != argv + argc;
+}
+
 constexpr int kDesignPoints = 8193; // the engine's design axis, 0..24000 Hz
 
 std::vector<double> DesignAxis()
@@ -374,6 +380,41 @@ Applied AppliedCorrection(const aeq::DesignResult& r)
         return {};
     const aeq::CorrectionGroup& c = *r.Correction;
     return {c.FirTaps, synth::BellsFromCodes(c.IirFreq, c.IirGainCode, c.IirQIndex)};
+}
+
+// A design's RMS at 1/6 octave (band mean removed) over a room's five points, the four around the
+// seat and the seat, from 50 Hz and 200 Hz to 16 kHz.
+struct AreaRms
+{
+    double five[2] = {}, around[2] = {}, seat[2] = {};
+};
+
+AreaRms AreaRmsOf(const synth::RoomMeasurement& m, const Applied& design, const std::vector<double>& f)
+{
+    AreaRms a;
+    for (int p = 0; p < 5; ++p) {
+        const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
+        const std::vector<double> db = synth::CorrectedDb(ir, design.taps, design.bells, f);
+        for (int band = 0; band < 2; ++band) {
+            const double v = Rms(f, db, band == 0 ? 50 : 200);
+            a.five[band] += v / 5;
+            (p == 0 ? a.seat[band] : a.around[band]) += p == 0 ? v : v / 4;
+        }
+    }
+    return a;
+}
+
+// The points (of five) with a peak added more than 3 dB over the target at 1/24 octave, and the
+// largest added anywhere (dB).
+std::pair<int, double> AddedOverThree(const synth::DesignReadings& d)
+{
+    int over = 0;
+    double largest = -300;
+    for (const synth::AddedPeak& a : d.Added) {
+        over += a.Db > 3.0;
+        largest = std::max(largest, a.Db);
+    }
+    return {over, largest};
 }
 
 // The engine's design and both references applied to one point's response: RMS over 50 Hz and
@@ -1161,20 +1202,15 @@ void PrintBoostSweep()
         for (const synth::RoomMeasurement& m : rooms) {
             const auto r = aeq::ComputeDesign({s, Loaded(m.Measured)});
             const synth::DesignReadings d = synth::ReadDesign(m, *r);
-            for (const synth::AddedPeak& a : d.Added) {
-                over += a.Db > 3.0;
-                largest = std::max(largest, a.Db);
-            }
+            const auto [roomOver, roomLargest] = AddedOverThree(d);
+            over += roomOver;
+            largest = std::max(largest, roomLargest);
             ringing += static_cast<int>(synth::BandsRingingLonger(d).size());
-            const Applied design = AppliedCorrection(*r);
-            for (int p = 0; p < 5; ++p) {
-                const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
-                const std::vector<double> db = synth::CorrectedDb(ir, design.taps, design.bells, f);
-                for (int band = 0; band < 2; ++band) {
-                    const double v = Rms(f, db, band == 0 ? 50 : 200) / n;
-                    five[band] += v / 5;
-                    (p == 0 ? seat[band] : around[band]) += p == 0 ? v : v / 4;
-                }
+            const AreaRms a = AreaRmsOf(m, AppliedCorrection(*r), f);
+            for (int band = 0; band < 2; ++band) {
+                five[band] += a.five[band] / n;
+                around[band] += a.around[band] / n;
+                seat[band] += a.seat[band] / n;
             }
         }
         std::printf("%6.1f dB| %3d of %zu %+6.2f | %7d | %.3f / %.3f | %.3f / %.3f | %.3f / %.3f\n", maxBoost,
@@ -1227,35 +1263,21 @@ void PrintValidation()
             continue;
         }
         const synth::DesignReadings d = synth::ReadDesign(m, *r);
-        const Applied design = AppliedCorrection(*r);
+        const AreaRms a = AreaRmsOf(m, AppliedCorrection(*r), f);
         const Applied answer = AppliedCorrection(*quick);
-        double p5[2] = {}, p4[2] = {}, p1[2] = {}, q1[2] = {};
-        for (int p = 0; p < 5; ++p) {
-            const std::vector<double>& ir = p == 0 ? m.Ir : m.Around[static_cast<std::size_t>(p - 1)];
-            const std::vector<double> db = synth::CorrectedDb(ir, design.taps, design.bells, f);
-            for (int band = 0; band < 2; ++band) {
-                const double v = Rms(f, db, band == 0 ? 50 : 200);
-                p5[band] += v / 5;
-                (p == 0 ? p1[band] : p4[band]) += p == 0 ? v : v / 4;
-            }
-        }
+        double q1[2] = {};
         const std::vector<double> quickSeat = synth::CorrectedDb(m.Ir, answer.taps, answer.bells, f);
         for (int band = 0; band < 2; ++band) {
             q1[band] = Rms(f, quickSeat, band == 0 ? 50 : 200);
-            five[band] += p5[band] / n;
-            around[band] += p4[band] / n;
-            seat[band] += p1[band] / n;
-            if (p1[band] - q1[band] > behind[band]) {
-                behind[band] = p1[band] - q1[band];
+            five[band] += a.five[band] / n;
+            around[band] += a.around[band] / n;
+            seat[band] += a.seat[band] / n;
+            if (a.seat[band] - q1[band] > behind[band]) {
+                behind[band] = a.seat[band] - q1[band];
                 behindRoom[band] = m.Name;
             }
         }
-        int over = 0;
-        double largest = -300;
-        for (const synth::AddedPeak& a : d.Added) {
-            over += a.Db > 3.0;
-            largest = std::max(largest, a.Db);
-        }
+        const auto [over, largest] = AddedOverThree(d);
         const auto decayAt = [&](double hz) {
             for (std::size_t b = 0; b < d.BandHz.size(); ++b)
                 if (std::fabs(std::log2(d.BandHz[b] / hz)) < 1.0 / 6)
@@ -1265,8 +1287,8 @@ void PrintValidation()
         std::printf("%-31s| %.2f/%.2f | %d / %d  | %d (%+6.2f) | %6.2f | %.3f / %.3f | %.3f / %.3f | %.3f / "
                     "%.3f | %+.3f/%+.3f |",
                     m.Name.c_str(), decayAt(63), decayAt(125), d.NarrowBells, d.NarrowFir, over, largest,
-                    d.BesideBoost.Db > -300 ? d.BesideBoost.Db : 0.0, p5[0], p5[1], p4[0], p4[1], p1[0],
-                    p1[1], p1[0] - q1[0], p1[1] - q1[1]);
+                    d.BesideBoost.Db > -300 ? d.BesideBoost.Db : 0.0, a.five[0], a.five[1], a.around[0],
+                    a.around[1], a.seat[0], a.seat[1], a.seat[0] - q1[0], a.seat[1] - q1[1]);
         const std::vector<double> longer = PrintRingingLonger(d);
         std::printf("\n");
         narrowBells += d.NarrowBells;
@@ -1346,8 +1368,7 @@ int main(int argc, char** argv)
 {
     // --goals-only: the goals' tables alone (the flatness of a design change, judged quickly).
     // --draws N (with it; 8 unless given): every goal over N draws of the measurements, and their means.
-    if (std::find_if(argv + 1, argv + argc,
-                     [](const char* a) { return std::string_view(a) == "--goals-only"; }) != argv + argc) {
+    if (HasFlag(argc, argv, "--goals-only")) {
         unsigned draws = 8;
         for (int i = 1; i + 1 < argc; ++i)
             if (std::string_view(argv[i]) == "--draws")
@@ -1363,8 +1384,7 @@ int main(int argc, char** argv)
     }
     // --readings-only: what the correction adds (boost widths, added peaks, ringing, cuts beside
     // boosts), start state and bench settings, draw 0.
-    if (std::find_if(argv + 1, argv + argc,
-                     [](const char* a) { return std::string_view(a) == "--readings-only"; }) != argv + argc) {
+    if (HasFlag(argc, argv, "--readings-only")) {
         aeq::AeqSettings start;
         start.CorrectionType = 2;
         PrintReadings("Readings, the wizard's start state", start);
@@ -1372,21 +1392,17 @@ int main(int argc, char** argv)
         return 0;
     }
     // --boost-sweep: what the start state trades at each maximum boost (added peaks, ringing, means).
-    if (std::find_if(argv + 1, argv + argc,
-                     [](const char* a) { return std::string_view(a) == "--boost-sweep"; }) != argv + argc) {
+    if (HasFlag(argc, argv, "--boost-sweep")) {
         PrintBoostSweep();
         return 0;
     }
     // --validation: the start state's readings and means on rooms no rule was decided on.
-    if (std::find_if(argv + 1, argv + argc,
-                     [](const char* a) { return std::string_view(a) == "--validation"; }) != argv + argc) {
+    if (HasFlag(argc, argv, "--validation")) {
         PrintValidation();
         return 0;
     }
     // --one-seat-front: what filters made at the seat alone allow at the seat and around it.
-    if (std::find_if(argv + 1, argv + argc, [](const char* a) {
-            return std::string_view(a) == "--one-seat-front";
-        }) != argv + argc) {
+    if (HasFlag(argc, argv, "--one-seat-front")) {
         PrintOneSeatFront();
         return 0;
     }
